@@ -7,6 +7,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/payment_terms.h"
 #include "accounting/statement_archive.h"
+#include "archive/archive_accounting_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/number_parsing.h"
 
@@ -42,8 +43,8 @@ void InstallAccountingServices()
     hooks.EnsureDocumentPostingDefaults = EnsureDocumentPostingDefaults;
     hooks.ResetAccountingSessionState = ResetAccountingSessionState;
     hooks.DescribePaymentTermsCode = DescribePaymentTermsCodeText;
-    hooks.LoadStatementKeys = LoadStatementKeys;
     hooks.SetDefaultDueDateBook = SetLastDueDateBook;
+    ArchiveAccountingServices().LoadStatementKeys = LoadStatementKeys;
 }
 
 }  // namespace zel

@@ -1,7 +1,9 @@
 #include "archive/archive_model.h"
 
 #include "archive/archive_options.h"
+#include "archive/role_accessors.h"
 #include "core/global_state.h"
+#include "core/users_rights.h"
 #include "core/windows1252.h"
 
 #include <algorithm>
@@ -43,6 +45,15 @@ StateResetRegistration g_archiveModelReset([] {
     ContactsArchive.reset();
     archiveModelSettings = ArchiveModelSettings();
 });
+
+// The module names of the access rights show the archives' element names: registered here, beside
+// the archives, so that every program that has the archives gives the names.
+const bool g_elementNamesRegistered = [] {
+    RegisterArchiveElementNames([] {
+        return ArchiveElementNames{GetCustomerNamePlural(), GetSupplierNamePlural(), GetArticleNamePlural()};
+    });
+    return true;
+}();
 }  // namespace
 
 // ---- element record text ------------------------------------------------------------------

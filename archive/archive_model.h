@@ -1,8 +1,10 @@
 #pragma once
 
 // In-memory types of the master-data archives: the descriptor of an open archive, its field table,
-// options and role table, the elements with their record text, and the archive kinds.
+// options and role table, the elements with their record text. The archive kinds are in
+// core/archive_kinds.h.
 
+#include "core/archive_kinds.h"
 #include "core/shared_file.h"
 
 #include <QByteArray>
@@ -18,17 +20,6 @@
 #include <vector>
 
 namespace zel {
-
-// Archive kinds. One byte; the order of the values is the stored order.
-enum Tarchivio : std::uint8_t {
-    AArticoli78 = 0,   // articles archive
-    AClienti7 = 1,     // customers archive
-    AFornitori7 = 2,   // suppliers archive
-    AArtCli7 = 3,      // request: articles and customers together
-    AArtCliFor7 = 4,   // request: articles, customers and suppliers together
-    AArtFor7 = 5,      // request: articles and suppliers together
-    APersonale78 = 6,  // the user archive slot
-};
 
 // Limits of an archive's layout. The structure editor enforces them; the engine trusts them.
 inline constexpr int kMaxArchiveFields = 240;      // `Arita` 0..240

@@ -9,6 +9,7 @@
 #include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/global_state.h"
+#include "core/long_description_form.h"
 #include "core/document_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/number_parsing.h"
@@ -34,7 +35,6 @@ struct PersonalisationSettings {
     std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount> SeriesNames;
     std::array<int, kDocumentKindSlotCount> SeriesCounts{};
     std::array<int, kDocumentKindSlotCount> ProposedSeriesIndexes{};
-    bool SharedAccessControlOn = false;
     int SalesRowDescriptionMaxLength = 0;
     bool DecemberDueDateRuleOn = false;
     bool AugustDueDateRuleOn = false;
@@ -55,7 +55,6 @@ struct PersonalisationSettings {
     bool SortMovementCodesByDescription = false;
     QString ActiveAccountType = QStringLiteral("C");
     QString RibaParameterSetName;
-    bool RememberLastUser = false;
     bool RegisterMovementButtonShown = false;
     std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;
     // All areas are shown until a setting hides one: the defaults leave lines 569-576 alone.
@@ -69,7 +68,6 @@ PersonalisationSettings personalisationSettings;
 std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount>& SeriesNames = personalisationSettings.SeriesNames;
 std::array<int, kDocumentKindSlotCount>& SeriesCounts = personalisationSettings.SeriesCounts;
 std::array<int, kDocumentKindSlotCount>& ProposedSeriesIndexes = personalisationSettings.ProposedSeriesIndexes;
-bool& SharedAccessControlOn = personalisationSettings.SharedAccessControlOn;
 int& SalesRowDescriptionMaxLength = personalisationSettings.SalesRowDescriptionMaxLength;
 bool& DecemberDueDateRuleOn = personalisationSettings.DecemberDueDateRuleOn;
 bool& AugustDueDateRuleOn = personalisationSettings.AugustDueDateRuleOn;
@@ -90,7 +88,6 @@ QString& ActiveAccountName = personalisationSettings.ActiveAccountName;
 bool& SortMovementCodesByDescription = personalisationSettings.SortMovementCodesByDescription;
 QString& ActiveAccountType = personalisationSettings.ActiveAccountType;
 QString& RibaParameterSetName = personalisationSettings.RibaParameterSetName;
-bool& RememberLastUser = personalisationSettings.RememberLastUser;
 bool& RegisterMovementButtonShown = personalisationSettings.RegisterMovementButtonShown;
 std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames = personalisationSettings.ImportParameterSetNames;
 std::array<bool, kVisibleAreaCount>& VisibleAreas = personalisationSettings.VisibleAreas;
@@ -678,6 +675,9 @@ ParameterTarget personalisationBinding(int line)
         return &PreviewModeFlags;
     if (line == kRememberLastUserLine)
         return &RememberLastUser;
+    // The long-description editor's "Apertura auto".
+    if (line == 391)
+        return &LongDescriptionAutoOpen;
     if (line == 388)
         return &RegisterMovementButtonShown;
     // The sections of the company's sender data page.

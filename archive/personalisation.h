@@ -30,7 +30,7 @@ extern std::array<int, kDocumentKindSlotCount>& SeriesCounts;           // 1..12
 extern std::array<int, kDocumentKindSlotCount>& ProposedSeriesIndexes;  // 0..11
 
 // --- zeuMulti.dat ---------------------------------------------------------------------------------
-extern bool& SharedAccessControlOn;               // line 25
+// The access control switch `SharedAccessControlOn` (line 25, core/users_rights.h) is bound too.
 extern int& SalesRowDescriptionMaxLength;         // line 27
 extern bool& DecemberDueDateRuleOn;               // line 28
 extern bool& AugustDueDateRuleOn;                 // line 29
@@ -46,7 +46,8 @@ extern std::array<QString, 2>& HeaderExpenseCaptions;  // lines 71-72
 extern int& PurchaseRowDescriptionMaxLength;      // line 73
 
 // --- zeultima.dat ---------------------------------------------------------------------------------
-// `LoggedUserName` (line 139, core) and `UserArchiveName` (line 327, archive) are bound too, and
+// `LoggedUserName` (line 139, core), `RememberLastUser` (line 559, core), `LongDescriptionAutoOpen`
+// (line 391, core/long_description_form.h) and `UserArchiveName` (line 327, archive) are bound too, and
 // the calculators' settings of core: lines 2, 23 (calculator), 451, 452 (interest), 492, 493 (dates),
 // the version window's `ShowAboutAtStart` (line 230), the print previews' `PreviewModeFlags`
 // (line 276) and the grid export's `GridExportOptions` (lines 353-358, 374, 375, 534, 553;
@@ -59,7 +60,6 @@ extern QString& ActiveAccountName;                // line 44
 extern bool& SortMovementCodesByDescription;      // line 45: forced on after reading
 extern QString& ActiveAccountType;                // line 46: the type letter, one character
 extern QString& RibaParameterSetName;             // line 252
-extern bool& RememberLastUser;                    // line 559
 // "Visualizza tasto nel menu principale" of "Registra Movimento": the main window's buttons for the
 // form; the form stores it when it closes.
 extern bool& RegisterMovementButtonShown;         // line 388

@@ -4,6 +4,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/system_parameters.h"
+#include "core/grid_helpers.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"

@@ -123,15 +123,12 @@ struct SystemParameterValues {
     bool EInvoicesOn = true;
     std::array<QString, 3> SignatureLines;
     bool MonthlyBackupFolder3 = true;
-    int TableRowColour = static_cast<int>(DefaultTableRowColour);
-    int TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
     bool BackupPhotos = true;
     bool FiscalAmountsInCents = false;
     int AfterPdfCreation = 0;
     bool FilconadExportOn = false;
     bool ArticleSearchInWarehouseMenu = false;
     int TableCellLeftMargin = 0;
-    bool HighlightActiveRow = true;
     bool ConfirmMainWindowClose = false;
     bool WarnOnCreditLimitExceeded = false;
     bool DuplicateEInvoicesToExchange = true;
@@ -251,15 +248,12 @@ int& StockLedgerMonthsToAnalyse = systemParameters.StockLedgerMonthsToAnalyse;
 bool& EInvoicesOn = systemParameters.EInvoicesOn;
 std::array<QString, 3>& SignatureLines = systemParameters.SignatureLines;
 bool& MonthlyBackupFolder3 = systemParameters.MonthlyBackupFolder3;
-int& TableRowColour = systemParameters.TableRowColour;
-int& TableRowColour2 = systemParameters.TableRowColour2;
 bool& BackupPhotos = systemParameters.BackupPhotos;
 bool& FiscalAmountsInCents = systemParameters.FiscalAmountsInCents;
 int& AfterPdfCreation = systemParameters.AfterPdfCreation;
 bool& FilconadExportOn = systemParameters.FilconadExportOn;
 bool& ArticleSearchInWarehouseMenu = systemParameters.ArticleSearchInWarehouseMenu;
 int& TableCellLeftMargin = systemParameters.TableCellLeftMargin;
-bool& HighlightActiveRow = systemParameters.HighlightActiveRow;
 bool& ConfirmMainWindowClose = systemParameters.ConfirmMainWindowClose;
 bool& WarnOnCreditLimitExceeded = systemParameters.WarnOnCreditLimitExceeded;
 bool& DuplicateEInvoicesToExchange = systemParameters.DuplicateEInvoicesToExchange;
@@ -442,12 +436,12 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(FlagLine(&MonthlyBackupFolder3, start.MonthlyBackupFolder3));
     l.push_back(FlagLine(&BillOfMaterialsInDocuments, start.BillOfMaterialsInDocuments));
     l.push_back(FlagLine(&SizeColourTablesByCategory, start.SizeColourTablesByCategory));
-    l.push_back(withCheck(IntegerLine(&TableRowColour, start.TableRowColour), [] {
+    l.push_back(withCheck(IntegerLine(&TableRowColour, grid.TableRowColour), [] {
         if (TableRowColour < 10)
             TableRowColour = static_cast<int>(DefaultTableRowColour);
     }));                                                                           // 105
     l.push_back(IntegerLine(&TableFontIncrease, names.TableFontIncrease));
-    l.push_back(withCheck(IntegerLine(&TableRowColour2, start.TableRowColour2), [] {
+    l.push_back(withCheck(IntegerLine(&TableRowColour2, grid.TableRowColour2), [] {
         if (TableRowColour2 < 10)
             TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
     }));
@@ -466,7 +460,7 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(FlagLine(&OneQuantityPriceTablePerArticle, start.OneQuantityPriceTablePerArticle));
     l.push_back(FlagLine(&SortAlphanumericOnly, texts.SortAlphanumericOnly));                            // 120
     l.push_back(IntegerLine(&WindowOpeningMode, window.WindowOpeningMode));
-    l.push_back(InvertedFlagLine(&HighlightActiveRow, start.HighlightActiveRow));
+    l.push_back(InvertedFlagLine(&HighlightActiveRow, grid.HighlightActiveRow));
     l.push_back(FlagLine(&LinkLastCostsToSuppliers, start.LinkLastCostsToSuppliers));
     {
         // Duplicating the bill of materials means nothing without it in the documents.
@@ -588,10 +582,9 @@ std::vector<ParameterLine> buildSharedLines(std::span<const ParameterLine> syste
     return l;
 }
 
-// The settings that core routines read belong to their own groups, which reset them.
-bool isCoreSetting(const ParameterTarget& target)
+const void* targetAddress(const ParameterTarget& target)
 {
-    const void* address = std::visit(
+    return std::visit(
         [](auto pointer) -> const void* {
             if constexpr (std::is_same_v<decltype(pointer), std::monostate>)
                 return nullptr;
@@ -599,6 +592,12 @@ bool isCoreSetting(const ParameterTarget& target)
                 return pointer;
         },
         target);
+}
+
+// The settings that core routines read belong to their own groups, which reset them.
+bool isCoreSetting(const ParameterTarget& target)
+{
+    const void* address = targetAddress(target);
     const void* const core[] = {
         &ThousandsSeparatorMode, &RoundToDisplayedDecimals, &SalesPriceFormatCode, &DocumentTotalsFormatCode,
         &JournalAmountFormatCode, &SecondCurrencyFormatCode, &StatementAmountFormatCode,
@@ -619,10 +618,15 @@ const StateResetRegistration resetSystemParameters([] {
     systemParameters = SystemParameterValues();
     // The table's lines of settings kept elsewhere (the core settings reset themselves), with the
     // checks that the lines run.
-    for (const ParameterLine& line : SystemParameterLines())
-        if (!isCoreSetting(line.target))
+    // Lines 49-51 are fixed below instead of drawn: the reset neither asks the random source, which
+    // may not be reset yet, nor lets the tests depend on it.
+    for (const ParameterLine& line : SystemParameterLines()) {
+        const void* address = targetAddress(line.target);
+        const bool drawn = address == &BackupFolderIntervalDays[0] || address == &BackupFolderIntervalDays[1] ||
+                           address == &BackupFolderIntervalDays[2];
+        if (!isCoreSetting(line.target) && !drawn)
             SetParameterLineDefaults(std::span(&line, 1));
-    // Fixed instead of drawn, so that tests do not depend on the random source.
+    }
     BackupFolderIntervalDays = {1, 1, 1};
     reservedLine127 = 0;
     reservedLine143 = 0;

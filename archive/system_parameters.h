@@ -111,18 +111,16 @@ extern int& ComPortInitialisation;
 extern bool& ProductionModuleOff;
 extern int& StockLedgerMonthsToAnalyse;
 extern bool& EInvoicesOn;
-// TableRowHeight is kept with the grid helpers of core (core/grid_helpers.h).
+// TableRowHeight, TableRowColour, TableRowColour2 and HighlightActiveRow are kept with the grid
+// helpers of core (core/grid_helpers.h), with the row colours' defaults.
 extern std::array<QString, 3>& SignatureLines;
 extern bool& MonthlyBackupFolder3;
-extern int& TableRowColour;
-extern int& TableRowColour2;
 extern bool& BackupPhotos;
 extern bool& FiscalAmountsInCents;
 extern int& AfterPdfCreation;
 extern bool& FilconadExportOn;
 extern bool& ArticleSearchInWarehouseMenu;
 extern int& TableCellLeftMargin;
-extern bool& HighlightActiveRow;
 extern bool& ConfirmMainWindowClose;
 extern bool& WarnOnCreditLimitExceeded;
 extern bool& DuplicateEInvoicesToExchange;
@@ -156,8 +154,6 @@ extern QString& DocumentPostingDefaults;
 // Built-in defaults, file layout and load checks.
 inline constexpr int SystemParameterLineCount = 353;
 inline constexpr int SharedSystemParameterLineCount = 265;
-inline constexpr double DefaultTableRowColour = 15269887;
-inline constexpr double DefaultTableRowColour2 = 16510950;
 
 // The line descriptions of the two files, in file order.
 std::span<const ParameterLine> SystemParameterLines();

@@ -7,6 +7,7 @@
 #include "core/document_hooks.h"
 #include "core/accounting_hooks.h"
 #include "archive/masterdata_hooks.h"
+#include "archive/archive_accounting_hooks.h"
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/archive_sort.h"
@@ -366,8 +367,8 @@ void OpenWorkspace()
     if (upkeep) {
         for (const WorkspaceArchive& a : ArchivesInLoadOrder())
             SortArchiveOnOpen(a.descriptor->get());
-        AccountingServices().LoadStatementKeys(CustomersArchive.get(), true, false);
-        AccountingServices().LoadStatementKeys(SuppliersArchive.get(), true, false);
+        ArchiveAccountingServices().LoadStatementKeys(CustomersArchive.get(), true, false);
+        ArchiveAccountingServices().LoadStatementKeys(SuppliersArchive.get(), true, false);
     }
     for (const WorkspaceArchive& a : ArchivesInLoadOrder())
         CheckAllFieldTablesExist((*a.descriptor)->DatiCampi);

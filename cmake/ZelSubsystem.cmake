@@ -2,10 +2,9 @@
 # a tests/ folder) is a source.
 # Each library links what it uses, so the linker enforces the layers: the floors of cmake/floors.txt
 # say which library lies above which; a library names in LINKS only libraries of lower floors (the
-# configuration stops otherwise); the libraries of one room (joined by "+" there) are one link group,
-# and whoever uses one of them links the group.
+# configuration stops otherwise).
 
-# Reads cmake/floors.txt: the floor number of every library, and of every room's group.
+# Reads cmake/floors.txt: the floor number of every library.
 function(zel_read_floors)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/floors.txt lines)
   set(floor 0)
@@ -13,15 +12,11 @@ function(zel_read_floors)
     if(line MATCHES "^#" OR line STREQUAL "")
       continue()
     endif()
-    string(REPLACE " " ";" rooms "${line}")
-    foreach(room IN LISTS rooms)
-      if(room STREQUAL "")
-        continue()
-      endif()
-      string(REPLACE "+" ";" members "${room}")
-      foreach(folder IN LISTS members)
+    string(REPLACE " " ";" folders "${line}")
+    foreach(folder IN LISTS folders)
+      if(NOT folder STREQUAL "")
         set_property(GLOBAL PROPERTY ZEL_FLOOR_zel_${folder} ${floor})
-      endforeach()
+      endif()
     endforeach()
     math(EXPR floor "${floor} + 1")
   endforeach()
@@ -48,7 +43,7 @@ set(ZEL_EXTERNAL_LIBS
   OpenSSL::SSL OpenSSL::Crypto CURL::libcurl LibXml2::LibXml2 LibXslt::LibXslt)
 
 # zel_add_subsystem_library(<folder> [LINKS <target>...]): zel_<folder> from the folder's sources,
-# linking the targets named (zel_base, zel_warehouse, ...).
+# linking the targets named (zel_core, zel_warehouse, ...).
 function(zel_add_subsystem_library folder)
   cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
   foreach(target IN LISTS arg_LINKS)
@@ -65,40 +60,15 @@ function(zel_add_subsystem_library folder)
   add_library(zel_${folder} STATIC ${sources})
   target_include_directories(zel_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zel_${folder} PUBLIC ${arg_LINKS} ${ZEL_EXTERNAL_LIBS})
-  set_property(GLOBAL PROPERTY ZEL_LINK_TARGET_${folder} zel_${folder})
-endfunction()
-
-# zel_add_link_group(<name> <folder>...): the interface target <name> links the folders' libraries
-# as one RESCAN group, for libraries that call each other. Programs and tests that use one of them
-# link <name> instead.
-function(zel_add_link_group name)
-  set(libs)
-  list(GET ARGN 0 first)
-  get_property(floor GLOBAL PROPERTY ZEL_FLOOR_zel_${first})
-  set_property(GLOBAL PROPERTY ZEL_FLOOR_${name} ${floor})
-  foreach(folder IN LISTS ARGN)
-    list(APPEND libs zel_${folder})
-    set_property(GLOBAL PROPERTY ZEL_LINK_TARGET_${folder} ${name})
-  endforeach()
-  list(JOIN libs "," joined)
-  add_library(${name} INTERFACE)
-  target_link_libraries(${name} INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
-endfunction()
-
-# What a program or a test program links to reach the folder's library.
-function(zel_link_target_of folder out)
-  get_property(target GLOBAL PROPERTY ZEL_LINK_TARGET_${folder})
-  set(${out} ${target} PARENT_SCOPE)
 endfunction()
 
 # <folder>_tests from every .cpp in <folder>/tests, linked with its own library (and what that
-# links) and the test support: a test program of the base links the base alone.
+# links) and the test support: core's test program links core alone.
 function(zel_add_subsystem_tests folder)
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/tests/*.cpp)
   if(NOT tests)
     return()
   endif()
-  zel_link_target_of(${folder} own)
   # Unity build: the test files compile as a few large units. The units include the test files by
   # their path in the repository, so that two clones give the same text and the compiler cache
   # serves both (CMake's own unity files name absolute paths).
@@ -122,7 +92,7 @@ function(zel_add_subsystem_tests folder)
   endforeach()
   set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
   add_executable(${folder}_tests ${units} ${tests})
-  target_link_libraries(${folder}_tests PRIVATE ${own} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
+  target_link_libraries(${folder}_tests PRIVATE zel_${folder} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
   # One ctest entry per shard of the program, so the process start is paid a few times, not once per
   # test; `ctest -R <folder>` still selects a subsystem.
   set(shards 4)
@@ -138,8 +108,7 @@ endfunction()
 function(zel_add_program name main_source)
   add_executable(${name} ${main_source})
   foreach(folder IN LISTS ARGN)
-    zel_link_target_of(${folder} target)
-    target_link_libraries(${name} PRIVATE ${target})
+    target_link_libraries(${name} PRIVATE zel_${folder})
   endforeach()
 endfunction()
 
@@ -148,9 +117,8 @@ endfunction()
 # their order and must not be split into shards.
 function(zel_add_ordered_tests name folder linked)
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-  zel_link_target_of(${linked} target)
   add_executable(${name} ${tests})
-  target_link_libraries(${name} PRIVATE ${target} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
+  target_link_libraries(${name} PRIVATE zel_${linked} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,6 +1,5 @@
 #include "core/accounting_hooks.h"
 
-#include "archive/archive_model.h"
 #include "core/global_state.h"
 
 namespace zel {
@@ -31,13 +30,6 @@ AccountingServiceHooks DefaultAccountingServices()
     hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
     hooks.EnsureDocumentPostingDefaults = [] {};
     hooks.SetDefaultDueDateBook = [](const QString&, const QString&) {};
-    // Without the statements every party stays unlinked.
-    hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
-        if (!archive)
-            return;
-        for (ELEM* e = archive->PE(); e; e = e->Psucc)
-            e->NREC_FILE1 = kNoRecordLink;
-    };
     return hooks;
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
 // The services of accounting that core and archive call, and the journal data they read. See
-// core/shell_hooks.h for how hooks are installed.
+// core/shell_hooks.h for how hooks are installed. The statement keys of the party archives are
+// reached through archive/archive_accounting_hooks.h.
 
 #include <QString>
 
 #include <functional>
 
 namespace zel {
-
-struct RecArchivio;
 
 // The next progressive number of the cash and bank journal.
 extern int& NextJournalProgressive;
@@ -33,10 +32,6 @@ struct AccountingServiceHooks {
     // The default due-date book of the personalisation file (number, description) becomes the last
     // book chosen. Default: nothing.
     std::function<void(const QString& code, const QString& name)> SetDefaultDueDateBook;
-    // Links each element of a party archive to its account-statement key (NREC_FILE1), compacting
-    // the key file with the flag and marking keys of vanished parties with the other. Default:
-    // every element unlinked (NREC_FILE1 = 99999999).
-    std::function<void(RecArchivio* archive, bool compact, bool markMissing)> LoadStatementKeys;
 };
 
 AccountingServiceHooks& AccountingServices();

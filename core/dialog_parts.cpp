@@ -2,7 +2,6 @@
 
 #include "core/form_holder.h"
 #include "core/grid_helpers.h"
-#include "archive/personalisation.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"

@@ -1,6 +1,5 @@
 #include "core/grid_helpers.h"
 
-#include "archive/system_parameters.h"
 #include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -40,6 +39,9 @@ GridHelperSettings gridHelperSettings;
 
 int& BaseGridFontSize = gridHelperSettings.BaseGridFontSize;
 int& TableRowHeight = gridHelperSettings.TableRowHeight;
+int& TableRowColour = gridHelperSettings.TableRowColour;
+int& TableRowColour2 = gridHelperSettings.TableRowColour2;
+bool& HighlightActiveRow = gridHelperSettings.HighlightActiveRow;
 QString& EnlargedGridFontName = gridHelperSettings.EnlargedGridFontName;
 int& GridFixedColour = gridHelperSettings.GridFixedColour;
 int& LastGridSearchRow = gridHelperSettings.LastGridSearchRow;

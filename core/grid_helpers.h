@@ -25,10 +25,17 @@ namespace zel {
 
 // --- State -----------------------------------------------------------------------------------------
 
+// The built-in colours of the grids' rows (Windows colour values): the current row and the stripes.
+inline constexpr double DefaultTableRowColour = 15269887;
+inline constexpr double DefaultTableRowColour2 = 16510950;
+
 // The start values, which the state reset and the parameter tables take too.
 struct GridHelperSettings {
     int BaseGridFontSize = 0;
     int TableRowHeight = 0;
+    int TableRowColour = static_cast<int>(DefaultTableRowColour);
+    int TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
+    bool HighlightActiveRow = true;
     QString EnlargedGridFontName = QStringLiteral("Arial");
     int GridFixedColour = kPlatformColour;
     int LastGridSearchRow = -1;
@@ -44,6 +51,11 @@ extern QString& EnlargedGridFontName;
 extern int& GridFixedColour;
 // The row height of the program's grids (system settings); used when it lies in 15..50.
 extern int& TableRowHeight;
+// The colours of the grids' rows (system settings): the current row, when HighlightActiveRow is on,
+// and the stripe of every other row.
+extern int& TableRowColour;
+extern int& TableRowColour2;
+extern bool& HighlightActiveRow;
 // The cell of the last hit of SearchTextInStringGrid; -1 after ResetGridSearchPosition.
 extern int& LastGridSearchRow;
 extern int& LastGridSearchCol;

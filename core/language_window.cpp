@@ -1,7 +1,6 @@
 #include "core/language_window.h"
 
 #include "core/grid_helpers.h"
-#include "archive/system_parameters.h"
 #include "core/grid_columns.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"

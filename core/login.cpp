@@ -1,28 +1,16 @@
 #include "core/login.h"
 
-#include "archive/archive_model.h"
-#include "archive/archive_options.h"
-#include "archive/personalisation.h"
-#include "core/access_admin_form.h"
 #include "core/login_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
-#include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
-#include "core/wait_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 
 namespace zel {
-
-namespace {
-
-constexpr int kLoginAttempts = 5;
-
-}  // namespace
 
 bool ShowLoginDialog(QString& name, QString& password)
 {
@@ -38,31 +26,6 @@ bool ShowLoginDialog(QString& name, QString& password)
     RememberLastUser = form.CheckBox2->isChecked();
     AdministratorLogin = form.CheckBox1->isChecked();
     return true;
-}
-
-bool LoginAtStartOrPause(bool pause)
-{
-    LoadUserFile();
-    if (!IsAccessControlInForce() && !pause) {
-        AppendAccessLog(QStringLiteral("Inizio:  ") + GetStationDisplayName());
-        return true;
-    }
-    HideWaitWindow();
-    QString name = RememberLastUser ? LoggedUserName : QString();
-    CostFieldHidingState = 1;
-    for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
-        QString password;
-        if (!ShowLoginDialog(name, password))
-            return false;
-        if (CheckLogin(name, password, true)) {
-            LoggedUserName = name;
-            AppendAccessLog((pause ? QStringLiteral("Pausa: ") : QStringLiteral("Inizio: ")) + name);
-            HideCostFieldsWithoutRight(ArticlesArchive.get());
-            return true;
-        }
-        AppendAccessLog(QStringLiteral("ERRORE: ") + name);
-    }
-    return false;
 }
 
 bool ReconfirmProtectedAccess()
@@ -95,17 +58,6 @@ bool RequireAdministrator()
     CurrentUserNumber = keptUser;
     AdministratorLogin = keptAdministratorLogin;
     return allowed;
-}
-
-void ShowAccessControlSettings()
-{
-    LoadUserFile();
-    if (!RequireAdministrator())
-        return;
-    TFormDatiPassword form(QApplication::activeWindow());
-    LoadSharedPersonalisationFile();
-    form.FillUserGrid();
-    ShowFormModal(form);
 }
 
 }  // namespace zel

@@ -1,6 +1,5 @@
 #include "core/login_form.h"
 
-#include "archive/personalisation.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/login.h"

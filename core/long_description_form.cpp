@@ -4,7 +4,6 @@
 
 #include "core/form_holder.h"
 #include "core/grid_helpers.h"
-#include "archive/personalisation.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/manual_document_form.h"
@@ -48,6 +47,7 @@ namespace {
 struct LongDescriptionSettings {
     std::array<QString, kCompanyHeaderLineCount> CompanyHeaderLines;
     bool LongDescriptionKeepLineBreaks = false;
+    bool LongDescriptionAutoOpen = false;
 };
 
 LongDescriptionSettings longDescriptionSettings;
@@ -56,6 +56,7 @@ LongDescriptionSettings longDescriptionSettings;
 
 std::array<QString, kCompanyHeaderLineCount>& CompanyHeaderLines = longDescriptionSettings.CompanyHeaderLines;
 bool& LongDescriptionKeepLineBreaks = longDescriptionSettings.LongDescriptionKeepLineBreaks;
+bool& LongDescriptionAutoOpen = longDescriptionSettings.LongDescriptionAutoOpen;
 
 namespace {
 
@@ -65,9 +66,6 @@ StateResetRegistration g_longDescriptionReset([] {
     longDescriptionSettings = LongDescriptionSettings();
     g_longDescriptionForm.Reset();
 });
-
-// "Apertura auto" of the long description (zeultima.dat line 391).
-constexpr int kLongDescriptionAutoOpenLine = 391;
 
 bool IsNumericCopyCell(const QString& text)
 {
@@ -232,12 +230,12 @@ bool EditLongDescription(const QString& text, int& maxLineLength)
     }
     form->Memo1->setPlainText(lines.join(u'\n'));
     form->SpinEdit1->setValue(maxLineLength);
-    form->CheckBox1->setChecked(PersonalisationFlag(kLongDescriptionAutoOpenLine));
+    form->CheckBox1->setChecked(LongDescriptionAutoOpen);
     form->Memo1->setFocus();
     ShowFormModal(*form);
     if (form->OkPressed)
         maxLineLength = form->SpinEdit1->value();
-    PersonalisationFlag(kLongDescriptionAutoOpenLine) = form->CheckBox1->isChecked();
+    LongDescriptionAutoOpen = form->CheckBox1->isChecked();
     LongDescriptionKeepLineBreaks = form->CheckBox2->isChecked();
     return form->OkPressed;
 }

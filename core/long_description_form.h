@@ -30,6 +30,9 @@ extern std::array<QString, kCompanyHeaderLineCount>& CompanyHeaderLines;
 
 // "Mantieni il ritorno daccapo" of the last long-description edit, for the document editor.
 extern bool& LongDescriptionKeepLineBreaks;
+// "Apertura auto" of the long-description editor: line 391 of the personalisation file zeultima.dat,
+// which archive/personalisation.h reads and writes.
+extern bool& LongDescriptionAutoOpen;
 
 class TFormFtDesc : public QDialog {
     Q_OBJECT

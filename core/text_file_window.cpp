@@ -4,7 +4,6 @@
 
 #include "core/form_holder.h"
 #include "core/grid_helpers.h"
-#include "archive/personalisation.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/manual_document_form.h"

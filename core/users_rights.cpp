@@ -1,7 +1,5 @@
 #include "core/users_rights.h"
 
-#include "archive/personalisation.h"
-#include "archive/role_accessors.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -30,6 +28,8 @@ struct UserSessionState {
     int CurrentUserNumber = 0;
     bool AdministratorLogin = false;
     QString LoggedUserName;
+    bool RememberLastUser = false;
+    bool SharedAccessControlOn = false;
 };
 
 UserSessionState userSessionState;
@@ -39,6 +39,8 @@ UserSessionState userSessionState;
 int& CurrentUserNumber = userSessionState.CurrentUserNumber;
 bool& AdministratorLogin = userSessionState.AdministratorLogin;
 QString& LoggedUserName = userSessionState.LoggedUserName;
+bool& RememberLastUser = userSessionState.RememberLastUser;
+bool& SharedAccessControlOn = userSessionState.SharedAccessControlOn;
 
 namespace {
 
@@ -435,14 +437,32 @@ bool CanSeePurchaseCosts()
 
 // --- Modules ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Wiring, not state: set once at static initialisation, so the state reset leaves it alone.
+ArchiveElementNames (*archiveElementNames)() = nullptr;
+
+ArchiveElementNames CurrentArchiveElementNames()
+{
+    return archiveElementNames ? archiveElementNames() : ArchiveElementNames();
+}
+
+}  // namespace
+
+void RegisterArchiveElementNames(ArchiveElementNames (*names)())
+{
+    archiveElementNames = names;
+}
+
 QString GetModuleName(int module)
 {
-    const QString customers = GetCustomerNamePlural();
-    const QString suppliers = GetSupplierNamePlural();
+    const ArchiveElementNames names = CurrentArchiveElementNames();
+    const QString& customers = names.Customers;
+    const QString& suppliers = names.Suppliers;
     switch (module) {
     case 1: return QStringLiteral("Anagrafica ") + customers;
     case 2: return QStringLiteral("Anagrafica ") + suppliers;
-    case 3: return QStringLiteral("Anagrafica ") + GetArticleNamePlural();
+    case 3: return QStringLiteral("Anagrafica ") + names.Articles;
     case 4: return CustomTitleOr(QuotesModuleTitle, QStringLiteral("Preventivi"));
     case 5: return CustomTitleOr(DeliveryNotesModuleTitle, QStringLiteral("DdT Clienti"));
     case 6: return CustomTitleOr(InvoicesModuleTitle, QStringLiteral("Fatture ") + customers);

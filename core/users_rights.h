@@ -5,10 +5,9 @@
 // stamp of documents; the access log ZelLog.dat.
 //
 // Access control is in force when AccessControlOn or its copy in the shared personalisation file
-// (SharedAccessControlOn, archive/personalisation.h) is on: the copy keeps the login asked for
-// when the user file is missing.
+// (SharedAccessControlOn) is on: the copy keeps the login asked for when the user file is missing.
 
-#include "archive/archive_model.h"
+#include "core/archive_kinds.h"
 
 #include <QString>
 
@@ -77,6 +76,12 @@ extern int& CurrentUserNumber;
 extern bool& AdministratorLogin;
 // The name of the last successful login; also the remembered last user.
 extern QString& LoggedUserName;
+// "Ricorda l'ultimo utente" of the login dialog. Line 559 of the personalisation file zeultima.dat,
+// which archive/personalisation.h reads and writes.
+extern bool& RememberLastUser;
+// The copy of the access control switch in the shared personalisation file zeuMulti.dat (line 25),
+// which archive/personalisation.h reads and writes.
+extern bool& SharedAccessControlOn;
 
 bool IsAccessControlInForce();
 
@@ -126,6 +131,16 @@ bool HasEditLockOnCustomers();
 bool CanSeePurchaseCosts();
 
 // Modules.
+// The names of modules 1-3, 6, 9-11 and 19-21 carry the plural names the user gave the elements of
+// the customers', suppliers' and articles' archives. The archive subsystem keeps those archives and
+// registers the routine that gives the three names at static initialisation, beside the archives
+// themselves; a program without the archives has no names to give, and the names stay blank.
+struct ArchiveElementNames {
+    QString Customers;
+    QString Suppliers;
+    QString Articles;
+};
+void RegisterArchiveElementNames(ArchiveElementNames (*names)());
 QString GetModuleName(int module);
 QString GetAccessLevelName(const QString& level);
 int ChooseByArchiveKind(Tarchivio kind, int forCustomers, int forSuppliers, int forOthers, int forArticles);

@@ -1,5 +1,6 @@
 #include "docflow/summary_export_form.h"
 
+#include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
 #include "archive/grid_export_options.h"
 #include "archive/named_configurations.h"

@@ -20,6 +20,7 @@
 #include "archive/system_parameters.h"
 #include "core/log_viewer.h"
 #include "core/login.h"
+#include "archive/program_login.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"

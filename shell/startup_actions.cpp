@@ -11,7 +11,7 @@
 #include "core/shell_open.h"
 #include "core/slot_file.h"
 #include "core/manual_document_form.h"
-#include "core/login.h"
+#include "archive/program_login.h"
 #include "core/message_dialogs.h"
 #include "core/about_box.h"
 #include "docflow/ecommerce_export.h"

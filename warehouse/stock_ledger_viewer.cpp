@@ -13,6 +13,7 @@
 #include "core/format_codes.h"
 #include "core/form_inline_help.h"
 #include "core/global_state.h"
+#include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"

@@ -1,4 +1,4 @@
-#include "core/accounting_hooks.h"
+#include "archive/archive_accounting_hooks.h"
 #include "archive/masterdata_hooks.h"
 
 #include "core/global_state.h"
@@ -48,16 +48,16 @@ TEST_F(ArchiveHooksTest, StatementKeysDefaultUnlinksEveryElementAndResetRestores
     NewArchiveDescriptor(customers, AClienti7, "CLIENTI");
     for (int i = 0; i < 3; ++i)
         customers->Elements.append()->NREC_FILE1 = i;
-    AccountingServices().LoadStatementKeys(customers.get(), true, false);
+    ArchiveAccountingServices().LoadStatementKeys(customers.get(), true, false);
     for (ELEM* e = customers->PE(); e; e = e->Psucc)
         EXPECT_EQ(e->NREC_FILE1, kNoRecordLink);
 
     int calls = 0;
-    AccountingServices().LoadStatementKeys = [&](RecArchivio*, bool, bool) { ++calls; };
+    ArchiveAccountingServices().LoadStatementKeys = [&](RecArchivio*, bool, bool) { ++calls; };
     MasterDataServices().GetCategoryKindOfField = [](const RecArchivio*, int, bool) { return 4; };
     ResetRegisteredState();
     customers->PE()->NREC_FILE1 = 7;
-    AccountingServices().LoadStatementKeys(customers.get(), false, false);
+    ArchiveAccountingServices().LoadStatementKeys(customers.get(), false, false);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(customers->PE()->NREC_FILE1, kNoRecordLink);
     EXPECT_EQ(MasterDataServices().GetCategoryKindOfField(nullptr, 0, false), -1);

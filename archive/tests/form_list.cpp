@@ -1,5 +1,6 @@
 // The forms of the archive engine, for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "archive/access_admin_form.h"
 #include "archive/archive_model.h"
 #include "archive/archive_sort_form.h"
 #include "archive/field_correspondence_editor.h"
@@ -29,6 +30,7 @@ RecArchivio* SampleArchive()
 }
 
 const test::FormListing archiveForms{
+    {QStringLiteral("TFormDatiPassword"), [] { return new TFormDatiPassword; }},
     {QStringLiteral("TFormTabell"), [] { return new TFormTabell; }},
     {QStringLiteral("TFormTabell_editing"), [] {
          auto* window = new TFormTabell;

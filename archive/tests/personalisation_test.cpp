@@ -6,6 +6,7 @@
 #include "core/calculator.h"
 #include "core/date_interest_calculators.h"
 #include "core/dates.h"
+#include "core/long_description_form.h"
 #include "core/accounting_hooks.h"
 #include "core/program_folders.h"
 #include "core/about_box.h"
@@ -461,6 +462,31 @@ TEST_F(PersonalisationTest, AFormChangesOneSharedSettingByReadModifyWrite)
     LoadSharedPersonalisationFile();
     EXPECT_TRUE(DecemberDueDateRuleOn);
     EXPECT_EQ(SeriesNames[0][1], "Altra");
+}
+
+TEST_F(PersonalisationTest, TheLoginAndLongDescriptionSwitchesOfCoreAreKeptInTheirLines)
+{
+    // The switches core keeps: the files read and write them in place.
+    EXPECT_EQ(&PersonalisationFlag(391), &LongDescriptionAutoOpen);
+    EXPECT_EQ(&PersonalisationFlag(559), &RememberLastUser);
+    EXPECT_EQ(&SharedPersonalisationFlag(25), &SharedAccessControlOn);
+    for (const bool on : {true, false}) {
+        SetPersonalisationDefaults();
+        SetSharedPersonalisationDefaults();
+        LongDescriptionAutoOpen = on;
+        RememberLastUser = on;
+        SharedAccessControlOn = on;
+        SavePersonalisationFile();
+        SaveSharedPersonalisationFile();
+        LongDescriptionAutoOpen = !on;
+        RememberLastUser = !on;
+        SharedAccessControlOn = !on;
+        LoadPersonalisationFile();
+        LoadSharedPersonalisationFile();
+        EXPECT_EQ(LongDescriptionAutoOpen, on);
+        EXPECT_EQ(RememberLastUser, on);
+        EXPECT_EQ(SharedAccessControlOn, on);
+    }
 }
 
 TEST_F(PersonalisationTest, TheCalculatorsSettingsAreKeptInTheirLines)

@@ -1,6 +1,8 @@
 #include "archive/role_accessors.h"
 
 #include "archive/system_parameters.h"
+#include "core/grid_helpers.h"
+#include "core/users_rights.h"
 #include "archive/tests/sample_archive.h"
 #include "core/text_utils.h"
 #include "testsupport/program_folder_fixture.h"
@@ -169,6 +171,23 @@ TEST_F(RoleAccessorsTest, ArchiveAndElementNames)
     EXPECT_EQ(GetCustomerNamePlural(), "Clienti");
     CustomersArchive.reset();
     EXPECT_EQ(GetCustomerNamePlural(), "");
+}
+
+TEST_F(RoleAccessorsTest, TheAccessModulesAreNamedAfterTheElementsOfTheArchives)
+{
+    EXPECT_EQ(GetModuleName(1), "Anagrafica ");
+    MakeParties(CustomersArchive, AClienti7, "CLIENTI");
+    CustomersArchive->DAT.NomeElementi2p = "Soci";
+    MakeParties(SuppliersArchive, AFornitori7, "FORNITOR");
+    MakeArticles(ArticlesArchive, AArticoli78, "ARTICOLI");
+    ArticlesArchive->DAT.NomeElementi2p = "prodotti";
+    const std::vector<std::pair<int, QString>> names{
+        {1, "Anagrafica Soci"}, {2, "Anagrafica Fornitori"}, {3, "Anagrafica Prodotti"}, {6, "Fatture Soci"},
+        {9, "Fatture Fornitori"}, {10, "E/C Soci"}, {19, "Ordini Soci"}, {21, "DdT Fornitori"},
+        {25, "Modifica Distina Base"},
+    };
+    for (const auto& [module, name] : names)
+        EXPECT_EQ(GetModuleName(module), name) << "module " << module;
 }
 
 TEST_F(RoleAccessorsTest, KindDigitsCodesAndColours)

@@ -6,6 +6,7 @@
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/program_logs.h"
 #include "core/resource_register.h"

@@ -3,6 +3,7 @@
 #include "archive/parameter_files.h"
 #include "archive/workspace.h"
 #include "core/clock.h"
+#include "core/grid_helpers.h"
 #include "core/dates.h"
 #include "core/expression_evaluator.h"
 #include "core/file_io.h"

@@ -1,6 +1,5 @@
 // The forms of the core services, for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
-#include "core/access_admin_form.h"
 #include "core/calculator.h"
 #include "core/date_calculator_form.h"
 #include "core/domand_form.h"
@@ -37,7 +36,6 @@ QWidget* Question()
 const test::FormListing coreForms{
     {QStringLiteral("TFormDomand"), Question},
     {QStringLiteral("TAboutBox"), [] { return new TAboutBox; }},
-    {QStringLiteral("TFormDatiPassword"), [] { return new TFormDatiPassword; }},
     {QStringLiteral("CalculatorForm"), [] { return new CalculatorForm; }},
     {QStringLiteral("DateCalculatorForm"), [] { return new DateCalculatorForm; }},
     {QStringLiteral("InterestCalculatorForm"), [] { return new InterestCalculatorForm; }},

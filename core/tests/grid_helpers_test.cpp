@@ -1,5 +1,4 @@
 #include "core/grid_helpers.h"
-#include "archive/system_parameters.h"
 #include "core/message_dialogs.h"
 #include "core/shared_names.h"
 #include "core/wait_window.h"

@@ -1,5 +1,4 @@
 #include "core/grid_helpers.h"
-#include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/text_input_form.h"
@@ -28,7 +27,6 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        SetPersonalisationDefaults();
         InstallModalFormRunner([this](QDialog& form) {
             if (auto* leggi = qobject_cast<TFormLeggiStr*>(&form); leggi && onLeggi)
                 onLeggi(*leggi);
@@ -247,7 +245,7 @@ TEST_F(SharedDialogsTest, RecordHistoryShowsTheArchiveLogReadOnly)
 
 TEST_F(SharedDialogsTest, LongDescriptionSplitsFieldsAndKeepsSettingsWhateverTheButton)
 {
-    PersonalisationFlag(391) = true;
+    LongDescriptionAutoOpen = true;
     int maxLength = 60;
     QStringList lines;
     onDesc = [&](TFormFtDesc& form) {
@@ -261,7 +259,7 @@ TEST_F(SharedDialogsTest, LongDescriptionSplitsFieldsAndKeepsSettingsWhateverThe
     };
     EXPECT_FALSE(EditLongDescription("Prima riga|Seconda|Terza|", maxLength));
     EXPECT_EQ(lines, (QStringList{"Prima riga", "Seconda", "Terza"}));
-    EXPECT_FALSE(PersonalisationFlag(391));
+    EXPECT_FALSE(LongDescriptionAutoOpen);
     EXPECT_TRUE(LongDescriptionKeepLineBreaks);
     EXPECT_EQ(maxLength, 60);
 

@@ -1,7 +1,5 @@
 #include "core/users_rights.h"
 
-#include "archive/personalisation.h"
-
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -328,12 +326,11 @@ TEST_F(UsersRightsTest, ModuleAndLevelNames)
     EXPECT_EQ(GetModuleName(4), "Preventivi");
     EXPECT_EQ(GetModuleName(0), "");
     EXPECT_EQ(GetModuleName(27), "");
-    // The user's names of the archives and of the document kinds.
-    NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
-    CustomersArchive->DAT.NomeElementi2p = "Soci";
+    // Without the archives their elements have no names (archive/tests/role_accessors_test.cpp has
+    // them); the user's names of the document kinds.
+    EXPECT_EQ(GetModuleName(1), "Anagrafica ");
+    EXPECT_EQ(GetModuleName(6), "Fatture ");
     QuotesModuleTitle = "Offerte";
-    EXPECT_EQ(GetModuleName(1), "Anagrafica Soci");
-    EXPECT_EQ(GetModuleName(6), "Fatture Soci");
     EXPECT_EQ(GetModuleName(4), "Offerte");
     EXPECT_EQ(GetAccessLevelName("l"), "Libero");
     EXPECT_EQ(GetAccessLevelName("Protetto"), "Protetto");

@@ -5,6 +5,7 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/statement_archive.h"
+#include "archive/archive_accounting_hooks.h"
 #include "archive/masterdata_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/document_hooks.h"
@@ -119,7 +120,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
          Holds(AccountingServices().ResetAccountingSessionState, &ResetAccountingSessionState)},
         {"DescribePaymentTermsCode",
          Holds(AccountingServices().DescribePaymentTermsCode, &DescribePaymentTermsCodeText)},
-        {"LoadStatementKeys", Holds(AccountingServices().LoadStatementKeys, &LoadStatementKeys)},
+        {"LoadStatementKeys", Holds(ArchiveAccountingServices().LoadStatementKeys, &LoadStatementKeys)},
         {"SetDefaultDueDateBook", Holds(AccountingServices().SetDefaultDueDateBook, &SetLastDueDateBook)},
         {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},
         {"DecodeKeyRecord", Holds(DocumentServices().DecodeKeyRecord, &DescribeDocumentKeyRecord)},

@@ -1,6 +1,5 @@
+#include "archive/access_admin_form.h"
 #include "core/grid_helpers.h"
-#include "archive/system_parameters.h"
-#include "core/access_admin_form.h"
 #include "core/shared_names.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"

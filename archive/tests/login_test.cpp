@@ -1,9 +1,10 @@
-#include "core/login.h"
+#include "archive/program_login.h"
 
+#include "archive/access_admin_form.h"
 #include "archive/archive_options.h"
-#include "core/grid_helpers.h"
 #include "archive/personalisation.h"
-#include "core/access_admin_form.h"
+#include "core/grid_helpers.h"
+#include "core/login.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/io_checks.h"

@@ -1,4 +1,4 @@
-#include "core/access_admin_form.h"
+#include "archive/access_admin_form.h"
 
 #include "core/log_viewer.h"
 
