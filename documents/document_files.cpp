@@ -422,18 +422,28 @@ QByteArray EncodeDetailImage(const Rec_DettFatt2v& row, bool* overflow)
     return r;
 }
 
+namespace {
+
+// The numbers of a row image that starts at `image` within `r`.
+void decodeDetailNumbers(const QByteArray& r, int image, Rec_DettFatt2v& row)
+{
+    double* head[6] = {&row.QTA1, &row.Ncolli, &row.PRZ, &row.CstUlt, &row.IVA3, &row.SC1};
+    for (int i = 0; i < 6; ++i)
+        *head[i] = GetRecordF64(r, image + 8 * i);
+    std::int32_t* ints[7] = {&row.SC2, &row.SC_3, &row.CodProd1, &row.CodProd2, &row.CodProd3, &row.CodProd0, &row.nRecDbase};
+    for (int i = 0; i < 7; ++i)
+        *ints[i] = GetRecordI32(r, image + 48 + 4 * i);
+    double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
+    for (int i = 0; i < 4; ++i)
+        *sizes[i] = GetRecordF64(r, image + 76 + 8 * i);
+}
+
+}  // namespace
+
 Rec_DettFatt2v DecodeDetailImage(const QByteArray& r)
 {
     Rec_DettFatt2v row;
-    double* head[6] = {&row.QTA1, &row.Ncolli, &row.PRZ, &row.CstUlt, &row.IVA3, &row.SC1};
-    for (int i = 0; i < 6; ++i)
-        *head[i] = GetRecordF64(r, 8 * i);
-    std::int32_t* ints[7] = {&row.SC2, &row.SC_3, &row.CodProd1, &row.CodProd2, &row.CodProd3, &row.CodProd0, &row.nRecDbase};
-    for (int i = 0; i < 7; ++i)
-        *ints[i] = GetRecordI32(r, 48 + 4 * i);
-    double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
-    for (int i = 0; i < 4; ++i)
-        *sizes[i] = GetRecordF64(r, 76 + 8 * i);
+    decodeDetailNumbers(r, 0, row);
     const QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
     TildeFields fields(text);
     row.CODART = ReadRowTilde(fields.take());
@@ -473,15 +483,7 @@ void DecodeDetailGlance(const QByteArray& r, RecordTextPool& pool, std::int32_t&
     next = GetRecordI32(r, 0);
     number = GetRecordI32(r, 4);
     constexpr int image = kDetailImageOffset;
-    double* head[6] = {&row.QTA1, &row.Ncolli, &row.PRZ, &row.CstUlt, &row.IVA3, &row.SC1};
-    for (int i = 0; i < 6; ++i)
-        *head[i] = GetRecordF64(r, image + 8 * i);
-    std::int32_t* ints[7] = {&row.SC2, &row.SC_3, &row.CodProd1, &row.CodProd2, &row.CodProd3, &row.CodProd0, &row.nRecDbase};
-    for (int i = 0; i < 7; ++i)
-        *ints[i] = GetRecordI32(r, image + 48 + 4 * i);
-    double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
-    for (int i = 0; i < 4; ++i)
-        *sizes[i] = GetRecordF64(r, image + 76 + 8 * i);
+    decodeDetailNumbers(r, image, row);
     const int at = image + kDetailTextOffset;
     const int length = std::min<int>(GetRecordU8(r, at), kDetailTextCapacity);
     takeTildeFields(std::string_view(r.constData() + at + 1, std::size_t(length)),

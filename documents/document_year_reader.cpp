@@ -17,6 +17,34 @@
 
 namespace zel {
 
+namespace {
+
+// Walks a document's row chain from `first` and says whether it was sound: it stays within the
+// `records` held, ends on "no record" or a negative one, and every record is document `number`'s.
+// `decode(r, numberOfRow, next)` reads record r; `keep()` takes the row just decoded once it is known
+// to be the document's. Anything else is left to the routine that reports and mends the chain.
+template <class Decode, class Keep>
+bool walkRowChain(std::int32_t first, std::int32_t number, qint64 records, Decode decode, Keep keep)
+{
+    if (first < 0 || first >= records)
+        return false;
+    qint64 steps = 0;
+    for (qint64 r = first; r >= 0 && r != kNoDocumentRecord; ++steps) {
+        if (r >= records || steps >= records)
+            return false;
+        std::int32_t numberOfRow = 0;
+        std::int32_t next = 0;
+        decode(r, numberOfRow, next);
+        if (!(numberOfRow == number || numberOfRow < 1 || number < 1))
+            return false;
+        keep();
+        r = next;
+    }
+    return true;
+}
+
+}  // namespace
+
 // One file of the year, open from the first record asked, with two stretches of its records in
 // memory: a row chain that runs over the end of one stretch finds the next one there, and the walk
 // going on the other way finds its own again, each read once.
@@ -120,28 +148,21 @@ void DocumentYearReader::ReadDetail(bool showError, QString& errorText)
     const std::int32_t first = CurrentDocumentKey.NUMRECDETT3;
     if (first == kNoDocumentRecord)
         return;
-    const std::int32_t number = CurrentDocumentKey.NumDocu;
     const qint64 records = rows_->open() ? rows_->records : 0;
-    // Only a sound chain within the records held: it ends on "no record" or a negative one, and every
-    // record is this document's. Anything else is left to the routine that reports and mends it.
-    bool sound = first >= 0 && first < records;
-    qint64 steps = 0;
-    for (qint64 r = first; sound && r >= 0 && r != kNoDocumentRecord; ++steps) {
-        if (r >= records || steps >= records) {
-            sound = false;
-            break;
-        }
-        const FileRec_DettFatt2v record = DecodeDetailFileRecord(rows_->record(r));
-        if (!(record.NumDoc == number || record.NumDoc < 1 || number < 1)) {
-            sound = false;
-            break;
-        }
-        ARTC row;
-        InitDetailRow(row);
-        row.REC = record.REC_F;
-        AppendDetailRow(std::move(row));
-        r = record.NREC_SUCC;
-    }
+    FileRec_DettFatt2v record;
+    const bool sound = walkRowChain(
+        first, CurrentDocumentKey.NumDocu, records,
+        [&](qint64 r, std::int32_t& numberOfRow, std::int32_t& next) {
+            record = DecodeDetailFileRecord(rows_->record(r));
+            numberOfRow = record.NumDoc;
+            next = record.NREC_SUCC;
+        },
+        [&] {
+            ARTC row;
+            InitDetailRow(row);
+            row.REC = record.REC_F;
+            AppendDetailRow(std::move(row));
+        });
     if (!sound) {
         ReadDocumentDetail(true, false, showError, false, errorText);
         // It may have mended the chain.
@@ -166,32 +187,21 @@ std::span<ARTC> DocumentYearReader::GlanceRows(bool showError, QString& errorTex
     const std::int32_t first = CurrentDocumentKey.NUMRECDETT3;
     if (first == kNoDocumentRecord)
         return {};
-    const std::int32_t number = CurrentDocumentKey.NumDocu;
     const qint64 records = rows_->open() ? rows_->records : 0;
-    // The chain checked as ReadDetail checks it, each row decoded as it comes.
+    // Each row decoded into the next free place as it comes.
     std::size_t count = 0;
-    bool sound = first >= 0 && first < records;
-    qint64 steps = 0;
-    for (qint64 r = first; sound && r >= 0 && r != kNoDocumentRecord; ++steps) {
-        if (r >= records || steps >= records) {
-            sound = false;
-            break;
-        }
-        if (count == rowsGlanced_.size())
-            InitDetailRow(rowsGlanced_.emplace_back());
-        ARTC& row = rowsGlanced_[count];
-        std::int32_t next = 0;
-        std::int32_t numberOfRow = 0;
-        DecodeDetailGlance(rows_->record(r), rowTexts_, next, numberOfRow, row.REC);
-        if (!(numberOfRow == number || numberOfRow < 1 || number < 1)) {
-            sound = false;
-            break;
-        }
-        row.PArtc3 = nullptr;
-        row.Importo3 = 0;
-        ++count;
-        r = next;
-    }
+    const bool sound = walkRowChain(
+        first, CurrentDocumentKey.NumDocu, records,
+        [&](qint64 r, std::int32_t& numberOfRow, std::int32_t& next) {
+            if (count == rowsGlanced_.size())
+                InitDetailRow(rowsGlanced_.emplace_back());
+            DecodeDetailGlance(rows_->record(r), rowTexts_, next, numberOfRow, rowsGlanced_[count].REC);
+        },
+        [&] {
+            ARTC& row = rowsGlanced_[count++];
+            row.PArtc3 = nullptr;
+            row.Importo3 = 0;
+        });
     if (!sound) {
         ReadDetail(showError, errorText);
         count = 0;
