@@ -145,19 +145,16 @@ void DocumentMovementList::settle() const
         ++next[rank[k] + 1];
     for (std::size_t place = 1; place < next.size(); ++place)
         next[place] += next[place - 1];
-    // In each run the newcomers newest first, then the older ones in the order they had.
-    std::vector<std::size_t> to(nodes_.size());
-    for (std::size_t i = nodes_.size(); i-- > sorted_;)
-        to[i] = next[rank[keyOf_[i]]]++;
-    for (std::size_t i = 0; i < sorted_; ++i)
-        to[i] = next[rank[keyOf_[i]]]++;
-    // Each node moved to its place along the cycles of the permutation, in the list itself: no
-    // second list to take memory for (on a large run, fresh memory costs more than the moves).
+    // In each run the newcomers newest first, then the older ones in the order they had: for each
+    // place, the node that comes to it (places as 32-bit numbers, as the nodes' header places are).
+    // Each node is then moved to its place along the cycles of the permutation, in the list itself:
+    // no second list to take memory for (on a large run, fresh memory costs more than the moves).
     // The node that comes next on a cycle is asked for one step ahead, as the places jump about.
-    std::vector<std::size_t> from(to.size());
-    for (std::size_t i = 0; i < to.size(); ++i)
-        from[to[i]] = i;
-    std::vector<std::size_t>().swap(to);
+    std::vector<std::uint32_t> from(nodes_.size());
+    for (std::size_t i = nodes_.size(); i-- > sorted_;)
+        from[next[rank[keyOf_[i]]]++] = std::uint32_t(i);
+    for (std::size_t i = 0; i < sorted_; ++i)
+        from[next[rank[keyOf_[i]]]++] = std::uint32_t(i);
     for (std::size_t start = 0; start < from.size(); ++start) {
         if (from[start] == start)
             continue;
@@ -166,7 +163,7 @@ void DocumentMovementList::settle() const
         std::size_t place = start;
         for (;;) {
             const std::size_t source = from[place];
-            from[place] = place;
+            from[place] = std::uint32_t(place);
             if (source == start) {
                 nodes_[place] = std::move(held);
                 keyOf_[place] = heldKey;

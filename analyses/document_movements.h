@@ -61,8 +61,8 @@ struct DocumentMovementHeader {
 // of its document's header part. The description and code are read only by the word filters, which
 // are applied before a movement is kept.
 struct RecListaCli {
-    std::uint32_t header = 0;
     double PnImporto2 = 0;
+    std::uint32_t header = 0;
     std::int32_t PnCodProd1 = 0, PnCodProd2 = 0, PnCodProd3 = 0, PnCodProd0 = 0;
     std::int32_t PnCodInt = 0;
     std::int32_t NumProg = 0;  // the place in the list from 1, once numbered
