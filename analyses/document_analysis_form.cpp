@@ -1,7 +1,6 @@
 #include "analyses/document_analysis_form.h"
 
 #include "analyses/analysis_forms.h"
-#include "analyses/movement_categories.h"
 #include "analyses/text_filter_controls.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
@@ -574,15 +573,16 @@ void DocumentAnalysisForm::TabulateCustomerList()
 {
     const int g = groupingNumber();
     const bool counting = measure() == DocumentMeasure::DocumentCount;
-    for (const auto& [key, node] : movements_.nodes()) {
-        if (!MatchesCategoryFilters(node, categoryFilters_))
+    for (const RecListaCli& node : movements_.nodes()) {
+        if (!MatchesCategoryFilters(movements_, node, categoryFilters_))
             continue;
-        const double value = counting ? 1 : node.REC.PnImporto2;
+        const DocumentMovementHeader& h = movements_.header(node);
+        const double value = counting ? 1 : node.PnImporto2;
         if (g >= 4 && g <= 10)
-            Tabulate(node.REC.PNG, node.REC.PNM, node.REC.PNA, value);
+            Tabulate(h.PNG, h.PNM, h.PNA, value);
         else if (g == kNewHabitualGrouping)
-            table().AddToSlot(1 + (node.REC.PnNuovoCli ? 1 : 0),
-                              node.REC.PnNuovoCli ? QStringLiteral("Nuovi") : QStringLiteral("Abituali"), value);
+            table().AddToSlot(1 + (h.PnNuovoCli ? 1 : 0), h.PnNuovoCli ? QStringLiteral("Nuovi") : QStringLiteral("Abituali"),
+                              value);
         else
             TabulateKey(ValueKey(node), value);
     }
@@ -591,16 +591,17 @@ void DocumentAnalysisForm::TabulateCustomerList()
 QString DocumentAnalysisForm::ValueKey(const RecListaCli& node) const
 {
     const int g = groupingNumber();
+    const DocumentMovementHeader& h = movements_.header(node);
     QString key;
     switch (g) {
-    case 1: key = node.REC.PnCitta; break;
-    case 2: key = node.REC.PnProv; break;
-    case 3: key = node.REC.PnZona; break;
+    case 1: key = h.PnCitta; break;
+    case 2: key = h.PnProv; break;
+    case 3: key = h.PnZona; break;
     case kPartyGrouping:
-    case kArticleGrouping: key = QString::number(node.REC.PnCodInt); break;
+    case kArticleGrouping: key = QString::number(node.PnCodInt); break;
     default: {
         const int kind = CategoryKindOfGrouping(g);
-        key = CategoryEntry(kind, MovementCategoryOfKind(node.REC, kind), CheckBoxCodCat->isChecked() ? 0 : 2);
+        key = CategoryEntry(kind, movements_.categoryOfKind(node, kind), CheckBoxCodCat->isChecked() ? 0 : 2);
         break;
     }
     }

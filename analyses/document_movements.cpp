@@ -1,6 +1,5 @@
 #include "analyses/document_movements.h"
 
-#include "analyses/movement_categories.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -44,52 +43,88 @@ void DocumentMovementList::Clear()
 {
     nodes_.clear();
     keyOf_.clear();
+    headers_.clear();
     keys_.clear();
     numbers_.clear();
-    lastKey_ = QString();
-    lastNumber_ = 0;
+    document_ = DocumentMovementHeader();
+    documentKey_ = QString();
+    documentKept_ = true;
     sorted_ = 0;
     movements_ = 0;
     parties_ = 0;
 }
 
-void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments)
+void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments)
 {
     if (!IsNonZero(m.PnImporto2) && !countingDocuments) {
         ++movements_;
         return;
     }
-    const QString key = MovementListKey(m);
-    Insert(std::move(m), countingDocuments, key);
+    StartDocument(m, MovementListKey(m));
+    InsertRow(m, countingDocuments);
 }
 
-void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments, const QString& movementKey)
+void DocumentMovementList::StartDocument(const REC_PNOTs& m, const QString& key)
+{
+    document_.FORCLI = m.FORCLI;
+    document_.PnCitta = m.PnCitta;
+    document_.PnProv = m.PnProv;
+    document_.PnCap = m.PnCap;
+    document_.PnZona = m.PnZona;
+    document_.PNG = m.PNG;
+    document_.PNM = m.PNM;
+    document_.PNA = m.PNA;
+    document_.PnCodCli1 = m.PnCodCli1;
+    document_.PnCodCli2 = m.PnCodCli2;
+    document_.PnCodCli3 = m.PnCodCli3;
+    document_.PnNuovoCli = m.PnNuovoCli;
+    documentKey_ = key;
+    documentKept_ = false;
+}
+
+void DocumentMovementList::InsertRow(const REC_PNOTs& m, bool countingDocuments)
 {
     ++movements_;
     if (!IsNonZero(m.PnImporto2) && !countingDocuments)
         return;
-    QString key = movementKey;
-    std::uint32_t number = 0;
-    const bool sameAsLast = !lastKey_.isNull() && key.constData() == lastKey_.constData() && key.size() == lastKey_.size();
-    const auto known = sameAsLast ? numbers_.cend() : numbers_.constFind(key);
-    if (sameAsLast) {
-        number = lastNumber_;
-        key = keys_[number];
-    } else if (known == numbers_.cend()) {
-        number = std::uint32_t(keys_.size());
-        keys_.push_back(key);
-        numbers_.insert(key, number);
-    } else {
-        number = known.value();
-        // The same key for every movement of a party: one string shared by all.
-        key = keys_[number];
+    if (!documentKept_) {
+        const auto known = numbers_.constFind(documentKey_);
+        std::uint32_t number = 0;
+        if (known == numbers_.cend()) {
+            number = std::uint32_t(keys_.size());
+            keys_.push_back(documentKey_);
+            numbers_.insert(documentKey_, number);
+        } else {
+            number = known.value();
+        }
+        document_.key = number;
+        headers_.push_back(std::move(document_));
+        document_ = DocumentMovementHeader();
+        documentKept_ = true;
     }
-    lastKey_ = movementKey;
-    lastNumber_ = number;
-    // Built where it stays: a node is written once.
-    nodes_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                        std::forward_as_tuple(RecListaCli{std::move(m), key}));
-    keyOf_.push_back(number);
+    RecListaCli& node = nodes_.emplace_back();
+    node.header = std::uint32_t(headers_.size() - 1);
+    node.PnImporto2 = m.PnImporto2;
+    node.PnCodProd1 = m.PnCodProd1;
+    node.PnCodProd2 = m.PnCodProd2;
+    node.PnCodProd3 = m.PnCodProd3;
+    node.PnCodProd0 = m.PnCodProd0;
+    node.PnCodInt = m.PnCodInt;
+    keyOf_.push_back(headers_.back().key);
+}
+
+int DocumentMovementList::categoryOfKind(const Node& node, int kind) const
+{
+    const DocumentMovementHeader& h = header(node);
+    switch (kind) {
+    case 0: return h.PnCodCli1;
+    case 1: return h.PnCodCli2;
+    case 2: return h.PnCodCli3;
+    case 3: return node.PnCodProd1;
+    case 4: return node.PnCodProd2;
+    case 5: return node.PnCodProd3;
+    default: return node.PnCodProd0;
+    }
 }
 
 void DocumentMovementList::settle() const
@@ -110,19 +145,16 @@ void DocumentMovementList::settle() const
         ++next[rank[k] + 1];
     for (std::size_t place = 1; place < next.size(); ++place)
         next[place] += next[place - 1];
-    // In each run the newcomers newest first, then the older ones in the order they had.
-    std::vector<std::size_t> to(nodes_.size());
-    for (std::size_t i = nodes_.size(); i-- > sorted_;)
-        to[i] = next[rank[keyOf_[i]]]++;
-    for (std::size_t i = 0; i < sorted_; ++i)
-        to[i] = next[rank[keyOf_[i]]]++;
-    // Each node moved to its place along the cycles of the permutation, in the list itself: no
-    // second list to take memory for (on a large run, fresh memory costs more than the moves).
+    // In each run the newcomers newest first, then the older ones in the order they had: for each
+    // place, the node that comes to it (places as 32-bit numbers, as the nodes' header places are).
+    // Each node is then moved to its place along the cycles of the permutation, in the list itself:
+    // no second list to take memory for (on a large run, fresh memory costs more than the moves).
     // The node that comes next on a cycle is asked for one step ahead, as the places jump about.
-    std::vector<std::size_t> from(to.size());
-    for (std::size_t i = 0; i < to.size(); ++i)
-        from[to[i]] = i;
-    std::vector<std::size_t>().swap(to);
+    std::vector<std::uint32_t> from(nodes_.size());
+    for (std::size_t i = nodes_.size(); i-- > sorted_;)
+        from[next[rank[keyOf_[i]]]++] = std::uint32_t(i);
+    for (std::size_t i = 0; i < sorted_; ++i)
+        from[next[rank[keyOf_[i]]]++] = std::uint32_t(i);
     for (std::size_t start = 0; start < from.size(); ++start) {
         if (from[start] == start)
             continue;
@@ -131,7 +163,7 @@ void DocumentMovementList::settle() const
         std::size_t place = start;
         for (;;) {
             const std::size_t source = from[place];
-            from[place] = place;
+            from[place] = std::uint32_t(place);
             if (source == start) {
                 nodes_[place] = std::move(held);
                 keyOf_[place] = heldKey;
@@ -153,13 +185,14 @@ void DocumentMovementList::settle() const
     parties_ = 0;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const bool last = i + 1 == nodes_.size() || keyOf_[i + 1] != keyOf_[i];
-        nodes_[i].second.PrimoCliOk = last;
+        nodes_[i].PrimoCliOk = last;
         parties_ += last ? 1 : 0;
     }
 }
 
-void DocumentMovementList::Reserve(std::size_t movements)
+void DocumentMovementList::Reserve(std::size_t documents, std::size_t movements)
 {
+    headers_.reserve(headers_.size() + documents);
     nodes_.reserve(nodes_.size() + movements);
     keyOf_.reserve(keyOf_.size() + movements);
 }
@@ -168,7 +201,7 @@ void DocumentMovementList::Number()
 {
     settle();
     std::int32_t n = 0;
-    for (auto& [key, node] : nodes_)
+    for (RecListaCli& node : nodes_)
         node.NumProg = ++n;
 }
 
@@ -250,7 +283,7 @@ bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearRe
             amount /= kLirePerEuro;
         m.PnImporto2 = amount;
         if (MatchesDocumentFilters(m, options))
-            list.Insert(std::move(m), counting);
+            list.Insert(m, counting);
         return true;
     }
     const bool creditNote = h.NotaCreditoOk;
@@ -258,13 +291,14 @@ bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearRe
     QString errorText;
     const std::span<ARTC> rows = reader.GlanceRows(false, errorText);
     const bool pricesIncludeVat = PricesIncludeVat();
-    // Every row of the document has the header's party and city.
-    const QString key = MovementListKey(m);
+    // Every row of the document has the header's party and city: its part is kept once.
+    list.StartDocument(m, MovementListKey(m));
+    const std::int32_t headerCode = m.PnCodInt;
+    REC_PNOTs& rm = m;
     for (ARTC& row : rows) {
         const Rec_DettFatt2v& r = row.REC;
         if (!IsNonZero(r.PRZ) || IsFreeGoodsRow(r.DSCR))
             continue;
-        REC_PNOTs rm = m;
         rm.Descr3 = r.DSCR;
         rm.Cod3 = r.CODART;
         rm.PnImporto2 = RowAmount(row, options.calculation, pricesIncludeVat);
@@ -279,9 +313,11 @@ bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearRe
             rm.PnCodInt = article ? article->CodiceInt : 0;
         } else if (options.grouping != 19) {
             rm.PnCodInt = 0;
+        } else {
+            rm.PnCodInt = headerCode;
         }
         if (MatchesDocumentFilters(rm, options))
-            list.Insert(std::move(rm), counting, key);
+            list.InsertRow(rm, counting);
     }
     return true;
 }
@@ -362,15 +398,18 @@ void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMov
     const AnalysisRunPeriod& p = options.period;
     if (p.endYear < p.startYear)
         return;
-    // Room for a movement per key or per row record of the files read, taken once: the list is
-    // not moved as it grows.
+    // Room for a document per key record and a movement per key or per row record of the files
+    // read, taken once: the list is not moved as it grows.
     const bool wholeDocuments = CollectsWholeDocuments(options);
+    qint64 documents = 0;
     qint64 records = 0;
     const auto countYears = [&] {
         for (int year = p.startYear; year <= p.endYear; ++year) {
             CurrentDocumentYear = year;
-            const QFileInfo file(BuildDocumentFileName(wholeDocuments ? QStringLiteral("KEY") : QStringLiteral("DTT"), false));
-            records += file.size() / (wholeDocuments ? DocumentKeyRecordSize : DocumentDetailRecordSize);
+            documents += QFileInfo(BuildDocumentFileName(QStringLiteral("KEY"), false)).size() / DocumentKeyRecordSize;
+            records += wholeDocuments
+                           ? 0
+                           : QFileInfo(BuildDocumentFileName(QStringLiteral("DTT"), false)).size() / DocumentDetailRecordSize;
         }
     };
     if (HasSingleSeries()) {
@@ -381,7 +420,7 @@ void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMov
             countYears();
         }
     }
-    list.Reserve(std::size_t(records));
+    list.Reserve(std::size_t(documents), std::size_t(wholeDocuments ? documents : records));
     if (HasSingleSeries()) {
         ReadDocumentsOfYears(options, list);
         return;
@@ -394,18 +433,19 @@ void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMov
 
 // --- Filters of the tabulation --------------------------------------------------------------------
 
-bool MatchesCategoryFilters(const RecListaCli& node, const DocumentCategoryFilters& filters)
+bool MatchesCategoryFilters(const DocumentMovementList& list, const RecListaCli& node,
+                            const DocumentCategoryFilters& filters)
 {
     for (int kind = 0; kind < 7; ++kind) {
         const std::size_t k = std::size_t(kind);
         if (filters.on[k]
-            && !MatchesVariationCategoryList(MovementCategoryOfKind(node.REC, kind), filters.values[k],
+            && !MatchesVariationCategoryList(list.categoryOfKind(node, kind), filters.values[k],
                                              filters.different[k]))
             return false;
     }
     switch (filters.customers) {
-    case NewCustomerChoice::New: return node.REC.PnNuovoCli;
-    case NewCustomerChoice::Habitual: return !node.REC.PnNuovoCli;
+    case NewCustomerChoice::New: return list.header(node).PnNuovoCli;
+    case NewCustomerChoice::Habitual: return !list.header(node).PnNuovoCli;
     default: return true;
     }
 }

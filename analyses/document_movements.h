@@ -44,9 +44,27 @@ struct REC_PNOTs {
     bool PnNuovoCli = false;
 };
 
+// The part of a movement that the rows of a document share, kept once per document in the list.
+struct DocumentMovementHeader {
+    QString FORCLI;  // the party's name
+    QString PnCitta;
+    QString PnProv;
+    QString PnCap;
+    QString PnZona;
+    std::uint16_t PNG = 0, PNM = 0, PNA = 0;
+    std::int32_t PnCodCli1 = 0, PnCodCli2 = 0, PnCodCli3 = 0;
+    bool PnNuovoCli = false;
+    std::uint32_t key = 0;  // the number of its movement key in the list
+};
+
+// A movement kept in the list: its own amount, article categories and grouping code, and the place
+// of its document's header part. The description and code are read only by the word filters, which
+// are applied before a movement is kept.
 struct RecListaCli {
-    REC_PNOTs REC;
-    QString NomCit;
+    double PnImporto2 = 0;
+    std::uint32_t header = 0;
+    std::int32_t PnCodProd1 = 0, PnCodProd2 = 0, PnCodProd3 = 0, PnCodProd0 = 0;
+    std::int32_t PnCodInt = 0;
     std::int32_t NumProg = 0;  // the place in the list from 1, once numbered
     bool PrimoCliOk = false;   // no node of the same key was there when this one came
     bool PrimoDetOk = true;
@@ -61,18 +79,21 @@ QString MovementListKey(const REC_PNOTs& m);
 // comparison of movements, so that the cost follows the movements.
 class DocumentMovementList {
 public:
-    using Node = std::pair<QString, RecListaCli>;
+    using Node = RecListaCli;
     using Nodes = std::vector<Node>;
 
     // FreeCustomerList: no node and both counters 0.
     void Clear();
     // InsertCustomerListNode: every movement is counted; one with a zero amount is kept only when
     // documents are counted.
-    void Insert(REC_PNOTs m, bool countingDocuments);
-    // The same with the movement's key (MovementListKey) made already: the rows of a document share it.
-    void Insert(REC_PNOTs m, bool countingDocuments, const QString& key);
-    // Room for as many more movements.
-    void Reserve(std::size_t movements);
+    void Insert(const REC_PNOTs& m, bool countingDocuments);
+    // The document whose rows come next, with its movement key (MovementListKey): its header part is
+    // kept once, with the first of its rows kept.
+    void StartDocument(const REC_PNOTs& header, const QString& key);
+    // A row of the document started: of m only the row's own fields are taken.
+    void InsertRow(const REC_PNOTs& m, bool countingDocuments);
+    // Room for as many more documents and movements.
+    void Reserve(std::size_t documents, std::size_t movements);
     // NumberCustomerList.
     void Number();
 
@@ -87,6 +108,11 @@ public:
         settle();
         return nodes_;
     }
+    // A node's document header part and its movement key.
+    const DocumentMovementHeader& header(const Node& node) const { return headers_[node.header]; }
+    const QString& key(const Node& node) const { return keys_[headers_[node.header].key]; }
+    // The node's category of the kind, 0-2 the party's, 3-6 the article's.
+    int categoryOfKind(const Node& node, int kind) const;
 
 private:
     // Sorts the movements come since the last read in among the others.
@@ -95,12 +121,14 @@ private:
     mutable Nodes nodes_;
     // Each node's key as its number among the keys, in the nodes' order.
     mutable std::vector<std::uint32_t> keyOf_;
+    std::vector<DocumentMovementHeader> headers_;
     // The keys met, by number; and the number of each.
     std::vector<QString> keys_;
     QHash<QString, std::uint32_t> numbers_;
-    // The last key given and its number: the rows of a document come one after the other.
-    QString lastKey_;
-    std::uint32_t lastNumber_ = 0;
+    // The document started and its key; whether its header part is kept yet.
+    DocumentMovementHeader document_;
+    QString documentKey_;
+    bool documentKept_ = true;
     mutable std::size_t sorted_ = 0;
     int movements_ = 0;
     mutable int parties_ = 0;
@@ -144,6 +172,7 @@ struct DocumentCategoryFilters {
     std::array<bool, 7> different{};
     NewCustomerChoice customers = NewCustomerChoice::All;
 };
-bool MatchesCategoryFilters(const RecListaCli& node, const DocumentCategoryFilters& filters);
+bool MatchesCategoryFilters(const DocumentMovementList& list, const RecListaCli& node,
+                            const DocumentCategoryFilters& filters);
 
 }  // namespace zel

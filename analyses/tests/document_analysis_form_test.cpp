@@ -69,8 +69,8 @@ TEST(DocumentMovementListTest, SortsByKeyNewestFirstAndMarksTheFirstToCome)
     };
     auto read = [&] {
         std::vector<std::tuple<QString, int, bool>> nodes;
-        for (const auto& [key, node] : list.nodes())
-            nodes.emplace_back(key, node.REC.PNG, node.PrimoCliOk);
+        for (const RecListaCli& node : list.nodes())
+            nodes.emplace_back(list.key(node), list.header(node).PNG, node.PrimoCliOk);
         return nodes;
     };
     insert("rossi", "Roma", 1);
@@ -98,7 +98,7 @@ TEST(DocumentMovementListTest, SortsByKeyNewestFirstAndMarksTheFirstToCome)
     EXPECT_EQ(list.parties(), 4);
     EXPECT_EQ(list.movements(), 8);
     std::vector<int> numbers;
-    for (const auto& [key, node] : list.nodes())
+    for (const RecListaCli& node : list.nodes())
         numbers.push_back(node.NumProg);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     list.Clear();
