@@ -5,8 +5,6 @@
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_sheets.h"
-#include "accounting/journal_totals_run.h"
-#include "accounting/recorded_posting.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -16,7 +14,6 @@
 #include "core/kill_safe_saves.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
-#include "core/own_file_contents.h"
 #include "core/resource_register.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
@@ -24,8 +21,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 
 namespace zel {
 
@@ -116,9 +111,15 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
-// The month of the loaded totals from the rows of its sheet, whose lock the caller holds.
-void SumMonthFromSheet(int month, const QString& sheetPath)
+// A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
+bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
 {
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
+        ShowError(kTotalsError);
+        return false;
+    }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[month] = 0;
     MonthlyExpenseTotals[month] = 0;
     LoadJournalSheet(sheetPath, true);
@@ -129,18 +130,6 @@ void SumMonthFromSheet(int month, const QString& sheetPath)
             MonthlyExpenseTotals[month] += row.amount;
     }
     FreeJournalSheet();
-}
-
-// A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
-bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
-{
-    HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
-        ShowError(kTotalsError);
-        return false;
-    }
-    LoadMonthlyTotals(ActiveAccountNumber, year);
-    SumMonthFromSheet(month, sheetPath);
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
@@ -174,217 +163,6 @@ void WarnMirrorAccountKind(int postedAccount)
 
 namespace {
 
-// A month sheet a run appended to, whose totals wait for the run's end.
-struct RunSheet {
-    int accountNumber = 0;
-    int month = 0;
-    int year = 0;
-    bool operator==(const RunSheet&) const = default;
-};
-
-struct TotalsRunState {
-    int depth = 0;
-    std::vector<RunSheet> sheets;
-};
-
-TotalsRunState totalsRun;
-StateResetRegistration resetTotalsRun([] { totalsRun = TotalsRunState(); });
-
-QByteArray encodeRunSheets(const std::vector<RunSheet>& sheets)
-{
-    QByteArray bytes;
-    for (const RunSheet& sheet : sheets)
-        bytes += QByteArray::number(sheet.accountNumber) + ' ' + QByteArray::number(sheet.month) + ' '
-                 + QByteArray::number(sheet.year) + '\n';
-    return bytes;
-}
-
-std::vector<RunSheet> readRunSheets(const QString& path)
-{
-    std::vector<RunSheet> sheets;
-    QFile file(OwnFilePath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return sheets;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() != 3)
-            continue;
-        bool ok[3] = {false, false, false};
-        const RunSheet sheet{fields[0].toInt(&ok[0]), fields[1].toInt(&ok[1]), fields[2].toInt(&ok[2])};
-        if (ok[0] && ok[1] && ok[2] && sheet.accountNumber > 0 && sheet.month >= 1 && sheet.month <= 12
-            && std::find(sheets.begin(), sheets.end(), sheet) == sheets.end())
-            sheets.push_back(sheet);
-    }
-    return sheets;
-}
-
-// The record follows the sheets left; none left removes it. Kill-safe: the marks it lists are not
-// flushed either, and what it saves is only a summing again of what the sheets hold.
-bool writeRunSheets(const std::vector<RunSheet>& sheets)
-{
-    const QString path = JournalTotalsRunRecordPath();
-    if (sheets.empty()) {
-        if (OwnFileExists(path))
-            RemoveFile(OwnFilePath(path));
-        return true;
-    }
-    const KillSafeSaves killSafe;
-    const bool written = ReplaceOwnFileContents(path, encodeRunSheets(sheets));
-    TakeIOResult();
-    return written;
-}
-
-// The month's mark of a run's sheet, set when missing (the run's first append to the sheet, or
-// another change that summed the month and removed it since). No summing now: the run's end sums
-// the month from its sheet.
-bool markRunSheet(const QString& sheetPath)
-{
-    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
-    if (OwnFileExists(mark))
-        return true;
-    const bool made = CreateOwnFile(mark);
-    TakeIOResult();
-    return made;
-}
-
-// Whether the append of the active account's month sheet leaves its totals to the run under way:
-// the sheet is listed in the run's record before its mark is set. False outside a run, and when the
-// record cannot be written (the append then updates the totals itself).
-bool joinTotalsRun(int accountNumber, int month, int year)
-{
-    if (totalsRun.depth == 0)
-        return false;
-    const RunSheet sheet{accountNumber, month, year};
-    if (std::find(totalsRun.sheets.begin(), totalsRun.sheets.end(), sheet) != totalsRun.sheets.end())
-        return true;
-    totalsRun.sheets.push_back(sheet);
-    if (writeRunSheets(totalsRun.sheets))
-        return true;
-    totalsRun.sheets.pop_back();
-    return false;
-}
-
-// Sums the sheets' months again, one read of each sheet and one save of each account's totals file,
-// and removes their marks; a month whose mark is gone was summed by the change that removed it. The
-// sheets whose locks or totals could not be had are left.
-std::vector<RunSheet> sumRunSheets(const std::vector<RunSheet>& sheets)
-{
-    std::vector<RunSheet> left;
-    std::vector<bool> grouped(sheets.size(), false);
-    for (std::size_t a = 0; a < sheets.size(); ++a) {
-        if (grouped[a])
-            continue;
-        std::vector<RunSheet> group;
-        for (std::size_t b = a; b < sheets.size(); ++b) {
-            if (grouped[b] || sheets[b].accountNumber != sheets[a].accountNumber || sheets[b].year != sheets[a].year)
-                continue;
-            grouped[b] = true;
-            group.push_back(sheets[b]);
-        }
-        ActiveAccountKeeper keeper;
-        ActivateAccountNumber(sheets[a].accountNumber);
-        // An account turned single-sheet since keeps no month totals.
-        if (ActiveAccountSingleSheet)
-            continue;
-        const int year = sheets[a].year;
-        const QString subject = PostingLockSubject(sheets[a].accountNumber);
-        std::vector<RunSheet> pending;
-        for (const RunSheet& sheet : group)
-            if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(sheet.month, year))))
-                pending.push_back(sheet);
-        if (pending.empty())
-            continue;
-        // The sheets' locks before the totals', as every change of a sheet takes them.
-        std::vector<std::unique_ptr<HeldNamedLock>> locks;
-        bool locked = true;
-        for (const RunSheet& sheet : pending) {
-            locks.push_back(std::make_unique<HeldNamedLock>());
-            if (!locks.back()->TakeWithPromptOrOwnHold(GetJournalSheetPath(sheet.month, year), subject)) {
-                locked = false;
-                break;
-            }
-        }
-        HeldNamedLock totalsLock;
-        if (!locked || !totalsLock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), subject)) {
-            if (locked)
-                ShowError(kTotalsError);
-            left.insert(left.end(), pending.begin(), pending.end());
-            continue;
-        }
-        LoadMonthlyTotals(ActiveAccountNumber, year);
-        for (const RunSheet& sheet : pending)
-            SumMonthFromSheet(sheet.month, GetJournalSheetPath(sheet.month, year));
-        bool saved = false;
-        {
-            // The marks stand until the totals are saved: a kill in between sums them again.
-            const KillSafeSaves killSafe;
-            saved = SaveMonthlyTotals(ActiveAccountNumber, year);
-        }
-        if (!saved) {
-            left.insert(left.end(), pending.begin(), pending.end());
-            continue;
-        }
-        for (const RunSheet& sheet : pending)
-            RemoveFile(OwnFilePath(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(sheet.month, year))));
-    }
-    return left;
-}
-
-// The sheets a run of this station cut short left pending, summed again; those left, to carry on.
-std::vector<RunSheet> completeInterruptedRun()
-{
-    const QString path = JournalTotalsRunRecordPath();
-    if (!OwnFileExists(path))
-        return {};
-    std::vector<RunSheet> left;
-    try {
-        left = sumRunSheets(readRunSheets(path));
-    } catch (const IoError&) {
-        return readRunSheets(path);
-    }
-    writeRunSheets(left);
-    return left;
-}
-
-}  // namespace
-
-QString JournalTotalsRunRecordPath()
-{
-    return StationPostingRecordPath(QStringLiteral("PnSaldi"), QStringLiteral("PsS"));
-}
-
-JournalTotalsRun::JournalTotalsRun()
-{
-    if (totalsRun.depth++ == 0)
-        totalsRun.sheets = completeInterruptedRun();
-}
-
-JournalTotalsRun::~JournalTotalsRun()
-{
-    if (--totalsRun.depth > 0)
-        return;
-    std::vector<RunSheet> sheets = std::move(totalsRun.sheets);
-    totalsRun.sheets.clear();
-    if (sheets.empty())
-        return;
-    // Given up on the way out of an exception, or failing here: the record and the marks stay for
-    // the next run.
-    if (std::uncaught_exceptions() > 0)
-        return;
-    try {
-        writeRunSheets(sumRunSheets(sheets));
-    } catch (const IoError&) {
-    }
-}
-
-void CompleteInterruptedJournalTotalsRun()
-{
-    if (totalsRun.depth == 0)
-        completeInterruptedRun();
-}
-
-namespace {
-
 struct SheetEntry {
     int day = 0;
     int progressive = 0;
@@ -408,9 +186,7 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject))
         return false;
     MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
-    // In a run the month's totals wait for its end, under the mark (see JournalTotalsRun).
-    const bool deferred = pending.active() && joinTotalsRun(accountNumber, month, year);
-    if (!(deferred ? markRunSheet(sheetPath) : pending.Begin()))
+    if (!pending.Begin())
         return false;
     TextFile file;
     // The open finds a sheet whose name differs in case.
@@ -430,7 +206,7 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     TakeIOResult();
     if (!written)
         return false;
-    if (pending.active() && !deferred) {
+    if (pending.active()) {
         // While the mark stands the totals are summed again from the sheet: they need not wait for
         // the disk, only be whole after a kill.
         const KillSafeSaves killSafe;

@@ -1,11 +1,10 @@
 // The journal registrations of a posting run: each document's three registrations (taxable and
 // total on account 04, VAT on 05, as "Contabilizza" posts a sales invoice) posted together, one
-// document after another in one run (the month totals summed once at its end), for 40 and 400
-// documents. Beside it, the floor: one plain read and one
-// write of each file the run changes (the two month sheets and the two totals files), with the
+// document after another in one run (each document's month totals saved with it, under the month's
+// pending mark), for 40 and 400 documents. Beside it, the floor: one plain read and one write of each
+// file the run changes (the two month sheets and the two totals files), with the
 // bytes the run appends. Once in an empty data folder, once among 30,000 other files.
 #include "accounting/journal_posting.h"
-#include "accounting/journal_totals_run.h"
 #include "bench/bench_ratio.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
@@ -87,8 +86,6 @@ void PostJournalBesideReadAndWrite(benchmark::State& state, int otherFiles, cons
     zel::bench::RunBesideFloor(
         state,
         [&] {
-            // A run of documents, as "Contabilizza" posts a range: the month totals once at its end.
-            zel::JournalTotalsRun totalsRun;
             for (const auto& document : run) {
                 std::vector<zel::JournalRegistrationRequest> requests = document;
                 zel::PostJournalRegistrations(requests);

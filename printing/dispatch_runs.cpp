@@ -2,7 +2,6 @@
 
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
-#include "accounting/journal_totals_run.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
@@ -61,7 +60,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace zel {
 
@@ -335,10 +333,6 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     // The documents whose due-date area had nothing to post, named in the run's report.
     QStringList withoutInstalments;
     QStringList unprinted;
-    // The month totals of the journal's sheets summed once, at the end of a range of documents.
-    std::optional<JournalTotalsRun> totalsRun;
-    if (postsSomething && !stockOnly && range.last > range.first)
-        totalsRun.emplace();
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
         // Posted under the document's lock, read after it is taken: a document open on another
@@ -521,7 +515,6 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         if (changed && !stockOnly)
             SaveDocumentHeaderAndKey();
     }
-    totalsRun.reset();
     if (!withoutInstalments.isEmpty()) {
         withoutInstalments.removeDuplicates();
         ShowWarning(NoInstalmentsReport(withoutInstalments));

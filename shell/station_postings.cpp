@@ -1,6 +1,5 @@
 #include "shell/station_postings.h"
 
-#include "accounting/journal_totals_run.h"
 #include "accounting/multi_account_posting.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
@@ -30,8 +29,6 @@ void CompleteStationPostingsAtOpening()
         [] { CompleteInterruptedGoodsToOrder(); },
         [] { CompleteInterruptedWarehouseTransfer(); },
         [] { CompleteInterruptedProductionRunAtOpening(); },
-        // Last: the completions above may append to the sheets whose months it sums.
-        [] { CompleteInterruptedJournalTotalsRun(); },
     };
     QStringList completed;
     {

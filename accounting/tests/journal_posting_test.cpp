@@ -1,9 +1,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
-#include "accounting/journal_totals_run.h"
 #include "accounting/tests/journal_folder_fixture.h"
-#include "accounting/tests/journal_totals_check.h"
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -404,103 +402,6 @@ TEST_F(JournalPostingTest, AMarkThatCouldNotBeSummedOutlivesTheChangeThatFoundIt
     post(2, "U0003", "Bonifico", "Banca", 1);
     EXPECT_EQ(totals("02", 3), std::make_pair(122.0, 41.0));
     EXPECT_FALSE(exists("M0300002.24.sld"));
-}
-
-// A run of postings (a range of documents) leaves the month totals to its end: each sheet it appends
-// to stands marked and listed in the station's record until then, and its totals are saved once.
-TEST_F(JournalPostingTest, ARunSavesItsMonthTotalsOnceAtItsEnd)
-{
-    post(2, "E0001", "Prima del giro", "Banca", 5);
-    const QString record = JournalTotalsRunRecordPath();
-    {
-        JournalTotalsRun run;
-        for (int document = 1; document <= 3; ++document) {
-            post(2, "E0001", QStringLiteral("F.%1 (Tot)").arg(document), "Banca", 100);
-            post(5, "E0001", QStringLiteral("F.%1 ***IVA***").arg(document), "IVA", 22);
-            PostJournalRegistration(15, 4, 2024, 2, "U0003", "Aprile", "Banca", 7, false, false, false, true, note);
-        }
-        {
-            // A run inside the run sums nothing at its end.
-            JournalTotalsRun inner;
-            post(2, "U0003", "Bonifico", "Banca", 40);
-        }
-        // The rows are on the sheets; the totals are as before the run, the months marked.
-        EXPECT_EQ(totals("02", 3), std::make_pair(5.0, 0.0));
-        EXPECT_EQ(totals("05", 3), std::make_pair(0.0, 0.0));
-        EXPECT_EQ(totals("02", 4), std::make_pair(0.0, 0.0));
-        for (const char* mark : {"M0300002.24.sld", "M0300005.24.sld", "M0400002.24.sld"})
-            EXPECT_TRUE(exists(mark)) << mark;
-        EXPECT_EQ(readFile("Dati/Archivi/PnSaldi01.PsS"), QByteArray("2 3 2024\n5 3 2024\n2 4 2024\n"));
-        EXPECT_EQ(ActiveAccountNumber, "01");
-    }
-    EXPECT_EQ(totals("02", 3), std::make_pair(305.0, 40.0));
-    EXPECT_EQ(totals("05", 3), std::make_pair(66.0, 0.0));
-    EXPECT_EQ(totals("02", 4), std::make_pair(0.0, 21.0));
-    for (const char* mark : {"M0300002.24.sld", "M0300005.24.sld", "M0400002.24.sld"})
-        EXPECT_FALSE(exists(mark)) << mark;
-    EXPECT_FALSE(QFile::exists(record));
-    EXPECT_EQ(ActiveAccountNumber, "01");
-}
-
-// Another change of a run's sheet while the run goes on (another station's posting, a removal)
-// finds the run's mark and sums the month as after a kill; the run marks it again at its next
-// append, and its end sums the month from the sheet, whatever the change left.
-TEST_F(JournalPostingTest, AChangeOfARunsSheetMeanwhileLeavesTheTotalsRight)
-{
-    {
-        JournalTotalsRun run;
-        post(2, "E0001", "F.1 (Tot)", "Banca", 100);
-        post(2, "E0001", "F.2 (Tot)", "Banca", 50);
-        EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "F.1"));
-        EXPECT_FALSE(exists("M0300002.24.sld"));
-        EXPECT_EQ(totals("02", 3), std::make_pair(50.0, 0.0));
-        post(2, "E0001", "F.3 (Tot)", "Banca", 30);
-        EXPECT_TRUE(exists("M0300002.24.sld"));
-    }
-    EXPECT_EQ(totals("02", 3), std::make_pair(80.0, 0.0));
-    EXPECT_FALSE(exists("M0300002.24.sld"));
-    test::ExpectMonthTotalsFollowTheSheets({"02"}, 2024, 3, 3);
-}
-
-// What a run killed before its end leaves (its record, the marks of its sheets, totals behind the
-// rows) is summed again by the next run of the station as it begins, or by the program's opening;
-// a listed sheet whose mark is gone was summed by the change that removed it.
-TEST_F(JournalPostingTest, ARunCutShortIsSummedByTheNextRunOrTheOpening)
-{
-    post(2, "E0001", "F.1 (Tot)", "Banca", 100);
-    post(5, "E0001", "F.1 ***IVA***", "IVA", 22);
-    const QByteArray sheet2 = sheet("M0300002.24");
-    const QByteArray sheet5 = sheet("M0300005.24");
-    const QByteArray totals2 = readFile("Dati/Archivi/SLD00002.24");
-    const QByteArray totals5 = readFile("Dati/Archivi/SLD00005.24");
-    const QString record = JournalTotalsRunRecordPath();
-    struct Case {
-        const char* what;
-        std::function<void()> next;
-    };
-    const Case cases[] = {
-        {"the next run", [&] {
-             JournalTotalsRun run;
-             EXPECT_FALSE(QFile::exists(record));
-         }},
-        {"the opening", [] { CompleteInterruptedJournalTotalsRun(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile("Dati/Archivi/M0300002.24", sheet2 + registration(1012120, " 2.00000000000000E+0001", "F.2 (Tot)", "E0001|999"));
-        writeFile("Dati/Archivi/SLD00002.24", totals2);
-        writeFile("Dati/Archivi/M0300002.24.sld", "");
-        // Account 05's month was summed by another change, which took its mark away.
-        writeFile("Dati/Archivi/M0300005.24", sheet5);
-        writeFile("Dati/Archivi/SLD00005.24", totals5);
-        writeFile("Dati/Archivi/PnSaldi01.PsS", "2 3 2024\n5 3 2024\n");
-        ASSERT_EQ(totals("02", 3), std::make_pair(100.0, 0.0));
-        c.next();
-        EXPECT_EQ(totals("02", 3), std::make_pair(120.0, 0.0));
-        EXPECT_EQ(totals("05", 3), std::make_pair(22.0, 0.0));
-        EXPECT_FALSE(exists("M0300002.24.sld"));
-        EXPECT_FALSE(QFile::exists(record));
-    }
 }
 
 TEST_F(JournalPostingTest, TotalsAreRebuiltFromTheSheets)
