@@ -61,19 +61,6 @@ struct AccountListCache {
 AccountListCache accountListCache;
 StateResetRegistration resetAccountListCache([] { accountListCache = AccountListCache(); });
 
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool ChangedJustNow(const timespec& changed)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long ns = (long long)(now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
-    return ns < 50000000LL;
-}
-
 // Conti.Dat pair by pair, in file order, up to `wanted` pairs (all when 0); empty when it cannot be
 // read.
 std::vector<AccountEntry> ReadAccountList(int wanted = 0)

@@ -26,6 +26,19 @@
 
 namespace zel {
 
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool ChangedJustNow(const timespec& changed)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ns = (long long)(now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
+    return ns < 50000000LL;
+}
+
 namespace {
 
 int g_ioResult = 0;
@@ -66,23 +79,9 @@ std::mutex g_listingsLock;
 std::unordered_map<std::string, FolderListing> g_listings;
 constexpr std::size_t kMaxListings = 64;
 
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 bool StatFolder(const QByteArray& folder, struct stat& st)
 {
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Whether the folder's change time leaves room for an entry made after it in the same instant.
-bool ChangedJustNow(const timespec& changed)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long ns = (long long)(now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
-    return ns < 50000000LL;
 }
 
 QString FoldedName(const QString& name)

@@ -17,6 +17,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <time.h>
+
 namespace zel {
 
 // Windows error numbers the program tells apart; any other failure keeps its raw number.
@@ -63,6 +65,12 @@ bool RemoveFile(const QString& path);
 // differ in case (found as FindExistingPath finds it).
 QString OwnFilePath(const QString& path);
 bool OwnFileExists(const QString& path);
+
+// Change times as the file system keeps them (to the nanosecond).
+bool SameTime(const timespec& a, const timespec& b);
+// Whether a change time leaves room for another change in the same instant (times are coarse): what
+// was read then may already be out of date though the time still matches.
+bool ChangedJustNow(const timespec& changed);
 // Makes such a file empty (creating it when missing); sets the pending IO code.
 bool CreateOwnFile(const QString& path);
 
