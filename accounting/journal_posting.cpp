@@ -101,13 +101,20 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
         ShowError(kTotalsError);
         return false;
     }
-    LoadMonthlyTotals(ActiveAccountNumber, year);
-    for (const auto& [code, amount] : amounts) {
-        if (IsIncomeMovementCode(code))
-            MonthlyIncomeTotals[month] += amount;
-        else
-            MonthlyExpenseTotals[month] += amount;
+    std::vector<double> incomes, expenses;
+    for (const auto& [code, amount] : amounts)
+        (IsIncomeMovementCode(code) ? incomes : expenses).push_back(amount);
+    // The two lines of the month changed where they stand; a file laid out otherwise is saved whole.
+    switch (AddToMonthTotalsInPlace(ActiveAccountNumber, year, month, incomes, expenses)) {
+    case MonthTotalsUpdate::Updated: return true;
+    case MonthTotalsUpdate::Failed: ShowError(kTotalsError); return false;
+    case MonthTotalsUpdate::NotInLayout: break;
     }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
+    for (double amount : incomes)
+        MonthlyIncomeTotals[month] += amount;
+    for (double amount : expenses)
+        MonthlyExpenseTotals[month] += amount;
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 

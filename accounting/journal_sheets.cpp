@@ -224,6 +224,59 @@ bool SaveMonthlyTotals(const QString& numberText, int year)
     return saved;
 }
 
+MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, int month,
+                                          const std::vector<double>& addedIncomes, const std::vector<double>& addedExpenses)
+{
+    constexpr qint64 kWidth = 23;
+    constexpr qint64 kLine = kWidth + 2;
+    constexpr qint64 kLines = 24;
+    if (month < 1 || month > 12)
+        return MonthTotalsUpdate::NotInLayout;
+    BinaryFile file;
+    const bool opened = file.OpenReadWrite(GetMonthlyTotalsPath(numberText, year));
+    TakeIOResult();
+    if (!opened)
+        return MonthTotalsUpdate::NotInLayout;
+    try {
+        if (file.Size() != kLine * kLines)
+            return MonthTotalsUpdate::NotInLayout;
+        QByteArray bytes = file.Read(kLine * kLines);
+        std::array<double, 13> incomes{};
+        std::array<double, 13> expenses{};
+        for (qint64 line = 0; line < kLines; ++line) {
+            const char* text = bytes.constData() + line * kLine;
+            if (text[kWidth] != '\r' || text[kWidth + 1] != '\n')
+                return MonthTotalsUpdate::NotInLayout;
+            (line < 12 ? incomes : expenses)[size_t(line % 12 + 1)] = ParseJournalAmount(text, kWidth);
+        }
+        for (double amount : addedIncomes)
+            incomes[size_t(month)] += amount;
+        for (double amount : addedExpenses)
+            expenses[size_t(month)] += amount;
+        const QByteArray incomeText = FormatJournalAmount(incomes[size_t(month)]).toLatin1();
+        const QByteArray expenseText = FormatJournalAmount(expenses[size_t(month)]).toLatin1();
+        if (incomeText.size() != kWidth || expenseText.size() != kWidth)
+            return MonthTotalsUpdate::NotInLayout;
+        const qint64 first = (month - 1) * kLine;
+        const qint64 last = (month + 11) * kLine;
+        bytes.replace(first, kWidth, incomeText);
+        bytes.replace(last, kWidth, expenseText);
+        // From the month's income line to its expense line in one write: a kill leaves all of it or
+        // none of it, and the lines between are written as they were read.
+        file.Seek(first);
+        file.Write(bytes.constData() + first, last + kLine - first);
+        if (!file.Close()) {
+            TakeIOResult();
+            return MonthTotalsUpdate::Failed;
+        }
+        MonthlyIncomeTotals = incomes;
+        MonthlyExpenseTotals = expenses;
+        return MonthTotalsUpdate::Updated;
+    } catch (const IoError&) {
+        return MonthTotalsUpdate::Failed;
+    }
+}
+
 double SumMonthlyIncome(int n)
 {
     double sum = 0;

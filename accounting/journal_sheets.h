@@ -70,6 +70,15 @@ int DayToJournalDateKey(int value);
 void LoadMonthlyTotals(const QString& numberText, int year);
 // "Nel salvataggio saldi" and false when the file cannot be written.
 bool SaveMonthlyTotals(const QString& numberText, int year);
+enum class MonthTotalsUpdate { Updated, NotInLayout, Failed };
+// Adds to one month's totals by rewriting that month's two lines where they stand, in one write,
+// when the file is laid out as SaveMonthlyTotals writes it (24 lines of one width); the 24 totals
+// are then as the file holds them. NotInLayout (a missing file, one written otherwise) leaves the
+// file untouched for a whole save; Failed is a file that could not be read or written. For use under
+// the month's pending mark, which has the month summed again from its sheet after a kill.
+// The amounts are added one by one in their order, as the month's sum from the sheet adds them.
+MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, int month,
+                                          const std::vector<double>& incomes, const std::vector<double>& expenses);
 // The sum of the first n months; 0 for n <= 0.
 double SumMonthlyIncome(int n);
 double SumMonthlyExpense(int n);

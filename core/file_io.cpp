@@ -349,6 +349,11 @@ QString FindExistingPath(const QString& path)
 
 bool FileExists(const QString& path)
 {
+    // The exact name answers with one look; only a missing one is sought ignoring case.
+    const QString native = NativePath(path);
+    struct stat st;
+    if (!native.isEmpty() && ::stat(EncodedPath(native).constData(), &st) == 0)
+        return !S_ISDIR(st.st_mode);
     const QFileInfo info(FindExistingPath(path));
     return info.exists() && !info.isDir();
 }

@@ -25,6 +25,10 @@ struct NamedLockState {
     // The names this program holds (taken by it and not released), as the register stores them,
     // with the station number they were taken under.
     QHash<QByteArray, int> heldHere;
+    // Where each name stood in the register when last read. Records are only ever added at the end
+    // and never moved, so a name stays where it was met until the register is emptied; the place is
+    // checked before it is used.
+    QHash<QByteArray, qint64> places;
 };
 
 NamedLockState namedLockState;
@@ -190,12 +194,31 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
     const qint64 count = data.Size() / kNamedLockRecordSize;
     qint64 position = -1;
     RecNamedLock record;
-    for (qint64 i = 0; i < count; ++i) {
-        data.Seek(i * kNamedLockRecordSize);
-        record = DecodeRecord(data.Read(kNamedLockRecordSize));
-        if (EncodeWindows1252(record.Name) == key) {
-            position = i;
-            break;
+    // A name met before is read at its place alone; years of sheets and files leave thousands of
+    // names in the register, and each take and release would otherwise read them all.
+    const auto known = namedLockState.places.constFind(key);
+    if (known != namedLockState.places.constEnd() && *known < count) {
+        data.Seek(*known * kNamedLockRecordSize);
+        const RecNamedLock there = DecodeRecord(data.Read(kNamedLockRecordSize));
+        if (EncodeWindows1252(there.Name) == key) {
+            position = *known;
+            record = there;
+        }
+    }
+    if (position < 0) {
+        // The whole register in one read, every name's place learnt on the way (the first record
+        // of a name is the one that counts).
+        namedLockState.places.clear();
+        data.Seek(0);
+        const QByteArray all = data.Read(count * kNamedLockRecordSize);
+        for (qint64 i = 0; i < count; ++i) {
+            const QByteArray bytes = all.mid(i * kNamedLockRecordSize, kNamedLockRecordSize);
+            const QByteArray name = EncodeWindows1252(ReadText(bytes, kNameOffset));
+            namedLockState.places.insert(name, std::min(namedLockState.places.value(name, i), i));
+            if (position < 0 && name == key) {
+                position = i;
+                record = DecodeRecord(bytes);
+            }
         }
     }
 
@@ -212,6 +235,7 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
         if (position < 0) {
             position = count;
             record.Name = name;
+            namedLockState.places.insert(key, position);
         }
         record.State = state;
         record.Station = StationNumber;

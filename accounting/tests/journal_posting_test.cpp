@@ -239,6 +239,43 @@ TEST_F(JournalPostingTest, ADocumentsRegistrationsArePostedTogether)
     EXPECT_FALSE(exists("M0300002.24.sld"));
 }
 
+// A totals file as this program writes it has its month changed where it stands; one written
+// otherwise (by hand, by an older program) is read as it is and saved whole: no month is lost either
+// way, and later postings find the file in the program's own layout.
+TEST_F(JournalPostingTest, TotalsFilesOfAnyLayoutKeepEveryMonth)
+{
+    const auto lines = [](const char* text, const char* end, int count) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += QByteArray(text) + end;
+        return bytes;
+    };
+    const struct {
+        const char* layout;
+        QByteArray bytes;
+    } cases[] = {
+        {"own", lines(" 5.00000000000000E+0000", "\r\n", 24)},
+        {"line feeds", lines(" 5.00000000000000E+0000", "\n", 24)},
+        {"short numbers", lines("5", "\r\n", 24)},
+        {"wide numbers", lines("   5.0000000000000000E+0000", "\r\n", 24)},
+        {"one line longer", lines(" 5.00000000000000E+0000", "\r\n", 24) + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        writeFile("Dati/Archivi/SLD00002.24", c.bytes);
+        QFile::remove(path("Dati/Archivi/M0300002.24"));
+        post(2, "E0001", "Fattura 12/A (Tot)", "Banca", 122);
+        post(2, "U0003", "Bonifico fornitore", "Banca", 40.5);
+        LoadMonthlyTotals("02", 2024);
+        for (int month = 1; month <= 12; ++month) {
+            EXPECT_EQ(MonthlyIncomeTotals[month], month == 3 ? 127.0 : 5.0) << month;
+            EXPECT_EQ(MonthlyExpenseTotals[month], month == 3 ? 45.5 : 5.0) << month;
+        }
+        EXPECT_EQ(sheet("SLD00002.24").size(), 600);
+        EXPECT_FALSE(exists("M0300002.24.sld"));
+    }
+}
+
 TEST_F(JournalPostingTest, TotalsFileThatCannotBeWrittenLeavesTheRegistration)
 {
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/SLD00002.24")));  // a folder where the file should be

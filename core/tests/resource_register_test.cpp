@@ -160,6 +160,39 @@ TEST_F(ResourceRegisterTest, ReleasedRecordIsReusedByTheNextTaker)
     EXPECT_EQ(record(0).Station, 2);
 }
 
+// Another station's register as it may look after an empty and a refill: the names in another
+// order than this program met them.
+TEST_F(ResourceRegisterTest, NamesAreFoundWhereTheRegisterNowHoldsThem)
+{
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("A")));
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("B")));
+    const auto stored = [](int state, int station, const char* holder, const char* name) {
+        QByteArray bytes(kNamedLockRecordSize, '\0');
+        bytes[0] = char(state);
+        bytes[1] = char(station);
+        bytes[2] = char(qstrlen(holder));
+        bytes.replace(3, int(qstrlen(holder)), holder);
+        bytes[101] = char(qstrlen(name));
+        bytes.replace(102, int(qstrlen(name)), name);
+        return bytes;
+    };
+    writeFile(kRegister, stored(1, 3, "MAGAZZINO", "B") + stored(0, 3, "MAGAZZINO", "A"));
+
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("B")));
+    EXPECT_EQ(LastNamedLockHolder, "3 - MAGAZZINO");
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("A")));
+    ASSERT_EQ(recordCount(), 2);
+    EXPECT_EQ(record(1).State, 1);
+    EXPECT_EQ(record(1).Station, 1);
+    EXPECT_EQ(record(0).Station, 3);
+
+    // A name another station added meanwhile is met, not added twice.
+    writeFile(kRegister, readFile(kRegister) + stored(1, 4, "UFFICIO", "C"));
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("C")));
+    EXPECT_EQ(LastNamedLockHolder, "4 - UFFICIO");
+    EXPECT_EQ(recordCount(), 3);
+}
+
 TEST_F(ResourceRegisterTest, RecordLayoutIsByteExact)
 {
     becomeStation(200, QStringLiteral("Però"));
