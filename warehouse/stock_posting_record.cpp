@@ -113,15 +113,20 @@ bool writeRecordInPlace(const QString& path, const QByteArray& bytes)
     BinaryFile file;
     if (!file.Create(OwnFilePath(path)))
         return false;
+    int code = 0;
     try {
         file.Write(bytes);
     } catch (const IoError& error) {
-        file.Close();
-        RemoveFile(path);
-        SetIOResult(error.code());
-        return false;
+        code = error.code();
     }
-    return file.Close();
+    if (!file.Close() && code == 0)
+        code = TakeIOResult();
+    if (code == 0)
+        return true;
+    // Not written: no record is left to be taken for this posting's.
+    RemoveFile(path);
+    SetIOResult(code);
+    return false;
 }
 
 }  // namespace
