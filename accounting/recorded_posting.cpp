@@ -119,12 +119,10 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
     return record;
 }
 
-bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record)
+namespace {
+
+QByteArray encodeRecord(const DocumentPostingRecord& record)
 {
-    if (record.empty()) {
-        DeleteFileIfExists(path);
-        return !QFile::exists(path);
-    }
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -135,7 +133,57 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
             << line.account << line.amount << line.payment << qint32(line.before) << qint32(line.mirrorBefore)
             << line.done << line.income << line.warnZero << line.omitNote << qint32(line.accountNumber);
     out << record.payload << kMagic;
-    const bool written = ReplaceFileContents(path, bytes);
+    return bytes;
+}
+
+// Where the done areas are in an encoded record: after the magic, the version and the intended areas.
+constexpr qint64 kDoneOffset = 4 + 2 + 4;
+constexpr qint64 kDoneSize = 4;
+
+// A record on disk that the new state changes only in its done areas takes them where they are: four
+// bytes inside the file's first block, which a kill cannot cut, so the file holds the old state or
+// the new one whole, as a kill-safe save would leave it. False when the file holds anything else.
+bool markDoneInPlace(const QString& path, const DocumentPostingRecord& record)
+{
+    if (record.empty())
+        return false;
+    const QByteArray bytes = encodeRecord(record);
+    BinaryFile file;
+    if (!file.OpenReadWrite(path)) {
+        TakeIOResult();
+        return false;
+    }
+    bool marked = false;
+    try {
+        if (file.Size() == bytes.size()) {
+            const QByteArray stored = file.Read(bytes.size());
+            const QByteArrayView mark = QByteArrayView(bytes).sliced(kDoneOffset, kDoneSize);
+            if (stored.first(kDoneOffset) == bytes.first(kDoneOffset)
+                && stored.sliced(kDoneOffset + kDoneSize) == bytes.sliced(kDoneOffset + kDoneSize)) {
+                if (QByteArrayView(stored).sliced(kDoneOffset, kDoneSize) != mark) {
+                    file.Seek(kDoneOffset);
+                    file.Write(mark.data(), kDoneSize);
+                }
+                marked = true;
+            }
+        }
+    } catch (const IoError&) {
+        marked = false;
+    }
+    marked = file.Close() && marked;
+    TakeIOResult();
+    return marked;
+}
+
+}  // namespace
+
+bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record)
+{
+    if (record.empty()) {
+        DeleteFileIfExists(path);
+        return !QFile::exists(path);
+    }
+    const bool written = ReplaceFileContents(path, encodeRecord(record));
     TakeIOResult();
     return written;
 }
@@ -267,8 +315,10 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     const auto save = [&] {
         if (!recordPath.isEmpty()) {
             if (onDisk) {
-                const KillSafeSaves killSafe;
-                WriteDocumentPostingRecord(recordPath, record);
+                if (!markDoneInPlace(recordPath, record)) {
+                    const KillSafeSaves killSafe;
+                    WriteDocumentPostingRecord(recordPath, record);
+                }
             } else {
                 onDisk = WriteDocumentPostingRecord(recordPath, record);
             }
@@ -488,13 +538,15 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
             StockRecordPathScope scope(stockRecordPath);
             completed = undo.completeStock && undo.completeStock();
         }
-        if (completed) {
+        if (completed && QFile::exists(stockRecordPath)) {
             record.done |= kPostedStock;
             save();
             DeleteFileIfExists(stockRecordPath);
-        } else {
+        } else if (!completed) {
             left |= kPostedStock;
         }
+        // Else the stock record was cut short by a kill while it was written, before any movement:
+        // the stock posting removed it, and there is no stock to take back.
     }
     if ((left & kPostedStock) == 0 && (record.done & kPostedStock) != 0) {
         if (undo.stock && undo.stock())

@@ -84,7 +84,7 @@ BENCHMARK(PostSalesInvoiceInAFullFolderBesideRawRecordWork)->Arg(10000)->Arg(100
 
 // Counter sales of two rows each, posted the way the counter posts them: the sale's record written
 // durably (its file and its folder flushed), the stock run under it with the stock posting's own
-// record and the record's later marks saved kill-safe. Beside it the floor
+// record written in place and the record's stock mark set in place. Beside it the floor
 // of a sale that survives a power cut: one write of the same bytes (the sale's record and its
 // movements) and one fdatasync, plus a raw read and write of each article record.
 void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state)

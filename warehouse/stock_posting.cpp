@@ -525,12 +525,10 @@ void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vec
     }
 }
 
-// Completes a record left by a kill; true when there was one and it is complete now.
-bool completeRecord(RecArchivio* a, const QString& path, std::vector<ELEM*>& recompute, int& year)
+// Completes a record left by a kill; true when it is complete now.
+bool completeRecord(RecArchivio* a, StockPostingRecord& record, const QString& path, std::vector<ELEM*>& recompute,
+                    int& year)
 {
-    StockPostingRecord record;
-    if (!ReadStockPostingRecord(path, record))
-        return false;
     year = record.year;
     if (!WriteStockPostingMovements(record, {}, {}, path, false))
         return false;
@@ -627,15 +625,30 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         const QString stationPath = StationStockPostingRecordPath();
         if (OwnFileExists(stationPath)) {
             int stationYear = year;
-            if (completeRecord(a, stationPath, recompute, stationYear))
+            StockPostingRecord record;
+            if (ReadStockPostingRecord(stationPath, record)
+                && completeRecord(a, record, stationPath, recompute, stationYear))
                 DeleteFileIfExists(stationPath);
             recomputeYear = stationYear;
         }
         const QString callerPath = StockPostingRecordPath;
+        StockPostingRecord callerRecord;
+        bool callerBegun = false;
+        bool callerUnreadable = false;
         if (!callerPath.isEmpty() && OwnFileExists(callerPath)) {
+            callerBegun = ReadStockPostingRecord(callerPath, callerRecord, &callerUnreadable);
+            // A record cut short by a kill while it was written: nothing after it was written, and
+            // the rows are posted as if it had never been.
+            if (!callerBegun && !callerUnreadable)
+                DeleteFileIfExists(callerPath);
+        }
+        if (callerUnreadable) {
+            // Whether the caller's posting began cannot be told: nothing is posted.
+            posted = false;
+        } else if (callerBegun) {
             // The caller's posting of these rows was under way when a kill came: it is completed, not
             // made again.
-            posted = completeRecord(a, callerPath, recompute, recomputeYear);
+            posted = completeRecord(a, callerRecord, callerPath, recompute, recomputeYear);
         } else {
             StockPostingContext context;
             StockPostingRequest& q = context.request;

@@ -3,7 +3,6 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
-#include "core/kill_safe_saves.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
@@ -105,6 +104,31 @@ void placeBlock(BinaryFile& file, qint32 start, const QByteArray& block)
     file.Write(rest);
 }
 
+// The record of a caller whose own record reached the disk before: written in place, with no
+// temporary file to make and rename. A kill during the write leaves it cut short, and no movement
+// or article is written before it is whole: its reader takes such a record for a posting never
+// begun. Like a kill-safe save, only a power cut may take it back.
+bool writeRecordInPlace(const QString& path, const QByteArray& bytes)
+{
+    BinaryFile file;
+    if (!file.Create(OwnFilePath(path)))
+        return false;
+    int code = 0;
+    try {
+        file.Write(bytes);
+    } catch (const IoError& error) {
+        code = error.code();
+    }
+    if (!file.Close() && code == 0)
+        code = TakeIOResult();
+    if (code == 0)
+        return true;
+    // Not written: no record is left to be taken for this posting's.
+    RemoveFile(path);
+    SetIOResult(code);
+    return false;
+}
+
 }  // namespace
 
 QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
@@ -146,12 +170,13 @@ bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& recor
     return true;
 }
 
-bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record)
+bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, bool* unreadable)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return DecodeStockPostingRecord(file.readAll(), record);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (unreadable)
+        *unreadable = !opened && file.exists();
+    return opened && DecodeStockPostingRecord(file.readAll(), record);
 }
 
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
@@ -179,7 +204,7 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
         record.quantities = encodeBlock(quantities, record.quantitiesStart);
         record.ledger = encodeBlock(ledger, record.ledgerStart);
         const QByteArray bytes = EncodeStockPostingRecord(record);
-        const bool recorded = durable ? ReplaceFileContents(path, bytes) : ReplaceFileContentsKillSafe(path, bytes);
+        const bool recorded = durable ? ReplaceFileContents(path, bytes) : writeRecordInPlace(path, bytes);
         TakeIOResult();
         if (!recorded)
             return false;

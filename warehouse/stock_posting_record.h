@@ -32,15 +32,17 @@ struct StockPostingRecord {
 QByteArray EncodeStockPostingRecord(const StockPostingRecord& record);
 // False for anything that is not a whole record.
 bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record);
-// False when the file is missing or not a whole record.
-bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record);
+// False when the file is missing or not a whole record; `unreadable` tells a file that could not be
+// opened from one that is not whole.
+bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, bool* unreadable = nullptr);
 
 // Under one take of the year's slot: with `fresh`, numbers the movements from each file's end, encodes
 // them into the record and writes the record to `path` before any movement; then writes each block
 // in one write where it belongs, or, completing a record, what of it is missing at the end. False
 // (nothing written when fresh) when the slot, a file or the record could not be had. Without
-// `durable` the record is saved kill-safe only (core/kill_safe_saves.h): for a caller whose own
-// record, flushed before, makes the posting's rerun possible.
+// `durable` the record is written in place, neither flushed nor renamed: for a caller whose own
+// record, flushed before, makes the posting's rerun possible. A kill during that write leaves a
+// record that is not whole, and nothing written after it: the posting never began.
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
                                 const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
                                 bool durable = true);

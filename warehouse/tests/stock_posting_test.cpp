@@ -553,6 +553,13 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
              ASSERT_TRUE(AppendStockMovement(other, false));
          },
          4, 3},
+        {"only the record, cut short while it was written",
+         [&] {
+             state(false, false, false);
+             QFile record(StockPostingRecordPath);
+             ASSERT_TRUE(record.resize(record.size() / 2));
+         },
+         4, 2},
         {"another station's change of an article after the kill",
          [&] {
              state(true, true, false);
@@ -572,8 +579,8 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.leave();
         QFile::copy(StockPostingRecordPath, StockPostingRecordPath + ".keep");
+        c.leave();
         ASSERT_TRUE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), c.quantityA);
         EXPECT_EQ(stored("B", fQuantity), 3);
