@@ -15,10 +15,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +92,35 @@ QString FoldedName(const QString& name)
     return name.toCaseFolded();
 }
 
+// An entry's folded name and name. Most names are ASCII: those are folded by their bytes, as
+// toCaseFolded folds them, without decoding them twice.
+std::pair<QString, QString> FoldedEntryName(const char* raw)
+{
+    const std::size_t length = std::strlen(raw);
+    bool ascii = true;
+    bool upper = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        ascii = ascii && c < 0x80;
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!ascii) {
+        QString name = QFile::decodeName(raw);
+        QString folded = FoldedName(name);
+        return {std::move(folded), std::move(name)};
+    }
+    QString name = QString::fromLatin1(raw, qsizetype(length));
+    if (!upper)
+        return {name, name};
+    QString folded(qsizetype(length), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = raw[i];
+        out[i] = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+    }
+    return {std::move(folded), std::move(name)};
+}
+
 // The entry of folder whose name equals name ignoring case; exact names are found by the caller.
 QString FindEntryIgnoringCase(const QString& folder, const QString& name)
 {
@@ -117,14 +149,19 @@ QString FindEntryIgnoringCase(const QString& folder, const QString& name)
     listing.changed = st.st_mtim;
     listing.settled = !ChangedJustNow(st.st_mtim);
     // The names as the folder gives them, with no look at each entry: the first in name order
-    // stands for its folded name.
+    // stands for its folded name. All names are taken first, so that the table is made once at its
+    // size: grown entry by entry it costs more than the listing in a folder of many thousand files.
     if (DIR* folderStream = ::opendir(key.constData())) {
+        std::vector<std::pair<QString, QString>> names;
         while (const dirent* entry = ::readdir(folderStream)) {
             const char* raw = entry->d_name;
             if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
                 continue;
-            const QString name = QFile::decodeName(raw);
-            const QString f = FoldedName(name);
+            names.push_back(FoldedEntryName(raw));
+        }
+        ::closedir(folderStream);
+        listing.byFoldedName.reserve(qsizetype(names.size()));
+        for (auto& [f, name] : names) {
             const auto known = listing.byFoldedName.find(f);
             if (known == listing.byFoldedName.end()) {
                 listing.byFoldedName.insert(f, name);
@@ -134,7 +171,6 @@ QString FindEntryIgnoringCase(const QString& folder, const QString& name)
             if (name < known.value())
                 known.value() = name;
         }
-        ::closedir(folderStream);
     }
     it = g_listings.insert_or_assign(key.toStdString(), std::move(listing)).first;
     return it->second.byFoldedName.value(folded);
@@ -959,6 +995,21 @@ bool BinaryFile::Open(const QString& path, int flags, bool existingOnly)
 {
     if (fd_ >= 0)
         Close();
+    if ((flags & O_CREAT) == 0) {
+        // The exact name first: a file that is there is opened with no other look.
+        const QString native = NativePath(path);
+        const int fd = native.isEmpty() ? -1 : ::open(EncodedPath(native).constData(), flags | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
+                path_ = native;
+                fd_ = fd;
+                SetIOResult(0);
+                return true;
+            }
+            ::close(fd);
+        }
+    }
     path_ = ResolveForOpen(path, existingOnly);
     fd_ = OpenDescriptor(path_, flags);
     return fd_ >= 0;

@@ -208,7 +208,10 @@ TEST_F(FileIoTest, PathMappingAndCaseInsensitiveLookup)
 {
     EXPECT_EQ(NativePath("Dati\\Sys\\a.txt"), "Dati/Sys/a.txt");
     writeFile("Dati/Archivi/CLIENTI.A1R", "x");
+    writeFile("Dati/Archivi/Città_Perù.Txt", "y");
     EXPECT_EQ(FindExistingPath(DataFolder + "archivi\\clienti.a1r"), DataFolder + "Archivi/CLIENTI.A1R");
+    // Letters beyond ASCII are matched ignoring case as well.
+    EXPECT_EQ(FindExistingPath(DataFolder + "archivi/CITTÀ_PERÙ.TXT"), DataFolder + "Archivi/Città_Perù.Txt");
     EXPECT_EQ(FindExistingPath(DataFolder + "archivi\\manca.a1r"), DataFolder + "archivi/manca.a1r");
     EXPECT_TRUE(FileExists(DataFolder + "ARCHIVI/clienti.A1R"));
     EXPECT_FALSE(FileExists(DataFolder + "Archivi"));
