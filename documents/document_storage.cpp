@@ -248,9 +248,15 @@ bool writeCountInPlace(const QString& path, qint64 value, bool onlyUpward, qint6
         }
     }
     BinaryFile& f = file.file();
+    // One read: a count file is a few bytes, and a short read is its end.
     char oldBytes[32] = {};
-    const qint64 got = readAt(f, 0, oldBytes, sizeof(oldBytes) - 1);
-    const QByteArray oldText = QByteArray::fromRawData(oldBytes, int(got));
+    ssize_t got;
+    do {
+        got = ::pread(f.handle(), oldBytes, sizeof(oldBytes) - 1, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw IoError(QStringLiteral("Lettura"), f.path(), IoCodeFromErrno(errno, f.path()));
+    const QByteArray oldText = QByteArray::fromRawData(oldBytes, qsizetype(got));
     const qsizetype end = oldText.indexOf('\n');
     bool ok = false;
     const qint64 current = (end >= 0 ? oldText.left(end) : oldText).trimmed().toLongLong(&ok);
