@@ -496,15 +496,6 @@ void linkMarkedRecords(BinaryFile& headers, BinaryFile& rows, std::int32_t heade
     lists.row = std::int32_t(chain.front());
 }
 
-// Writes the current document into one set of files (main or mirror) without touching the copy the
-// key points to: the header and the rows go into free records (the space of earlier copies) or after
-// the ends of their files, and the key, written last in one write, makes them current. A kill at any
-// moment leaves the key on the whole old copy or on the whole new one. The main set is flushed before
-// and after the key, so a power cut cannot put the key on disk without its records. The replaced copy
-// is then marked deleted, so that the scans of the header file meet one copy of a document, and with
-// freeOld goes on the free lists, so that the files grow with the documents and not with the saves.
-// rowsChanged (main set) tells whether the rows differ from the stored ones. True when every write
-// was done.
 // The current document's records as a save writes them, made once for the main set, the mirror
 // and the history: the header and each row with its number and state. Each set puts in the links
 // of its own chain.
@@ -514,6 +505,7 @@ struct EncodedDocument {
     std::vector<QByteArray> rows;
 };
 
+// A text cut to fit its record is noted once, here.
 void encodeCurrentDocument(std::int32_t number, EncodedDocument& document)
 {
     document.header = EncodeCurrentHeader(number, false);
@@ -534,6 +526,16 @@ void encodeCurrentDocument(std::int32_t number, EncodedDocument& document)
     document.made = true;
 }
 
+// Writes the current document into one set of files (main or mirror) without touching the copy the
+// key points to: the header and the rows go into free records (the space of earlier copies) or after
+// the ends of their files, and the key, written last in one write, makes them current. A kill at any
+// moment leaves the key on the whole old copy or on the whole new one. The main set is flushed before
+// and after the key, so a power cut cannot put the key on disk without its records. The replaced copy
+// is then marked deleted, so that the scans of the header file meet one copy of a document, and with
+// freeOld goes on the free lists, so that the files grow with the documents and not with the saves.
+// rowsChanged (main set) tells whether the rows differ from the stored ones. The document's records
+// are encoded by the first set whose files opened and kept in document for the others. True when
+// every write was done.
 bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged, EncodedDocument& document,
                        bool freeOld = true)
 {
