@@ -2,11 +2,11 @@
 // at every save. Saving a new invoice of 20 rows into a series that already holds 1,000 or 10,000
 // invoices (header, rows and key to the main files and the mirrors, the row count, the last number
 // and the history) and reading one back (key, header and row chain, with the check of the mirror
-// key) run beside their floors, the plainest way to move the same bytes: one write of the
-// document's bytes with one flush per document for the save (the save must be on disk when it
-// says so), one read of them per document for the read. Both sides are timed as wall time, so
-// flushes and other waits count, with the CPU time beside; the 10x run prints its growth over the
-// 1x run.
+// key) run beside their floors, the plainest way to move the same bytes. For a save that is one
+// write into each file the save writes, the key, header and row files the document is read from
+// each flushed, as the save must have all three on disk when it says so; for a read, one read of
+// the document's bytes. Both sides are timed as wall time, so flushes and other waits count, with
+// the CPU time beside; the 10x run prints its growth over the 1x run.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
@@ -23,8 +23,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,8 +112,99 @@ QByteArray DocumentBytes()
 
 struct RawFile {
     int fd;
-    RawFile(const QString& path, int flags) : fd(::open(QFile::encodeName(path).constData(), flags, 0644)) {}
+    RawFile(const QByteArray& path, int flags) : fd(::open(path.constData(), flags, 0644)) {}
+    RawFile(const QString& path, int flags) : RawFile(QFile::encodeName(path), flags) {}
     ~RawFile() { ::close(fd); }
+};
+
+// The bytes a save of the current document puts in its files: the key, the header and the rows
+// (their links as a new chain after the end of the row file gives them).
+struct DocumentFileBytes {
+    QByteArray key;
+    QByteArray header;
+    QByteArray rows;
+};
+
+DocumentFileBytes CurrentDocumentFileBytes()
+{
+    DocumentFileBytes bytes;
+    bytes.key = zel::EncodeKeyRecord(zel::CurrentDocumentKey);
+    bytes.header = zel::EncodeHeaderFileRecord(zel::CurrentDocumentHeader);
+    for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc) {
+        zel::FileRec_DettFatt2v record;
+        record.REC_F = r->REC;
+        bytes.rows += zel::EncodeDetailFileRecord(record);
+    }
+    return bytes;
+}
+
+// The floor of a save: every file the save writes gets its bytes in one write, the plainest way.
+// The key, header and row files the document is read from are each flushed to disk, as the save
+// must have all three on disk when it says so; their mirror copies, the rows in the history and the
+// two counts (last number, row-file size) are left to the system, as the save leaves them. New
+// documents go after the ends of the files; a document saved again is rewritten in place, after a
+// read of its three stored parts as the save reads them first.
+class SaveFloor {
+public:
+    SaveFloor(const QTemporaryDir& dir, DocumentFileBytes bytes, bool inPlace)
+        : bytes_(std::move(bytes)), inPlace_(inPlace), count_("12345\r\n")
+    {
+        const auto path = [&](const char* name) { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))); };
+        for (const char* name : {"floor.key", "floor.tst", "floor.dtt", "floor.ke_", "floor.ts_", "floor.dt_"})
+            sets_.push_back(path(name));
+        history_ = path("floor.dsv");
+        for (const char* name : {"floor.nid", "floor.dat", "floor.da_"})
+            counts_.push_back(path(name));
+        if (inPlace_)
+            for (size_t i = 0; i < sets_.size(); ++i)
+                zel::bench::WriteWholeFile(sets_[i].constData(), part(i).toStdString());
+    }
+
+    void operator()()
+    {
+        if (inPlace_) {
+            for (size_t i = 0; i < 3; ++i) {
+                QByteArray& buffer = read_[i];
+                buffer.resize(part(i).size());
+                RawFile f(sets_[i], O_RDONLY);
+                benchmark::DoNotOptimize(::pread(f.fd, buffer.data(), size_t(buffer.size()), 0));
+            }
+        }
+        for (size_t i = 0; i < sets_.size(); ++i) {
+            const QByteArray& bytes = part(i);
+            RawFile f(sets_[i], inPlace_ ? O_WRONLY : O_WRONLY | O_CREAT | O_APPEND);
+            benchmark::DoNotOptimize(inPlace_ ? ::pwrite(f.fd, bytes.constData(), size_t(bytes.size()), 0)
+                                              : ::write(f.fd, bytes.constData(), size_t(bytes.size())));
+            if (i < 3)
+                ::fdatasync(f.fd);
+        }
+        {
+            RawFile f(history_, O_WRONLY | O_CREAT | O_APPEND);
+            benchmark::DoNotOptimize(::write(f.fd, bytes_.rows.constData(), size_t(bytes_.rows.size())));
+        }
+        for (const QByteArray& count : counts_) {
+            RawFile f(count, O_WRONLY | O_CREAT);
+            benchmark::DoNotOptimize(::pwrite(f.fd, count_.constData(), size_t(count_.size()), 0));
+        }
+    }
+
+private:
+    const QByteArray& part(size_t i) const
+    {
+        switch (i % 3) {
+        case 0: return bytes_.key;
+        case 1: return bytes_.header;
+        default: return bytes_.rows;
+        }
+    }
+
+    DocumentFileBytes bytes_;
+    bool inPlace_;
+    QByteArray count_;
+    std::vector<QByteArray> sets_;
+    QByteArray history_;
+    std::vector<QByteArray> counts_;
+    QByteArray read_[3];
 };
 
 // Files that years of work leave in the folder of the documents' files and in the data folder.
@@ -132,23 +224,18 @@ void SaveNewInvoiceBesideDurableWrite(benchmark::State& state, int otherFiles, c
 {
     InvoiceSeries series(int(state.range(0)));
     FillFoldersOfDocuments(otherFiles);
+    // The folder's new entries on disk before the run, so that neither side's first flush pays for them.
+    ::sync();
     int next = series.documents;
     FillInvoice(next + 1);
-    const QByteArray bytes = DocumentBytes();
-    const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
+    SaveFloor floor(series.dir, CurrentDocumentFileBytes(), false);
     zel::bench::RunBesideFloor(
         state,
         [&] {
             FillInvoice(++next);
             benchmark::DoNotOptimize(zel::SaveCurrentDocument(true));
         },
-        [&] {
-            // One durable write of the document's bytes after the end of its file.
-            RawFile f(floorFile, O_WRONLY | O_CREAT | O_APPEND);
-            benchmark::DoNotOptimize(::write(f.fd, bytes.constData(), size_t(bytes.size())));
-            ::fdatasync(f.fd);
-        },
-        1, zel::bench::TimeUnit::Milliseconds);
+        floor, 1, zel::bench::TimeUnit::Milliseconds);
     zel::bench::ReportGrowth(state, family, double(state.range(0)));
 }
 
@@ -170,7 +257,7 @@ BENCHMARK(SaveNewInvoiceInAFullFolderBesideDurableWrite)
     ->Iterations(60);
 
 // One invoice of the series opened, changed and saved again, over and over (a document corrected
-// before it is sent), beside one durable rewrite of its bytes in place. The save keeps the stored
+// before it is sent), beside the floor of a save rewriting its bytes in place. The save keeps the stored
 // copy until the new one is on disk; the space of the replaced copy is used by the next save, so
 // the files grow with the documents and not with the saves: `added_bytes_per_save` gives what the
 // main and mirror header and row files gained per save over the run.
@@ -179,9 +266,7 @@ void ResaveInvoiceBesideDurableRewrite(benchmark::State& state)
     InvoiceSeries series(int(state.range(0)));
     const int number = series.documents / 2;
     FillInvoice(number);
-    const QByteArray bytes = DocumentBytes();
-    const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
-    zel::bench::WriteDocumentFile(floorFile, bytes);
+    SaveFloor floor(series.dir, CurrentDocumentFileBytes(), true);
     const auto fileBytes = [] {
         qint64 total = 0;
         for (bool mirror : {false, true})
@@ -199,12 +284,7 @@ void ResaveInvoiceBesideDurableRewrite(benchmark::State& state)
             zel::CurrentDocumentRows.head()->REC.QTA1 = ++saves;
             benchmark::DoNotOptimize(zel::SaveCurrentDocument(false));
         },
-        [&] {
-            RawFile f(floorFile, O_WRONLY);
-            benchmark::DoNotOptimize(::pwrite(f.fd, bytes.constData(), size_t(bytes.size()), 0));
-            ::fdatasync(f.fd);
-        },
-        1, zel::bench::TimeUnit::Milliseconds);
+        floor, 1, zel::bench::TimeUnit::Milliseconds);
     state.counters["added_bytes_per_save"] = saves > 0 ? double(fileBytes() - before) / saves : 0;
     zel::bench::ReportGrowth(state, "ResaveInvoice", double(state.range(0)));
 }

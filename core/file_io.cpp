@@ -15,10 +15,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +66,8 @@ QString ParentOf(const QString& path)
 // The names of a folder by their case-folded form, the first in name order for each, made once
 // and kept while the folder stays as it was listed (same folder, same change time), and brought up
 // to date by this program's own creations: creating a file in a large folder must not list it.
+// The first lookup in a folder only looks for its own name: most are the look of a file about to
+// be made, and a folder of many thousand files is listed once a second name is looked for.
 struct FolderListing {
     dev_t device = 0;
     ino_t inode = 0;
@@ -70,6 +75,9 @@ struct FolderListing {
     // A listing made in the same instant as the folder's last change may have missed an entry made
     // in that instant (change times are coarse): the next lookup lists the folder again.
     bool settled = false;
+    // Not complete: byFoldedName holds the names looked for alone, an empty entry for one missing,
+    // and any change of the folder drops it.
+    bool complete = true;
     QHash<QString, QString> byFoldedName;
     // The folded names that more than one entry has.
     QSet<QString> twins;
@@ -89,6 +97,75 @@ QString FoldedName(const QString& name)
     return name.toCaseFolded();
 }
 
+// An entry's folded name and name. Most names are ASCII: those are folded by their bytes, as
+// toCaseFolded folds them, without decoding them twice.
+std::pair<QString, QString> FoldedEntryName(const char* raw)
+{
+    const std::size_t length = std::strlen(raw);
+    bool ascii = true;
+    bool upper = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        ascii = ascii && c < 0x80;
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!ascii) {
+        QString name = QFile::decodeName(raw);
+        QString folded = FoldedName(name);
+        return {std::move(folded), std::move(name)};
+    }
+    QString name = QString::fromLatin1(raw, qsizetype(length));
+    if (!upper)
+        return {name, name};
+    QString folded(qsizetype(length), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = raw[i];
+        out[i] = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+    }
+    return {std::move(folded), std::move(name)};
+}
+
+// The entry of a folder whose folded name is `folded`, the first in name order, by one pass over
+// the folder that keeps nothing else. An ASCII name folds to ASCII alone, so it is compared by its
+// bytes, and only with a folded name that is all ASCII.
+QString ScanFolderForName(const QByteArray& folder, const QString& folded)
+{
+    QString found;
+    DIR* folderStream = ::opendir(folder.constData());
+    if (!folderStream)
+        return found;
+    bool asciiTarget = true;
+    for (const QChar c : folded)
+        asciiTarget = asciiTarget && c.unicode() < 0x80;
+    const QByteArray target = asciiTarget ? folded.toLatin1() : QByteArray();
+    while (const dirent* entry = ::readdir(folderStream)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        const std::size_t length = std::strlen(raw);
+        bool ascii = true;
+        for (std::size_t i = 0; i < length && ascii; ++i)
+            ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+        if (ascii) {
+            if (!asciiTarget || length != std::size_t(target.size()))
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; i < length && same; ++i) {
+                const char c = raw[i];
+                same = (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) == target[qsizetype(i)];
+            }
+            if (!same)
+                continue;
+        }
+        auto [f, entryName] = FoldedEntryName(raw);
+        if (f == folded && (found.isEmpty() || entryName < found))
+            found = std::move(entryName);
+    }
+    ::closedir(folderStream);
+    return found;
+}
+
 // The entry of folder whose name equals name ignoring case; exact names are found by the caller.
 QString FindEntryIgnoringCase(const QString& folder, const QString& name)
 {
@@ -102,7 +179,7 @@ QString FindEntryIgnoringCase(const QString& folder, const QString& name)
     auto it = g_listings.find(key.toStdString());
     bool current = it != g_listings.end() && it->second.settled && it->second.device == st.st_dev
                    && it->second.inode == st.st_ino && SameTime(it->second.changed, st.st_mtim);
-    if (current) {
+    if (current && (it->second.complete || it->second.byFoldedName.contains(folded))) {
         // An entry gone since (removed in the instant of the last change) makes the listing again.
         const QString entry = it->second.byFoldedName.value(folded);
         struct stat entrySt;
@@ -116,15 +193,28 @@ QString FindEntryIgnoringCase(const QString& folder, const QString& name)
     listing.inode = st.st_ino;
     listing.changed = st.st_mtim;
     listing.settled = !ChangedJustNow(st.st_mtim);
+    if (!current) {
+        // A folder not looked at as it is now: its one name is looked for.
+        listing.complete = false;
+        const QString entry = ScanFolderForName(key, folded);
+        listing.byFoldedName.insert(folded, entry);
+        g_listings.insert_or_assign(key.toStdString(), std::move(listing));
+        return entry;
+    }
     // The names as the folder gives them, with no look at each entry: the first in name order
-    // stands for its folded name.
+    // stands for its folded name. All names are taken first, so that the table is made once at its
+    // size: grown entry by entry it costs more than the listing in a folder of many thousand files.
     if (DIR* folderStream = ::opendir(key.constData())) {
+        std::vector<std::pair<QString, QString>> names;
         while (const dirent* entry = ::readdir(folderStream)) {
             const char* raw = entry->d_name;
             if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
                 continue;
-            const QString name = QFile::decodeName(raw);
-            const QString f = FoldedName(name);
+            names.push_back(FoldedEntryName(raw));
+        }
+        ::closedir(folderStream);
+        listing.byFoldedName.reserve(qsizetype(names.size()));
+        for (auto& [f, name] : names) {
             const auto known = listing.byFoldedName.find(f);
             if (known == listing.byFoldedName.end()) {
                 listing.byFoldedName.insert(f, name);
@@ -134,7 +224,6 @@ QString FindEntryIgnoringCase(const QString& folder, const QString& name)
             if (name < known.value())
                 known.value() = name;
         }
-        ::closedir(folderStream);
     }
     it = g_listings.insert_or_assign(key.toStdString(), std::move(listing)).first;
     return it->second.byFoldedName.value(folded);
@@ -165,8 +254,8 @@ void NoteFolderChange(const QString& folderOf, const timespec& before, FolderCha
     if (it == g_listings.end())
         return;
     struct stat st;
-    if (!SameTime(it->second.changed, before) || !StatFolder(key, st) || st.st_ino != it->second.inode
-        || st.st_dev != it->second.device) {
+    if (!it->second.complete || !SameTime(it->second.changed, before) || !StatFolder(key, st)
+        || st.st_ino != it->second.inode || st.st_dev != it->second.device) {
         g_listings.erase(it);
         return;
     }
@@ -211,6 +300,10 @@ void ForgetListedName(const QString& path)
     const QString folded = FoldedName(name);
     const std::lock_guard<std::mutex> guard(g_listingsLock);
     const auto it = g_listings.find(key.toStdString());
+    if (it != g_listings.end() && !it->second.complete) {
+        g_listings.erase(it);
+        return;
+    }
     if (it == g_listings.end() || it->second.twins.contains(folded))
         return;
     const auto entry = it->second.byFoldedName.find(folded);
@@ -964,6 +1057,21 @@ bool BinaryFile::Open(const QString& path, int flags, bool existingOnly)
 {
     if (fd_ >= 0)
         Close();
+    if ((flags & O_CREAT) == 0) {
+        // The exact name first: a file that is there is opened with no other look.
+        const QString native = NativePath(path);
+        const int fd = native.isEmpty() ? -1 : ::open(EncodedPath(native).constData(), flags | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
+                path_ = native;
+                fd_ = fd;
+                SetIOResult(0);
+                return true;
+            }
+            ::close(fd);
+        }
+    }
     path_ = ResolveForOpen(path, existingOnly);
     fd_ = OpenDescriptor(path_, flags);
     return fd_ >= 0;

@@ -17,12 +17,15 @@
 #include "documents/document_numbers.h"
 #include "documents/document_parameters.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zel {
@@ -92,6 +95,84 @@ void writeRecord(BinaryFile& file, qint64 record, const QByteArray& bytes)
     file.Write(bytes);
 }
 
+// Reads and writes at a position, each in one call: a save touches a few places of each file and
+// pays no seek for any of them.
+qint64 readAt(BinaryFile& file, qint64 position, char* data, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(file.handle(), data + done, size_t(count - done), off_t(position + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Lettura"), file.path(), IoCodeFromErrno(errno, file.path()));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+// Exactly count bytes; a read past the end is the IO error 100, as BinaryFile::Read says it.
+QByteArray readBytesAt(BinaryFile& file, qint64 position, qint64 count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    if (readAt(file, position, bytes.data(), count) != count)
+        throw IoError(QStringLiteral("Lettura"), file.path(), 100);
+    return bytes;
+}
+
+void writeAt(BinaryFile& file, qint64 position, const char* data, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(file.handle(), data + done, size_t(count - done), off_t(position + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Scrittura"), file.path(), IoCodeFromErrno(errno, file.path()));
+        }
+        done += put;
+    }
+}
+
+void writeAt(BinaryFile& file, qint64 position, const QByteArray& bytes)
+{
+    writeAt(file, position, bytes.constData(), bytes.size());
+}
+
+// The records of a record file read a block at a time: a chain of consecutive records, as saves
+// write them, costs one read. The bytes of a record stay valid until the next call.
+class RecordBlocks {
+public:
+    RecordBlocks(BinaryFile& file, int size, qint64 records) : file_(file), size_(size), records_(records) {}
+
+    const char* at(qint64 record)
+    {
+        if (record < 0 || record >= records_)
+            throw IoError(QStringLiteral("Lettura"), file_.path(), 100);
+        if (record < start_ || record >= start_ + count_) {
+            constexpr qint64 kBlockRecords = 32;
+            start_ = record;
+            count_ = std::min(kBlockRecords, records_ - record);
+            block_.resize(count_ * size_);
+            count_ = readAt(file_, record * size_, block_.data(), count_ * size_) / size_;
+            if (count_ <= 0)
+                throw IoError(QStringLiteral("Lettura"), file_.path(), 100);
+        }
+        return block_.constData() + (record - start_) * size_;
+    }
+
+private:
+    BinaryFile& file_;
+    int size_;
+    qint64 records_;
+    QByteArray block_;
+    qint64 start_ = -1;
+    qint64 count_ = 0;
+};
+
 // The first line of a one-line text file as an integer; 0 when missing, empty or not a number.
 int readFirstInteger(const QString& path, bool* opened = nullptr)
 {
@@ -151,28 +232,44 @@ bool storedPositions(bool mirror, FILEKEY_TESTFATT2f& key)
 // A one-line count file (last number, row-file size) written where it stands: one write of a few
 // bytes, so a kill leaves the old line or the new one. Both counts are derived (from the keys, from
 // the row file) and checked when read, so they need no flush of their own. With onlyUpward a count
-// that is already higher (and readable) stays. Returns whether the file holds the value afterwards.
-bool writeCountInPlace(const QString& path, qint64 value, bool onlyUpward)
+// that is already higher (and readable) stays. The count the file held (0 when missing or no
+// number) goes to old. Returns whether the file holds the value afterwards.
+bool writeCountInPlace(const QString& path, qint64 value, bool onlyUpward, qint64* old = nullptr)
 {
+    if (old)
+        *old = 0;
     SharedFile file;
-    if (!file.OpenOrCreate(path)) {
+    // The file is there but at the first save of a year: no look for it in its folder before.
+    if (!file.OpenReadWrite(path)) {
         TakeIOResult();
-        return false;
+        if (!file.OpenOrCreate(path)) {
+            TakeIOResult();
+            return false;
+        }
     }
     BinaryFile& f = file.file();
-    char old[32] = {};
-    f.Seek(0);
-    const qint64 got = f.ReadSome(old, sizeof(old) - 1);
-    const QByteArray oldText = QByteArray(old, int(got));
+    // One read: a count file is a few bytes, and a short read is its end.
+    char oldBytes[32] = {};
+    ssize_t got;
+    do {
+        got = ::pread(f.handle(), oldBytes, sizeof(oldBytes) - 1, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw IoError(QStringLiteral("Lettura"), f.path(), IoCodeFromErrno(errno, f.path()));
+    const QByteArray oldText = QByteArray::fromRawData(oldBytes, qsizetype(got));
     const qsizetype end = oldText.indexOf('\n');
     bool ok = false;
     const qint64 current = (end >= 0 ? oldText.left(end) : oldText).trimmed().toLongLong(&ok);
+    if (old && ok)
+        *old = current;
     if (!(onlyUpward && ok && current >= value)) {
         const QByteArray text = QByteArray::number(value) + "\r\n";
-        f.Seek(0);
-        f.Write(text);
-        if (f.Size() > text.size())
+        writeAt(f, 0, text);
+        // What the read did not reach is longer than the new line too.
+        if (got > text.size()) {
+            f.Seek(text.size());
             f.Truncate();
+        }
     }
     const bool closed = file.Close();
     TakeIOResult();
@@ -187,18 +284,28 @@ void flushToDisk(SharedFile& file)
 }
 
 // Whether the chain from `first` holds other rows than `encoded` (the new rows as they will be
-// written): another count, another compared field, or a damaged chain.
-bool chainDiffers(BinaryFile& file, std::int32_t first, std::int32_t number, const std::vector<QByteArray>& encoded)
+// written): another count, another compared field, or a damaged chain. Records of the same image
+// bytes are the same rows without decoding either.
+bool chainDiffers(BinaryFile& file, qint64 records, std::int32_t first, std::int32_t number,
+                  const std::vector<QByteArray>& encoded)
 {
-    const qint64 records = file.Size() / DocumentDetailRecordSize;
+    RecordBlocks blocks(file, DocumentDetailRecordSize, records);
     qint64 r = first;
     for (const QByteArray& bytes : encoded) {
         if (r < 0 || r >= records)
             return true;
-        const FileRec_DettFatt2v old = DecodeDetailFileRecord(readRecord(file, r, DocumentDetailRecordSize));
-        if ((old.NumDoc != number && old.NumDoc >= 1 && number >= 1) || !sameRow(old.REC_F, DecodeDetailFileRecord(bytes).REC_F))
+        const char* stored = blocks.at(r);
+        const std::int32_t storedNumber = GetRecordI32(QByteArray::fromRawData(stored, DocumentDetailRecordSize), 4);
+        if (storedNumber != number && storedNumber >= 1 && number >= 1)
             return true;
-        r = old.NREC_SUCC;
+        const qint64 imageSize = DocumentDetailRecordSize - kDetailImageOffset;
+        if (std::memcmp(stored + kDetailImageOffset, bytes.constData() + kDetailImageOffset, size_t(imageSize)) != 0) {
+            const FileRec_DettFatt2v old =
+                DecodeDetailFileRecord(QByteArray::fromRawData(stored, DocumentDetailRecordSize));
+            if (!sameRow(old.REC_F, DecodeDetailFileRecord(bytes).REC_F))
+                return true;
+        }
+        r = GetRecordI32(QByteArray::fromRawData(stored, DocumentDetailRecordSize), 0);
     }
     return r != kNoDocumentRecord;
 }
@@ -217,17 +324,22 @@ struct FreeLists {
     std::int32_t row = kNoDocumentRecord;
 };
 
-FreeLists readFreeLists(BinaryFile& keys)
+FreeLists readFreeLists(BinaryFile& keys, qint64 keyRecords)
 {
     FreeLists lists;
-    if (keys.Size() / DocumentKeyRecordSize < 1)
+    if (keyRecords < 1)
         return lists;
-    const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(readRecord(keys, 0, DocumentKeyRecordSize));
+    const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(readBytesAt(keys, 0, DocumentKeyRecordSize));
     if (key.STATO1 == 'A') {
         lists.header = key.NUMRECTEST;
         lists.row = key.NUMRECDETT3;
     }
     return lists;
+}
+
+FreeLists readFreeLists(BinaryFile& keys)
+{
+    return readFreeLists(keys, keys.Size() / DocumentKeyRecordSize);
 }
 
 void writeFreeLists(BinaryFile& keys, const FreeLists& lists)
@@ -237,7 +349,7 @@ void writeFreeLists(BinaryFile& keys, const FreeLists& lists)
     key.NumDocu = 0;
     key.NUMRECTEST = lists.header;
     key.NUMRECDETT3 = lists.row;
-    writeRecord(keys, 0, EncodeKeyRecord(key));
+    writeAt(keys, 0, EncodeKeyRecord(key));
 }
 
 // The first bytes of a record, up to and including `through`.
@@ -247,35 +359,45 @@ QByteArray readHead(BinaryFile& file, qint64 record, int size, qint64 through)
     return file.Read(through + 1);
 }
 
+std::int32_t linkOf(const char* record)
+{
+    return GetRecordI32(QByteArray::fromRawData(record, 4), 0);
+}
+
 // Takes up to `wanted` free row records off the list, in list order; lists.row becomes the rest.
-std::vector<qint64> takeFreeRows(BinaryFile& rows, FreeLists& lists, qint64 wanted)
+// records: the records the row file holds.
+std::vector<qint64> takeFreeRows(BinaryFile& rows, qint64 records, FreeLists& lists, qint64 wanted)
 {
     std::vector<qint64> taken;
-    const qint64 records = rows.Size() / DocumentDetailRecordSize;
+    if (wanted <= 0)
+        return taken;
+    RecordBlocks blocks(rows, DocumentDetailRecordSize, records);
     std::unordered_set<qint64> seen;
     qint64 r = lists.row;
     while (qint64(taken.size()) < wanted && r >= 0 && r < records && seen.insert(r).second) {
-        const QByteArray head = readHead(rows, r, DocumentDetailRecordSize, kRowStateOffset);
-        if (head.size() <= kRowStateOffset || head.at(kRowStateOffset) != 'A')
+        const char* record = blocks.at(r);
+        if (record[kRowStateOffset] != 'A')
             break;
         taken.push_back(r);
-        r = GetRecordI32(head, 0);
+        r = linkOf(record);
     }
     lists.row = (r >= 0 && r < records && !seen.contains(r)) ? std::int32_t(r) : kNoDocumentRecord;
     return taken;
 }
 
-// A free header record taken off the list, or -1.
-qint64 takeFreeHeader(BinaryFile& headers, FreeLists& lists)
+// A free header record taken off the list, or -1. records: the records the header file holds.
+qint64 takeFreeHeader(BinaryFile& headers, qint64 records, FreeLists& lists)
 {
-    const qint64 records = headers.Size() / DocumentHeaderRecordSize;
     const qint64 h = lists.header;
     if (h < 0 || h >= records)
         return -1;
-    const QByteArray head = readHead(headers, h, DocumentHeaderRecordSize, kHeaderStateOffset);
-    if (head.size() <= kHeaderStateOffset || head.at(kHeaderStateOffset) != 'A')
+    char link[4];
+    char state = 0;
+    const qint64 at = h * DocumentHeaderRecordSize;
+    if (readAt(headers, at + kHeaderStateOffset, &state, 1) != 1 || state != 'A'
+        || readAt(headers, at, link, 4) != 4)
         return -1;
-    const std::int32_t next = GetRecordI32(head, 0);
+    const std::int32_t next = linkOf(link);
     lists.header = (next >= 0 && next < records && next != h) ? next : kNoDocumentRecord;
     return h;
 }
@@ -283,44 +405,58 @@ qint64 takeFreeHeader(BinaryFile& headers, FreeLists& lists)
 // Puts the superseded copy of document `number` (its header and its row chain) on the free lists.
 // Only records that still belong to the document are taken: a damaged chain stops at the first other.
 // The records of the new copy (newHeader, newRows) are never taken, whatever the old key says.
+// Each record gets its link (the last of the chain: the list so far) and its mark that makes it
+// free; a run of consecutive records is written back in one write. No list points to these records
+// until the caller writes the lists, so a save cut anywhere in here loses the space at worst.
 void freeOldCopy(BinaryFile& headers, BinaryFile& rows, std::int32_t number, const FILEKEY_TESTFATT2f& old,
                  qint64 newHeader, const std::vector<qint64>& newRows, FreeLists& lists)
 {
     const qint64 headerRecords = headers.Size() / DocumentHeaderRecordSize;
     if (old.NUMRECTEST >= 0 && old.NUMRECTEST < headerRecords && old.NUMRECTEST != newHeader) {
-        QByteArray header = readRecord(headers, old.NUMRECTEST, DocumentHeaderRecordSize);
-        if (header.size() == DocumentHeaderRecordSize && header.at(kHeaderStateOffset) != 'A'
-            && GetRecordI32(header, kHeaderImageSize) == number) {
-            // The link first, then the mark that makes the record free.
-            QByteArray link(4, '\0');
-            PutRecordI32(link, 0, lists.header);
-            headers.Seek(qint64(old.NUMRECTEST) * DocumentHeaderRecordSize);
-            headers.Write(link);
-            headers.Seek(qint64(old.NUMRECTEST) * DocumentHeaderRecordSize + kHeaderStateOffset);
-            headers.Write("A", 1);
+        const qint64 at = qint64(old.NUMRECTEST) * DocumentHeaderRecordSize;
+        QByteArray header = readBytesAt(headers, at, DocumentHeaderRecordSize);
+        if (header.at(kHeaderStateOffset) != 'A' && GetRecordI32(header, kHeaderImageSize) == number) {
+            // The link before the mark, in the one write.
+            PutRecordI32(header, 0, lists.header);
+            header[kHeaderStateOffset] = 'A';
+            writeAt(headers, at, header);
             lists.header = old.NUMRECTEST;
         }
     }
     const qint64 rowRecords = rows.Size() / DocumentDetailRecordSize;
     std::vector<qint64> chain;
-    std::unordered_set<qint64> seen(newRows.begin(), newRows.end());
-    for (qint64 r = old.NUMRECDETT3; r >= 0 && r < rowRecords && seen.insert(r).second;) {
-        const QByteArray head = readHead(rows, r, DocumentDetailRecordSize, kRowStateOffset);
-        if (head.size() <= kRowStateOffset || head.at(kRowStateOffset) == 'A' || GetRecordI32(head, 4) != number)
-            break;
-        chain.push_back(r);
-        r = GetRecordI32(head, 0);
+    {
+        RecordBlocks blocks(rows, DocumentDetailRecordSize, rowRecords);
+        std::unordered_set<qint64> seen(newRows.begin(), newRows.end());
+        for (qint64 r = old.NUMRECDETT3; r >= 0 && r < rowRecords && seen.insert(r).second;) {
+            const char* record = blocks.at(r);
+            if (record[kRowStateOffset] == 'A'
+                || GetRecordI32(QByteArray::fromRawData(record, DocumentDetailRecordSize), 4) != number)
+                break;
+            chain.push_back(r);
+            r = linkOf(record);
+        }
     }
     if (chain.empty())
         return;
-    // The last record links to the list, then every record gets its mark.
-    QByteArray link(4, '\0');
-    PutRecordI32(link, 0, lists.row);
-    rows.Seek(chain.back() * DocumentDetailRecordSize);
-    rows.Write(link);
-    for (const qint64 r : chain) {
-        rows.Seek(r * DocumentDetailRecordSize + kRowStateOffset);
-        rows.Write("A", 1);
+    // The records in file order, each run of consecutive ones read and written back at once.
+    const qint64 last = chain.back();
+    std::vector<qint64> order = chain;
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size();) {
+        size_t end = i + 1;
+        while (end < order.size() && order[end] == order[end - 1] + 1)
+            ++end;
+        const qint64 at = order[i] * DocumentDetailRecordSize;
+        QByteArray run = readBytesAt(rows, at, qint64(end - i) * DocumentDetailRecordSize);
+        for (size_t j = i; j < end; ++j) {
+            const int offset = int(qint64(j - i) * DocumentDetailRecordSize);
+            if (order[j] == last)
+                PutRecordI32(run, offset, lists.row);
+            run[offset + kRowStateOffset] = 'A';
+        }
+        writeAt(rows, at, run);
+        i = end;
     }
     lists.row = std::int32_t(chain.front());
 }
@@ -360,6 +496,36 @@ void linkMarkedRecords(BinaryFile& headers, BinaryFile& rows, std::int32_t heade
     lists.row = std::int32_t(chain.front());
 }
 
+// The current document's records as a save writes them, made once for the main set, the mirror
+// and the history: the header and each row with its number and state. Each set puts in the links
+// of its own chain.
+struct EncodedDocument {
+    bool made = false;
+    QByteArray header;
+    std::vector<QByteArray> rows;
+};
+
+// A text cut to fit its record is noted once, here.
+void encodeCurrentDocument(std::int32_t number, EncodedDocument& document)
+{
+    document.header = EncodeCurrentHeader(number, false);
+    document.rows.clear();
+    int rowNumber = 0;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.NumDoc = number;
+        record.Stato3 = 'N';
+        record.REC_F = row->REC;
+        record.NREC_SUCC = kNoDocumentRecord;
+        ++rowNumber;
+        bool cut = false;
+        document.rows.push_back(EncodeDetailFileRecord(record, &cut));
+        if (cut)
+            lostTexts.append(QStringLiteral("riga ") + QString::number(rowNumber));
+    }
+    document.made = true;
+}
+
 // Writes the current document into one set of files (main or mirror) without touching the copy the
 // key points to: the header and the rows go into free records (the space of earlier copies) or after
 // the ends of their files, and the key, written last in one write, makes them current. A kill at any
@@ -367,9 +533,11 @@ void linkMarkedRecords(BinaryFile& headers, BinaryFile& rows, std::int32_t heade
 // and after the key, so a power cut cannot put the key on disk without its records. The replaced copy
 // is then marked deleted, so that the scans of the header file meet one copy of a document, and with
 // freeOld goes on the free lists, so that the files grow with the documents and not with the saves.
-// rowsChanged (main set) tells whether the rows differ from the stored ones. True when every write
-// was done.
-bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged, bool freeOld = true)
+// rowsChanged (main set) tells whether the rows differ from the stored ones. The document's records
+// are encoded by the first set whose files opened and kept in document for the others. True when
+// every write was done.
+bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged, EncodedDocument& document,
+                       bool freeOld = true)
 {
     const std::int32_t number = CurrentDocumentNumber;
     SharedFile headers;
@@ -379,48 +547,36 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
         || !openForUpdate(rows, fileOf("DTT", mirror), QStringLiteral("Archivio dettaglio doc. anno '"))
         || !openForUpdate(keys, fileOf("KEY", mirror), QStringLiteral("Archivio Key doc. anno '")))
         return false;
+    if (!document.made)
+        encodeCurrentDocument(number, document);
+    const std::vector<QByteArray>& encoded = document.rows;
     const qint64 keyRecords = keys.file().Size() / DocumentKeyRecordSize;
     FILEKEY_TESTFATT2f stored;
     ClearDocumentKey(stored);
     if (number < keyRecords)
-        stored = DecodeKeyRecordBytes(readRecord(keys.file(), number, DocumentKeyRecordSize));
+        stored = DecodeKeyRecordBytes(readBytesAt(keys.file(), qint64(number) * DocumentKeyRecordSize, DocumentKeyRecordSize));
 
     // The records the new copy takes: free ones first, then after the ends of the files. The lists
     // lose them before anything is written into them.
-    FreeLists lists = readFreeLists(keys.file());
+    FreeLists lists = readFreeLists(keys.file(), keyRecords);
     const FreeLists listsBefore = lists;
     const qint64 headerEnd = headers.file().Size() / DocumentHeaderRecordSize;
-    const qint64 freeHeader = takeFreeHeader(headers.file(), lists);
+    const qint64 freeHeader = takeFreeHeader(headers.file(), headerEnd, lists);
     const qint64 headerAt = freeHeader >= 0 ? freeHeader : headerEnd;
-    qint64 rowCount = 0;
-    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
-        ++rowCount;
+    const qint64 rowCount = qint64(encoded.size());
     const qint64 rowsAt = rows.file().Size() / DocumentDetailRecordSize;
-    std::vector<qint64> places = takeFreeRows(rows.file(), lists, rowCount);
+    std::vector<qint64> places = takeFreeRows(rows.file(), rowsAt, lists, rowCount);
     const qint64 reused = qint64(places.size());
     for (qint64 r = rowsAt; qint64(places.size()) < rowCount; ++r)
         places.push_back(r);
     if (lists.header != listsBefore.header || lists.row != listsBefore.row)
         writeFreeLists(keys.file(), lists);
 
-    writeRecord(headers.file(), headerAt, EncodeCurrentHeader(number, mirror));
+    writeAt(headers.file(), headerAt * DocumentHeaderRecordSize, document.header);
 
     // The rows as one new chain, each run of consecutive records in one write.
-    std::vector<QByteArray> encoded;
-    int rowNumber = 0;
-    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        FileRec_DettFatt2v record;
-        record.NumDoc = number;
-        record.Stato3 = 'N';
-        record.REC_F = row->REC;
-        record.NREC_SUCC = row->Pasucc ? std::int32_t(places[size_t(rowNumber) + 1]) : kNoDocumentRecord;
-        ++rowNumber;
-        bool cut = false;
-        encoded.push_back(EncodeDetailFileRecord(record, &cut));
-        if (cut && !mirror)
-            lostTexts.append(QStringLiteral("riga ") + QString::number(rowNumber));
-    }
     bool countWritten = true;
+    qint64 storeCount = 0;
     if (!encoded.empty()) {
         for (size_t i = 0; i < encoded.size();) {
             size_t end = i + 1;
@@ -428,30 +584,30 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
                 ++end;
             QByteArray run;
             run.reserve(qsizetype(end - i) * DocumentDetailRecordSize);
-            for (size_t j = i; j < end; ++j)
+            for (size_t j = i; j < end; ++j) {
+                const qsizetype at = run.size();
                 run += encoded[j];
-            rows.file().Seek(places[i] * DocumentDetailRecordSize);
-            rows.file().Write(run);
+                PutRecordI32(run, int(at), j + 1 < encoded.size() ? std::int32_t(places[j + 1]) : kNoDocumentRecord);
+            }
+            writeAt(rows.file(), places[i] * DocumentDetailRecordSize, run);
             i = end;
         }
-        const int storeCount = ReadDocumentStoreCount(mirror);
-        const bool suspicious = !mirror && rowsAt < storeCount;
-        if (suspicious) {
-            if (showErrors)
-                ShowError(QStringLiteral("Possibile nella scrittura del dettaglio documento (riaprire il documento e "
-                                         "controllarne il dettaglio)"));
-            LogDebugMessage(fileOf("DTT", mirror) + QStringLiteral(" ERRORE >>> Numero di record su file <<< FileSize=")
-                            + QString::number(rowsAt) + QStringLiteral(" UltmFileSize=") + QString::number(storeCount)
-                            + QStringLiteral(" LetNumDoc=") + QString::number(number) + QStringLiteral(" [v.")
-                            + GetProgramFileDateText() + u']');
-        }
-        // The count of the records the file holds, beside them.
-        countWritten = writeCountInPlace(fileOf("DAT", mirror), rowsAt + rowCount - reused, false);
+        // The count of the records the file holds, beside them; the one it held tells of a row file
+        // cut short.
+        countWritten = writeCountInPlace(fileOf("DAT", mirror), rowsAt + rowCount - reused, false, &storeCount);
     }
+    const bool suspicious = !encoded.empty() && !mirror && rowsAt < storeCount;
+    if (suspicious)
+        LogDebugMessage(fileOf("DTT", mirror) + QStringLiteral(" ERRORE >>> Numero di record su file <<< FileSize=")
+                        + QString::number(rowsAt) + QStringLiteral(" UltmFileSize=") + QString::number(storeCount)
+                        + QStringLiteral(" LetNumDoc=") + QString::number(number) + QStringLiteral(" [v.")
+                        + GetProgramFileDateText() + u']');
     if (rowsChanged) {
         const bool hadChain = number < keyRecords && stored.NUMRECDETT3 >= 0 && stored.NUMRECDETT3 != kNoDocumentRecord;
         *rowsChanged = !encoded.empty()
-                       && (isNew || !hadChain || chainDiffers(rows.file(), stored.NUMRECDETT3, number, encoded));
+                       && (isNew || !hadChain
+                           || chainDiffers(rows.file(), rows.file().Size() / DocumentDetailRecordSize,
+                                           stored.NUMRECDETT3, number, encoded));
     }
 
     // The key.
@@ -469,7 +625,8 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     QStringList warnings;
     if (!mirror && (CurrentDocumentKind == 1 || CurrentDocumentKind == 2) && number > 1 && h.NUM_FATT > 0
         && number - 1 < keyRecords) {
-        const FILEKEY_TESTFATT2f previous = DecodeKeyRecordBytes(readRecord(keys.file(), number - 1, DocumentKeyRecordSize));
+        const FILEKEY_TESTFATT2f previous = DecodeKeyRecordBytes(
+            readBytesAt(keys.file(), qint64(number - 1) * DocumentKeyRecordSize, DocumentKeyRecordSize));
         if (previous.NumFatt >= key.NumFatt)
             warnings.append(QStringLiteral("Il numero del documento precedente è maggiore rispetto quello del "
                                            "documento attivo."));
@@ -495,8 +652,7 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
         if (!encoded.empty())
             flushToDisk(rows);
     }
-    keys.file().Seek(std::min<qint64>(number, keyRecords) * DocumentKeyRecordSize);
-    keys.file().Write(keyBytes);
+    writeAt(keys.file(), std::min<qint64>(number, keyRecords) * DocumentKeyRecordSize, keyBytes);
     if (!mirror)
         flushToDisk(keys);
     // The key no longer points to the old copy: its records are free from now on.
@@ -504,13 +660,45 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
         freeOldCopy(headers.file(), rows.file(), number, stored, headerAt, places, lists);
         writeFreeLists(keys.file(), lists);
     } else if (!isNew && stored.NUMRECTEST >= 0 && stored.NUMRECTEST < headerEnd && stored.NUMRECTEST != headerAt) {
-        headers.file().Seek(qint64(stored.NUMRECTEST) * DocumentHeaderRecordSize + kHeaderStateOffset);
-        headers.file().Write("A", 1);
+        writeAt(headers.file(), qint64(stored.NUMRECTEST) * DocumentHeaderRecordSize + kHeaderStateOffset, "A", 1);
     }
     const bool written = headers.Close() && rows.Close() && keys.Close() && countWritten;
     TakeIOResult();
+    if (suspicious && showErrors)
+        ShowError(QStringLiteral("Possibile nella scrittura del dettaglio documento (riaprire il documento e "
+                                 "controllarne il dettaglio)"));
     for (const QString& warning : warnings)
         ShowWarning(warning);
+    return written;
+}
+
+bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged, bool freeOld = true)
+{
+    EncodedDocument document;
+    return writeDocumentCopy(isNew, mirror, showErrors, rowsChanged, document, freeOld);
+}
+
+// The rows of the current document after the end of the history file, dated today.
+bool appendDetailHistory(const std::vector<QByteArray>& encoded)
+{
+    if (encoded.empty())
+        return true;
+    SharedFile file;
+    if (!openForUpdate(file, fileOf("DSV", false), QStringLiteral("Archivio dettaglio doc. anno '")))
+        return false;
+    const std::int32_t today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
+    QByteArray records;
+    records.reserve(qsizetype(encoded.size()) * DocumentDetailRecordSize);
+    for (const QByteArray& row : encoded) {
+        const qsizetype at = records.size();
+        records += row;
+        PutRecordI32(records, int(at), today);
+    }
+    // After the last whole record: a partial record left at the end is no record.
+    BinaryFile& f = file.file();
+    writeAt(f, f.Size() / DocumentDetailRecordSize * DocumentDetailRecordSize, records);
+    const bool written = file.Close();
+    TakeIOResult();
     return written;
 }
 
@@ -904,28 +1092,15 @@ bool WriteDocumentKey(bool isNew, bool lock, bool mirror)
 
 bool AppendDetailHistory()
 {
-    if (CurrentDocumentRows.empty())
-        return true;
-    SharedFile file;
-    if (!openForUpdate(file, fileOf("DSV", false), QStringLiteral("Archivio dettaglio doc. anno '")))
-        return false;
-    BinaryFile& f = file.file();
-    const std::int32_t today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
-    QByteArray records;
+    EncodedDocument document;
     for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         FileRec_DettFatt2v record;
-        record.NREC_SUCC = today;
         record.NumDoc = CurrentDocumentNumber;
         record.Stato3 = 'N';
         record.REC_F = row->REC;
-        records += EncodeDetailFileRecord(record);
+        document.rows.push_back(EncodeDetailFileRecord(record));
     }
-    // After the last whole record: a partial record left at the end is no record.
-    f.Seek(f.Size() / DocumentDetailRecordSize * DocumentDetailRecordSize);
-    f.Write(records);
-    const bool written = file.Close();
-    TakeIOResult();
-    return written;
+    return appendDetailHistory(document.rows);
 }
 
 bool SaveCurrentDocument(bool isNew)
@@ -960,17 +1135,19 @@ bool SaveCurrentDocument(bool isNew)
     bool saved = false;
     bool changed = false;
     try {
-        saved = writeDocumentCopy(isNew, false, true, &changed);
+        // Encoded once, by the first set that opened its files, for both sets and the history.
+        EncodedDocument document;
+        saved = writeDocumentCopy(isNew, false, true, &changed, document);
         if (saved) {
             const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
             // The mirror has its own record positions: it starts again from the key as it was.
             CurrentDocumentKey = keyBefore;
-            writeDocumentCopy(isNew, true, false, nullptr);
+            writeDocumentCopy(isNew, true, false, nullptr, document);
             CurrentDocumentKey = mainKey;
             // The last number follows the save under the same lock; it never goes down.
             writeCountInPlace(fileOf("NID", false), CurrentDocumentNumber, true);
             if (changed)
-                AppendDetailHistory();
+                appendDetailHistory(document.rows);
         }
     } catch (const IoError& error) {
         LogDebugMessage(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber) + u' '
@@ -1041,7 +1218,12 @@ bool WriteDocumentStoreCount(int count, bool mirror)
 
 void EnsureDocumentMirrorFiles()
 {
-    if (FileExists(fileOf("KEY", true)))
+    // The mirror's key under its exact name first: one look at every save.
+    const QString mirrorKey = fileOf("KEY", true);
+    struct stat st;
+    if (::stat(QFile::encodeName(NativePath(mirrorKey)).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return;
+    if (FileExists(mirrorKey))
         return;
     for (const char* extension : {"TST", "KEY", "DTT", "NID", "DAT"})
         CopyDocumentFileToMirror(QString::fromLatin1(extension));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -208,7 +209,10 @@ TEST_F(FileIoTest, PathMappingAndCaseInsensitiveLookup)
 {
     EXPECT_EQ(NativePath("Dati\\Sys\\a.txt"), "Dati/Sys/a.txt");
     writeFile("Dati/Archivi/CLIENTI.A1R", "x");
+    writeFile("Dati/Archivi/Città_Perù.Txt", "y");
     EXPECT_EQ(FindExistingPath(DataFolder + "archivi\\clienti.a1r"), DataFolder + "Archivi/CLIENTI.A1R");
+    // Letters beyond ASCII are matched ignoring case as well.
+    EXPECT_EQ(FindExistingPath(DataFolder + "archivi/CITTÀ_PERÙ.TXT"), DataFolder + "Archivi/Città_Perù.Txt");
     EXPECT_EQ(FindExistingPath(DataFolder + "archivi\\manca.a1r"), DataFolder + "archivi/manca.a1r");
     EXPECT_TRUE(FileExists(DataFolder + "ARCHIVI/clienti.A1R"));
     EXPECT_FALSE(FileExists(DataFolder + "Archivi"));
@@ -252,6 +256,44 @@ TEST_F(FileIoTest, CaseInsensitiveLookupFollowsEveryChangeOfTheFolder)
     EXPECT_FALSE(FileExists(folder + "alfa.dat"));
     writeFile("Dati/Archivi/alfa.DAT", "4");
     EXPECT_EQ(FindExistingPath(folder + "ALFA.dat"), folder + "alfa.DAT");
+}
+
+// The first lookup in a folder looks for its one name, a second name lists the folder: both find
+// the same entries, the first in name order for names that differ only in case.
+TEST_F(FileIoTest, ALookupFindsTheSameEntryBeforeAndAfterTheFolderIsListed)
+{
+    const QString folder = DataFolder + "Scansione/";
+    writeFile("Dati/Scansione/doppio.TXT", "1");
+    writeFile("Dati/Scansione/DOPPIO.txt", "2");
+    writeFile("Dati/Scansione/Città.Txt", "3");
+    writeFile("Dati/Scansione/M2024_1.Mov", "4");
+    // Changed long ago, so that what is learnt of it is kept; a new time makes it another state.
+    const QByteArray scanned = QFile::encodeName(path("Dati/Scansione"));
+    const auto changedLongAgo = [&](int seconds) {
+        const timespec past[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        return ::utimensat(AT_FDCWD, scanned.constData(), past, 0) == 0;
+    };
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {"DOPPIO.TXT", "DOPPIO.txt"},
+        {"cittÀ.txt", "Città.Txt"},
+        {"m2024_1.mov", "M2024_1.Mov"},
+        {"manca.txt", "manca.txt"},
+    };
+    // Each case first alone in the folder's state, then once the folder is listed.
+    int seconds = 3600;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(changedLongAgo(++seconds));
+        for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(FindExistingPath(folder + c.asked), folder + c.found) << c.asked << again;
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ(FindExistingPath(folder + c.asked), folder + c.found) << c.asked;
+    // Made by this program after a lookup that found nothing: found at once.
+    ASSERT_TRUE(ReplaceFileContents(folder + "Manca.txt", "5"));
+    EXPECT_EQ(FindExistingPath(folder + "MANCA.TXT"), folder + "Manca.txt");
 }
 
 TEST_F(FileIoTest, OnlyTheLeftoversOfDeadSavesAreRemoved)
