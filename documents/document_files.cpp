@@ -297,30 +297,37 @@ namespace {
 
 // The first `count` "~"-separated fields of the bytes, as TildeFields takes them: the last one
 // without its "~" is the rest, and the fields after it are null.
+// Only the fields whose bit is set in `wanted` are written.
 template <std::size_t N>
-void takeTildeFields(std::string_view rest, const std::array<QString*, N>& fields, int count, RecordTextPool& pool)
+void takeTildeFields(std::string_view rest, const std::array<QString*, N>& fields, int count, std::uint32_t wanted,
+                     RecordTextPool& pool)
 {
     bool cut = false;
     for (int f = 0; f < count && f < int(N); ++f) {
+        const bool taken = (wanted >> f) & 1;
         QString& field = *fields[std::size_t(f)];
         if (cut) {
-            field = QString();
+            if (taken)
+                field = QString();
             continue;
         }
         const std::size_t tilde = rest.find('~');
         if (tilde == std::string_view::npos) {
-            field = pool.Text(rest);
+            if (taken)
+                field = pool.Text(rest);
             cut = true;
             continue;
         }
-        field = pool.Text(rest.substr(0, tilde));
+        if (taken)
+            field = pool.Text(rest.substr(0, tilde));
         rest.remove_prefix(tilde + 1);
     }
 }
 
 }  // namespace
 
-void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header)
+void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header,
+                        std::uint32_t wanted)
 {
     decodeHeaderNumbers(record, header);
     // The slices joined up to the one that ends the texts asked for: the first few are short.
@@ -335,7 +342,7 @@ void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& poo
         std::memcpy(joined + size, bytes, std::size_t(length));
         size += std::size_t(length);
     }
-    takeTildeFields(std::string_view(joined, size), headerTexts(header), texts, pool);
+    takeTildeFields(std::string_view(joined, size), headerTexts(header), texts, wanted, pool);
 }
 
 FileRec_TestFatt2v DecodeHeaderFileRecord(const QByteArray& record)
@@ -487,7 +494,7 @@ void DecodeDetailGlance(const QByteArray& r, RecordTextPool& pool, std::int32_t&
     const int at = image + kDetailTextOffset;
     const int length = std::min<int>(GetRecordU8(r, at), kDetailTextCapacity);
     takeTildeFields(std::string_view(r.constData() + at + 1, std::size_t(length)),
-                    std::array<QString*, 2>{&row.CODART, &row.DSCR}, 2, pool);
+                    std::array<QString*, 2>{&row.CODART, &row.DSCR}, 2, 0xFFFFFFFF, pool);
 }
 
 Rec_DettFatt2v ClearDetailImage()

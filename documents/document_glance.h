@@ -38,7 +38,9 @@ private:
 
 // Every number of the header and its first `texts` texts in stored order (the party's name
 // first, the zone eleventh) as DecodeHeaderImage gives them; the other texts are left as they are.
-void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header);
+// With `wanted`, only those of the first `texts` whose bit (1 << place) is set are taken.
+void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header,
+                        std::uint32_t wanted = 0xFFFFFFFF);
 
 // The same for a row record (a pool with rowTilde): its link and number, and its image's numbers,
 // code and description as DecodeDetailFileRecord gives them; the unit and the additional columns
