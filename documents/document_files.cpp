@@ -284,13 +284,22 @@ const QString& RecordTextPool::Text(std::string_view bytes)
         bytes.remove_prefix(1);
     while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32)
         bytes.remove_suffix(1);
-    const auto known = texts_.find(bytes);
-    if (known != texts_.end())
-        return known->second;
-    QString text = DecodeWindows1252(bytes.data(), qsizetype(bytes.size()));
-    if (rowTilde_)
-        text = ReadRowTilde(text);
-    return texts_.emplace(std::string(bytes), std::move(text)).first->second;
+    std::size_t slot = bytes.size();
+    if (!bytes.empty())
+        slot = slot * 31 + static_cast<unsigned char>(bytes.front()) * 7 + static_cast<unsigned char>(bytes.back())
+               + static_cast<unsigned char>(bytes[bytes.size() / 2]) * 131;
+    Recent& recent = recent_[slot % recent_.size()];
+    if (recent.text && recent.bytes == bytes)
+        return *recent.text;
+    auto known = texts_.find(bytes);
+    if (known == texts_.end()) {
+        QString text = DecodeWindows1252(bytes.data(), qsizetype(bytes.size()));
+        if (rowTilde_)
+            text = ReadRowTilde(text);
+        known = texts_.emplace(std::string(bytes), std::move(text)).first;
+    }
+    recent = {std::string_view(known->first), &known->second};
+    return known->second;
 }
 
 namespace {

@@ -340,7 +340,7 @@ TEST_F(DocumentCodecTest, GlancesTakeTheirFieldsAsTheWholeDecoding)
     for (const QByteArray& bytes : headers) {
         Rec_TestFatt2v whole = DecodeHeaderFileRecord(bytes).REC;
         // All of the first 11 or 17 texts, or some of the first 11.
-        for (const auto [texts, wanted] : {std::pair{11, 0xFFFFFFFFu}, {17, 0xFFFFFFFFu}, {11, 0x511u}}) {
+        for (const auto& [texts, wanted] : {std::pair{11, 0xFFFFFFFFu}, {17, 0xFFFFFFFFu}, {11, 0x511u}}) {
             SCOPED_TRACE(bytes.mid(276, 40).toStdString() + " " + std::to_string(texts) + " " + std::to_string(wanted));
             RecordTextPool pool(false);
             Rec_TestFatt2v glance;
