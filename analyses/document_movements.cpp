@@ -261,14 +261,16 @@ double RowAmount(ARTC& row, DocumentCalculation calculation, bool pricesIncludeV
     }
 }
 
-// The header texts a movement takes: the party's name up to the zone.
+// The header texts a movement takes, of those up to the zone: the party's name (1st), town (5th),
+// province (9th), postcode (10th) and zone (11th).
 constexpr int kMovementHeaderTexts = 11;
+constexpr std::uint32_t kMovementHeaderWanted = 1u << 0 | 1u << 4 | 1u << 8 | 1u << 9 | 1u << 10;
 
 // Adds the current key's document; false when its creator's documents are not the user's to see.
 bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearReader& reader,
                            DocumentMovementList& list)
 {
-    const Rec_TestFatt2v& h = reader.GlanceHeader(kMovementHeaderTexts);
+    const Rec_TestFatt2v& h = reader.GlanceHeader(kMovementHeaderTexts, kMovementHeaderWanted);
     if (!IsDocumentCreatorAllowed(h.NumUtenteIns5))
         return false;
     const bool counting = options.measure == DocumentMeasure::DocumentCount;
@@ -325,7 +327,10 @@ bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearRe
 void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovementList& list)
 {
     const AnalysisRunPeriod& p = options.period;
+    // One reader for the years: the texts met in one are not decoded again in the next.
+    DocumentYearReader reader;
     for (int year = p.startYear; year <= p.endYear; ++year) {
+        reader.NextYear();
         SetWaitTextTranslatedWithSuffix(QStringLiteral("Elaboro anno ") + FormatTwoDigitsPositive(year),
                                         FormatSeriesSuffixIfMany());
         const int from = year == p.startYear ? MakeDateKey31(p.startDay, p.startMonth, year) : MakeDateKey31(1, 1, year);
@@ -346,7 +351,6 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
             TakeIOResult();
         }
         const qint64 records = keys.size() / DocumentKeyRecordSize;
-        DocumentYearReader reader;
         bool anyRead = false;
         bool rowsRead = false;
         for (qint64 n = records - 1; n >= 1; --n) {

@@ -763,9 +763,15 @@ void StockVariationForm::TakeVariationRunFilters()
         const VariationCategoryGroup& g = Groups[std::size_t(kind)];
         categoryLists_[std::size_t(kind)] =
             g.one->isChecked() ? g.combo->currentText().section(u' ', 0, 0) : g.list->text();
+        categoryFiltered_[std::size_t(kind)] = !g.all->isChecked();
+        categoryDifferent_[std::size_t(kind)] = g.different->isChecked();
     }
     const QString customer = UpperCaseText(ComboBox9->currentText().left(1));
     customerFilter_ = customer == QStringLiteral("A") ? 0 : customer == QStringLiteral("N") ? 1 : 2;
+    for (std::size_t f = 0; f < textFiltered_.size(); ++f) {
+        textFiltered_[f] = FilterBoxes[f]->isChecked();
+        textFilters_[f] = FilterEdits[f]->text();
+    }
     textOptions_.partial = CheckBox26->isChecked();
     textOptions_.contained = CheckBox27->isChecked();
     textOptions_.list = CheckBox28->isChecked();
@@ -774,11 +780,10 @@ void StockVariationForm::TakeVariationRunFilters()
 
 bool StockVariationForm::PassesVariationCategoryFilters(const std::array<int, 7>& codes, bool newCustomer) const
 {
-    for (int kind = 0; kind < 7; ++kind) {
-        const VariationCategoryGroup& g = Groups[std::size_t(kind)];
-        if (!g.all->isChecked()
-            && !MatchesVariationCategoryList(codes[std::size_t(kind)], categoryLists_[std::size_t(kind)],
-                                             g.different->isChecked()))
+    // The boxes as the run took them, not asked again for every movement.
+    for (std::size_t kind = 0; kind < 7; ++kind) {
+        if (categoryFiltered_[kind]
+            && !MatchesVariationCategoryList(codes[kind], categoryLists_[kind], categoryDifferent_[kind]))
             return false;
     }
     return !((customerFilter_ == 0 && newCustomer) || (customerFilter_ == 1 && !newCustomer));
@@ -853,8 +858,8 @@ bool StockVariationForm::AcceptStockVariationMovement(const REC_PNOT2v& m) const
     if (m.TpMovPN < 8 && !TypeBoxes[m.TpMovPN]->isChecked())
         return false;
     for (int f = 0; f < 6; ++f)
-        if (FilterBoxes[std::size_t(f)]->isChecked()
-            && !MatchesVariationTextFilter(FilterEdits[std::size_t(f)]->text(), MovementText(m, f), textOptions_))
+        if (textFiltered_[std::size_t(f)]
+            && !MatchesVariationTextFilter(textFilters_[std::size_t(f)], MovementText(m, f), textOptions_))
             return false;
     return true;
 }

@@ -205,7 +205,13 @@ protected:
     static void RestoreButton(QAbstractButton* button, bool on);
 
     std::array<QString, 7> categoryLists_;
+    // Per kind, whether the run filters on it and whether by difference.
+    std::array<bool, 7> categoryFiltered_{};
+    std::array<bool, 7> categoryDifferent_{};
     int customerFilter_ = 2;
+    // The text filters of the run: whether each is on, and its text.
+    std::array<bool, 6> textFiltered_{};
+    std::array<QString, 6> textFilters_;
     VariationTextOptions textOptions_;
 
 private:

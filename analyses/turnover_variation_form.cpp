@@ -389,6 +389,7 @@ void TurnoverVariationForm::ScanDocumentsForVariation(int first, int last)
 {
     VariationReadCount = 0;
     VariationUsedCount = 0;
+    competence_ = CheckBox2->isChecked();
     rowsNeeded_ = FilterBoxes[0]->isChecked() || FilterBoxes[1]->isChecked() || measureInRun_ >= 2;
     for (int kind = 3; kind < 7; ++kind)
         rowsNeeded_ = rowsNeeded_ || !Groups[std::size_t(kind)].all->isChecked();
@@ -407,7 +408,10 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
 {
     const bool competence = CheckBox2->isChecked();
     const bool subPeriod = CheckBox_Per->isChecked();
+    // One reader for the years: the texts met in one are not decoded again in the next.
+    DocumentYearReader reader;
     for (int year = first; year <= last; ++year) {
+        reader.NextYear();
         SetWaitTextTranslatedWithSuffix(QStringLiteral("Elaboro anno ") + FormatTwoDigitsPositive(year),
                                         FormatSeriesSuffixIfMany());
         const int yearFrom = MakeDateKey31(1, 1, year);
@@ -440,7 +444,6 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
         }
         file.Close();
         TakeIOResult();
-        DocumentYearReader reader;
         bool rowsRead = false;
         for (const FILEKEY_TESTFATT2f& key : keys) {
             CurrentDocumentKey = key;
@@ -459,13 +462,13 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
 
 bool TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last)
 {
-    // The texts up to the zone.
-    const Rec_TestFatt2v& h = reader.GlanceHeader(11);
+    // Of the texts up to the zone, the party's name (1st), town (5th), province (9th) and zone (11th).
+    const Rec_TestFatt2v& h = reader.GlanceHeader(11, 1u << 0 | 1u << 4 | 1u << 8 | 1u << 10);
     if (!IsDocumentCreatorAllowed(h.NumUtenteIns5))
         return false;
     Movement m;
     m.party = h.DestFattNom1;
-    if (CheckBox2->isChecked()) {
+    if (competence_) {
         // A document without a competence date gives no date and is not counted.
         const int date = MakeDateKey31(h.CpG, h.CpM, h.CpA);
         if (h.CpA == 0 || date < yearFrom || date > yearTo)
@@ -486,8 +489,8 @@ bool TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom
     const double sign = h.NotaCreditoOk ? -1 : 1;
     const auto passes = [&] {
         for (int f = 0; f < 6; ++f)
-            if (FilterBoxes[std::size_t(f)]->isChecked()
-                && !MatchesVariationTextFilter(FilterEdits[std::size_t(f)]->text(), m.text(f), textOptions_))
+            if (textFiltered_[std::size_t(f)]
+                && !MatchesVariationTextFilter(textFilters_[std::size_t(f)], m.text(f), textOptions_))
                 return false;
         return true;
     };

@@ -74,6 +74,8 @@ private:
     bool kindComboFilled_ = false;
     int shownKind_ = 0;
     bool rowsNeeded_ = false;
+    // By competence date ("Utilizzare la data di competenza"), as the run took it.
+    bool competence_ = false;
     int measureInRun_ = 0;
 };
 

@@ -259,6 +259,15 @@ std::ptrdiff_t recordTextOffset()
     }();
     return offset;
 }
+// Where the selection mark lies in an element.
+std::ptrdiff_t selectionMarkOffset()
+{
+    static const std::ptrdiff_t offset = [] {
+        const ELEM probe;
+        return reinterpret_cast<const char*>(&probe.ValidoSel) - reinterpret_cast<const char*>(&probe);
+    }();
+    return offset;
+}
 }  // namespace
 
 void ElementChangeLog::note(ELEM* element, bool removed)
@@ -335,6 +344,22 @@ bool ElementList::owns(const ELEM* element) const
             return true;
     }
     return false;
+}
+
+ELEM* ElementList::markedElement(const void* mark) const
+{
+    const auto* at = static_cast<const char*>(mark);
+    for (const Block& block : blocks_) {
+        const auto* start = reinterpret_cast<const char*>(block.data);
+        if (at < start || at >= start + block.used * sizeof(ELEM))
+            continue;
+        const std::size_t offset = std::size_t(at - start);
+        if (std::ptrdiff_t(offset % sizeof(ELEM)) != selectionMarkOffset())
+            return nullptr;
+        ELEM* element = block.data + offset / sizeof(ELEM);
+        return isFreed(element) || element->Removed ? nullptr : element;
+    }
+    return nullptr;
 }
 
 ELEM* ElementList::append(const ELEM& element)

@@ -183,6 +183,11 @@ struct UpperRecordText {
 // Every selection mark set so far, in any list: a routine that cleared the marks of a list and
 // finds the count unchanged later knows that no mark was set since.
 inline std::atomic<std::uint64_t> SelectionMarksSet{0};
+// Where the last marks were set: the flag of set number n at n % kRecentSelectionMarks. A routine
+// that finds no more than that many set since it cleared a list's marks clears those of the list
+// alone (ElementList::markedElement) instead of walking it.
+inline constexpr std::size_t kRecentSelectionMarks = 64;
+inline std::array<std::atomic<const void*>, kRecentSelectionMarks> RecentSelectionMarks{};
 
 // The selection mark of an element: a flag whose setting is counted in SelectionMarksSet. A copy made
 // is not counted (a value read out); one stored into an element is, and so is an element added to a
@@ -207,8 +212,10 @@ public:
 private:
     void set(bool on) noexcept
     {
-        if (on)
-            SelectionMarksSet.fetch_add(1, std::memory_order_relaxed);
+        if (on) {
+            const std::uint64_t n = SelectionMarksSet.fetch_add(1, std::memory_order_relaxed);
+            RecentSelectionMarks[n % kRecentSelectionMarks].store(this, std::memory_order_relaxed);
+        }
         on_ = on;
     }
     bool on_ = false;
@@ -365,6 +372,10 @@ public:
     iterator end() { return iterator(settled().data() + order_.size()); }
     const_iterator begin() const { return const_iterator(settled().data()); }
     const_iterator end() const { return const_iterator(settled().data() + order_.size()); }
+
+    // The element of this list, not removed, whose selection mark lies at `mark`; null for any other
+    // address (an element of another list, a copy, one freed).
+    ELEM* markedElement(const void* mark) const;
 
     // The log of appends, removals and text changes from now on (made on the first call).
     ElementChangeLog& changeLog();

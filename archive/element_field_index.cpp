@@ -6,7 +6,6 @@
 #include "core/text_utils.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -41,15 +40,8 @@ QString ComparableFieldText(const RecArchivio* archive, const ELEM& element, int
 namespace {
 
 // A place in the list: elements appended later get larger ones, so the smallest is the first.
-using Place = std::uint64_t;
-
-struct Hit {
-    Place place;
-    ELEM* element;
-};
-
-// The elements of one text, by place; most texts have one.
-using Hits = QVarLengthArray<Hit, 1>;
+using Place = std::uint32_t;
+constexpr Place kNoPlace = 0xFFFFFFFF;
 
 // A text in the order of the prefix searches.
 struct Ordered {
@@ -64,8 +56,18 @@ struct Ordered {
     }
 };
 
-// One field's texts: the elements of each text by place, and, made on the first prefix search,
-// every text in order for the prefix searches.
+std::uint32_t HashOf(QStringView text)
+{
+    const std::size_t h = qHash(text, std::size_t(0));
+    return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
+}
+
+// One field's texts. The text of each place lies in a row of the field's width plus one: its length,
+// then its characters (a text the upper case made longer than the field is kept aside). A table of
+// the distinct texts, open and probed one slot after the other, holds for each its hash and its
+// first place with that place's element, so that a lookup reads one slot, one row and the element;
+// the later places of a text follow a chain in place order. Made on the first prefix search, every
+// text in order for the prefix searches.
 struct FieldIndex {
     // What the texts were taken with; another layout of the field starts the index again.
     std::int32_t start = 0;
@@ -73,10 +75,24 @@ struct FieldIndex {
     std::int32_t numeric = 0;
     std::int32_t kept = 0;
 
-    QHash<QString, Hits> byText;
-    // The text of each place held (places are handed out one after the other).
-    std::vector<QString> textOf;
-    std::vector<bool> held;
+    struct Slot {
+        std::uint32_t hash = 0;
+        Place first = kNoPlace;  // kNoPlace: a free slot
+        ELEM* element = nullptr;
+    };
+    static constexpr char16_t kLongText = 0xFFFF;
+
+    std::size_t stride = 1;
+    std::vector<char16_t> rows;
+    std::unordered_map<Place, QString> longTexts;
+    // By place: its element (null when the place holds none), the next place of the same text and
+    // the one before (the first's "before" is the last, so that an append finds the end at once).
+    std::vector<ELEM*> elementOf;
+    std::vector<Place> next;
+    std::vector<Place> before;
+    std::vector<Slot> table;
+    std::size_t texts = 0;
+
     bool ordered = false;
     std::vector<Ordered> inOrder;
 
@@ -85,61 +101,232 @@ struct FieldIndex {
         return start == f.InizioCampo && width == f.LunghCampo && numeric == f.NUMOK && kept == f.ARRNM;
     }
 
+    void begin(const INF_CAMPI& f, std::size_t places, std::size_t live)
+    {
+        start = f.InizioCampo;
+        width = f.LunghCampo;
+        numeric = f.NUMOK;
+        kept = f.ARRNM;
+        stride = std::size_t(std::max(width, 0)) + 1;
+        reserve(places);
+        std::size_t capacity = 16;
+        while (capacity < live * 2)
+            capacity *= 2;
+        table.assign(capacity, Slot{});
+    }
+
+    void reserve(std::size_t places)
+    {
+        if (elementOf.size() >= places)
+            return;
+        elementOf.resize(places, nullptr);
+        next.resize(places, kNoPlace);
+        before.resize(places, kNoPlace);
+        rows.resize(places * stride, 0);
+    }
+
+    QStringView textAt(Place place) const
+    {
+        const char16_t* row = rows.data() + std::size_t(place) * stride;
+        if (row[0] == kLongText)
+            return longTexts.at(place);
+        return QStringView(row + 1, qsizetype(row[0]));
+    }
+
+    // The slot of the text, or of where it would go.
+    std::size_t slotOf(QStringView text, std::uint32_t hash) const
+    {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = table[i];
+            if (slot.first == kNoPlace || (slot.hash == hash && textAt(slot.first) == text))
+                return i;
+        }
+    }
+
+    const Slot* find(QStringView text) const
+    {
+        const Slot& slot = table[slotOf(text, HashOf(text))];
+        return slot.first == kNoPlace ? nullptr : &slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(table.size() * 2);
+        old.swap(table);
+        const std::size_t mask = table.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.first == kNoPlace)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (table[i].first != kNoPlace)
+                i = (i + 1) & mask;
+            table[i] = slot;
+        }
+    }
+
+    // The place's text into its row: straight from a loaded record's bytes where it can.
+    void store(const RecArchivio* archive, int n, const ELEM& element, Place place)
+    {
+        char16_t* row = rows.data() + std::size_t(place) * stride;
+        const INF_CAMPI& field = archive->DatiCampi[size_t(n)];
+        const ElementRecordText& text = element.STR_ELEM;
+        // As ComparableFieldText, without a string made.
+        if (field.NUMOK != 1 && field.ARRNM != 1 && text.inBytes() && field.InizioCampo >= 1 && field.LunghCampo > 0) {
+            const std::uint32_t from = std::uint32_t(field.InizioCampo - 1);
+            if (from < text.byteCount()) {
+                const std::uint32_t count = std::min(std::uint32_t(field.LunghCampo), text.byteCount() - from);
+                if (DecodeUpperCaseBytes(text.bytes() + from, count, row + 1)) {
+                    row[0] = char16_t(count);
+                    return;
+                }
+            }
+        }
+        storeText(place, ComparableFieldText(archive, element, n));
+    }
+
+    void storeText(Place place, const QString& text)
+    {
+        char16_t* row = rows.data() + std::size_t(place) * stride;
+        if (std::size_t(text.size()) < stride) {
+            row[0] = char16_t(text.size());
+            std::copy_n(text.utf16(), text.size(), row + 1);
+        } else {
+            row[0] = kLongText;
+            longTexts[place] = text;
+        }
+    }
+
     void add(const RecArchivio* archive, int n, ELEM* element, Place place)
     {
-        QString text = ComparableFieldText(archive, *element, n);
-        Hits& hits = byText[text];
-        qsizetype at = hits.size();
-        while (at > 0 && hits[at - 1].place > place)
-            --at;
-        hits.insert(at, {place, element});
+        reserve(std::size_t(place) + 1);
+        store(archive, n, *element, place);
+        link(element, place);
+    }
+
+    void link(ELEM* element, Place place)
+    {
+        elementOf[place] = element;
+        const QStringView text = textAt(place);
+        const std::uint32_t hash = HashOf(text);
+        std::size_t at = slotOf(text, hash);
+        Slot* slot = &table[at];
+        if (slot->first == kNoPlace) {
+            if ((texts + 1) * 2 > table.size()) {
+                grow();
+                at = slotOf(text, hash);
+                slot = &table[at];
+            }
+            *slot = {hash, place, element};
+            next[place] = kNoPlace;
+            before[place] = place;
+            ++texts;
+        } else if (const Place first = slot->first, last = before[first]; place > last) {
+            next[last] = place;
+            before[place] = last;
+            next[place] = kNoPlace;
+            before[first] = place;
+        } else if (place < first) {
+            next[place] = first;
+            before[place] = last;
+            before[first] = place;
+            slot->first = place;
+            slot->element = element;
+        } else {
+            Place after = first;
+            while (next[after] < place)
+                after = next[after];
+            const Place following = next[after];
+            next[after] = place;
+            before[place] = after;
+            next[place] = following;
+            before[following] = place;
+        }
         if (ordered) {
-            const Ordered entry{text, place, element};
+            const Ordered entry{text.toString(), place, element};
             inOrder.insert(std::upper_bound(inOrder.begin(), inOrder.end(), entry), entry);
         }
-        if (textOf.size() <= place) {
-            textOf.resize(std::size_t(place) + 1);
-            held.resize(std::size_t(place) + 1);
-        }
-        textOf[std::size_t(place)] = std::move(text);
-        held[std::size_t(place)] = true;
     }
+
+    bool held(Place place) const { return place < elementOf.size() && elementOf[place]; }
 
     // The element's text changed somewhere: its place here only when this field's text did.
     void update(const RecArchivio* archive, int n, ELEM* element, Place place)
     {
-        if (place < held.size() && held[std::size_t(place)]
-            && textOf[std::size_t(place)] == ComparableFieldText(archive, *element, n))
+        if (held(place) && textAt(place) == ComparableFieldText(archive, *element, n))
             return;
-        drop(element, place);
+        drop(place);
         add(archive, n, element, place);
     }
 
-    void drop(const ELEM* element, Place place)
+    void drop(Place place)
     {
-        if (place >= held.size() || !held[std::size_t(place)])
+        if (!held(place))
             return;
-        QString& old = textOf[std::size_t(place)];
-        const auto hits = byText.find(old);
-        if (hits != byText.end()) {
-            Hits& list = hits.value();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                if (list[i].element == element) {
-                    list.remove(i);
-                    break;
-                }
+        const QStringView text = textAt(place);
+        std::size_t at = slotOf(text, HashOf(text));
+        Slot& slot = table[at];
+        if (slot.first == place) {
+            const Place following = next[place];
+            if (following != kNoPlace) {
+                before[following] = before[place];
+                slot.first = following;
+                slot.element = elementOf[following];
+            } else {
+                vacate(at);
             }
-            if (list.isEmpty())
-                byText.erase(hits);
+        } else {
+            const Place previous = before[place];
+            const Place following = next[place];
+            next[previous] = following;
+            before[following != kNoPlace ? following : slot.first] = previous;
         }
         if (ordered) {
-            const Ordered entry{old, place, nullptr};
-            const auto at = std::lower_bound(inOrder.begin(), inOrder.end(), entry);
-            if (at != inOrder.end() && at->place == place && at->text == old)
-                inOrder.erase(at);
+            const Ordered entry{text.toString(), place, nullptr};
+            const auto it = std::lower_bound(inOrder.begin(), inOrder.end(), entry);
+            if (it != inOrder.end() && it->place == place && it->text == entry.text)
+                inOrder.erase(it);
         }
-        old = QString();
-        held[std::size_t(place)] = false;
+        if (rows[std::size_t(place) * stride] == kLongText)
+            longTexts.erase(place);
+        rows[std::size_t(place) * stride] = 0;
+        elementOf[place] = nullptr;
+        next[place] = kNoPlace;
+        before[place] = kNoPlace;
+    }
+
+    // Empties slot i, moving back the slots after it that probed past it.
+    void vacate(std::size_t i)
+    {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t j = (i + 1) & mask; table[j].first != kNoPlace; j = (j + 1) & mask) {
+            const std::size_t home = table[j].hash & mask;
+            // Slot j may move to i when its home is not in (i, j] going round.
+            const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (!between) {
+                table[i] = table[j];
+                i = j;
+            }
+        }
+        table[i] = Slot{};
+        --texts;
+    }
+
+    // The first element of the text after `skip` others, lowering `skip` by those passed over when
+    // there are not as many.
+    ELEM* firstAfter(QStringView text, int& skip) const
+    {
+        const Slot* slot = find(text);
+        if (!slot)
+            return nullptr;
+        if (skip == 0)
+            return slot->element;
+        int passed = 0;
+        for (Place p = slot->first; p != kNoPlace; p = next[p], ++passed)
+            if (passed == skip)
+                return elementOf[p];
+        skip -= passed;
+        return nullptr;
     }
 
     // Many changes at once: the order is made again, once, when next asked for.
@@ -154,11 +341,10 @@ struct FieldIndex {
         if (ordered)
             return;
         inOrder.clear();
-        inOrder.reserve(std::size_t(byText.size()));
-        for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
-            for (const Hit& h : it.value())
-                inOrder.push_back({it.key(), h.place, h.element});
-        }
+        inOrder.reserve(texts);
+        for (Place place = 0; place < elementOf.size(); ++place)
+            if (elementOf[place])
+                inOrder.push_back({textAt(place).toString(), place, elementOf[place]});
         std::sort(inOrder.begin(), inOrder.end());
         ordered = true;
     }
@@ -227,9 +413,15 @@ public:
     {
         catchUp(archive);
         const std::uint64_t set = SelectionMarksSet.load(std::memory_order_relaxed);
-        if (marksKnown_ && set == marksAt_) {
+        if (marksKnown_ && set - marksAt_ <= kRecentSelectionMarks) {
             if (marked_)
                 marked_->ValidoSel = false;
+            // The few set since, where they are this list's.
+            for (std::uint64_t n = marksAt_; n != set; ++n) {
+                const void* mark = RecentSelectionMarks[n % kRecentSelectionMarks].load(std::memory_order_relaxed);
+                if (ELEM* element = archive->Elements.markedElement(mark))
+                    element->ValidoSel = false;
+            }
         } else {
             for (ELEM& element : archive->Elements)
                 element.ValidoSel = false;
@@ -262,13 +454,7 @@ public:
         if (index && index->matches(f))
             return index.get();
         index = std::make_unique<FieldIndex>();
-        index->start = f.InizioCampo;
-        index->width = f.LunghCampo;
-        index->numeric = f.NUMOK;
-        index->kept = f.ARRNM;
-        index->byText.reserve(qsizetype(live_));
-        index->textOf.resize(std::size_t(nextPlace_));
-        index->held.resize(std::size_t(nextPlace_));
+        index->begin(f, std::size_t(nextPlace_), live_);
         if (placesCoverList(archive)) {
             for (std::size_t place = 0; place < elementAt_.size(); ++place)
                 if (elementAt_[place])
@@ -313,7 +499,9 @@ private:
     void catchUp(RecArchivio* archive)
     {
         ElementChangeLog& log = archive->Elements.changeLog();
-        if (!started_ || log.epoch != epoch_) {
+        // Places of removed elements past twice the live ones are let go of by starting again.
+        const bool manyLeft = elementAt_.size() + log.entries.size() > 2 * archive->Elements.size() + 4096;
+        if (!started_ || log.epoch != epoch_ || manyLeft) {
             started_ = true;
             epoch_ = log.epoch;
             // The list was made again: which marks it holds is no longer known.
@@ -348,7 +536,7 @@ private:
                 if (known == places_.end())
                     continue;
                 for (auto& [n, index] : fields_)
-                    index->drop(change.element, known->second);
+                    index->drop(known->second);
                 for (auto& [n, column] : columns_)
                     WriteSlot(*column, std::size_t(known->second), nullptr);
                 elementAt_[std::size_t(known->second)] = nullptr;
@@ -406,13 +594,8 @@ ElementFieldIndex& indexOf(RecArchivio* archive)
 
 ELEM* FindFirstWithFieldText(RecArchivio* archive, int n, const QString& key)
 {
-    if (!archive)
-        return nullptr;
-    FieldIndex* index = indexOf(archive).field(archive, n);
-    if (!index)
-        return nullptr;
-    const auto hits = index->byText.constFind(key);
-    return hits == index->byText.cend() || hits->isEmpty() ? nullptr : hits->front().element;
+    int skip = 0;
+    return FindFirstWithFieldTextAfter(archive, n, key, skip);
 }
 
 ELEM* FindFirstWithFieldTextAfter(RecArchivio* archive, int n, const QString& key, int& skip)
@@ -420,15 +603,7 @@ ELEM* FindFirstWithFieldTextAfter(RecArchivio* archive, int n, const QString& ke
     if (!archive)
         return nullptr;
     FieldIndex* index = indexOf(archive).field(archive, n);
-    if (!index)
-        return nullptr;
-    const auto hits = index->byText.constFind(key);
-    if (hits == index->byText.cend())
-        return nullptr;
-    if (skip < hits->size())
-        return (*hits)[skip].element;
-    skip -= int(hits->size());
-    return nullptr;
+    return index ? index->firstAfter(key, skip) : nullptr;
 }
 
 const FieldBytesColumn* FieldBytesOf(RecArchivio* archive, int n)

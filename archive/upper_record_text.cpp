@@ -301,17 +301,33 @@ bool BytesUpperCaseExactly(const char* bytes, std::size_t size)
     return missing == 0;
 }
 
+namespace {
+
+void DecodeUpper(const char* bytes, std::size_t size, char16_t* to)
+{
+    const std::array<std::uint16_t, 256>& upper = Tables().upperOfByte;
+    const std::array<char16_t, 256>& characters = Windows1252Characters();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i)
+        to[i] = characters[upper[in[i]]];
+}
+
+}  // namespace
+
+bool DecodeUpperCaseBytes(const char* bytes, std::size_t size, char16_t* to)
+{
+    if (!BytesUpperCaseExactly(bytes, size))
+        return false;
+    DecodeUpper(bytes, size, to);
+    return true;
+}
+
 bool DecodeUpperCaseBytes(const char* bytes, std::size_t size, QString& text)
 {
     if (!BytesUpperCaseExactly(bytes, size))
         return false;
-    const std::array<std::uint16_t, 256>& upper = Tables().upperOfByte;
-    const std::array<char16_t, 256>& characters = Windows1252Characters();
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     QString out(qsizetype(size), Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = 0; i < size; ++i)
-        to[i] = characters[upper[in[i]]];
+    DecodeUpper(bytes, size, reinterpret_cast<char16_t*>(out.data()));
     text = std::move(out);
     return true;
 }

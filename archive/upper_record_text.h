@@ -29,6 +29,8 @@ bool BytesUpperCaseExactly(const char* bytes, std::size_t size);
 // The bytes decoded and upper-cased as UpperCaseText does, in one pass into `text`; false (and
 // `text` untouched) when one of them does not upper-case to one character of the code page.
 bool DecodeUpperCaseBytes(const char* bytes, std::size_t size, QString& text);
+// The same into `size` characters at `to` (left as they were when false).
+bool DecodeUpperCaseBytes(const char* bytes, std::size_t size, char16_t* to);
 // A text already upper-cased, as the same bytes. False when one of its characters has no byte:
 // then no exact form can contain it.
 bool EncodeUpperSearchText(const QString& upperText, QByteArray& bytes);

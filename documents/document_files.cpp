@@ -284,43 +284,59 @@ const QString& RecordTextPool::Text(std::string_view bytes)
         bytes.remove_prefix(1);
     while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32)
         bytes.remove_suffix(1);
-    const auto known = texts_.find(bytes);
-    if (known != texts_.end())
-        return known->second;
-    QString text = DecodeWindows1252(bytes.data(), qsizetype(bytes.size()));
-    if (rowTilde_)
-        text = ReadRowTilde(text);
-    return texts_.emplace(std::string(bytes), std::move(text)).first->second;
+    std::size_t slot = bytes.size();
+    if (!bytes.empty())
+        slot = slot * 31 + static_cast<unsigned char>(bytes.front()) * 7 + static_cast<unsigned char>(bytes.back())
+               + static_cast<unsigned char>(bytes[bytes.size() / 2]) * 131;
+    Recent& recent = recent_[slot % recent_.size()];
+    if (recent.text && recent.bytes == bytes)
+        return *recent.text;
+    auto known = texts_.find(bytes);
+    if (known == texts_.end()) {
+        QString text = DecodeWindows1252(bytes.data(), qsizetype(bytes.size()));
+        if (rowTilde_)
+            text = ReadRowTilde(text);
+        known = texts_.emplace(std::string(bytes), std::move(text)).first;
+    }
+    recent = {std::string_view(known->first), &known->second};
+    return known->second;
 }
 
 namespace {
 
 // The first `count` "~"-separated fields of the bytes, as TildeFields takes them: the last one
 // without its "~" is the rest, and the fields after it are null.
+// Only the fields whose bit is set in `wanted` are written.
 template <std::size_t N>
-void takeTildeFields(std::string_view rest, const std::array<QString*, N>& fields, int count, RecordTextPool& pool)
+void takeTildeFields(std::string_view rest, const std::array<QString*, N>& fields, int count, std::uint32_t wanted,
+                     RecordTextPool& pool)
 {
     bool cut = false;
     for (int f = 0; f < count && f < int(N); ++f) {
+        const bool taken = (wanted >> f) & 1;
         QString& field = *fields[std::size_t(f)];
         if (cut) {
-            field = QString();
+            if (taken)
+                field = QString();
             continue;
         }
         const std::size_t tilde = rest.find('~');
         if (tilde == std::string_view::npos) {
-            field = pool.Text(rest);
+            if (taken)
+                field = pool.Text(rest);
             cut = true;
             continue;
         }
-        field = pool.Text(rest.substr(0, tilde));
+        if (taken)
+            field = pool.Text(rest.substr(0, tilde));
         rest.remove_prefix(tilde + 1);
     }
 }
 
 }  // namespace
 
-void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header)
+void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header,
+                        std::uint32_t wanted)
 {
     decodeHeaderNumbers(record, header);
     // The slices joined up to the one that ends the texts asked for: the first few are short.
@@ -335,7 +351,7 @@ void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& poo
         std::memcpy(joined + size, bytes, std::size_t(length));
         size += std::size_t(length);
     }
-    takeTildeFields(std::string_view(joined, size), headerTexts(header), texts, pool);
+    takeTildeFields(std::string_view(joined, size), headerTexts(header), texts, wanted, pool);
 }
 
 FileRec_TestFatt2v DecodeHeaderFileRecord(const QByteArray& record)
@@ -487,7 +503,7 @@ void DecodeDetailGlance(const QByteArray& r, RecordTextPool& pool, std::int32_t&
     const int at = image + kDetailTextOffset;
     const int length = std::min<int>(GetRecordU8(r, at), kDetailTextCapacity);
     takeTildeFields(std::string_view(r.constData() + at + 1, std::size_t(length)),
-                    std::array<QString*, 2>{&row.CODART, &row.DSCR}, 2, pool);
+                    std::array<QString*, 2>{&row.CODART, &row.DSCR}, 2, 0xFFFFFFFF, pool);
 }
 
 Rec_DettFatt2v ClearDetailImage()

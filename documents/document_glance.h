@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,9 @@ class RecordTextPool {
 public:
     // With rowTilde the code page's small tilde is read as "~", as in a row's texts.
     explicit RecordTextPool(bool rowTilde) : rowTilde_(rowTilde) {}
+    // The recent texts point into the pool's own map.
+    RecordTextPool(const RecordTextPool&) = delete;
+    RecordTextPool& operator=(const RecordTextPool&) = delete;
     // The field's bytes without the blanks and control characters at either end, decoded from
     // Windows-1252: what the whole decoding makes of the field.
     const QString& Text(std::string_view bytes);
@@ -34,11 +38,20 @@ private:
     };
     bool rowTilde_;
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+    // The texts met last, by a few of their bytes: most fields repeat one of them, found here
+    // without hashing the whole (the map's keys stay where they are).
+    struct Recent {
+        std::string_view bytes;
+        const QString* text = nullptr;
+    };
+    std::array<Recent, 256> recent_{};
 };
 
 // Every number of the header and its first `texts` texts in stored order (the party's name
 // first, the zone eleventh) as DecodeHeaderImage gives them; the other texts are left as they are.
-void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header);
+// With `wanted`, only those of the first `texts` whose bit (1 << place) is set are taken.
+void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header,
+                        std::uint32_t wanted = 0xFFFFFFFF);
 
 // The same for a row record (a pool with rowTilde): its link and number, and its image's numbers,
 // code and description as DecodeDetailFileRecord gives them; the unit and the additional columns

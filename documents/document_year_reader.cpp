@@ -86,6 +86,21 @@ struct DocumentYearReader::Stretch {
             h.count = 0;
     }
 
+    // Closed, to be opened again on the next record asked; the memory of the stretches is kept.
+    void close()
+    {
+        if (file.isOpen()) {
+            file.Close();
+            TakeIOResult();
+        }
+        tried = false;
+        records = 0;
+        for (Held& h : held) {
+            h.first = -1;
+            h.count = 0;
+        }
+    }
+
     // Record n (below `records`) as bytes that stay valid until the next call.
     QByteArray record(qint64 n)
     {
@@ -123,12 +138,13 @@ DocumentYearReader::DocumentYearReader()
 
 DocumentYearReader::~DocumentYearReader()
 {
-    for (Stretch* stretch : {headers_.get(), rows_.get()}) {
-        if (stretch->file.isOpen()) {
-            stretch->file.Close();
-            TakeIOResult();
-        }
-    }
+    NextYear();
+}
+
+void DocumentYearReader::NextYear()
+{
+    headers_->close();
+    rows_->close();
 }
 
 bool DocumentYearReader::ReadHeader()
@@ -170,14 +186,14 @@ void DocumentYearReader::ReadDetail(bool showError, QString& errorText)
     }
 }
 
-const Rec_TestFatt2v& DocumentYearReader::GlanceHeader(int texts)
+const Rec_TestFatt2v& DocumentYearReader::GlanceHeader(int texts, std::uint32_t wanted)
 {
     const std::int32_t record = CurrentDocumentKey.NUMRECTEST;
     if (record < 0 || record >= kNoDocumentRecord || !headers_->open() || record >= headers_->records) {
         ReadHeader();
         return CurrentDocumentHeader.REC;
     }
-    DecodeHeaderGlance(headers_->record(record), texts, headerTexts_, header_);
+    DecodeHeaderGlance(headers_->record(record), texts, headerTexts_, header_, wanted);
     return header_;
 }
 

@@ -1,4 +1,7 @@
 #include "archive/system_parameters.h"
+#include "archive/upper_record_text.h"
+#include "archive/field_values.h"
+#include "core/text_utils.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -24,6 +27,8 @@
 #include <QDir>
 #include <functional>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <QTableWidget>
 #include "testsupport/program_folder_fixture.h"
 
@@ -167,6 +172,92 @@ TEST_F(ArticleLookupTest, FindArticleByCodeSkipsMatchesAndReadsPackageCodes)
     }
 }
 
+// The index answers as a walk of the list would, whatever the writes between lookups: codes shared
+// by many elements in both the code and the barcode field, the first of a code removed or changed,
+// a text moved onto an earlier element, contents swapped as a sort does, texts kept as a loaded
+// record's bytes or as given, descriptions that the upper case makes longer than their field.
+TEST_F(ArticleLookupTest, LookupsAnswerAsAWalkOfTheListAfterManyWrites)
+{
+    RecArchivio& a = *ArticlesArchive;
+    a.Elements.clear();
+    std::mt19937 random(20261214);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const auto code = [&] { return QStringLiteral("C%1").arg(pick(14)); };
+    const auto description = [&] {
+        return pick(3) == 0 ? QStringLiteral("ß").repeated(10 + pick(10)) : QStringLiteral("Dado %1").arg(pick(30));
+    };
+    const auto write = [&](ELEM& e) {
+        const QString record = test::MakeTestRecord(a, {{1, code()}, {2, code()}, {3, description()}});
+        if (pick(2) == 0)
+            e.STR_ELEM.set(record);
+        else
+            StoreElementTextAsBytes(a.Elements, e, record);
+    };
+    int codes = 0;
+    const auto append = [&] {
+        ELEM e;
+        e.CodiceInt = ++codes;
+        write(*a.Elements.append(e));
+    };
+    const auto at = [&](int i) -> ELEM& {
+        for (ELEM& e : a.Elements)
+            if (i-- == 0)
+                return e;
+        throw std::out_of_range("element");
+    };
+    // The field's text as compared: upper-cased, padded to the field unless by prefix.
+    const auto matches = [&](const ELEM& e, int n, const QString& key, bool prefix) {
+        const QString text = UpperCaseText(GetElementFieldText(&a, &e, n));
+        const QString k = key.left(a.DatiCampi[size_t(n)].LunghCampo);
+        return prefix ? text.startsWith(k) : text == k.leftJustified(a.DatiCampi[size_t(n)].LunghCampo, u' ');
+    };
+    // Code then barcode, the skipped matches running on from one into the other.
+    const auto expectedByCode = [&](const QString& key, int skip) -> const ELEM* {
+        for (int n : {1, 2})
+            for (const ELEM& e : a.Elements)
+                if (matches(e, n, key, false) && skip-- == 0)
+                    return &e;
+        return nullptr;
+    };
+    const auto expectedByPrefix = [&](const QString& key, int n) -> const ELEM* {
+        for (const ELEM& e : a.Elements)
+            if (matches(e, n, key, true))
+                return &e;
+        return nullptr;
+    };
+    for (int i = 0; i < 40; ++i)
+        append();
+    DuplicateSupplierArticleCodesOn = true;
+    for (int step = 0; step < 1500; ++step) {
+        const int size = int(a.Elements.size());
+        switch (pick(5)) {
+        case 0: append(); break;
+        case 1:
+        case 2: write(at(pick(size))); break;
+        case 3:
+            if (size > 20)
+                a.Elements.remove(&at(pick(size)));
+            break;
+        default: {
+            ELEM& x = at(pick(size));
+            ELEM& y = at(pick(size));
+            const ElementRecordText text = x.STR_ELEM;
+            x.STR_ELEM = y.STR_ELEM;
+            y.STR_ELEM = text;
+            break;
+        }
+        }
+        const QString key = code();
+        const int skip = pick(4);
+        SCOPED_TRACE(testing::Message() << "step " << step << " " << key.toStdString() << " skip " << skip);
+        ASSERT_EQ(FindArticleByCode(QString(skip, u'+') + key.toLower()), expectedByCode(key, skip));
+        ASSERT_EQ(FindArticle(key.left(2), 5), expectedByPrefix(key.left(2), 2));
+        const QString words = step % 2 ? QStringLiteral("ß").repeated(10 + pick(10)) : QStringLiteral("dado 1");
+        ASSERT_EQ(FindArticle(words, 4), expectedByPrefix(UpperCaseText(words), 3));
+    }
+    DuplicateSupplierArticleCodesOn = false;
+}
+
 // Whatever set marks between two lookups (a selection, a copied element, an element removed or
 // the list made again), the lookup leaves the found article the only one selected.
 TEST_F(ArticleLookupTest, FindArticleByCodeLeavesOnlyTheFoundArticleSelected)
@@ -203,6 +294,22 @@ TEST_F(ArticleLookupTest, FindArticleByCodeLeavesOnlyTheFoundArticleSelected)
              a.Elements.append(copy);
          },
          "abc1", {1}},
+        {"a mark set on an element of another list and on a copy",
+         [&] {
+             ELEM outside;
+             outside.ValidoSel = true;
+             element(3)->ValidoSel = true;
+         },
+         "c9", {4}},
+        {"more marks set than are remembered one by one",
+         [&] {
+             for (int round = 0; round < 3; ++round)
+                 for (ELEM& e : a.Elements)
+                     e.ValidoSel = round != 1;
+             for (int i = 0; i < int(kRecentSelectionMarks); ++i)
+                 element(1)->ValidoSel = true;
+         },
+         "b7", {3}},
         {"not found", [] {}, "nessuno", {}},
         {"the found one removed", [&] { FindArticleByCode(QStringLiteral("123")); a.Elements.remove(element(2)); },
          "b7", {3}},

@@ -339,19 +339,21 @@ TEST_F(DocumentCodecTest, GlancesTakeTheirFieldsAsTheWholeDecoding)
     };
     for (const QByteArray& bytes : headers) {
         Rec_TestFatt2v whole = DecodeHeaderFileRecord(bytes).REC;
-        for (const int texts : {11, 17}) {
-            SCOPED_TRACE(bytes.mid(276, 40).toStdString() + " " + std::to_string(texts));
+        // All of the first 11 or 17 texts, or some of the first 11.
+        for (const auto& [texts, wanted] : {std::pair{11, 0xFFFFFFFFu}, {17, 0xFFFFFFFFu}, {11, 0x511u}}) {
+            SCOPED_TRACE(bytes.mid(276, 40).toStdString() + " " + std::to_string(texts) + " " + std::to_string(wanted));
             RecordTextPool pool(false);
             Rec_TestFatt2v glance;
-            glance.sScadDoc = QStringLiteral("before");
-            DecodeHeaderGlance(bytes, texts, pool, glance);
+            for (QString* text : textsOf(glance))
+                *text = QStringLiteral("before");
+            DecodeHeaderGlance(bytes, texts, pool, glance, wanted);
             const std::array<QString*, 17> got = textsOf(glance);
             const std::array<QString*, 17> want = textsOf(whole);
             for (std::size_t f = 0; f < std::size_t(texts); ++f)
-                EXPECT_EQ(*got[f], *want[f]) << f;
+                EXPECT_EQ(*got[f], (wanted >> f) & 1 ? *want[f] : QStringLiteral("before")) << f;
             EXPECT_EQ(glance.sScadDoc, texts < 17 ? QStringLiteral("before") : whole.sScadDoc);
             // The numbers: the images agree once the texts not taken are the whole decoding's.
-            for (std::size_t f = std::size_t(texts); f < 17; ++f)
+            for (std::size_t f = 0; f < 17; ++f)
                 *got[f] = *want[f];
             glance.DOMANDE3 = whole.DOMANDE3;
             glance.RISPOSTE3 = whole.RISPOSTE3;
