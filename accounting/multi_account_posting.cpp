@@ -501,6 +501,10 @@ bool CompleteInterruptedMultiAccountPosting()
         FailedJournalAccounts.clear();
         return continueMultiAccountRun(record, run, first);
     };
+    completion.reportWhole = [&run] {
+        ReportPostingCompleted(QStringLiteral("La registrazione multipla [") + run.summary
+                               + QStringLiteral("], rimasta interrotta, è stata completata"));
+    };
     completion.report = [&](bool whole) {
         const QString subject = QStringLiteral("La registrazione multipla [") + run.summary + u']';
         if (!whole) {

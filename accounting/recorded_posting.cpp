@@ -226,6 +226,8 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
         // Left only by a kill before its removal.
         DeleteFileIfExists(recordPath);
         removeCompanions();
+        if (completion.reportWhole)
+            completion.reportWhole();
         return RecordedRunState::None;
     }
     const bool whole = completion.complete(record);

@@ -102,6 +102,9 @@ struct RecordedRunCompletion {
     std::function<bool(DocumentPostingRecord& record)> complete;
     // After the steps ran, with their outcome (the record already gone when whole).
     std::function<void(bool whole)> report;
+    // A record whose every step is marked: the run was whole and only its removal was cut off, so the
+    // user, who may not have seen it end, is told that it is done rather than left to run it again.
+    std::function<void()> reportWhole;
     // Records the run keeps beside this one: removed with it when it goes unrun, and when it is
     // missing (the run they belong to was whole, or never began).
     QStringList companions;

@@ -711,6 +711,9 @@ bool CompleteInterruptedCollection()
         return continueCollection(record, plan, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(plan.subject, whole, first); };
+    completion.reportWhole = [&plan] {
+        ReportPostingCompleted(plan.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    };
     return CompleteRecordedRun(CollectionRecordPath(), completion) != RecordedRunState::Failed;
 }
 

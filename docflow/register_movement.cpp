@@ -243,6 +243,9 @@ bool CompleteInterruptedRegisteredMovement()
         return continueMovement(record, run, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
+    completion.reportWhole = [&run] {
+        ReportPostingCompleted(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    };
     return CompleteRecordedRun(RegisteredMovementRecordPath(), completion) != RecordedRunState::Failed;
 }
 

@@ -499,6 +499,7 @@ bool CompleteInterruptedPostingUndo()
         else
             ShowError(run.subject + QStringLiteral(", rimasta interrotta, non è stata completata. Riprovare"));
     };
+    completion.reportWhole = [&completion] { completion.report(true); };
     return CompleteRecordedRun(PostingUndoRecordPath(), completion) != RecordedRunState::Failed;
 }
 

@@ -171,6 +171,7 @@ bool CompleteInterruptedWarehouseTransfer()
             ReportPostingCompleted(QStringLiteral("Lo spostamento merce \"") + q.description + QStringLiteral("\" (")
                                    + q.loadReference + QStringLiteral("), rimasto interrotto, è stato completato"));
     };
+    completion.reportWhole = [&completion] { completion.report(true); };
     return CompleteRecordedRun(WarehouseTransferRecordPath(false, false), completion) != RecordedRunState::Failed;
 }
 

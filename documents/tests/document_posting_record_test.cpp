@@ -176,7 +176,8 @@ TEST_F(RecordedJournalPostingTest, ARecordedRunIsRerunOnlyWhileItMissesSteps)
     const Case cases[] = {
         {"no record", kMissing, false, true, RecordedRunState::None, false, false, false, ""},
         {"not whole", kNotWhole, false, true, RecordedRunState::None, false, false, false, ""},
-        {"every step marked", kMarked, false, true, RecordedRunState::None, false, false, false, ""},
+        // Only its removal was cut off: the user is told that it is done.
+        {"every step marked", kMarked, false, true, RecordedRunState::None, false, false, false, "found whole"},
         {"marked, rerun asked", kMarked, true, true, RecordedRunState::Completed, true, false, true, "whole"},
         {"completed", kPending, false, true, RecordedRunState::Completed, true, false, true, "whole"},
         {"still not whole", kPending, false, false, RecordedRunState::Failed, true, true, true, "failed"},
@@ -205,6 +206,7 @@ TEST_F(RecordedJournalPostingTest, ARecordedRunIsRerunOnlyWhileItMissesSteps)
             return c.completes;
         };
         completion.report = [&](bool whole) { reported = whole ? QStringLiteral("whole") : QStringLiteral("failed"); };
+        completion.reportWhole = [&] { reported = QStringLiteral("found whole"); };
         completion.companions = {companion};
         completion.rerunMarked = c.rerunMarked;
         EXPECT_EQ(CompleteRecordedRun(recordPath(), completion), c.state);
