@@ -164,47 +164,19 @@ auto GuardedRecordWork(RecArchivio* archive, Work work)
     }
 }
 
-// Up to count bytes at offset in one pread: a record costs one call, not a seek and a read.
-qint64 ReadSomeAt(BinaryFile& file, char* data, qint64 count, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(file.handle(), data + done, size_t(count - done), off_t(offset + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Lettura"), file.path(), IoCodeFromErrno(errno, file.path()));
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
+// A record costs one call at its place, not a seek and a read.
 QByteArray ReadRawRecord(BinaryFile& file, int size, int position)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     // A read past the end is the IO error 100, "Disk read error", as BinaryFile::Read has it.
-    if (ReadSomeAt(file, bytes.data(), size, qint64(position) * size) != size)
+    if (file.ReadSomeAt(qint64(position) * size, bytes.data(), size) != size)
         throw IoError(QStringLiteral("Lettura"), file.path(), 100);
     return bytes;
 }
 
 void WriteRawRecord(BinaryFile& file, int size, int position, const QByteArray& record)
 {
-    const qint64 offset = qint64(position) * size;
-    qint64 done = 0;
-    while (done < record.size()) {
-        const ssize_t put =
-            ::pwrite(file.handle(), record.constData() + done, size_t(record.size() - done), off_t(offset + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Scrittura"), file.path(), IoCodeFromErrno(errno, file.path()));
-        }
-        done += put;
-    }
+    file.WriteAt(qint64(position) * size, record.constData(), record.size());
 }
 
 int RecordCountOf(BinaryFile& file, int size)
@@ -422,7 +394,7 @@ void UpdateArchiveRecord(RecArchivio* archive, int position, const QString& text
         // The number of a record the file holds whole; past the end, the number given.
         if (keepNumber) {
             QByteArray stored(size, Qt::Uninitialized);
-            if (ReadSomeAt(file, stored.data(), size, qint64(position) * size) == size)
+            if (file.ReadSomeAt(qint64(position) * size, stored.data(), size) == size)
                 number = qFromLittleEndian<qint32>(stored.constData());
         }
         WriteRawRecord(file, size, position, EncodeRecord(*layout, number, kLiveStatus, text));

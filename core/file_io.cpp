@@ -1153,6 +1153,43 @@ void BinaryFile::Write(const void* data, qint64 count)
     WriteAll(fd_, data, count, path_);
 }
 
+qint64 BinaryFile::ReadSomeAt(qint64 position, void* data, qint64 count)
+{
+    if (fd_ < 0)
+        throw IoError(QStringLiteral("Lettura"), path_, kIoAccessDenied);
+    qint64 done = 0;
+    auto* bytes = static_cast<char*>(data);
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, bytes + done, static_cast<size_t>(count - done), off_t(position + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Lettura"), path_, IoCodeFromErrno(errno, path_));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void BinaryFile::WriteAt(qint64 position, const void* data, qint64 count)
+{
+    if (fd_ < 0)
+        throw IoError(QStringLiteral("Scrittura"), path_, kIoAccessDenied);
+    qint64 done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        const ssize_t put = ::pwrite(fd_, bytes + done, static_cast<size_t>(count - done), off_t(position + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Scrittura"), path_, IoCodeFromErrno(errno, path_));
+        }
+        done += put;
+    }
+}
+
 void BinaryFile::Truncate()
 {
     const qint64 at = Position();

@@ -195,6 +195,10 @@ public:
     qint64 ReadSome(void* data, qint64 count);
     void Write(const void* data, qint64 count);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    // At a byte position, each in one call and with no seek (the current position stays): up to
+    // count bytes read, returning how many; exactly count bytes written, failures throwing.
+    qint64 ReadSomeAt(qint64 position, void* data, qint64 count);
+    void WriteAt(qint64 position, const void* data, qint64 count);
     // Cuts the file at the current position.
     void Truncate();
     bool Close();

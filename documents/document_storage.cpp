@@ -99,19 +99,7 @@ void writeRecord(BinaryFile& file, qint64 record, const QByteArray& bytes)
 // pays no seek for any of them.
 qint64 readAt(BinaryFile& file, qint64 position, char* data, qint64 count)
 {
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(file.handle(), data + done, size_t(count - done), off_t(position + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Lettura"), file.path(), IoCodeFromErrno(errno, file.path()));
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    return file.ReadSomeAt(position, data, count);
 }
 
 // Exactly count bytes; a read past the end is the IO error 100, as BinaryFile::Read says it.
@@ -125,16 +113,7 @@ QByteArray readBytesAt(BinaryFile& file, qint64 position, qint64 count)
 
 void writeAt(BinaryFile& file, qint64 position, const char* data, qint64 count)
 {
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t put = ::pwrite(file.handle(), data + done, size_t(count - done), off_t(position + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Scrittura"), file.path(), IoCodeFromErrno(errno, file.path()));
-        }
-        done += put;
-    }
+    file.WriteAt(position, data, count);
 }
 
 void writeAt(BinaryFile& file, qint64 position, const QByteArray& bytes)
