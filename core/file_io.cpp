@@ -794,14 +794,17 @@ QString NextTemporaryName(const QString& target)
 }
 
 // Writes every byte or throws the IO error of the file named by path.
-void WriteAll(int fd, const void* data, qint64 count, const QString& path)
+// Every byte, at the current position (position < 0) or at position.
+void WriteAll(int fd, const void* data, qint64 count, const QString& path, qint64 position = -1)
 {
     if (fd < 0)
         throw IoError(QStringLiteral("Scrittura"), path, kIoAccessDenied);
     qint64 done = 0;
     const auto* bytes = static_cast<const char*>(data);
     while (done < count) {
-        const ssize_t put = ::write(fd, bytes + done, static_cast<size_t>(count - done));
+        const size_t wanted = static_cast<size_t>(count - done);
+        const ssize_t put = position < 0 ? ::write(fd, bytes + done, wanted)
+                                         : ::pwrite(fd, bytes + done, wanted, off_t(position + done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -1114,24 +1117,36 @@ void BinaryFile::Seek(qint64 position)
         throw IoError(QStringLiteral("Posizionamento"), path_, fd_ < 0 || position < 0 ? 131 : IoCodeFromErrno(errno, path_));
 }
 
-qint64 BinaryFile::ReadSome(void* data, qint64 count)
+namespace {
+
+// Up to count bytes from the current position (position < 0) or at position; how many were read.
+qint64 ReadUpTo(int fd, const QString& path, void* data, qint64 count, qint64 position)
 {
-    if (fd_ < 0)
-        throw IoError(QStringLiteral("Lettura"), path_, kIoAccessDenied);
+    if (fd < 0)
+        throw IoError(QStringLiteral("Lettura"), path, kIoAccessDenied);
     qint64 done = 0;
     auto* bytes = static_cast<char*>(data);
     while (done < count) {
-        const ssize_t got = ::read(fd_, bytes + done, static_cast<size_t>(count - done));
+        const size_t wanted = static_cast<size_t>(count - done);
+        const ssize_t got = position < 0 ? ::read(fd, bytes + done, wanted)
+                                         : ::pread(fd, bytes + done, wanted, off_t(position + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw IoError(QStringLiteral("Lettura"), path_, IoCodeFromErrno(errno, path_));
+            throw IoError(QStringLiteral("Lettura"), path, IoCodeFromErrno(errno, path));
         }
         if (got == 0)
             break;
         done += got;
     }
     return done;
+}
+
+}  // namespace
+
+qint64 BinaryFile::ReadSome(void* data, qint64 count)
+{
+    return ReadUpTo(fd_, path_, data, count, -1);
 }
 
 void BinaryFile::Read(void* data, qint64 count)
@@ -1155,39 +1170,12 @@ void BinaryFile::Write(const void* data, qint64 count)
 
 qint64 BinaryFile::ReadSomeAt(qint64 position, void* data, qint64 count)
 {
-    if (fd_ < 0)
-        throw IoError(QStringLiteral("Lettura"), path_, kIoAccessDenied);
-    qint64 done = 0;
-    auto* bytes = static_cast<char*>(data);
-    while (done < count) {
-        const ssize_t got = ::pread(fd_, bytes + done, static_cast<size_t>(count - done), off_t(position + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Lettura"), path_, IoCodeFromErrno(errno, path_));
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    return ReadUpTo(fd_, path_, data, count, std::max<qint64>(position, 0));
 }
 
 void BinaryFile::WriteAt(qint64 position, const void* data, qint64 count)
 {
-    if (fd_ < 0)
-        throw IoError(QStringLiteral("Scrittura"), path_, kIoAccessDenied);
-    qint64 done = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (done < count) {
-        const ssize_t put = ::pwrite(fd_, bytes + done, static_cast<size_t>(count - done), off_t(position + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Scrittura"), path_, IoCodeFromErrno(errno, path_));
-        }
-        done += put;
-    }
+    WriteAll(fd_, data, count, path_, std::max<qint64>(position, 0));
 }
 
 void BinaryFile::Truncate()
