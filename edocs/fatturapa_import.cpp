@@ -1387,7 +1387,7 @@ void CheckImportedInvoiceFigures()
         if (Differs(storedTaxable, s.taxable))
             notes << QStringLiteral("Codice IVA %1: imponibile %2 nel documento, %3 nella fattura")
                          .arg(CodeLabel(s.code), Amount(storedTaxable), Amount(s.taxable));
-        const double storedTax = GetVatBucketTax(bucket);
+        const double storedTax = GetVatBucketTaxWithCentFix(bucket);
         if (Differs(storedTax, s.tax))
             notes << QStringLiteral("Codice IVA %1: imposta %2 calcolata dal documento sull'imponibile, %3 nella "
                                     "fattura (il totale dell'imposta è quello della fattura)")

@@ -674,6 +674,61 @@ TEST_F(ReceivedInvoicesTest, AMegabyteDescriptionIsImportedWhole)
     compareWithFile(FileReader(xml));
 }
 
+// The VAT of each summary as the file states it, where the sender rounded otherwise than the rate
+// over the taxable amount gives (11,48 at 22 % is 2,5256, the file says 2,52): the stored document and
+// the VAT register hold the file's; a difference the document cannot place on its code is named.
+TEST_F(ReceivedInvoicesTest, EachSummarysVatIsTheFiles)
+{
+    const struct {
+        const char* name;
+        QString goods;
+        std::vector<std::pair<double, double>> taxes;  // code, VAT of the register
+        QStringList notes;
+    } cases[] = {
+        {"one rate", Line(1, "Vite", "1.00", "11.48", "11.48", "22.00") + Summary("22.00", "", "11.48", "2.52"),
+         {{22, 2.52}}, {}},
+        {"two rates, the larger rounded down",
+         Line(1, "Vite", "1.00", "11.48", "11.48", "22.00") + Line(2, "Libro", "1.00", "10.00", "10.00", "4.00") +
+             Summary("22.00", "", "11.48", "2.52") + Summary("4.00", "", "10.00", "0.40"),
+         {{22, 2.52}, {4, 0.40}}, {}},
+        {"two rates, the smaller rounded down",
+         Line(1, "Vite", "1.00", "100.00", "100.00", "22.00") + Line(2, "Libro", "1.00", "11.48", "11.48", "22.00") +
+             Line(3, "Dado", "1.00", "1.13", "1.13", "10.00") + Summary("22.00", "", "111.48", "24.53") +
+             Summary("10.00", "", "1.13", "0.12"),
+         {{22, 24.54}, {10, 0.11}},
+         {"Codice IVA 22: imposta 24,54 calcolata dal documento sull'imponibile, 24,53 nella fattura (il totale "
+          "dell'imposta è quello della fattura)",
+          "Codice IVA 10: imposta 0,11 calcolata dal documento sull'imponibile, 0,12 nella fattura (il totale "
+          "dell'imposta è quello della fattura)"}},
+    };
+    int year = 2026;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = Invoice({Body(QString(), c.goods)}).replace(QStringLiteral("2026-03-31"),
+                                                                           QStringLiteral("%1-03-31").arg(year)).toUtf8();
+        WorkingYear = year;
+        const int number = import(QStringLiteral("IT03456789012_V0001.xml"), xml);
+        ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+        CurrentDocumentYear = year;
+        VatRegisterChoice choice;
+        choice.Purchases = true;
+        choice.PurchaseBooks = QStringLiteral("A");
+        choice.DateKind = 0;
+        choice.Period = 17;
+        choice.Year = year;
+        VatRegisters registers;
+        ASSERT_TRUE(registers.ComputeVatRegisters(choice));
+        for (const auto& [code, tax] : c.taxes) {
+            const auto slot = std::find_if(registers.Totals().Slots.begin(), registers.Totals().Slots.end(),
+                                           [code = code](const VatCodeSlot& s) { return s.Code == code; });
+            ASSERT_NE(slot, registers.Totals().Slots.end()) << code;
+            EXPECT_NEAR(slot->Tax[VatPurchases], tax, 1e-9) << code;
+        }
+        EXPECT_EQ(LastFatturaPAImportNotes, c.notes);
+        ++year;
+    }
+}
+
 // What the editor shows of a received invoice: each row's amount, the totals and the instalments.
 struct EditorView {
     QStringList amounts;      // column F of the used rows
@@ -698,7 +753,7 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
     LoadStatementKeys(SuppliersArchive.get(), false, false);
     ELEM* supplier = &*SuppliersArchive->Elements.begin();
 
-    enum Action { Save, Post, ChangeRowAndSave };
+    enum Action { Save, Post, ChangeRowAndSave, ChangeRowAndLeave, Leave };
     struct FlowCase {
         const char* name;
         QString text;
@@ -745,6 +800,18 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
          ChangeRowAndSave,
          {{"100,00"}, "122,00", {"30/04/2026 122.00"}},
          {"IVA 22: le righe danno 110,00, prima delle modifiche 100,00 (differenza 10,00)"}},
+        {"a row changed, then left without saving",
+         Invoice({Body(Total("122.00"), Line(1, "Dado", "10.00", "10.00", "100.00", "22.00") +
+                                           Summary("22.00", "", "100.00", "22.00"))}),
+         ChangeRowAndLeave,
+         {{"100,00"}, "122,00", {}},
+         {"Vuoi salvare le modifiche"}},
+        {"the next one left as it came",
+         Invoice({Body(Total("12.20"), Line(1, "Rondella", "10.00", "1.00", "10.00", "22.00") +
+                                          Summary("22.00", "", "10.00", "2.20"))}),
+         Leave,
+         {{"10,00"}, "12,20", {}},
+         {}},
     };
 
     std::function<void(TFormMfat3&)> detailStep;
@@ -784,7 +851,7 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
                 if (!GridCellText(f.JvSg_scad, row, 2).trimmed().isEmpty())
                     view.instalments << GridCellText(f.JvSg_scad, row, 2).trimmed() + u' ' +
                                             GridCellText(f.JvSg_scad, row, 3).trimmed();
-            if (c.action == ChangeRowAndSave) {
+            if (c.action == ChangeRowAndSave || c.action == ChangeRowAndLeave) {
                 // The quantity of the first row typed anew, as the user types it.
                 QTableWidget* grid = f.JvSg;
                 const QModelIndex cell = grid->model()->index(1, DetailColumnPosition(3));
@@ -805,6 +872,8 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
                 f.CheckBox_Scad->setChecked(true);
                 f.CheckBox_ConfContab->setChecked(false);
                 test::RealClick(f.JvXPButton_Contab);
+            } else if (c.action == ChangeRowAndLeave || c.action == Leave) {
+                test::RealClick(f.BitBtn1);  // "Annulla"
             } else {
                 test::RealClick(f.BitBtn3);  // "Salva"
             }
@@ -835,14 +904,18 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
         const Rec_TestFatt2v h = CurrentDocumentHeader.REC;
         EXPECT_EQ(h.NumDoc, openedNumber);
         const FileReader file(xml);
-        if (c.action == ChangeRowAndSave) {
+        if (c.action == ChangeRowAndSave || c.action == ChangeRowAndLeave) {
             EXPECT_NEAR(h.TOT_FATTURA, 122.00, 1e-9);
             ASSERT_NE(CurrentDocumentRows.head(), nullptr);
-            EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, 11);
+            EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, c.action == ChangeRowAndSave ? 11 : 10);
             continue;
         }
+        // Nothing changed, nothing asked: the last document's changes are not this one's.
+        if (c.action == Leave) {
+            EXPECT_TRUE(told.filter(QStringLiteral("Vuoi salvare")).isEmpty()) << told.join(u'|').toStdString();
+        }
         compareWithFile(file);
-        if (c.action == Save)
+        if (c.action == Save || c.action == Leave)
             continue;
         EXPECT_EQ(h.ScaricatoMag & 10, 10) << int(h.ScaricatoMag);
 
@@ -887,9 +960,10 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
             taxable += slot.Taxable[VatPurchases];
             tax += slot.Tax[VatPurchases];
         }
-    // Four invoices of the table are stored as the files have them; the credit notes count against.
-    EXPECT_NEAR(taxable, 40096.06 + 924.59 - 15.00 - 15.00 + 100.00, 1e-6);
-    EXPECT_NEAR(tax, 8821.13 + 203.41 - 3.30 - 3.30 + 22.00, 1e-6);
+    // Every file of the table is stored as it has them, the changed row's too; the credit notes count
+    // against.
+    EXPECT_NEAR(taxable, 40096.06 + 924.59 - 15.00 - 15.00 + 100.00 + 100.00 + 10.00, 1e-6);
+    EXPECT_NEAR(tax, 8821.13 + 203.41 - 3.30 - 3.30 + 22.00 + 22.00 + 2.20, 1e-6);
     InstallModalFormRunner(nullptr);
     FreeArchiveDescriptor(ArticlesArchive);
     FreeArchiveDescriptor(CustomersArchive);
