@@ -1416,7 +1416,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         }
         InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return file; });
         host_->Clear();
-        host_->QueueAnswer(kAnswerNo);  // "Trovato un nuovo Fornitore: ... Vuoi inserirlo"
+        host_->QueueAnswer(kAnswerYes);  // "Trovato un nuovo Fornitore: ... Vuoi inserirlo"
         QStringList amounts;
         QString total;
         Expect<TFormImpDoc>([&](TFormImpDoc& form) {
@@ -1426,10 +1426,10 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             RealClick(form.BitBtn1);  // "Leggi e Importa"
             return form.result();
         });
-        // The supplier left to be chosen: the header comes first.
-        Expect<TFormMfat1>([&](TFormMfat1& form) {
-            RealClick(form.BitBtn4);  // on to the detail
-            return form.result();
+        // The new supplier inserted from the file's data, as the record editor shows them.
+        Expect<TFormInser>([&](TFormInser& form) {
+            RealClick(form.MainButton);
+            return int(QDialog::Accepted);
         });
         Expect<TFormMfat3>([&](TFormMfat3& form) {
             for (int row = 1; row <= 2; ++row)
@@ -1446,6 +1446,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ASSERT_TRUE(readInvoice(5, 1)) << "the received invoice was not stored";
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         EXPECT_EQ(h.DestFattNom1, "Laminati Verdi Spa");
+        EXPECT_NE(h.NOMECLIFATT, 9999993) << "the supplier was not inserted";
         EXPECT_NEAR(h.TOT_IMPONIBILE, 40096.06, 1e-9);
         EXPECT_NEAR(h.TOT_IMPOSTA, 8821.13, 1e-9);
         EXPECT_NEAR(h.TOT_FATTURA, 48917.19, 1e-9);
