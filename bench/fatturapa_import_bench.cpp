@@ -140,4 +140,74 @@ void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
 }
 BENCHMARK(ImportLargeInvoiceBesideParsingIt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// One line whose description is n characters long, words and line breaks as a sender writes a long
+// text: the import spreads it over the rows that carry a long description and checks them against
+// the file. The floor again parses the file with libxml2. At 100,000 and 1,000,000 characters, so
+// that a cost growing with the square of the text shows in its growth.
+QByteArray LongDescriptionInvoice(int characters)
+{
+    QByteArray text = LargeInvoice(0);
+    QByteArray description;
+    description.reserve(characters + 16);
+    static const char* const words[] = {"Fornitura", "di", "bulloneria", "zincata", "M8x40", "classe", "8.8",
+                                        "conforme", "UNI", "5737", "lotto", "A/27", "consegna", "al", "piano"};
+    for (int word = 0; description.size() < characters;) {
+        description += words[word % 15];
+        description += ++word % 11 == 0 ? '\n' : ' ';
+    }
+    const QByteArray line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>" + description.trimmed() +
+                            "</Descrizione><Quantita>2.00</Quantita><PrezzoUnitario>25.00</PrezzoUnitario>"
+                            "<PrezzoTotale>50.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>\r\n";
+    text.insert(text.indexOf("<DatiRiepilogo>"), line);
+    // The summary of that one line, and no payments: the file's figures agree with themselves.
+    text.replace("<ImponibileImporto>90000.00</ImponibileImporto><Imposta>19800.00</Imposta>",
+                 "<ImponibileImporto>50.00</ImponibileImporto><Imposta>11.00</Imposta>");
+    text.truncate(text.indexOf("<DatiPagamento>"));
+    text += "</FatturaElettronicaBody>\r\n</p:FatturaElettronica>\r\n";
+    return text;
+}
+
+void ImportLongDescriptionBesideParsingIt(benchmark::State& state)
+{
+    zel::ArticlesArchive = zel::test::MakeTestArchive({{"Codice", 15}}, zel::AArticoli78, "ARTICOLI");
+    zel::ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
+    const QString path = Folder().path() + "/IT01234567890_0L0NG.xml";
+    zel::XmlFolder = Folder().path() + "/";
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the invoice");
+            return;
+        }
+        file.write(LongDescriptionInvoice(int(state.range(0))));
+    }
+    zel::CurrentDocumentKind = 5;
+    const QByteArray native = QFile::encodeName(path);
+    std::vector<char> bytes;
+    bool imported = true;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            bool newParty = false;
+            imported = zel::LoadInvoiceXmlTree(path) && zel::ImportFatturaPAFile(nullptr, newParty) && imported;
+            zel::StoreImportedInvoiceTotals();
+            zel::CheckImportedInvoiceFigures();
+            benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
+        },
+        [&] {
+            zel::bench::ReadWholeFile(native.constData(), bytes);
+            xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    if (!imported || !zel::LastFatturaPAImportNotes.isEmpty())
+        state.SkipWithError("the invoice did not import whole");
+    zel::bench::ReportGrowth(state, "ImportLongDescription", double(state.range(0)));
+    state.counters["bytes"] = double(bytes.size());
+    zel::FreeDetailRows();
+    zel::FreeArchiveDescriptor(zel::ArticlesArchive);
+}
+BENCHMARK(ImportLongDescriptionBesideParsingIt)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

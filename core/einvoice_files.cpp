@@ -269,7 +269,10 @@ bool LooksLikePlainXml(const QByteArray& bytes)
     return at(i) == '<';
 }
 
-bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content)
+namespace {
+
+// The envelope in any of its written forms: DER, PEM, or Base64 text without headers.
+CmsPtr ReadAnyCms(const QByteArray& bytes)
 {
     CmsPtr cms = ReadCms(bytes, false);
     if (!cms && bytes.contains("-----BEGIN"))
@@ -279,13 +282,42 @@ bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content)
         if (decoded)
             cms = ReadCms(*decoded, false);
     }
-    if (!cms)
-        return false;
-    ASN1_OCTET_STRING** inner = CMS_get0_content(cms.get());
+    return cms;
+}
+
+bool CarriedContent(CMS_ContentInfo* cms, QByteArray& content)
+{
+    ASN1_OCTET_STRING** inner = CMS_get0_content(cms);
     if (!inner || !*inner)
         return false;
     content = QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*inner)), ASN1_STRING_length(*inner));
     return true;
+}
+
+}  // namespace
+
+bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content)
+{
+    const CmsPtr cms = ReadAnyCms(bytes);
+    return cms && CarriedContent(cms.get(), content);
+}
+
+SignedEnvelopeState CheckSignedEnvelope(const QByteArray& bytes, QByteArray& content)
+{
+    const CmsPtr cms = ReadAnyCms(bytes);
+    if (!cms)
+        return SignedEnvelopeState::Unreadable;
+    if (!CarriedContent(cms.get(), content))
+        return SignedEnvelopeState::NoContent;
+    if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+        return SignedEnvelopeState::Intact;
+    // Each signature against the content it carries, with the certificates inside the envelope; who
+    // issued them is no matter here.
+    const BioPtr out(BIO_new(BIO_s_mem()));
+    const int verified =
+        CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
+    ERR_clear_error();
+    return verified == 1 ? SignedEnvelopeState::Intact : SignedEnvelopeState::SignatureMismatch;
 }
 
 void ExtractIssuedInvoiceXml(const QString& source, const QString& target)

@@ -34,6 +34,12 @@ bool LooksLikePlainXml(const QByteArray& bytes);
 // The content carried inside a CMS / PKCS#7 signed file (DER, PEM, or Base64 text without
 // headers), byte for byte; false when the bytes are no such file or carry no content.
 bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content);
+// The envelope of a signed file read by OpenSSL's CMS reader, and its content taken out: Unreadable
+// when the bytes are no envelope it can read (a broken DER length among them), NoContent when it
+// carries none, SignatureMismatch when a signature does not match the content with the certificate
+// the envelope holds (the certificate's issuer is not checked).
+enum class SignedEnvelopeState { Intact, Unreadable, NoContent, SignatureMismatch };
+SignedEnvelopeState CheckSignedEnvelope(const QByteArray& bytes, QByteArray& content);
 // Writes the invoice inside a (signed) file to the target: the signed content unchanged, a plain XML
 // file unchanged, or, for any other file, the text from the XML declaration (or
 // "<p:FatturaElettronica") to the end tag. Nothing happens when the two paths are the same.

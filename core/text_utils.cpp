@@ -401,7 +401,18 @@ QString ShortenWithEllipsis(const QString& text, int n)
 
 void TakeWrappedLine(QString& text, int n, QString& line)
 {
-    text = TrimControlChars(text);
+    // Trimmed and cut in place: dropping the front of an unshared text moves no characters, so a
+    // caller's loop over a long text stays linear in its length.
+    qsizetype first = 0;
+    while (first < text.size() && IsBlankChar(text.at(first)))
+        ++first;
+    if (first > 0)
+        text.remove(0, first);
+    qsizetype last = text.size();
+    while (last > 0 && IsBlankChar(text.at(last - 1)))
+        --last;
+    if (last < text.size())
+        text.truncate(last);
     // With no room at all the caller's loop could never empty the text: give it all at once.
     if (text.size() <= n || n < 1) {
         line = text;
@@ -416,7 +427,7 @@ void TakeWrappedLine(QString& text, int n, QString& line)
         }
     }
     line = text.left(take);
-    text = text.mid(take);
+    text.remove(0, take);
 }
 
 void InterleaveSeparator(const QString& text, const QString& separator, QString& destination)

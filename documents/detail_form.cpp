@@ -798,6 +798,11 @@ void TFormMfat3::CloseDetailFormWithCode(int code)
     // The cell being typed counts, except for "Annulla".
     if (code != -10)
         CommitAndAdvanceCell();
+    // Saved (or posted) with rows changed under blocked totals: the totals stay the stored ones, and
+    // the user is told by how much the rows now differ.
+    if (code >= 10)
+        if (const QString changed = DescribeChangedRowsUnderBlockedTotals(); !changed.isEmpty())
+            ShowWarning(changed);
     DetailFormState.ExitCode = code;
     FormClose();
     done(code == -10 ? QDialog::Rejected : QDialog::Accepted);

@@ -11,6 +11,7 @@
 #include "archive/table_window.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/shared_names.h"
 #include "core/text_input_form.h"
@@ -31,6 +32,7 @@
 #include "documents/header_party.h"
 #include "documents/document_parameters.h"
 #include "documents/layout_extra_data.h"
+#include "documents/vat_code_lookup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +49,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace zel {
 
@@ -101,7 +105,49 @@ void showEntries(const QString& caption, bool visible)
     }
 }
 
+// The rows' amounts by VAT code as the document came onto the form, against which a change of rows
+// under blocked totals is told.
+struct FilledRowAmounts {
+    std::map<double, double> byVatCode;
+};
+FilledRowAmounts filledRowAmounts;
+const StateResetRegistration resetFilledRowAmounts([] { filledRowAmounts = FilledRowAmounts(); });
+
+QString amountText(double x)
+{
+    return FormatNumber(DocumentTotalsFormatCode, false, x).trimmed();
+}
+
 }  // namespace
+
+QString DescribeChangedRowsUnderBlockedTotals()
+{
+    if (!F().CheckBox_BlcTot->isChecked())
+        return QString();
+    const std::map<double, double> now = DetailRowAmountsByVatCode();
+    std::map<double, std::pair<double, double>> both;  // code: (as filled, now)
+    for (const auto& [code, amount] : filledRowAmounts.byVatCode)
+        both[code].first = amount;
+    for (const auto& [code, amount] : now)
+        both[code].second = amount;
+    QStringList differences;
+    for (const auto& [code, amounts] : both) {
+        const double change = amounts.second - amounts.first;
+        if (std::fabs(change) < 0.005)
+            continue;
+        differences << QStringLiteral("IVA %1: le righe danno %2, prima delle modifiche %3 (differenza %4)")
+                           .arg(GetVatCodeLabel(code).trimmed(), amountText(amounts.second), amountText(amounts.first),
+                                amountText(change));
+    }
+    if (differences.isEmpty())
+        return QString();
+    return QStringLiteral("Le righe modificate non danno più i totali bloccati del documento (per una fattura "
+                          "ricevuta, quelli del file):\n- ") +
+           differences.join(QStringLiteral("\n- ")) +
+           QStringLiteral("\nIl documento tiene i totali bloccati (imponibile %1, imposta %2, totale %3) e le sue "
+                          "scadenze; togliere \"Blocca i Totali\" per ricalcolarli dalle righe.")
+               .arg(F().Edit5_imp->text().trimmed(), F().Edit6_iva->text().trimmed(), F().Edit7_tot->text().trimmed());
+}
 
 // --- Filling ---------------------------------------------------------------------------------------------
 
@@ -159,11 +205,18 @@ void FillDetailFormFromDocument(bool wholeForm)
         ShowVatRoundingGrid();
         f.Edit1->setText(h.COPASC9 == 0 ? QString() : QString::number(h.COPASC9));
         UpdateFirstInstalmentVatOption();
+        // The form is shared by every document the editor opens: what the last one left in it (its
+        // instalments, its total and VAT to split, the cent the assign-total command added) is
+        // replaced by this document's own before anything reads it. A document without instalments
+        // (the payment code 400 of a received invoice without payment data) keeps an empty grid, which
+        // its posting then reports.
         DetailTotals.InstalmentBase = h.TOT_FATTURA;
-        if (!h.sScadDoc.isEmpty())
-            ReadDueDateTable(h.sScadDoc);
-        else
+        DetailTotals.Vat = h.TOT_IMPOSTA;
+        DetailGridState.OneCentApplied = h.TpBloccaTot == 2;
+        ReadDueDateTable(h.sScadDoc);
+        if (h.sScadDoc.isEmpty())
             ComputeInstalments(true, false);
+        filledRowAmounts.byVatCode = DetailRowAmountsByVatCode();
         LoadJournalRegistrationData();
         SetPaidLabel(h.TrasfIncass);
         UpdateDetailFillMenus();

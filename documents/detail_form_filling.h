@@ -13,6 +13,12 @@ class QToolButton;
 
 namespace zel {
 
+// With "Blocca i Totali" ticked: the rows' amounts by VAT code, as the grid now holds them, against
+// those the document came onto the form with; the differences as one text for the user, empty when
+// the rows give what they gave (a received invoice opened and saved unchanged keeps the file's
+// figures without a word).
+QString DescribeChangedRowsUnderBlockedTotals();
+
 // The registration date the form shows: the stored one, unless the document is new and the kind
 // counts delivery days; then, for customer orders and quotes, the document date plus the days (a
 // negative parameter asks them), moved past up to 9 holidays.

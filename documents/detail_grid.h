@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <map>
+
 class QStyledItemDelegate;
 class QTableWidget;
 
@@ -59,6 +61,15 @@ void UpperCaseRowCodeAndDescription(int row);
 // Amount (and, on purchase documents, cost) of a row from quantity, price and discount; nothing
 // without edit permission.
 void RecomputeRowAmount(int row);
+// A number cell of a grid row by its column letter: the figure it was given while it still shows
+// it (a price with more decimals than the column's format), else its text read with the code.
+double DetailCellNumber(int row, int letter, int code, bool& failed);
+// The row's discount factor: the discounts it was given while its cell still shows them, else the
+// cell's text.
+double DetailRowDiscountFactor(int row);
+// The used rows' amounts (quantity x price x discounts, every decimal kept; free goods left out) by
+// their VAT code.
+std::map<double, double> DetailRowAmountsByVatCode();
 void RecomputeAllRowAmounts();
 // The format code of the grid's current column.
 int GetCurrentColumnFormatCode();

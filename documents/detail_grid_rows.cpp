@@ -56,6 +56,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <map>
 
 namespace zel {
 
@@ -155,6 +156,37 @@ double readNumberCell(int row, int letter, int code, bool& failed)
 }
 
 }  // namespace
+
+double DetailCellNumber(int row, int letter, int code, bool& failed)
+{
+    return readNumberCell(row, letter, code, failed);
+}
+
+double DetailRowDiscountFactor(int row)
+{
+    const QString description = cell(row, kDescription);
+    if (const QVariantList discounts = exactFigures(row, kDiscount); discounts.size() == 3 && !IsFreeGoodsRow(description))
+        return GetDiscountFactor(discounts[0].toDouble(), discounts[1].toInt(), discounts[2].toInt());
+    return GetDiscountTextFactor(description, cell(row, kDiscount));
+}
+
+std::map<double, double> DetailRowAmountsByVatCode()
+{
+    std::map<double, double> sums;
+    bool failed = false;
+    const int n = CountDetailGridRows();
+    for (int row = 1; row <= n; ++row) {
+        if (IsFreeGoodsRow(cell(row, kDescription)))
+            continue;
+        const double quantity = readNumberCell(row, kQuantity, QuantityFormatCode, failed);
+        const double price = readNumberCell(row, kPrice, GetPriceFormatCode(), failed);
+        const double code = ParseNumberFlag(cell(row, kVat), PercentPlusFormatCode, failed);
+        const double amount = quantity * price * DetailRowDiscountFactor(row);
+        if (IsNonZero(amount))
+            sums[code] += amount;
+    }
+    return sums;
+}
 
 // --- The column table --------------------------------------------------------------------------------
 
@@ -336,9 +368,11 @@ void RecomputeRowAmount(int row)
             const double quantity = ParseNumberFlag(formula, QuantityFormatCode, failed);
             setCell(row, kQuantity, FormatNumber(QuantityFormatCode, true, quantity));
         }
-        const double quantity = ParseNumberFlag(cell(row, kQuantity), QuantityFormatCode, failed);
-        const double price = ParseNumberFlag(cell(row, kPrice), GetPriceFormatCode(), failed);
-        const double factor = GetDiscountTextFactor(description, cell(row, kDiscount));
+        // A figure kept with all its decimals (a received invoice's price of 1,2217518) counts as kept,
+        // not as the column's format would round it.
+        const double quantity = readNumberCell(row, kQuantity, QuantityFormatCode, failed);
+        const double price = readNumberCell(row, kPrice, GetPriceFormatCode(), failed);
+        const double factor = DetailRowDiscountFactor(row);
         setCell(row, kAmount, FormatNumber(GetAmountFormatCode(), true, quantity * price * factor));
         if (IsPurchaseDocument())
             setCell(row, kCost, ProtectCostText(FormatNumber(PurchaseCostFormatCode, true, price * factor)));

@@ -174,10 +174,43 @@ double showQuickTotals()
     return t.Taxable + (ExemptVatInTaxableTotal ? t.Exempt : 0);
 }
 
+// "Blocca i Totali": the totals are the boxes' and the header's as stored (a received invoice's are
+// the file's), whatever the rows now give; the rows' amounts are still brought up to date. Neither
+// way of computing runs, so that nothing of the header (the fund's amount of the quick pass) is
+// worked out again over the stored figures.
+double showBlockedTotals()
+{
+    TFormMfat3& f = F();
+    const Rec_TestFatt2v& h = header();
+    const int n = CountDetailGridRows();
+    for (int row = 1; row <= n; ++row)
+        RecomputeRowAmount(row);
+    bool failed = false;
+    const double taxable = ParseNumberFlag(f.Edit5_imp->text(), DocumentTotalsFormatCode, failed);
+    const double vat = ParseNumberFlag(f.Edit6_iva->text(), DocumentTotalsFormatCode, failed);
+    const double total = ParseNumberFlag(f.Edit7_tot->text(), DocumentTotalsFormatCode, failed);
+    ReportNumericError(failed, QStringLiteral("Totali bloccati"));
+    f.Label_ImpV->setText(totalsText(taxable, false));
+    f.Label_IvaV->setText(totalsText(vat, true));
+    showExempt(h.TOT_NON_SOGG);
+    DetailTotals.Taxable = taxable;
+    DetailTotals.Vat = vat;
+    DetailTotals.Exempt = h.TOT_NON_SOGG;
+    DetailTotals.Withholding = h.TotaleRitAcc;
+    showWithholdingLabel(h.TotaleRitAcc, false);
+    f.Label_PesoQta->hide();
+    showTotalAndEquation(total);
+    SetInstalmentBaseTotal(total);
+    showDiscount(h.TOT_SCONTOF);
+    return taxable;
+}
+
 void showTotals()
 {
     TFormMfat3& f = F();
-    const double taxable = f.CheckBox_CalTot->isChecked() ? showFullTotals() : showQuickTotals();
+    const double taxable = f.CheckBox_BlcTot->isChecked() ? showBlockedTotals()
+                           : f.CheckBox_CalTot->isChecked() ? showFullTotals()
+                                                            : showQuickTotals();
     if (!f.CheckBox_BlcTot->isChecked()) {
         f.Edit5_imp->setText(totalsText(taxable, true));
         f.Edit6_iva->setText(f.Label_IvaV->text());
@@ -240,14 +273,14 @@ void ComputeGridTotals()
     for (int row = 1; row <= n; ++row) {
         RecomputeRowAmount(row);
         const QString description = cell(row, kDescription);
-        const double quantity = ParseNumberFlag(cell(row, kQuantity), QuantityFormatCode, failed);
-        const double price = ParseNumberFlag(cell(row, kPrice), priceCode, failed);
+        const double quantity = DetailCellNumber(row, kQuantity, QuantityFormatCode, failed);
+        const double price = DetailCellNumber(row, kPrice, priceCode, failed);
         const double code = ParseNumberFlag(cell(row, kVat), PercentPlusFormatCode, failed);
         const double rate = GetVatCodeRatePart(code);
         double value = quantity * price;
         if (includeVat)
             value /= 1 + rate / 100;
-        const double factor = GetDiscountTextFactor(description, cell(row, kDiscount));
+        const double factor = DetailRowDiscountFactor(row);
         t.Discount += (1 - factor) * value;
         const double v = factor * value;
         if (IsFreeGoodsRow(description))

@@ -193,8 +193,9 @@ int Session::run()
 
 bool Session::open()
 {
-    // 1.
+    // 1. A session left without saving keeps its changed flags: the next document starts unchanged.
     SaveDocumentContext(entry_);
+    ClearDocumentChangedFlags();
     DetailFormState.SaveVariant = 0;
     DetailFormState.LastNoteAlertedArticle.clear();
     PartySession.ShowPartyNotes = false;

@@ -156,6 +156,25 @@ double GetVatBucketTax(int i)
 double GetVatBucketTaxWithCentFix(int i)
 {
     const Rec_TestFatt2v& h = header();
+    // A received e-invoice keeps its summaries' VAT, stored as the document's blocked VAT total: the
+    // buckets add up to it, what the rate gives over each taxable amount differing only on the
+    // largest (with one rate, the file's VAT exactly). A difference on another code is named at the
+    // import.
+    if (i >= 1 && i <= 4 && h.TpBloccaTot == 1 && h.FatturaPaOk && IsPurchaseDocument()) {
+        int largest = 0;
+        double largestTaxable = 0;
+        double sum = 0;
+        for (int k = 1; k <= 4; ++k) {
+            sum += GetVatBucketTax(k);
+            const double taxable = std::fabs(h.TOTALI_IMP[std::size_t(k - 1)]);
+            if (GetVatCodeRatePart(h.ALQ_IVA[std::size_t(k - 1)]) != 0 && (largest == 0 || taxable > largestTaxable)) {
+                largest = k;
+                largestTaxable = taxable;
+            }
+        }
+        const double tax = GetVatBucketTax(i);
+        return i == largest ? roundTotals(tax + h.TOT_IMPOSTA - sum) : tax;
+    }
     if (i < 1 || i > 4 || (h.TpBloccaTot != 2 && h.TpBloccaTot != 3))
         return GetVatBucketTax(i);
     int largest = 0;

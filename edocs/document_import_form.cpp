@@ -90,6 +90,7 @@ private:
 
 // The FatturaPA reading of an unwrapped invoice into the current document; the "XML" page shows
 // the tree the import reads, so the file is parsed once.
+// Refusals name the file the user chose, not the unwrapped copy the program reads.
 bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, bool& newParty, const QString& xmlPath,
                                  const QString& importedPath)
 {
@@ -102,7 +103,7 @@ bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, b
         if (ImportFatturaPAFile(partyArchive, newParty))
             return true;
     }
-    ShowWarningWithDetail(FatturaPAImportFailureText(LastFatturaPAImportFailure), xmlPath);
+    ShowWarningWithDetail(FatturaPAImportFailureText(LastFatturaPAImportFailure), importedPath);
     return false;
 }
 
@@ -130,27 +131,51 @@ void SaveDocumentImportSettings(const DocumentImportSettings& s)
     PersonalisationInteger(kDeleteModeLine) = s.DeleteMode;
 }
 
-bool UnwrapSignedInvoice(const QString& path, QString& resultPath)
+bool UnwrapSignedInvoice(const QString& path, QString& resultPath, QString* envelope)
 {
-    // A plain file is read where it is: the parser takes its encoding from the file itself.
-    {
-        QFile in(NativePath(FindExistingPath(path)));
-        if (in.open(QIODevice::ReadOnly)) {
-            // A signed envelope never starts with "<"; the first bytes tell.
-            if (LooksLikePlainXml(in.read(4096))) {
-                resultPath = in.fileName();
-                return true;
-            }
-        }
+    if (envelope)
+        envelope->clear();
+    QFile in(NativePath(FindExistingPath(path)));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    // A plain file is read where it is: the parser takes its encoding from the file itself. A signed
+    // envelope never starts with "<"; the first bytes tell.
+    if (LooksLikePlainXml(in.read(4096))) {
+        resultPath = in.fileName();
+        return true;
+    }
+    in.seek(0);
+    const QByteArray bytes = in.readAll();
+    in.close();
+    // The envelope is read by OpenSSL as a whole: the text of an invoice scraped from an envelope
+    // it cannot read could be anything the damage left.
+    QByteArray content;
+    switch (CheckSignedEnvelope(bytes, content)) {
+    case SignedEnvelopeState::Unreadable:
+        if (envelope)
+            *envelope = QStringLiteral("la busta del file firmato non è leggibile (danneggiata o non è una busta "
+                                       "CMS/PKCS#7)");
+        return false;
+    case SignedEnvelopeState::NoContent:
+        if (envelope)
+            *envelope = QStringLiteral("la busta del file firmato non contiene la fattura");
+        return false;
+    case SignedEnvelopeState::SignatureMismatch:
+        if (envelope)
+            *envelope = QStringLiteral("La firma della busta del file non corrisponde alla fattura che contiene: il "
+                                       "file può essere stato alterato dopo la firma");
+        break;
+    case SignedEnvelopeState::Intact:
+        break;
     }
     resultPath = GetHelpFolderFile(QStringLiteral("NomeFileVis.xml"));
-    if (FileExists(resultPath))
-        DeleteFileIfExists(resultPath);
     // A new program folder has no "Help" folder yet.
     EnsureFolderExists(ExtractFolderWithSeparator(resultPath));
-    // The XML is taken out of the signature envelope here, not by an outside viewer.
-    ExtractIssuedInvoiceXml(path, resultPath);
-    return FileExists(resultPath) && QFileInfo(NativePath(resultPath)).size() > 0;
+    if (content.isEmpty() || !ReplaceFileContents(resultPath, content)) {
+        TakeIOResult();
+        return false;
+    }
+    return true;
 }
 
 TFormImpDoc::TFormImpDoc(const QString& helpPage, bool eInvoiceMode)
@@ -395,15 +420,19 @@ bool TFormImpDoc::ImportDocumentFile(RecArchivio* partyArchive, bool& newParty, 
         return ImportEdiInvoicFile(partyArchive, newParty, path);
     default: {
         QString xml;
+        QString envelope;
         JvTreeView1->clear();
         Panel3->clear();
-        if (!UnwrapSignedInvoice(path, xml)) {
-            ShowWarning(QStringLiteral("Importazione: [") + path + QStringLiteral("] non riuscita"));
+        if (!UnwrapSignedInvoice(path, xml, &envelope)) {
+            ShowWarning(QStringLiteral("Importazione: [") + path + QStringLiteral("] non riuscita") +
+                        (envelope.isEmpty() ? QString() : QStringLiteral(": ") + envelope));
             return false;
         }
         Panel3->setText(xml);
         if (!ImportFatturaPaIntoDocument(JvTreeView1, partyArchive, newParty, xml, path))
             return false;
+        if (!envelope.isEmpty())
+            LastFatturaPAImportNotes.prepend(envelope);
         if (CheckBox_Arch->isChecked())
             RegisterImportedEInvoice(xml, path);
         return true;
@@ -526,7 +555,7 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
                     LastFatturaPAImportNotes.join(QStringLiteral("\n- ")));
 
     if (CheckBox2->isChecked())
-        EditDocumentsLoop(ImportKind, 3, CurrentDocumentNumber, 0, 0, 0, 1, 0);
+        EditDocumentsLoop(ImportKind, kStateDetail, CurrentDocumentNumber, 1, 1, 0, 1, 0);
     else
         ShowInfo(GetDocumentSubtypeName(h.TipoDocForn2) + QStringLiteral(" N. ") + QString::number(CurrentDocumentNumber)
                  + QStringLiteral(" importato"));

@@ -102,7 +102,10 @@ private:
 };
 
 // The invoice XML of any FatturaPA file: a plain XML file is itself the result, the invoice of a
-// signed one is written to "NomeFileVis.xml" of the Help folder; false when none could be taken out.
-bool UnwrapSignedInvoice(const QString& path, QString& resultPath);
+// signed one, its envelope read whole by OpenSSL, is written to "NomeFileVis.xml" of the Help folder.
+// False when none could be taken out, envelope then saying why (an envelope that cannot be read);
+// with an invoice taken out, envelope names a signature that does not match it, empty when all is
+// well.
+bool UnwrapSignedInvoice(const QString& path, QString& resultPath, QString* envelope = nullptr);
 
 }  // namespace zel

@@ -176,7 +176,9 @@ void SetCell(EInvoiceTable& table, int row, int column, int columns, const QStri
     cells[column] = value;
 }
 
-// A "ScontoMaggiorazione" block's percentage and amount, a surcharge ("MG") negative.
+// A "ScontoMaggiorazione" block's percentage and amount, a surcharge ("MG") negative. The Tipo says
+// which way the figures go: senders write a discount's Importo as -1.71 as often as 1.71 (the
+// revenue agency's own samples among them), and either is the same discount.
 struct DiscountBlock {
     double percent = 0;
     double amount = 0;
@@ -186,8 +188,8 @@ DiscountBlock ReadDiscountBlock(const XmlTreeNode* found)
     DiscountBlock d;
     if (!found)
         return d;
-    d.percent = ParseFatturaPANumber(ChildValue(found, QLatin1String("Percentuale")));
-    d.amount = ParseFatturaPANumber(ChildValue(found, QLatin1String("Importo")));
+    d.percent = std::fabs(ParseFatturaPANumber(ChildValue(found, QLatin1String("Percentuale"))));
+    d.amount = std::fabs(ParseFatturaPANumber(ChildValue(found, QLatin1String("Importo"))));
     if (FlagEqual(ChildValue(found, QLatin1String("Tipo")), QStringLiteral("MG"))) {
         d.percent = -d.percent;
         d.amount = -d.amount;
@@ -880,19 +882,24 @@ bool ResolveImportedParty(const RecArchivio* archive, Rec_TestFatt2v& h)
     return false;
 }
 
-// The first element of a date ("Data...", valued "yyyy-mm-dd" or a date and time) whose day the
-// calendar lacks, as its path and value; empty when every date is one.
-QString FindImpossibleDate(const XmlTreeNode& node, const QString& path)
+// The first element of a date ("Data...": a date, or a date and time for "DataOra...") that is not
+// written "yyyy-mm-dd" (with the time after a "T", or a time zone, as the schema allows) or whose
+// day the calendar lacks, as its path and value, malformed telling which of the two. Empty when every
+// date is one.
+QString FindBadDate(const XmlTreeNode& node, const QString& path, bool& malformed)
 {
-    static const QRegularExpression dated(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"));
+    static const QRegularExpression dated(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(T\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?(Z|[+-]\\d{2}:\\d{2})?$"));
     for (const XmlTreeNode& child : node.children) {
-        const QString here = path.isEmpty() ? child.name : path + u'/' + child.name;
         if (child.name.startsWith(QLatin1String("Data")) && !child.value.isEmpty()) {
             const QRegularExpressionMatch m = dated.match(child.value);
-            if (m.hasMatch() && !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
-                return here + u' ' + child.value;
+            malformed = !m.hasMatch();
+            if (malformed || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+                return (path.isEmpty() ? child.name : path + u'/' + child.name) + u' ' + child.value;
         }
-        const QString below = FindImpossibleDate(child, here);
+        if (child.children.empty())
+            continue;
+        const QString below = FindBadDate(child, path.isEmpty() ? child.name : path + u'/' + child.name, malformed);
         if (!below.isEmpty())
             return below;
     }
@@ -920,6 +927,9 @@ QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
     case FatturaPAImportFailure::ImpossibleDate:
         return QStringLiteral("La Fattura Elettronica contiene una data che non esiste (") + LastFatturaPAImportFailureDetail +
                QStringLiteral("): la fattura non è stata importata");
+    case FatturaPAImportFailure::MalformedDate:
+        return QStringLiteral("La Fattura Elettronica contiene una data non scritta come aaaa-mm-gg (") +
+               LastFatturaPAImportFailureDetail + QStringLiteral("): la fattura non è stata importata");
     case FatturaPAImportFailure::None:
         break;
     }
@@ -1078,8 +1088,10 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
         LastFatturaPAImportFailure = FatturaPAImportFailure::SimplifiedInvoice;
         return false;
     }
-    if (const QString wrong = FindImpossibleDate(ImportedInvoiceTree.Root, QString()); !wrong.isEmpty()) {
-        LastFatturaPAImportFailure = FatturaPAImportFailure::ImpossibleDate;
+    bool malformed = false;
+    if (const QString wrong = FindBadDate(ImportedInvoiceTree.Root, QString(), malformed); !wrong.isEmpty()) {
+        LastFatturaPAImportFailure =
+            malformed ? FatturaPAImportFailure::MalformedDate : FatturaPAImportFailure::ImpossibleDate;
         LastFatturaPAImportFailureDetail = wrong;
         return false;
     }
@@ -1321,15 +1333,20 @@ void CheckImportedInvoiceFigures()
             continue;
         }
         const ARTC& first = *row;
-        QString stored = first.REC.DSCR;
         const QString wanted = WithoutBlanks(line.description + (line.freeGoods ? QStringLiteral("OMAGGIO") : QString()));
+        // The rows that carry the description on, each compared once where it falls in the file's
+        // text: a description of a megabyte spreads over thousands of rows.
+        QString stored = WithoutBlanks(first.REC.DSCR);
+        bool onTrack = wanted.startsWith(stored);
         row = row->Pasucc;
-        while (row && IsDescriptionOnlyRow(*row) && WithoutBlanks(stored).size() < wanted.size() &&
-               wanted.startsWith(WithoutBlanks(stored + row->REC.DSCR))) {
-            stored += u' ' + row->REC.DSCR;
+        while (onTrack && row && IsDescriptionOnlyRow(*row) && stored.size() < wanted.size()) {
+            const QString more = WithoutBlanks(row->REC.DSCR);
+            if (QStringView(wanted).mid(stored.size(), more.size()) != more)
+                break;
+            stored += more;
             row = row->Pasucc;
         }
-        if (WithoutBlanks(stored) != wanted)
+        if (stored != wanted)
             notes << QStringLiteral("Riga %1: la descrizione registrata differisce da quella della fattura").arg(line.number);
         const Rec_DettFatt2v& r = first.REC;
         double price = r.PRZ;
@@ -1370,7 +1387,7 @@ void CheckImportedInvoiceFigures()
         if (Differs(storedTaxable, s.taxable))
             notes << QStringLiteral("Codice IVA %1: imponibile %2 nel documento, %3 nella fattura")
                          .arg(CodeLabel(s.code), Amount(storedTaxable), Amount(s.taxable));
-        const double storedTax = GetVatBucketTax(bucket);
+        const double storedTax = GetVatBucketTaxWithCentFix(bucket);
         if (Differs(storedTax, s.tax))
             notes << QStringLiteral("Codice IVA %1: imposta %2 calcolata dal documento sull'imponibile, %3 nella "
                                     "fattura (il totale dell'imposta è quello della fattura)")

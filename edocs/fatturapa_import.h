@@ -25,9 +25,9 @@ struct ImportedInvoiceTreeState {
 extern ImportedInvoiceTreeState& ImportedInvoiceTree;
 
 // Why the last import failed.
-enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode, SimplifiedInvoice, ImpossibleDate };
+enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode, SimplifiedInvoice, ImpossibleDate, MalformedDate };
 extern FatturaPAImportFailure& LastFatturaPAImportFailure;
-// The element and value of an ImpossibleDate.
+// The element and value of an ImpossibleDate or a MalformedDate.
 extern QString& LastFatturaPAImportFailureDetail;
 // The message that tells the user why; empty for None.
 QString FatturaPAImportFailureText(FatturaPAImportFailure failure);
@@ -57,8 +57,9 @@ QString FatturaPADateToText(const QString& value);
 void ImportFatturaPAXml();
 // Clears the current document, maps the tree and matches the party: newParty tells that no element
 // of the archive matched. False when the tree is not an invoice (fewer than 11 nodes), the party
-// has neither VAT number nor fiscal code, the file is a simplified invoice or one of its dates is a
-// day the calendar lacks (LastFatturaPAImportFailure says which); the last two map nothing.
+// has neither VAT number nor fiscal code, the file is a simplified invoice or one of its dates is not
+// written yyyy-mm-dd or is a day the calendar lacks (LastFatturaPAImportFailure says which); the last
+// ones map nothing.
 bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty);
 
 // The totals of the imported document as the file states them: each VAT summary in the bucket of

@@ -15,12 +15,28 @@
 #include "documents/document_storage.h"
 #include "documents/document_totals.h"
 #include "edocs/document_import_form.h"
+#include "accounting/due_date_books.h"
+#include "accounting/statement_archive.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "documents/detail_columns.h"
+#include "documents/detail_form.h"
+#include "documents/detail_grid.h"
+#include "documents/header_form.h"
+#include "documents/vat_registers.h"
+#include "testsupport/form_check.h"
 #include "edocs/fatturapa_general_data_writer.h"
 #include "edocs/fatturapa_import.h"
 #include "testsupport/fatturapa_schema.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -29,6 +45,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -315,10 +332,11 @@ protected:
             for (int d = 1; d <= file.count(l + QStringLiteral("ScontoMaggiorazione")); ++d) {
                 const QString s = l + QStringLiteral("ScontoMaggiorazione[%1]/").arg(d);
                 const double sign = file.texts(s + QStringLiteral("Tipo")).value(0) == QLatin1String("MG") ? -1 : 1;
+                // The Tipo gives the way; some senders write a discount's figure negative.
                 if (file.count(s + QStringLiteral("Percentuale")) > 0)
-                    left *= 1 - sign * file.number(s + QStringLiteral("Percentuale")) / 100;
+                    left *= 1 - sign * std::fabs(file.number(s + QStringLiteral("Percentuale"))) / 100;
                 else
-                    left -= sign * file.number(s + QStringLiteral("Importo"));
+                    left -= sign * std::fabs(file.number(s + QStringLiteral("Importo")));
                 factor = left / r.PRZ;
             }
             EXPECT_NEAR(GetDiscountFactor(r.SC1, r.SC2, r.SC_3), factor, 1e-12);
@@ -328,11 +346,13 @@ protected:
             for (const QString& part : file.texts(l + QStringLiteral("Descrizione")).value(0).split(u'\n'))
                 written << part.trimmed();
             QString stored = r.DSCR;
+            const QString whole = written.join(u' ');
             for (row = row->Pasucc; row && row->REC.QTA1 == 0 && row->REC.PRZ == 0 && row->REC.IVA3 == 0 &&
-                                    IsBlank(row->REC.CODART) && stored.size() < written.join(u' ').size();
+                                    IsBlank(row->REC.CODART) && stored.size() < whole.size();
                  row = row->Pasucc)
                 stored += u' ' + row->REC.DSCR;
-            EXPECT_EQ(stored, written.join(u' '));
+            EXPECT_TRUE(stored == whole) << "the description differs from the file's (" << stored.size() << " of "
+                                         << whole.size() << " characters)";
         }
         EXPECT_EQ(row, nullptr);
     }
@@ -544,6 +564,409 @@ TEST_F(ReceivedInvoicesTest, WhatTheDocumentCannotTakeIsRefusedByName)
             << dialogs().texts().join(u'|').toStdString();
         EXPECT_FALSE(QFile::exists(BuildDocumentFileName(QStringLiteral("KEY"), false)));
     }
+}
+
+// A discount read by its Tipo whatever the sign of its figure (the revenue agency's own samples
+// write SC with a negative Importo), a surcharge the other way.
+TEST_F(ReceivedInvoicesTest, DiscountsAndSurchargesGoTheWayTheirTypeSays)
+{
+    const struct {
+        const char* name;
+        QString line;
+        double factor;
+    } cases[] = {
+        {"SC with a negative amount",
+         Line(1, "Cartuccia", "2.00", "5.00", "6.58", "22.00", "", {"SC i-1.71"}), (5.00 - 1.71) / 5.00},
+        {"SC with a positive amount", Line(1, "Cartuccia", "2.00", "5.00", "6.58", "22.00", "", {"SC i1.71"}),
+         (5.00 - 1.71) / 5.00},
+        {"SC with a negative percentage", Line(1, "Cartuccia", "2.00", "5.00", "9.00", "22.00", "", {"SC -10.00"}), 0.9},
+        {"MG with an amount", Line(1, "Cartuccia", "2.00", "5.00", "12.00", "22.00", "", {"MG i1.00"}), 6.00 / 5.00},
+        {"MG with a negative percentage", Line(1, "Cartuccia", "2.00", "5.00", "11.00", "22.00", "", {"MG -10.00"}),
+         1.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double taxable = std::round(10.00 * c.factor * 100) / 100;
+        const QByteArray total = QByteArray::number(taxable, 'f', 2);
+        const QByteArray tax = QByteArray::number(std::round(taxable * 22) / 100, 'f', 2);
+        const QByteArray xml =
+            Invoice({Body(QString(), c.line + Summary("22.00", "", total.constData(), tax.constData()))}).toUtf8();
+        const int number = import(QStringLiteral("IT03456789012_D0001.xml"), xml);
+        ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(LastFatturaPAImportNotes, QStringList());
+        read(number);
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        const Rec_DettFatt2v& r = CurrentDocumentRows.head()->REC;
+        EXPECT_NEAR(GetDiscountFactor(r.SC1, r.SC2, r.SC_3), c.factor, 1e-12);
+        compareWithFile(FileReader(xml));
+    }
+}
+
+// A date not written as the schema writes it is refused naming its element, as a day the calendar
+// lacks is; a signed file whose envelope OpenSSL cannot read is refused, one whose signature does
+// not match its invoice is imported with a word about it. Every message names the user's file.
+TEST_F(ReceivedInvoicesTest, MalformedDatesAndBrokenEnvelopesAreRefusedByName)
+{
+    const QString good = Invoice({Body(Total("12.20"), Line(1, "Vite", "1.00", "10.00", "10.00", "22.00") +
+                                                           Summary("22.00", "", "10.00", "2.20"),
+                                      Payment("TP02", {"MP05 2026-04-30 12.20"}))});
+    QString shortDate = good;
+    shortDate.replace(QStringLiteral("<Data>2026-03-31</Data>"), QStringLiteral("<Data>2026-3-1</Data>"));
+    QString slashDate = good;
+    slashDate.replace(QStringLiteral("2026-04-30"), QStringLiteral("30/04/2026"));
+    const QByteArray signedGood = test::SignContent(good.toUtf8());
+    // The outer length of the DER envelope made longer than the file.
+    QByteArray brokenLength = signedGood;
+    ASSERT_EQ(quint8(brokenLength[0]), 0x30);
+    ASSERT_EQ(quint8(brokenLength[1]), 0x82);
+    brokenLength[2] = char(0x7f);
+    // A byte of the invoice changed inside an envelope that stays readable.
+    QByteArray altered = signedGood;
+    const qsizetype at = altered.indexOf("<Descrizione>Vite");
+    ASSERT_GT(at, 0);
+    altered[at + 16] = 'a';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* file;
+        bool stored;
+        const char* message;
+    } cases[] = {
+        {"a document date without its zeros", shortDate.toUtf8(), "IT03456789012_E0001.xml", false,
+         "data non scritta come aaaa-mm-gg (FatturaElettronica/FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/"
+         "Data 2026-3-1)"},
+        {"a due date written day first, signed", test::SignContent(slashDate.toUtf8()), "IT03456789012_E0002.xml.p7m",
+         false,
+         "data non scritta come aaaa-mm-gg (FatturaElettronica/FatturaElettronicaBody/DatiPagamento/DettaglioPagamento/"
+         "DataScadenzaPagamento 30/04/2026)"},
+        {"an envelope whose length is broken", brokenLength, "IT03456789012_E0003.xml.p7m", false,
+         "non riuscita: la busta del file firmato non è leggibile"},
+        {"an envelope whose invoice was altered", altered, "IT03456789012_E0004.xml.p7m", true,
+         "La firma della busta del file non corrisponde alla fattura che contiene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.file);
+        const int number = import(name, c.bytes);
+        const QString texts = dialogs().texts().join(u'|');
+        EXPECT_EQ(number > 0, c.stored) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(path(QStringLiteral("In/") + name))) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("NomeFileVis"))) << texts.toStdString();
+        if (!c.stored) {
+            EXPECT_FALSE(QFile::exists(BuildDocumentFileName(QStringLiteral("KEY"), false)));
+        }
+    }
+}
+
+// One description of a megabyte: imported whole, over the rows that carry it, and checked against
+// the file (its time goes in the benchmarks).
+TEST_F(ReceivedInvoicesTest, AMegabyteDescriptionIsImportedWhole)
+{
+    const QString text = LongDescription(1000000);
+    const QByteArray xml = Invoice({Body(Total("55.00"), Line(1, text, "2.00", "25.00", "50.00", "10.00") +
+                                                             Summary("10.00", "", "50.00", "5.00"))})
+                               .toUtf8();
+    const int number = import(QStringLiteral("IT03456789012_L0001.xml"), xml);
+    ASSERT_GT(number, 0) << dialogs().texts().join(u'|').left(2000).toStdString();
+    EXPECT_EQ(LastFatturaPAImportNotes, QStringList());
+    read(number);
+    compareWithFile(FileReader(xml));
+}
+
+// The VAT of each summary as the file states it, where the sender rounded otherwise than the rate
+// over the taxable amount gives (11,48 at 22 % is 2,5256, the file says 2,52): the stored document and
+// the VAT register hold the file's; a difference the document cannot place on its code is named.
+TEST_F(ReceivedInvoicesTest, EachSummarysVatIsTheFiles)
+{
+    const struct {
+        const char* name;
+        QString goods;
+        std::vector<std::pair<double, double>> taxes;  // code, VAT of the register
+        QStringList notes;
+    } cases[] = {
+        {"one rate", Line(1, "Vite", "1.00", "11.48", "11.48", "22.00") + Summary("22.00", "", "11.48", "2.52"),
+         {{22, 2.52}}, {}},
+        {"two rates, the larger rounded down",
+         Line(1, "Vite", "1.00", "11.48", "11.48", "22.00") + Line(2, "Libro", "1.00", "10.00", "10.00", "4.00") +
+             Summary("22.00", "", "11.48", "2.52") + Summary("4.00", "", "10.00", "0.40"),
+         {{22, 2.52}, {4, 0.40}}, {}},
+        {"two rates, the smaller rounded down",
+         Line(1, "Vite", "1.00", "100.00", "100.00", "22.00") + Line(2, "Libro", "1.00", "11.48", "11.48", "22.00") +
+             Line(3, "Dado", "1.00", "1.13", "1.13", "10.00") + Summary("22.00", "", "111.48", "24.53") +
+             Summary("10.00", "", "1.13", "0.12"),
+         {{22, 24.54}, {10, 0.11}},
+         {"Codice IVA 22: imposta 24,54 calcolata dal documento sull'imponibile, 24,53 nella fattura (il totale "
+          "dell'imposta è quello della fattura)",
+          "Codice IVA 10: imposta 0,11 calcolata dal documento sull'imponibile, 0,12 nella fattura (il totale "
+          "dell'imposta è quello della fattura)"}},
+    };
+    int year = 2026;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = Invoice({Body(QString(), c.goods)}).replace(QStringLiteral("2026-03-31"),
+                                                                           QStringLiteral("%1-03-31").arg(year)).toUtf8();
+        WorkingYear = year;
+        const int number = import(QStringLiteral("IT03456789012_V0001.xml"), xml);
+        ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+        CurrentDocumentYear = year;
+        VatRegisterChoice choice;
+        choice.Purchases = true;
+        choice.PurchaseBooks = QStringLiteral("A");
+        choice.DateKind = 0;
+        choice.Period = 17;
+        choice.Year = year;
+        VatRegisters registers;
+        ASSERT_TRUE(registers.ComputeVatRegisters(choice));
+        for (const auto& [code, tax] : c.taxes) {
+            const auto slot = std::find_if(registers.Totals().Slots.begin(), registers.Totals().Slots.end(),
+                                           [code = code](const VatCodeSlot& s) { return s.Code == code; });
+            ASSERT_NE(slot, registers.Totals().Slots.end()) << code;
+            EXPECT_NEAR(slot->Tax[VatPurchases], tax, 1e-9) << code;
+        }
+        EXPECT_EQ(LastFatturaPAImportNotes, c.notes);
+        ++year;
+    }
+}
+
+// What the editor shows of a received invoice: each row's amount, the totals and the instalments.
+struct EditorView {
+    QStringList amounts;      // column F of the used rows
+    QString total;            // "Totale"
+    QStringList instalments;  // "date amount" of the Scadenze grid's dated rows
+};
+
+// Received files through the import dialog into the editor, which opens on the imported document,
+// then saved or posted from it (statement and due dates): the editor shows the file's figures, the
+// stored document keeps them, the due-date book, the supplier's statement and the VAT register hold
+// them. The files follow one another in the one shared editor, so that nothing of a document stays
+// behind for the next: a file without payment data after one with instalments gets none.
+TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFilesFigures)
+{
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
+    test::AppendTestElement(*ArticlesArchive, 1, test::MakeTestRecord(*ArticlesArchive, {{1, "CHIODO"}}));
+    CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->DAT.CorrCampiDef3[1] = 1;
+    test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Officine Rossi Srl"}}));
+    SuppliersArchive->DAT.CreatoEC_Ok = true;
+    LoadStatementKeys(SuppliersArchive.get(), false, false);
+    ELEM* supplier = &*SuppliersArchive->Elements.begin();
+
+    enum Action { Save, Post, ChangeRowAndSave, ChangeRowAndLeave, Leave };
+    struct FlowCase {
+        const char* name;
+        QString text;
+        Action action;
+        EditorView shown;
+        QStringList warnings;  // what the user is told, beyond the import
+    };
+    const FlowCase cases[] = {
+        {"eight decimals, a withholding, two instalments",
+         Invoice({Body(Withholding("RT01", "200.00", "20.00", "A") + Total("48917.19"),
+                       Line(1, "Consulenza", "1.00", "1000.00", "1000.00", "22.00", "", {}, true) +
+                           Line(2, "Lamiera zincata", "32000.00", "1.22175180", "39096.06", "22.00") +
+                           Summary("22.00", "", "40096.06", "8821.13"),
+                       Payment("TP01", {"MP05 2026-04-30 24358.60", "MP05 2026-05-31 24358.59"}))}),
+         Post,
+         {{"1000,00", "39096,06"}, "48717,19", {"30/04/2026 24358.60", "31/05/2026 24358.59"}},
+         {}},
+        {"no payment data after one with instalments",
+         Invoice({Body(Total("1128.00"), Line(1, "Bulloni", "100.00", "9.24590164", "924.59", "22.00") +
+                                            Summary("22.00", "", "924.59", "203.41"))}),
+         Post,
+         {{"924,59"}, "1128,00", {}},
+         {"Scadenze non registrate per il documento senza rate"}},
+        {"a credit note without payment data, saved",
+         QString(Invoice({Body(Total("18.30"), Line(1, "Reso vite", "1.00", "15.00", "15.00", "22.00") +
+                                                  Summary("22.00", "", "15.00", "3.30"))}))
+             .replace(QStringLiteral("<TipoDocumento>TD01</TipoDocumento>"),
+                      QStringLiteral("<TipoDocumento>TD04</TipoDocumento>")),
+         Save,
+         {{"15,00"}, "18,30", {}},
+         {}},
+        {"a credit note without payment data, posted",
+         QString(Invoice({Body(Total("18.30"), Line(1, "Reso vite", "1.00", "15.00", "15.00", "22.00") +
+                                                  Summary("22.00", "", "15.00", "3.30"))}))
+             .replace(QStringLiteral("<TipoDocumento>TD01</TipoDocumento>"),
+                      QStringLiteral("<TipoDocumento>TD04</TipoDocumento>")),
+         Post,
+         {{"15,00"}, "18,30", {}},
+         {"Scadenze non registrate per il documento senza rate"}},
+        {"a row changed in the editor",
+         Invoice({Body(Total("122.00"), Line(1, "Dado", "10.00", "10.00", "100.00", "22.00") +
+                                           Summary("22.00", "", "100.00", "22.00"),
+                       Payment("TP02", {"MP05 2026-04-30 122.00"}))}),
+         ChangeRowAndSave,
+         {{"100,00"}, "122,00", {"30/04/2026 122.00"}},
+         {"IVA 22: le righe danno 110,00, prima delle modifiche 100,00 (differenza 10,00)"}},
+        {"a row changed, then left without saving",
+         Invoice({Body(Total("122.00"), Line(1, "Dado", "10.00", "10.00", "100.00", "22.00") +
+                                           Summary("22.00", "", "100.00", "22.00"))}),
+         ChangeRowAndLeave,
+         {{"100,00"}, "122,00", {}},
+         {"Vuoi salvare le modifiche"}},
+        {"the next one left as it came",
+         Invoice({Body(Total("12.20"), Line(1, "Rondella", "10.00", "1.00", "10.00", "22.00") +
+                                          Summary("22.00", "", "10.00", "2.20"))}),
+         Leave,
+         {{"10,00"}, "12,20", {}},
+         {}},
+    };
+
+    std::function<void(TFormMfat3&)> detailStep;
+    QStringList formsShown;
+    InstallModalFormRunner([&](QDialog& form) {
+        if (auto* f = dynamic_cast<TFormMfat3*>(&form)) {
+            formsShown << QStringLiteral("dettaglio");
+            f->show();
+            detailStep(*f);
+            f->hide();
+            return f->result();
+        }
+        if (auto* f = dynamic_cast<TFormMfat1*>(&form)) {
+            formsShown << QStringLiteral("testata");
+            f->BitBtn4Click();
+            return int(QDialog::Accepted);
+        }
+        formsShown << form.objectName();
+        return int(QDialog::Rejected);
+    });
+
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        formsShown.clear();
+        const QByteArray xml = c.text.toUtf8();
+        EXPECT_TRUE(test::IsValidFatturaPA(xml));
+        EditorView view;
+        int openedNumber = 0;
+        std::size_t dueDatesBefore = 0;
+        detailStep = [&](TFormMfat3& f) {
+            openedNumber = CurrentDocumentNumber;
+            const int used = CountDetailGridRows();
+            for (int row = 1; row <= used; ++row)
+                view.amounts << GridCellText(f.JvSg, row, DetailColumnPosition(6)).trimmed();
+            view.total = f.Label_TotV->text().trimmed();
+            for (int row = 1; row < f.JvSg_scad->rowCount(); ++row)
+                if (!GridCellText(f.JvSg_scad, row, 2).trimmed().isEmpty())
+                    view.instalments << GridCellText(f.JvSg_scad, row, 2).trimmed() + u' ' +
+                                            GridCellText(f.JvSg_scad, row, 3).trimmed();
+            if (c.action == ChangeRowAndSave || c.action == ChangeRowAndLeave) {
+                // The quantity of the first row typed anew, as the user types it.
+                QTableWidget* grid = f.JvSg;
+                const QModelIndex cell = grid->model()->index(1, DetailColumnPosition(3));
+                grid->scrollTo(cell);
+                test::RealClick(grid->viewport(), grid->visualRect(cell).center());
+                EXPECT_EQ(grid->currentColumn(), DetailColumnPosition(3));
+                test::RealKeyClicks(grid, QStringLiteral("11"));
+                test::RealKeyClick(grid, Qt::Key_Return);
+            }
+            // The due dates already in the book the posting writes to.
+            CurrentDueDateBookNumber = QStringLiteral("%1").arg(f.SpinEdit5->value(), 4, 10, QLatin1Char('0'));
+            LoadDueDateBook();
+            dueDatesBefore = DueDateList.size();
+            if (c.action == Post) {
+                f.CheckBox_Mag->setChecked(false);
+                f.CheckBox_EstC->setChecked(true);
+                f.CheckBox_Pnota->setChecked(false);
+                f.CheckBox_Scad->setChecked(true);
+                f.CheckBox_ConfContab->setChecked(false);
+                test::RealClick(f.JvXPButton_Contab);
+            } else if (c.action == ChangeRowAndLeave || c.action == Leave) {
+                test::RealClick(f.BitBtn1);  // "Annulla"
+            } else {
+                test::RealClick(f.BitBtn3);  // "Salva"
+            }
+        };
+
+        writeFile(QStringLiteral("In/IT03456789012_F0001.xml"), xml);
+        CurrentDocumentKind = 5;
+        auto form = std::make_unique<TFormImpDoc>(QString(), true);
+        form->FillControls(DocumentImportSettings());
+        ASSERT_TRUE(form->CheckBox2->isChecked());  // "Visualizza il documento dopo l'importazione"
+        form->show();
+        dialogs().Clear();
+        form->RunImport({path(QStringLiteral("In/IT03456789012_F0001.xml"))});
+        const QStringList told = dialogs().texts();
+
+        // The editor opened once, on the document just stored, and showed the file's figures.
+        EXPECT_EQ(formsShown, QStringList{QStringLiteral("dettaglio")}) << told.join(u'|').toStdString();
+        ASSERT_GT(openedNumber, 0);
+        EXPECT_EQ(view.amounts, c.shown.amounts);
+        EXPECT_EQ(view.total, c.shown.total);
+        EXPECT_EQ(view.instalments, c.shown.instalments);
+        for (const QString& warning : c.warnings)
+            EXPECT_TRUE(told.join(u'|').contains(warning)) << warning.toStdString() << "\n" << told.join(u'|').toStdString();
+        EXPECT_EQ(told.filter(QStringLiteral("Errore")).size(), 0) << told.join(u'|').toStdString();
+
+        // Stored with the file's figures, saved or posted.
+        read(openedNumber);
+        const Rec_TestFatt2v h = CurrentDocumentHeader.REC;
+        EXPECT_EQ(h.NumDoc, openedNumber);
+        const FileReader file(xml);
+        if (c.action == ChangeRowAndSave || c.action == ChangeRowAndLeave) {
+            EXPECT_NEAR(h.TOT_FATTURA, 122.00, 1e-9);
+            ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+            EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, c.action == ChangeRowAndSave ? 11 : 10);
+            continue;
+        }
+        // Nothing changed, nothing asked: the last document's changes are not this one's.
+        if (c.action == Leave) {
+            EXPECT_TRUE(told.filter(QStringLiteral("Vuoi salvare")).isEmpty()) << told.join(u'|').toStdString();
+        }
+        compareWithFile(file);
+        if (c.action == Save || c.action == Leave)
+            continue;
+        EXPECT_EQ(h.ScaricatoMag & 10, 10) << int(h.ScaricatoMag);
+
+        // The due dates: the file's instalments, none for a file without them.
+        LoadDueDateBook();
+        QStringList posted;
+        for (std::size_t i = dueDatesBefore; i < DueDateList.size(); ++i)
+            posted << QStringLiteral("%1/%2/%3 %4")
+                          .arg(DueDateList[i].SG, 2, 10, QLatin1Char('0'))
+                          .arg(DueDateList[i].SM, 2, 10, QLatin1Char('0'))
+                          .arg(DueDateList[i].SA)
+                          .arg(DueDateList[i].IMPORTO, 0, 'f', 2);
+        EXPECT_EQ(posted, c.shown.instalments);
+
+        // The supplier's statement: the net due of the file, on the side of its kind.
+        ASSERT_TRUE(LoadPartyStatement(SuppliersArchive.get(), supplier));
+        ASSERT_FALSE(StatementOperations.empty());
+        const auto last = std::find_if(StatementOperations.begin(), StatementOperations.end(),
+                                       [&](const RecStatementOperation& o) { return o.DocumentNumber == openedNumber; });
+        ASSERT_NE(last, StatementOperations.end());
+        const QStringList dues = file.texts(QStringLiteral("DatiPagamento/DettaglioPagamento/ImportoPagamento"));
+        const double netDue = dues.isEmpty() ? file.number(QStringLiteral("DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento")) -
+                                                   file.sum(QStringLiteral("DatiGenerali/DatiGeneraliDocumento/DatiRitenuta/ImportoRitenuta"))
+                                             : file.sum(QStringLiteral("DatiPagamento/DettaglioPagamento/ImportoPagamento"));
+        EXPECT_NEAR(h.NotaCreditoOk ? last->Dare : last->Avere, netDue, 1e-9);
+        EXPECT_NEAR(h.NotaCreditoOk ? last->Avere : last->Dare, 0, 1e-9);
+    }
+
+    // The VAT register of the year's purchases: each code's taxable amount and VAT are the files'.
+    VatRegisterChoice choice;
+    choice.Purchases = true;
+    choice.PurchaseBooks = QStringLiteral("A");
+    choice.DateKind = 0;
+    choice.Period = 17;
+    choice.Year = 2026;
+    VatRegisters registers;
+    ASSERT_TRUE(registers.ComputeVatRegisters(choice));
+    double taxable = 0;
+    double tax = 0;
+    for (const VatCodeSlot& slot : registers.Totals().Slots)
+        if (slot.Code == 22) {
+            taxable += slot.Taxable[VatPurchases];
+            tax += slot.Tax[VatPurchases];
+        }
+    // Every file of the table is stored as it has them, the changed row's too; the credit notes count
+    // against.
+    EXPECT_NEAR(taxable, 40096.06 + 924.59 - 15.00 - 15.00 + 100.00 + 100.00 + 10.00, 1e-6);
+    EXPECT_NEAR(tax, 8821.13 + 203.41 - 3.30 - 3.30 + 22.00 + 22.00 + 2.20, 1e-6);
+    InstallModalFormRunner(nullptr);
+    FreeArchiveDescriptor(ArticlesArchive);
+    FreeArchiveDescriptor(CustomersArchive);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@
 #include "output/email_form.h"
 #include "output/email_sending.h"
 #include "output/tests/tls_smtp_server.h"
+#include "edocs/document_import_form.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "shell/main_commands.h"
 #include "shell/shell_command_list.h"
@@ -1377,6 +1378,86 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(ArticlesArchive->Elements.size(), 2);
     };
 
+    // A supplier's e-invoice imported with "Importa Fattura Elettronica" of the purchase page: the
+    // editor opens on the imported document (not on a new one) and shows the file's figures, an
+    // eight-decimal price among them; saved, the document keeps them.
+    auto receivedInvoice = [&] {
+        const QString file = base() + "In/IT03456789012_R0001.xml";
+        ASSERT_TRUE(QDir().mkpath(base() + "In"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<p:FatturaElettronica versione=\"FPR12\" xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+                "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese><IdCodice>03456789012"
+                "</IdCodice></IdTrasmittente><ProgressivoInvio>R0001</ProgressivoInvio><FormatoTrasmissione>FPR12"
+                "</FormatoTrasmissione><CodiceDestinatario>0000000</CodiceDestinatario></DatiTrasmissione>"
+                "<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>03456789012</IdCodice>"
+                "</IdFiscaleIVA><Anagrafica><Denominazione>Laminati Verdi Spa</Denominazione></Anagrafica><RegimeFiscale>"
+                "RF01</RegimeFiscale></DatiAnagrafici><Sede><Indirizzo>Via Po 3</Indirizzo><CAP>10123</CAP><Comune>Torino"
+                "</Comune><Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
+                "<IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>09876543210</IdCodice></IdFiscaleIVA><Anagrafica>"
+                "<Denominazione>Negozio</Denominazione></Anagrafica></DatiAnagrafici><Sede><Indirizzo>Via Dante 9"
+                "</Indirizzo><CAP>20121</CAP><Comune>Milano</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
+                "</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>"
+                "TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2026-03-31</Data><Numero>77</Numero><ImportoTotaleDocumento>"
+                "48917.19</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi><DettaglioLinee>"
+                "<NumeroLinea>1</NumeroLinea><Descrizione>Trasporto</Descrizione><Quantita>1.00</Quantita><PrezzoUnitario>"
+                "1000.00</PrezzoUnitario><PrezzoTotale>1000.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>"
+                "</DettaglioLinee><DettaglioLinee><NumeroLinea>2</NumeroLinea><Descrizione>Lamiera zincata</Descrizione>"
+                "<Quantita>32000.00</Quantita><PrezzoUnitario>1.22175180</PrezzoUnitario><PrezzoTotale>39096.06"
+                "</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee><DatiRiepilogo><AliquotaIVA>22.00"
+                "</AliquotaIVA><ImponibileImporto>40096.06</ImponibileImporto><Imposta>8821.13</Imposta></DatiRiepilogo>"
+                "</DatiBeniServizi><DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento><DettaglioPagamento>"
+                "<ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2026-04-30</DataScadenzaPagamento>"
+                "<ImportoPagamento>48917.19</ImportoPagamento></DettaglioPagamento></DatiPagamento>"
+                "</FatturaElettronicaBody></p:FatturaElettronica>\n");
+        }
+        InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return file; });
+        host_->Clear();
+        host_->QueueAnswer(kAnswerYes);  // "Trovato un nuovo Fornitore: ... Vuoi inserirlo"
+        QStringList amounts;
+        QString total;
+        Expect<TFormImpDoc>([&](TFormImpDoc& form) {
+            if (!form.CheckBox2->isChecked())
+                RealClick(form.CheckBox2, QPoint(form.CheckBox2->height() / 2, form.CheckBox2->height() / 2));
+            EXPECT_TRUE(form.CheckBox2->isChecked());
+            RealClick(form.BitBtn1);  // "Leggi e Importa"
+            return form.result();
+        });
+        // The new supplier inserted from the file's data, as the record editor shows them.
+        Expect<TFormInser>([&](TFormInser& form) {
+            RealClick(form.MainButton);
+            return int(QDialog::Accepted);
+        });
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            for (int row = 1; row <= 2; ++row)
+                amounts << GridCellText(form.JvSg, row, ColumnOf(form.JvSg, "Importo")).trimmed();
+            total = form.Label_TotV->text().trimmed();
+            RealClick(form.BitBtn3);  // "Salva"
+            return form.result();
+        });
+        ClickTool(PageAcquisti, Cmd(DocumentCommand::ImportEInvoice, DocumentKind::PurchaseInvoices));
+        ExpectAllFormsShown();
+        InstallFileDialogChooser(nullptr);
+        EXPECT_EQ(amounts, (QStringList{"1000,00", "39096,06"}));
+        EXPECT_EQ(total, "48917,19");
+        ASSERT_TRUE(readInvoice(5, 1)) << "the received invoice was not stored";
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        EXPECT_EQ(h.DestFattNom1, "Laminati Verdi Spa");
+        EXPECT_NE(h.NOMECLIFATT, 9999993) << "the supplier was not inserted";
+        EXPECT_NEAR(h.TOT_IMPONIBILE, 40096.06, 1e-9);
+        EXPECT_NEAR(h.TOT_IMPOSTA, 8821.13, 1e-9);
+        EXPECT_NEAR(h.TOT_FATTURA, 48917.19, 1e-9);
+        EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917.19|");
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
+        EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.PRZ, 1.2217518);
+        // The warnings of the import and the save: none.
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+
     STEP("1. first start in an empty folder", firstStart);
     STEP("1b. the company's data", companyData);
     STEP("2. a customer through the record editor", customer);
@@ -1397,6 +1478,8 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("13. the viewer in the invoice's year folder", viewerInYearFolder);
     STEP("14. a counter sale's takings on the cash sheet", counterCash);
     STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", postedThenSent);
+    STEP("15b. a received e-invoice imported from Acquisti opens in the editor with the file's figures",
+         receivedInvoice);
     STEP("16. backup to the default folder and restore from it", backupAndRestore);
 }
 
