@@ -155,8 +155,9 @@ protected:
                   << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED=" << seed
                   << std::endl;
         // The recorded posting's last marks of work done may stay unflushed: its rerun checks them.
-        if (record.isEmpty())
+        if (record.isEmpty()) {
             EXPECT_EQ(crash.unflushedAtEnd, 0) << "written but not flushed when the posting ended";
+        }
         int failures = 0;
         for (std::size_t s = 0; s < crash.states.size() && failures < 3; ++s) {
             test::WriteFolderFiles(folder(), crash.states[s]);
