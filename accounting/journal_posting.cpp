@@ -624,11 +624,6 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
     for (const SheetGroup& group : groups)
         for (std::size_t b : group.entries)
             written[b] = group.written && flushed;
-    // Rows not worth writing count as written.
-    for (std::size_t p = 0; p < placed.size(); ++p)
-        if (!isWorthWriting(placed[p].entry.code, placed[p].entry.annotation, placed[p].entry.amount)
-            && placed[p].accountNumber > 0)
-            written[p] = true;
     // The accounts not written, in the order of the registrations, as one at a time would list them.
     for (std::size_t p = 0; p < placed.size(); ++p) {
         if (written[p])
