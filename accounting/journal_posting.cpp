@@ -5,22 +5,27 @@
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/recorded_posting.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
-#include "core/kill_safe_saves.h"
+#include "core/posting_transaction.h"
+#include "core/windows1252.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/resource_register.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
+#include <memory>
 
 namespace zel {
 
@@ -91,7 +96,7 @@ bool AddToMonthlyTotals(int month, int year, const QString& code, double amount,
 
 // Adds several registrations' amounts to the month's totals in one read and write of the file.
 bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QString, double>>& amounts,
-                            const QString& lockSubject)
+                            const QString& lockSubject, PostingTransaction& transaction)
 {
     if (month < 1 || month > 12)
         return false;
@@ -106,7 +111,7 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
         (IsIncomeMovementCode(code) ? incomes : expenses).push_back(amount);
     // The two lines of the month changed where they stand; a file laid out otherwise is saved whole.
     switch (AddToMonthTotalsInPlace(ActiveAccountNumber, year, month, incomes, expenses)) {
-    case MonthTotalsUpdate::Updated: return true;
+    case MonthTotalsUpdate::Updated: transaction.Wrote(totalsPath); return true;
     case MonthTotalsUpdate::Failed: ShowError(kTotalsError); return false;
     case MonthTotalsUpdate::NotInLayout: break;
     }
@@ -115,11 +120,15 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
         MonthlyIncomeTotals[month] += amount;
     for (double amount : expenses)
         MonthlyExpenseTotals[month] += amount;
-    return SaveMonthlyTotals(ActiveAccountNumber, year);
+    const bool saved = SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe);
+    if (saved)
+        transaction.Replaced(totalsPath);
+    return saved;
 }
 
 // A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
-bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
+bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject,
+                             PostingTransaction* transaction = nullptr)
 {
     HeldNamedLock lock;
     if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
@@ -137,7 +146,12 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
             MonthlyExpenseTotals[month] += row.amount;
     }
     FreeJournalSheet();
-    return SaveMonthlyTotals(ActiveAccountNumber, year);
+    if (!transaction)
+        return SaveMonthlyTotals(ActiveAccountNumber, year);
+    const bool saved = SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe);
+    if (saved)
+        transaction->Replaced(GetMonthlyTotalsPath(ActiveAccountNumber, year));
+    return saved;
 }
 
 void AddFailedAccount(const QString& accountText)
@@ -178,48 +192,130 @@ struct SheetEntry {
     double amount = 0;
 };
 
+// The four lines of each entry, as every sheet writer writes them.
+QByteArray sheetBytes(int month, int year, const SheetEntry& e)
+{
+    QByteArray bytes;
+    for (const QString& line : {QString::number(MakeDateKey35(e.day, month, year)), FormatJournalAmount(e.amount),
+                                RemoveControlCharsTrim(e.annotation),
+                                RemoveControlCharsTrim(AppendPipeField(e.code) + QString::number(e.progressive))})
+        bytes += EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
+    return bytes;
+}
+
+// The end of a sheet, where its next rows go; 0 for a sheet not made yet, -1 when it cannot be read.
+qint64 sheetEnd(const QString& sheetPath)
+{
+    if (!FileExists(sheetPath))
+        return 0;
+    BinaryFile file;
+    const bool opened = file.OpenRead(sheetPath);
+    TakeIOResult();
+    if (!opened)
+        return -1;
+    try {
+        return file.Size();
+    } catch (const IoError&) {
+        return -1;
+    }
+}
+
+// Writes the bytes at their place in the sheet (made when missing), noted in the transaction.
+bool writeAtPlace(const QString& sheetPath, qint64 offset, const QByteArray& bytes, PostingTransaction& transaction)
+{
+    BinaryFile file;
+    const bool existed = FileExists(sheetPath);
+    const bool opened = existed ? file.OpenReadWrite(sheetPath) : file.Create(sheetPath);
+    TakeIOResult();
+    if (!opened)
+        return false;
+    bool written = true;
+    try {
+        file.WriteAt(offset, bytes.constData(), bytes.size());
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    if (existed)
+        transaction.Wrote(file.path());
+    else
+        transaction.Replaced(file.path());
+    return written;
+}
+
+// One sheet's share of a posting: its rows, where they go, and the sheet's lock held from their
+// placing until they are written and flushed.
+struct SheetGroup {
+    int accountNumber = 0;
+    int month = 0, year = 0;
+    QString sheetPath;
+    QString subject;
+    std::vector<std::size_t> entries;  // indexes of the placed rows
+    std::unique_ptr<HeldNamedLock> lock;
+    qint64 offset = -1;
+    QByteArray bytes;
+    bool placed = false;
+    bool written = false;
+};
+
+// Places the group under its sheet's lock: the sheet's end and the bytes of its rows.
+bool placeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries)
+{
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(group.accountNumber);
+    group.sheetPath = GetJournalSheetPath(group.month, group.year);
+    group.subject = PostingLockSubject(group.accountNumber);
+    group.lock = std::make_unique<HeldNamedLock>();
+    // The user's own open sheet does not stop the posting: its window keeps it when it saves.
+    if (!group.lock->TakeWithPromptOrOwnHold(group.sheetPath, group.subject))
+        return false;
+    group.offset = sheetEnd(group.sheetPath);
+    if (group.offset < 0)
+        return false;
+    for (const SheetEntry& e : entries)
+        group.bytes += sheetBytes(group.month, group.year, e);
+    group.placed = true;
+    return true;
+}
+
+// Writes a placed group and adds its rows to the month's totals; the month's mark goes once the
+// transaction flushed them.
+bool writeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, PostingTransaction& transaction)
+{
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(group.accountNumber);
+    MonthTotalsPendingGuard pending(group.month, group.year, group.sheetPath, group.subject);
+    if (!pending.Begin())
+        return false;
+    if (!writeAtPlace(group.sheetPath, group.offset, group.bytes, transaction))
+        return false;
+    if (pending.active()) {
+        std::vector<std::pair<QString, double>> amounts;
+        for (const SheetEntry& e : entries)
+            amounts.emplace_back(e.code, e.amount);
+        pending.Finish(AddManyToMonthlyTotals(group.month, group.year, amounts, group.subject, transaction),
+                       &transaction);
+    }
+    return true;
+}
+
 // Appends the entries of one month (or of the single sheet) of the account under one take of the
-// sheet's lock, in one write, and adds them to the month's totals in one more. True when written.
+// sheet's lock, in one write, and adds them to the month's totals in one more; flushed before the
+// month's mark goes. True when written.
 bool AppendToSheet(int month, int year, int accountNumber, const std::vector<SheetEntry>& entries)
 {
     if (accountNumber <= 0 || entries.empty())
         return false;
-    ActiveAccountKeeper keeper;
-    ActivateAccountNumber(accountNumber);
-    const QString sheetPath = GetJournalSheetPath(month, year);
-    const QString subject = PostingLockSubject(accountNumber);
-    // The user's own open sheet does not stop the posting: its window keeps it when it saves.
-    HeldNamedLock lock;
-    if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject))
+    SheetGroup group;
+    group.accountNumber = accountNumber;
+    group.month = month;
+    group.year = year;
+    if (!placeGroup(group, entries))
         return false;
-    MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
-    if (!pending.Begin())
-        return false;
-    TextFile file;
-    // The open finds a sheet whose name differs in case.
-    const bool opened = file.OpenAppendOrCreate(sheetPath);
-    TakeIOResult();
-    if (!opened)
-        return false;
-    std::vector<std::pair<QString, double>> amounts;
-    for (const SheetEntry& e : entries) {
-        file.WriteLine(QString::number(MakeDateKey35(e.day, month, year)));
-        file.WriteLine(FormatJournalAmount(e.amount));
-        file.WriteLine(RemoveControlCharsTrim(e.annotation));
-        file.WriteLine(RemoveControlCharsTrim(AppendPipeField(e.code) + QString::number(e.progressive)));
-        amounts.emplace_back(e.code, e.amount);
-    }
-    const bool written = file.Close();
-    TakeIOResult();
-    if (!written)
-        return false;
-    if (pending.active()) {
-        // While the mark stands the totals are summed again from the sheet: they need not wait for
-        // the disk, only be whole after a kill.
-        const KillSafeSaves killSafe;
-        pending.Finish(AddManyToMonthlyTotals(month, year, amounts, subject));
-    }
-    return true;
+    PostingTransaction transaction;
+    const bool written = writeGroup(group, entries, transaction);
+    return transaction.Finish() && written;
 }
 
 bool isWorthWriting(const QString& code, const QString& annotation, double amount)
@@ -264,9 +360,14 @@ bool MonthTotalsPendingGuard::Begin()
     return made;
 }
 
-void MonthTotalsPendingGuard::Finish(bool totalsSaved)
+void MonthTotalsPendingGuard::Finish(bool totalsSaved, PostingTransaction* transaction)
 {
-    if (active_ && totalsSaved && earlierSummed_)
+    if (!active_ || !totalsSaved || !earlierSummed_)
+        return;
+    // Totals written in place reach the disk before their mark goes.
+    if (transaction)
+        transaction->RemoveAfterFlush(MonthlyTotalsPendingMarkPath(sheetPath_));
+    else
         RemoveFile(MonthlyTotalsPendingMarkPath(sheetPath_));
 }
 
@@ -430,7 +531,7 @@ void PostJournalRegistration(int day, int month, int year, int accountNumber, co
     note = r.note;
 }
 
-void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
+void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing)
 {
     if (requests.empty())
         return;
@@ -450,6 +551,7 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
         JournalRegistrationRequest& r = requests[i];
         r.note.clear();
         r.written = true;
+        r.placements.clear();
         if (r.collectionOrPayment && r.warnZero && IsZero(r.amount))
             ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
         QString account;
@@ -473,26 +575,55 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
     }
     // One take of each sheet's lock and one write of its rows, in the order the sheets are first met.
     std::vector<bool> grouped(placed.size(), false);
-    std::vector<bool> written(placed.size(), false);
+    std::vector<SheetGroup> groups;
+    std::vector<std::vector<SheetEntry>> groupEntries;
     for (std::size_t a = 0; a < placed.size(); ++a) {
         if (grouped[a])
             continue;
-        std::vector<std::size_t> group;
+        SheetGroup group;
+        group.accountNumber = placed[a].accountNumber;
+        group.month = placed[a].month;
+        group.year = placed[a].year;
+        std::vector<SheetEntry> entries;
         for (std::size_t b = a; b < placed.size(); ++b) {
             if (grouped[b] || placed[b].accountNumber != placed[a].accountNumber || placed[b].month != placed[a].month
                 || placed[b].year != placed[a].year)
                 continue;
             grouped[b] = true;
-            if (isWorthWriting(placed[b].entry.code, placed[b].entry.annotation, placed[b].entry.amount))
-                group.push_back(b);
+            if (isWorthWriting(placed[b].entry.code, placed[b].entry.annotation, placed[b].entry.amount)) {
+                group.entries.push_back(b);
+                entries.push_back(placed[b].entry);
+            }
         }
-        std::vector<SheetEntry> entries;
-        for (std::size_t b : group)
-            entries.push_back(placed[b].entry);
-        const bool ok = !group.empty() && AppendToSheet(placed[a].month, placed[a].year, placed[a].accountNumber, entries);
-        for (std::size_t b : group)
-            written[b] = ok;
+        if (group.entries.empty() || group.accountNumber <= 0)
+            continue;
+        if (placeGroup(group, entries)) {
+            // Each row's own place and bytes within the group's one write.
+            qint64 at = group.offset;
+            for (std::size_t k = 0; k < group.entries.size(); ++k) {
+                const Placed& p = placed[group.entries[k]];
+                JournalPlacement placement{group.accountNumber, group.month, group.year, group.sheetPath, at,
+                                           sheetBytes(group.month, group.year, entries[k])};
+                at += placement.bytes.size();
+                requests[p.request].placements.push_back(std::move(placement));
+            }
+        }
+        groups.push_back(std::move(group));
+        groupEntries.push_back(std::move(entries));
     }
+    // The places reach the caller's record before any row is written.
+    const bool recorded = !placing.record || placing.record(requests);
+    PostingTransaction own;
+    PostingTransaction& transaction = placing.transaction ? *placing.transaction : own;
+    if (recorded)
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            groups[g].written = groups[g].placed && writeGroup(groups[g], groupEntries[g], transaction);
+    // Flushed, and the months' marks removed, while the sheets are still locked.
+    const bool flushed = transaction.Finish();
+    std::vector<bool> written(placed.size(), false);
+    for (const SheetGroup& group : groups)
+        for (std::size_t b : group.entries)
+            written[b] = group.written && flushed;
     // The accounts not written, in the order of the registrations, as one at a time would list them.
     for (std::size_t p = 0; p < placed.size(); ++p) {
         if (written[p])
@@ -500,6 +631,219 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
         requests[placed[p].request].written = false;
         AddFailedAccount(placed[p].failedName);
     }
+}
+
+void WriteJournalPlacements(QDataStream& out, const std::vector<JournalPlacement>& placements)
+{
+    out << quint32(placements.size());
+    for (const JournalPlacement& p : placements)
+        out << qint32(p.accountNumber) << qint32(p.month) << qint32(p.year) << p.sheetPath << p.offset << p.bytes;
+}
+
+bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& placements)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > 4096)
+        return false;
+    placements.resize(count);
+    for (JournalPlacement& p : placements) {
+        qint32 account = 0, month = 0, year = 0;
+        in >> account >> month >> year >> p.sheetPath >> p.offset >> p.bytes;
+        p.accountNumber = account;
+        p.month = month;
+        p.year = year;
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+namespace {
+
+enum class PlaceState { Written, Free, Taken, Unreadable };
+
+// What the sheet holds at a row's place: the row; nothing yet, or the row cut short by a kill
+// (free); other rows (taken).
+PlaceState placeState(const JournalPlacement& p)
+{
+    if (!FileExists(p.sheetPath))
+        return p.offset == 0 ? PlaceState::Free : PlaceState::Taken;
+    BinaryFile file;
+    const bool opened = file.OpenRead(p.sheetPath);
+    TakeIOResult();
+    if (!opened)
+        return PlaceState::Unreadable;
+    try {
+        const qint64 size = file.Size();
+        if (p.offset > size)
+            return PlaceState::Taken;
+        QByteArray there(qsizetype(std::min<qint64>(p.bytes.size(), size - p.offset)), Qt::Uninitialized);
+        const qint64 got = file.ReadSomeAt(p.offset, there.data(), there.size());
+        there.truncate(qsizetype(got));
+        if (there == p.bytes)
+            return PlaceState::Written;
+        return p.bytes.startsWith(there) && p.offset + there.size() == size ? PlaceState::Free : PlaceState::Taken;
+    } catch (const IoError&) {
+        return PlaceState::Unreadable;
+    }
+}
+
+constexpr quint32 kJournalRecordMagic = 0x5A504E52;  // "ZPNR"
+
+}  // namespace
+
+bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements)
+{
+    for (const JournalPlacement& p : placements)
+        if (placeState(p) != PlaceState::Written)
+            return false;
+    return true;
+}
+
+bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
+                               const std::function<bool()>& moved)
+{
+    bool whole = true;
+    std::vector<std::size_t> months;  // one placement of each month touched
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        JournalPlacement& p = placements[i];
+        bool known = false;
+        for (std::size_t m : months)
+            known = known || (placements[m].accountNumber == p.accountNumber && placements[m].sheetPath == p.sheetPath);
+        if (!known)
+            months.push_back(i);
+        HeldNamedLock lock;
+        if (!lock.TakeWithPromptOrOwnHold(p.sheetPath, PostingLockSubject(p.accountNumber))) {
+            whole = false;
+            continue;
+        }
+        switch (placeState(p)) {
+        case PlaceState::Written: break;
+        case PlaceState::Free: whole = writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction) && whole; break;
+        case PlaceState::Unreadable: whole = false; break;
+        case PlaceState::Taken: {
+            // Its place went to rows written after a power cut took this one back: it goes to the
+            // end, recorded there before it is written.
+            const qint64 end = sheetEnd(p.sheetPath);
+            p.offset = end;
+            if (end < 0 || !moved || !moved() || !transaction.Flush()
+                || !writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction))
+                whole = false;
+            break;
+        }
+        }
+    }
+    // The months touched summed again from their sheets: their totals may have been taken back
+    // while their rows were not.
+    for (std::size_t m : months) {
+        const JournalPlacement& p = placements[m];
+        ActiveAccountKeeper keeper;
+        ActivateAccountNumber(p.accountNumber);
+        if (ActiveAccountSingleSheet || p.month < 1 || p.month > 12)
+            continue;
+        const QString subject = PostingLockSubject(p.accountNumber);
+        HeldNamedLock lock;
+        if (!lock.TakeWithPromptOrOwnHold(p.sheetPath, subject)
+            || !RecomputeMonthFromSheet(p.month, p.year, p.sheetPath, subject, &transaction)) {
+            whole = false;
+            continue;
+        }
+        const QString mark = MonthlyTotalsPendingMarkPath(p.sheetPath);
+        if (OwnFileExists(mark))
+            transaction.RemoveAfterFlush(mark);
+    }
+    return transaction.Finish() && whole;
+}
+
+QString JournalPostingRecordPath()
+{
+    return StationPostingRecordPath(QStringLiteral("PnotaReg"), QStringLiteral("PsN"));
+}
+
+namespace {
+
+QByteArray encodeJournalRecord(const std::vector<JournalRegistrationRequest>& requests)
+{
+    std::vector<JournalPlacement> placements;
+    for (const JournalRegistrationRequest& r : requests)
+        placements.insert(placements.end(), r.placements.begin(), r.placements.end());
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kJournalRecordMagic;
+    WriteJournalPlacements(out, placements);
+    out << kJournalRecordMagic;
+    return bytes;
+}
+
+bool decodeJournalRecord(const QByteArray& bytes, std::vector<JournalPlacement>& placements)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, end = 0;
+    in >> magic;
+    if (magic != kJournalRecordMagic || !ReadJournalPlacements(in, placements))
+        return false;
+    in >> end;
+    return in.status() == QDataStream::Ok && end == kJournalRecordMagic;
+}
+
+}  // namespace
+
+bool CompleteInterruptedJournalPosting()
+{
+    const QString path = JournalPostingRecordPath();
+    if (!OwnFileExists(path))
+        return true;
+    QFile file(OwnFilePath(path));
+    std::vector<JournalPlacement> placements;
+    if (!file.open(QIODevice::ReadOnly) || !decodeJournalRecord(file.readAll(), placements)) {
+        // Not whole: it never reached the disk, and nothing it protects was written.
+        file.close();
+        RemoveFile(path);
+        return true;
+    }
+    file.close();
+    PostingTransaction transaction;
+    const bool whole = CompleteJournalPlacements(placements, transaction, [&] {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << kJournalRecordMagic;
+        WriteJournalPlacements(out, placements);
+        out << kJournalRecordMagic;
+        return transaction.UpdateRecord(path, bytes);
+    });
+    if (whole)
+        RemoveFile(path);
+    return whole;
+}
+
+void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
+{
+    if (requests.empty())
+        return;
+    if (const JournalPlacing* placing = requests.front().placing) {
+        PostPlacedJournalRegistrations(requests, *placing);
+        return;
+    }
+    if (!CompleteInterruptedJournalPosting()) {
+        // The registrations cut short first: the record holds one posting.
+        for (JournalRegistrationRequest& r : requests)
+            r.written = false;
+        AddFailedAccount(requests.front().accountText);
+        return;
+    }
+    const QString path = JournalPostingRecordPath();
+    PostingTransaction transaction;
+    JournalPlacing placing;
+    placing.transaction = &transaction;
+    placing.record = [&](std::vector<JournalRegistrationRequest>& placed) {
+        return transaction.WriteRecord(path, encodeJournalRecord(placed));
+    };
+    PostPlacedJournalRegistrations(requests, placing);
+    // Rows written and flushed need the record no more. A registration refused by a busy sheet is
+    // not completed later: the user is told, and posts it again.
+    RemoveFile(path);
 }
 
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,

@@ -8,11 +8,32 @@
 // A sheet is changed under its named lock (the sheet's file name); its account's totals file
 // SLD000<nn>.<yy>, shared by the twelve month sheets, under a named lock of its own as well.
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
+class QDataStream;
+
 namespace zel {
+
+class PostingTransaction;
+struct JournalPlacing;
+
+// Where one row of a registration goes: the sheet, the place in it (its end when the row was
+// placed, under the sheet's lock) and the bytes written there. A posting recognises its own row by
+// these bytes found at this place, which no other posting writes: another station's registration
+// with the same text has its own number and place.
+struct JournalPlacement {
+    int accountNumber = 0;
+    int month = 0, year = 0;
+    QString sheetPath;
+    qint64 offset = -1;
+    QByteArray bytes;
+};
+void WriteJournalPlacements(QDataStream& out, const std::vector<JournalPlacement>& placements);
+bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& placements);
 
 // The accounts whose registration could not be written: a blank, a double quote, the account text
 // and a double quote each. Posting callers empty it before a run and report it after.
@@ -39,12 +60,45 @@ struct JournalRegistrationRequest {
     bool collectionOrPayment = false, income = false, omitNote = false, warnZero = false;
     bool written = false;  // its row, and its mirror when it has one
     QString note;
+    // Where its row, then its mirror, were placed (empty for one not written).
+    std::vector<JournalPlacement> placements;
+    // Set by a posting that keeps its own record (on each request it posts): PostJournalRegistrations
+    // then places the rows through it, as PostPlacedJournalRegistrations.
+    const JournalPlacing* placing = nullptr;
 };
 
 // The registrations of one document, as PostJournalRegistration posts each, together: their numbers
 // taken in one take of the counters, each sheet they go to locked, opened and written once with all
 // of its rows, and its month's totals read and written once under the same locks.
+// The rows are placed first (each sheet locked, its end taken), the places recorded durably in the
+// station's journal posting record, then written, the months' totals updated, all flushed once, and
+// the record removed: a kill or a power cut leaves the record, which CompleteInterruptedJournalPosting
+// completes (at the next posting, and at the opening).
 void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests);
+
+// The same within a posting that keeps its own record: once the rows are placed (each request's
+// placements filled) and before anything is written, `record` saves the places in the caller's
+// record; false writes nothing. What is written is noted in the transaction, which is flushed (and
+// the months' marks removed) before the sheets' locks go.
+struct JournalPlacing {
+    PostingTransaction* transaction = nullptr;
+    std::function<bool(std::vector<JournalRegistrationRequest>& requests)> record;
+};
+void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing);
+
+// Completes rows placed by a posting cut short: one found at its place is kept; one missing is
+// written there, or at the sheet's end when other rows took its place (`moved` saves the new place
+// in the caller's record first); the months touched are summed again from their sheets. False when
+// a sheet could not be had or written: the caller's record stays.
+bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
+                               const std::function<bool()>& moved);
+// Whether each row is found at its place.
+bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements);
+
+// The station's own journal posting record, and the completion of the posting it holds; true when
+// there was none or it is complete now.
+QString JournalPostingRecordPath();
+bool CompleteInterruptedJournalPosting();
 
 // True when the registration was written. The active account is kept as it was.
 bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
@@ -98,7 +152,8 @@ public:
     bool Begin();
     // After the totals were saved (or not): the mark goes only when they were and no earlier change
     // was left unsummed. Without this call the mark stays.
-    void Finish(bool totalsSaved);
+    // Within a transaction the mark goes once the transaction flushed what the change wrote.
+    void Finish(bool totalsSaved, PostingTransaction* transaction = nullptr);
 
 private:
     int month_;

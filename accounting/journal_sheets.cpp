@@ -208,8 +208,13 @@ void LoadMonthlyTotals(const QString& numberText, int year)
 
 bool SaveMonthlyTotals(const QString& numberText, int year)
 {
+    return SaveMonthlyTotals(numberText, year, Durability::Durable);
+}
+
+bool SaveMonthlyTotals(const QString& numberText, int year, Durability durability)
+{
     TextFile file;
-    bool saved = file.OpenRewrite(GetMonthlyTotalsPath(numberText, year));
+    bool saved = file.OpenRewrite(GetMonthlyTotalsPath(numberText, year), durability);
     TakeIOResult();
     if (saved) {
         for (int month = 1; month <= 12; ++month)

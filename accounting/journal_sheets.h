@@ -69,7 +69,9 @@ int DayToJournalDateKey(int value);
 // All 24 to 0, then what the file holds.
 void LoadMonthlyTotals(const QString& numberText, int year);
 // "Nel salvataggio saldi" and false when the file cannot be written.
+enum class Durability;
 bool SaveMonthlyTotals(const QString& numberText, int year);
+bool SaveMonthlyTotals(const QString& numberText, int year, Durability durability);
 enum class MonthTotalsUpdate { Updated, NotInLayout, Failed };
 // Adds to one month's totals by rewriting that month's two lines where they stand, in one write,
 // when the file is laid out as SaveMonthlyTotals writes it (24 lines of one width); the 24 totals

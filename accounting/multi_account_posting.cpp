@@ -598,7 +598,9 @@ void TFormRegMultipla::PostMultiAccountRegistration()
     record.intended = record.journal.empty() ? 0 : kPostedJournal;
     record.intended |= kMultiAccountListed | kMultiAccountLogged;
     record.payload = encodeRun(run);
-    if (!WriteDocumentPostingRecord(MultiAccountRecordPath(), record)) {
+    // The journal's posting flushes the record with the places of its rows, before writing them.
+    if (!WriteDocumentPostingRecord(MultiAccountRecordPath(), record,
+                                    record.journal.empty() ? Durability::Durable : Durability::KillSafe)) {
         ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita"));
         return;
     }

@@ -5,7 +5,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
-#include "core/kill_safe_saves.h"
+#include "core/posting_transaction.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
@@ -25,8 +25,8 @@ namespace {
 
 constexpr quint32 kMagic = 0x5A504443;  // "ZPDC"
 // 2 had no done areas, identity, payment lines or payload, 4 no income flag, 5 no zero warning,
-// mirror note or account number of its own; still read.
-constexpr quint16 kVersion = 6;
+// mirror note or account number of its own, 6 no places of the journal rows; still read.
+constexpr quint16 kVersion = 7;
 
 using JournalLine = DocumentPostingRecord::JournalLine;
 
@@ -105,6 +105,8 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
             in >> line.warnZero >> line.omitNote >> accountNumber;
             line.accountNumber = accountNumber;
         }
+        if (version >= 7 && !ReadJournalPlacements(in, line.placements))
+            return {};
         line.day = day;
         line.month = month;
         line.year = year;
@@ -128,22 +130,21 @@ QByteArray encodeRecord(const DocumentPostingRecord& record)
     out.setVersion(QDataStream::Qt_6_0);
     out << kMagic << kVersion << qint32(record.intended) << qint32(record.done) << record.identity
         << qint32(record.statementBefore) << qint32(record.dueDatesBefore) << quint32(record.journal.size());
-    for (const JournalLine& line : record.journal)
+    for (const JournalLine& line : record.journal) {
         out << qint32(line.day) << qint32(line.month) << qint32(line.year) << line.code << line.description
             << line.account << line.amount << line.payment << qint32(line.before) << qint32(line.mirrorBefore)
             << line.done << line.income << line.warnZero << line.omitNote << qint32(line.accountNumber);
+        WriteJournalPlacements(out, line.placements);
+    }
     out << record.payload << kMagic;
     return bytes;
 }
 
-// Where the done areas are in an encoded record: after the magic, the version and the intended areas.
-constexpr qint64 kDoneOffset = 4 + 2 + 4;
-constexpr qint64 kDoneSize = 4;
-
-// A record on disk that the new state changes only in its done areas takes them where they are: four
-// bytes inside the file's first block, which a kill cannot cut, so the file holds the old state or
-// the new one whole, as a kill-safe save would leave it. False when the file holds anything else.
-bool markDoneInPlace(const QString& path, const DocumentPostingRecord& record)
+// A record on disk that the new state leaves the same size (marks of work done, counts, a row's
+// new place) takes the bytes that differ where they are, in one write: a kill or a power cut leaves
+// the old state or the new one, never a record that is not whole, as a rename whose content had not
+// reached the disk might. False when the file holds anything else.
+bool updateInPlace(const QString& path, const DocumentPostingRecord& record)
 {
     if (record.empty())
         return false;
@@ -153,37 +154,42 @@ bool markDoneInPlace(const QString& path, const DocumentPostingRecord& record)
         TakeIOResult();
         return false;
     }
-    bool marked = false;
+    bool updated = false;
     try {
         if (file.Size() == bytes.size()) {
             const QByteArray stored = file.Read(bytes.size());
-            const QByteArrayView mark = QByteArrayView(bytes).sliced(kDoneOffset, kDoneSize);
-            if (stored.first(kDoneOffset) == bytes.first(kDoneOffset)
-                && stored.sliced(kDoneOffset + kDoneSize) == bytes.sliced(kDoneOffset + kDoneSize)) {
-                if (QByteArrayView(stored).sliced(kDoneOffset, kDoneSize) != mark) {
-                    file.Seek(kDoneOffset);
-                    file.Write(mark.data(), kDoneSize);
-                }
-                marked = true;
-            }
+            qsizetype first = 0;
+            while (first < bytes.size() && stored[first] == bytes[first])
+                ++first;
+            qsizetype last = bytes.size();
+            while (last > first && stored[last - 1] == bytes[last - 1])
+                --last;
+            if (first < last)
+                file.WriteAt(first, bytes.constData() + first, last - first);
+            updated = true;
         }
     } catch (const IoError&) {
-        marked = false;
+        updated = false;
     }
-    marked = file.Close() && marked;
+    updated = file.Close() && updated;
     TakeIOResult();
-    return marked;
+    return updated;
 }
 
 }  // namespace
 
-bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record)
+QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record)
+{
+    return encodeRecord(record);
+}
+
+bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record, Durability durability)
 {
     if (record.empty()) {
         DeleteFileIfExists(path);
         return !QFile::exists(path);
     }
-    const bool written = ReplaceFileContents(path, encodeRecord(record));
+    const bool written = ReplaceFileContents(path, encodeRecord(record), durability);
     TakeIOResult();
     return written;
 }
@@ -222,7 +228,10 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
         removeCompanions();
         return RecordedRunState::None;
     }
-    if (!completion.rerunMarked && (record.intended & ~record.done) == 0) {
+    bool onDisk = RecordedPostingOnDisk(record, QString());
+    for (const QString& path : completion.companions)
+        onDisk = onDisk && !OwnFileExists(path);
+    if (!completion.rerunMarked && (record.intended & ~record.done) == 0 && onDisk) {
         // Left only by a kill before its removal.
         DeleteFileIfExists(recordPath);
         removeCompanions();
@@ -238,6 +247,16 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
     return whole ? RecordedRunState::Completed : RecordedRunState::Failed;
 }
 
+bool RecordedPostingOnDisk(const DocumentPostingRecord& record, const QString& stockRecordPath)
+{
+    if (!stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath))
+        return false;
+    for (const JournalLine& line : record.journal)
+        if (line.done && !line.placements.empty() && !JournalPlacementsWritten(line.placements))
+            return false;
+    return true;
+}
+
 int CountJournalLine(const JournalLine& line)
 {
     return CountJournalRegistrations(line.day, line.month, line.year, countedAccount(line), line.code,
@@ -245,12 +264,6 @@ int CountJournalLine(const JournalLine& line)
 }
 
 namespace {
-
-bool alike(const JournalLine& a, const JournalLine& b)
-{
-    return a.day == b.day && a.month == b.month && a.year == b.year && a.code == b.code
-           && a.description == b.description && a.accountNumber == b.accountNumber && a.account == b.account;
-}
 
 // A payment line is warned when zero; only a payment line collects.
 JournalRegistrationRequest requestOf(const JournalLine& line)
@@ -287,8 +300,10 @@ std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<Jour
 {
     std::vector<JournalRegistrationRequest> requests;
     requests.reserve(lines.size());
-    for (const JournalLine* line : lines)
+    for (const JournalLine* line : lines) {
         requests.push_back(requestOf(*line));
+        requests.back().placing = line->placing;
+    }
     return requests;
 }
 
@@ -302,37 +317,41 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
                        int areas, const RecordedPostingSteps& steps)
 {
     int completed = 0;
-    // One durable record per posting: the one on disk before this run (its owner's, or the first
-    // state this run saves) makes a rerun possible; the states after it are saved kill-safe. Each of
-    // them only marks more of the work done, and the rerun of an earlier state writes nothing twice
-    // (the counts, the stock posting's own record), so none of them has to wait for the disk.
+    // The run is one transaction: the record's states after the one on disk are saved kill-safe and
+    // reach the disk at its flushes, which come before anything that relies on them is written and
+    // before the stock record goes. A record on disk that the transaction did not save (its owner's)
+    // is flushed with the rest.
+    PostingTransaction transaction;
     bool onDisk = !recordPath.isEmpty() && OwnFileExists(recordPath);
-    // A stock area done whose mark is not saved yet: its record stays until it is, so that a kill
-    // in between has the stock posting completed again, which writes nothing twice.
-    bool stockRecordLeft = false;
-    const auto dropStockRecord = [&] {
-        if (!stockRecordPath.isEmpty())
-            DeleteFileIfExists(stockRecordPath);
-    };
+    if (onDisk) {
+        transaction.NoteRecord(recordPath, true);
+    }
     const auto save = [&] {
-        if (!recordPath.isEmpty()) {
-            if (onDisk) {
-                if (!markDoneInPlace(recordPath, record)) {
-                    const KillSafeSaves killSafe;
-                    WriteDocumentPostingRecord(recordPath, record);
-                }
-            } else {
-                onDisk = WriteDocumentPostingRecord(recordPath, record);
-            }
+        if (recordPath.isEmpty())
+            return true;
+        if (onDisk && updateInPlace(recordPath, record)) {
+            transaction.NoteRecord(recordPath);
+            return true;
         }
-        if (stockRecordLeft) {
-            stockRecordLeft = false;
-            dropStockRecord();
+        if (record.empty()) {
+            DeleteFileIfExists(recordPath);
+            onDisk = false;
+            return true;
         }
+        // A state of another size replaces the record whole, flushed before the rename (with
+        // everything written so far): the state it replaces may be what a rerun needs.
+        onDisk = WriteDocumentPostingRecord(recordPath, record, Durability::Durable) && transaction.Flush();
+        return onDisk;
+    };
+    // The stock record goes once everything the stock posting wrote is flushed: until then a power
+    // cut may have taken back its movements or articles while a mark of it done reached the disk,
+    // and the record is what completes them again.
+    const auto dropStockRecordAfterFlush = [&] {
+        if (!stockRecordPath.isEmpty())
+            transaction.RemoveAfterFlush(stockRecordPath);
     };
     const auto finish = [&] {
-        if (stockRecordLeft)
-            save();
+        transaction.Finish();
         return completed;
     };
     const auto complete = [&](int area) {
@@ -346,6 +365,53 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         if (steps.report)
             steps.report(area, done);
     };
+    // The path is this posting's only for its own call, an error thrown from it included.
+    struct RecordPathScope {
+        RecordPathScope(const QString& path, PostingTransaction& transaction)
+        {
+            StockPostingRecordPath = path;
+            StockPostingTransaction = &transaction;
+        }
+        ~RecordPathScope()
+        {
+            StockPostingRecordPath.clear();
+            StockPostingTransaction = nullptr;
+        }
+        RecordPathScope(const RecordPathScope&) = delete;
+        RecordPathScope& operator=(const RecordPathScope&) = delete;
+    };
+    // An area counted before it began and marked done is trusted only while its count shows it: a
+    // power cut may have kept the mark and taken back the rows.
+    const auto countedDone = [&](int area, int before, const std::function<int()>& count) {
+        return (record.done & area) == 0 || before < 0 || !count || count() > before;
+    };
+    if ((areas & record.done & kPostedStatement) != 0
+        && !countedDone(kPostedStatement, record.statementBefore, steps.countStatement))
+        record.done &= ~kPostedStatement;
+    if ((areas & record.done & kPostedDueDates) != 0
+        && !countedDone(kPostedDueDates, record.dueDatesBefore, steps.countDueDates))
+        record.done &= ~kPostedDueDates;
+    // Journal lines marked done are trusted only when their rows are at their places.
+    if ((areas & kPostedJournal) != 0) {
+        for (JournalLine& line : record.journal) {
+            if (line.done && !line.placements.empty() && !JournalPlacementsWritten(line.placements)) {
+                line.done = false;
+                record.done &= ~kPostedJournal;
+            }
+        }
+    }
+    // A stock posting marked done whose record is still there is completed from it, which writes
+    // only what is missing.
+    if ((areas & record.done & kPostedStock) != 0 && !stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)
+        && steps.stock) {
+        RecordPathScope scope(stockRecordPath, transaction);
+        if (steps.stock())
+            dropStockRecordAfterFlush();
+    } else if ((record.done & kPostedStock) != 0) {
+        // A stock posting the record holds as done leaves no record of its own behind, whatever this
+        // run is asked: a later posting would take it for its own and complete it instead of posting.
+        dropStockRecordAfterFlush();
+    }
     // What an earlier run finished is only marked.
     for (int area : {kPostedStock, kPostedStatement, kPostedDueDates, kPostedJournal}) {
         if ((areas & record.done & area) == 0)
@@ -354,37 +420,28 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         if (steps.markDone)
             steps.markDone(area);
     }
-    // A stock posting the record holds as done leaves no record of its own behind, whatever this
-    // run is asked: a later posting would take it for its own and complete it instead of posting.
-    if ((record.done & kPostedStock) != 0)
-        dropStockRecord();
     const int toPost = areas & ~record.done;
+    // The counts of the counted areas are taken before anything is written, and reach the disk with
+    // the run's first flush, before their area is written.
+    int countsSavedAt = -1;
+    if ((toPost & kPostedStatement) != 0 && record.statementBefore < 0 && steps.countStatement)
+        record.statementBefore = steps.countStatement(), countsSavedAt = 0;
+    if ((toPost & kPostedDueDates) != 0 && record.dueDatesBefore < 0 && steps.countDueDates)
+        record.dueDatesBefore = steps.countDueDates(), countsSavedAt = 0;
+    if (countsSavedAt == 0) {
+        save();
+        countsSavedAt = transaction.flushes();
+    }
 
     if ((toPost & kPostedStock) != 0) {
-        // The path is this posting's only for its own call, an error thrown from it included.
-        struct RecordPathScope {
-            explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-            ~RecordPathScope() { StockPostingRecordPath.clear(); }
-            RecordPathScope(const RecordPathScope&) = delete;
-            RecordPathScope& operator=(const RecordPathScope&) = delete;
-        };
         bool done = false;
         {
-            RecordPathScope scope(stockRecordPath);
+            RecordPathScope scope(stockRecordPath, transaction);
             done = steps.stock();
         }
         if (done) {
-            if ((toPost & ~kPostedStock) != 0 && !recordPath.isEmpty()) {
-                // Saved with the next area's first state.
-                completed |= kPostedStock;
-                record.done |= kPostedStock;
-                stockRecordLeft = true;
-                if (steps.markDone)
-                    steps.markDone(kPostedStock);
-            } else {
-                complete(kPostedStock);
-                dropStockRecord();
-            }
+            complete(kPostedStock);
+            dropStockRecordAfterFlush();
         }
         report(kPostedStock, done);
         if (!done && steps.restAfterStock)
@@ -403,7 +460,11 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             if (before < 0) {
                 before = count();
                 save();
+                countsSavedAt = transaction.flushes();
             }
+            // The count reaches the disk before what it counts.
+            if (countsSavedAt >= 0 && transaction.flushes() <= countsSavedAt)
+                transaction.Flush();
             done = post();
         }
         // The count before stays: a posting never saved is taken back by what it added.
@@ -415,69 +476,38 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     postCounted(kPostedDueDates, record.dueDatesBefore, steps.countDueDates, steps.dueDates);
 
     if ((toPost & kPostedJournal) != 0) {
-        const bool recorded = !record.journal.empty();
-        if (!recorded) {
+        if (record.journal.empty()) {
             record.journal = steps.journalLines();
-            for (JournalLine& line : record.journal) {
-                line.before = CountJournalLine(line);
-                line.mirrorBefore = CountJournalLineMirror(line);
-            }
             save();
         }
-        // Lines alike (same day, account, code and text) share one count: as many of them are
-        // written as it grew, the first ones.
-        std::vector<int> written(record.journal.size(), -1);
-        if (recorded) {
-            for (std::size_t i = 0; i < record.journal.size(); ++i) {
-                if (written[i] >= 0)
-                    continue;
-                const JournalLine& first = record.journal[i];
-                int grown = std::max(CountJournalLine(first) - first.before, 0);
-                for (std::size_t j = i; j < record.journal.size(); ++j) {
-                    JournalLine& other = record.journal[j];
-                    if (j != i && !alike(first, other))
-                        continue;
-                    if (other.done) {
-                        written[j] = 1;
-                        grown = std::max(grown - 1, 0);
-                    } else {
-                        written[j] = 0;
-                    }
-                }
-                for (std::size_t j = i; j < record.journal.size() && grown > 0; ++j) {
-                    if (written[j] == 0 && (j == i || alike(first, record.journal[j]))) {
-                        written[j] = 2;
-                        --grown;
-                    }
-                }
-            }
-        }
+        // A line placed before a kill or a power cut is found at its places, or written there now.
         std::vector<JournalLine*> pending;
-        for (std::size_t i = 0; i < record.journal.size(); ++i) {
-            JournalLine& line = record.journal[i];
+        for (JournalLine& line : record.journal) {
             if (line.done)
                 continue;
-            if (recorded && written[i] == 2) {
-                // Written before a kill, maybe without its month totals, or without its mirror on
-                // the collections/payments account, whose sheet is written after.
-                RepairInterruptedJournalTotals(line.month, line.year, countedAccount(line));
-                line.done = true;
-                if (line.mirrorBefore >= 0) {
-                    JournalMirror mirror;
-                    const JournalRegistrationRequest request = requestOf(line);
-                    if (JournalMirrorOf(request, mirror)) {
-                        const QString mirrorAccount = QString::number(mirror.accountNumber);
-                        RepairInterruptedJournalTotals(line.month, line.year, mirrorAccount);
-                        if (CountJournalLineMirror(line) <= line.mirrorBefore)
-                            line.done = PostJournalMirror(request);
-                    }
-                }
-            } else {
+            if (!line.placements.empty())
+                line.done = CompleteJournalPlacements(line.placements, transaction, [&] {
+                    save();
+                    return true;
+                });
+            else
                 pending.push_back(&line);
-            }
         }
-        if (!pending.empty())
+        if (!pending.empty()) {
+            // The places reach the record, and the disk, before any row is written there.
+            JournalPlacing placing;
+            placing.transaction = &transaction;
+            placing.record = [&](std::vector<JournalRegistrationRequest>& requests) {
+                for (std::size_t i = 0; i < pending.size() && i < requests.size(); ++i)
+                    pending[i]->placements = requests[i].placements;
+                return save() && transaction.Flush();
+            };
+            for (JournalLine* line : pending)
+                line->placing = &placing;
             steps.journal(pending);
+            for (JournalLine* line : pending)
+                line->placing = nullptr;
+        }
         bool done = true;
         for (const JournalLine& line : record.journal)
             done = done && line.done;

@@ -4,12 +4,14 @@
 // due dates and the journal is kept in a small record beside the document until each area's mark is
 // saved with it. A run cut short by a kill, or a registration refused by a busy account, is completed
 // by the next run: what the ledgers already hold of the document is counted against what they held
-// before, the stock posting completes its own record, and only what is missing is posted.
+// before, the stock posting completes its own record, the journal finds its rows at the places it
+// recorded before writing them, and only what is missing is posted.
 // "Contabilizza" of the print dialog, the posting from the detail editor and the goods loading run
 // their areas through RunRecordedPosting. A document's own record (its path beside the document, the
 // rows a rerun needs) is in documents/document_posting_record.h.
 
 #include "accounting/journal_posting.h"
+#include "core/file_io.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,9 +50,13 @@ struct DocumentPostingRecord {
         bool warnZero = false;  // warned when zero though not a payment line
         bool omitNote = false;  // its mirror without the " su/da <account>" note
         int accountNumber = 0;  // the account, when not read from the account text
-        int before = 0;        // the registrations like this one found before
+        int before = 0;        // the registrations like this one found before (undo of older records)
         int mirrorBefore = -1;  // those like its mirror on the collections/payments account; -1 none
         bool done = false;
+        // Where its row and its mirror were placed, recorded before they were written.
+        std::vector<JournalPlacement> placements;
+        // While the run posts it: how its rows are placed (not recorded).
+        const JournalPlacing* placing = nullptr;
     };
     std::vector<JournalLine> journal;
     // The owner's own: what a rerun needs that no document holds (the goods loading's rows).
@@ -87,7 +93,9 @@ private:
 // An empty record when the file is missing or not whole.
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 // An empty record removes the file. False when it could not be written.
-bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record);
+bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record,
+                                Durability durability = Durability::Durable);
+QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record);
 
 // The record of a posting under way at recordPath with its request: false when there is none, or
 // when it is not whole (written before anything was posted: it is removed).
@@ -119,6 +127,11 @@ enum class RecordedRunState { None, Completed, Failed };
 // the run is whole and reports. None when there was nothing to run (no record, one not whole, one
 // whose every step is marked).
 RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion);
+
+// Whether what the record holds as done is on disk as well: no stock record left (it goes only once
+// the posting's writes are flushed), each journal line marked done found at its places. A power cut
+// may keep a mark of an area done and take back what the area wrote; such a record is run again.
+bool RecordedPostingOnDisk(const DocumentPostingRecord& record, const QString& stockRecordPath);
 
 // The registrations like the line on its account's sheet, and like its mirror (-1: it gets none).
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
@@ -160,8 +173,9 @@ struct RecordedPostingSteps {
 // recordPath current as each one begins and completes; areas the record holds as done are only
 // marked. Returns the areas done. The record is left in place: its owner removes it once the marks
 // are saved with the document. Without paths nothing is recorded (a posting meant to repeat).
-// A record already on disk is taken as durable: the states after it are saved kill-safe, so a
-// posting costs its owner's one durable record (see core/kill_safe_saves.h).
+// The run is one posting transaction: the record's states are saved kill-safe and reach the disk at
+// the transaction's flushes, one before the first row that needs them (the stock posting's own
+// record, the journal's places) and one at the end, before the stock record goes.
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps);
 

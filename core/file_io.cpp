@@ -2,7 +2,6 @@
 
 #include "core/file_leftovers.h"
 #include "core/global_state.h"
-#include "core/kill_safe_saves.h"
 #include "core/own_file_contents.h"
 #include "core/windows1252.h"
 
@@ -46,6 +45,23 @@ namespace {
 
 int g_ioResult = 0;
 StateResetRegistration g_ioResultReset([] { g_ioResult = 0; });
+
+// The crash-state tests' recorder; empty in the program.
+FileOperationRecorder g_recorder;
+
+void Record(FileOperation::Kind kind, const QString& path, qint64 offset = -1, QByteArray bytes = {},
+            const QString& target = {})
+{
+    if (!g_recorder)
+        return;
+    FileOperation operation;
+    operation.kind = kind;
+    operation.path = path;
+    operation.target = target;
+    operation.offset = offset;
+    operation.bytes = std::move(bytes);
+    g_recorder(operation);
+}
 
 constexpr qsizetype kBufferSize = 64 * 1024;
 
@@ -323,6 +339,7 @@ bool UnlinkNoted(const QString& path)
     const timespec before = FolderChangeTime(path);
     if (::unlink(EncodedPath(path).constData()) != 0)
         return false;
+    Record(FileOperation::Remove, path);
     NoteFolderChange(path, before, FolderChange::Removed);
     return true;
 }
@@ -524,11 +541,14 @@ int OpenDescriptor(const QString& path, int flags)
         fd = ::open(EncodedPath(path).constData(), (flags & ~O_CREAT) | O_CLOEXEC);
         mayMake = fd < 0 && errno == ENOENT;
     }
+    bool made = false;
     if (fd < 0 && (mayMake || (flags & O_CREAT) == 0)) {
         const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
         fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
-        if (mayMake && fd >= 0)
+        if (mayMake && fd >= 0) {
             NoteFolderChange(path, before, FolderChange::Made);
+            made = true;
+        }
     }
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, path));
@@ -540,6 +560,10 @@ int OpenDescriptor(const QString& path, int flags)
         SetIOResult(kIoAccessDenied);
         return -1;
     }
+    if (made)
+        Record(FileOperation::Create, path);
+    else if ((flags & O_TRUNC) != 0 && (flags & (O_WRONLY | O_RDWR)) != 0)
+        Record(FileOperation::Truncate, path, 0);
     SetIOResult(0);
     return fd;
 }
@@ -573,10 +597,11 @@ bool TextFile::OpenRead(const QString& path)
     return Open(path, O_RDONLY, true);
 }
 
-bool TextFile::OpenRewrite(const QString& path)
+bool TextFile::OpenRewrite(const QString& path, Durability durability)
 {
     if (fd_ >= 0)
         Close();
+    durability_ = durability;
     auto replacement = std::make_unique<FileReplacement>();
     writing_ = true;
     eof_ = false;
@@ -689,6 +714,13 @@ void TextFile::Flush()
 {
     if (fd_ < 0 || !writing_)
         return;
+    if (g_recorder && !buffer_.isEmpty()) {
+        const bool append = (::fcntl(fd_, F_GETFL) & O_APPEND) != 0;
+        const QString written = replacement_ && !replacement_->temporaryPath().isEmpty()
+                                    ? replacement_->temporaryPath()
+                                    : path_;
+        Record(FileOperation::Write, written, append ? -1 : ::lseek(fd_, 0, SEEK_CUR), buffer_);
+    }
     qsizetype done = 0;
     while (done < buffer_.size()) {
         const ssize_t put = ::write(fd_, buffer_.constData() + done, buffer_.size() - done);
@@ -727,7 +759,7 @@ bool TextFile::Close()
             SetIOResult(code);
             return false;
         }
-        return replacement->Commit();
+        return replacement->Commit(durability_);
     }
     if (::close(fd_) != 0 && code == 0)
         code = IoCodeFromErrno(errno, path_);
@@ -795,10 +827,18 @@ QString NextTemporaryName(const QString& target)
 
 // Writes every byte or throws the IO error of the file named by path.
 // Every byte, at the current position (position < 0) or at position.
-void WriteAll(int fd, const void* data, qint64 count, const QString& path, qint64 position = -1)
+void WriteAll(int fd, const void* data, qint64 count, const QString& path, qint64 position = -1,
+              const QString& writtenPath = {})
 {
     if (fd < 0)
         throw IoError(QStringLiteral("Scrittura"), path, kIoAccessDenied);
+    if (g_recorder && count > 0) {
+        qint64 at = position;
+        if (at < 0 && (::fcntl(fd, F_GETFL) & O_APPEND) == 0)
+            at = ::lseek(fd, 0, SEEK_CUR);
+        Record(FileOperation::Write, writtenPath.isEmpty() ? path : writtenPath, at,
+               QByteArray(static_cast<const char*>(data), qsizetype(count)));
+    }
     qint64 done = 0;
     const auto* bytes = static_cast<const char*>(data);
     while (done < count) {
@@ -814,15 +854,22 @@ void WriteAll(int fd, const void* data, qint64 count, const QString& path, qint6
     }
 }
 
+bool SyncFolder(const QString& folder)
+{
+    const QString native = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const int fd = ::open(EncodedPath(native).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (synced)
+        Record(FileOperation::FlushFolder, native);
+    return synced;
+}
+
 void SyncFolderOf(const QString& path)
 {
-    const QString parent = ParentOf(path);
-    const int fd = ::open(EncodedPath(parent.isEmpty() ? QStringLiteral(".") : parent).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    SyncFolder(ParentOf(path));
 }
 
 }  // namespace
@@ -835,8 +882,6 @@ FileReplacement::~FileReplacement()
 namespace {
 // Set while ReplaceOwnFileContents opens its file: the name is taken as it is (see OwnFilePath).
 thread_local bool g_openingOwnFile = false;
-// Above 0 while a KillSafeSaves lives: commits rename without flushing.
-thread_local int g_killSafeSaves = 0;
 }  // namespace
 
 bool FileReplacement::Open(const QString& target)
@@ -861,6 +906,7 @@ bool FileReplacement::Open(const QString& target)
         if (fd < 0)
             break;
         NoteFolderChange(temporary_, before, FolderChange::Made);
+        Record(FileOperation::Create, temporary_);
         // Locked, and still in its place: the clean-up of another program opening the folder may
         // have taken it for a leftover between its creation and the lock. A file system without
         // such locks leaves the file unlocked, and the clean-up then never removes it.
@@ -879,6 +925,8 @@ bool FileReplacement::Open(const QString& target)
         temporary_.clear();
         inPlace_ = true;
         fd = ::open(EncodedPath(target_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd >= 0)
+            Record(FileOperation::Truncate, target_, 0);
     }
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, target_));
@@ -892,19 +940,23 @@ bool FileReplacement::Open(const QString& target)
 
 void FileReplacement::Write(const void* data, qint64 count)
 {
-    WriteAll(fd_, data, count, target_);
+    WriteAll(fd_, data, count, target_, -1, inPlace_ ? target_ : temporary_);
 }
 
-bool FileReplacement::Commit()
+bool FileReplacement::Commit(Durability durability)
 {
     if (fd_ < 0) {
         SetIOResult(kIoAccessDenied);
         return false;
     }
     int code = 0;
-    const bool durable = g_killSafeSaves == 0;
-    if (durable && ::fsync(fd_) != 0)
-        code = IoCodeFromErrno(errno, target_);
+    const bool durable = durability == Durability::Durable;
+    if (durable) {
+        if (::fsync(fd_) != 0)
+            code = IoCodeFromErrno(errno, target_);
+        else
+            Record(FileOperation::FlushFile, inPlace_ ? target_ : temporary_);
+    }
     if (inPlace_) {
         if (::close(fd_) != 0 && code == 0)
             code = IoCodeFromErrno(errno, target_);
@@ -917,6 +969,8 @@ bool FileReplacement::Commit()
     const timespec before = FolderChangeTime(target_);
     if (code == 0 && ::rename(EncodedPath(temporary_).constData(), EncodedPath(target_).constData()) != 0)
         code = IoCodeFromErrno(errno, target_);
+    if (code == 0)
+        Record(FileOperation::Rename, temporary_, -1, {}, target_);
     NoteFolderChange(target_, before, code == 0 ? FolderChange::Made : FolderChange::Other);
     if (code != 0)
         UnlinkNoted(temporary_);
@@ -971,7 +1025,8 @@ int RemoveLeftoverReplacements(const QString& folder)
 }
 
 namespace {
-bool WriteReplacement(FileReplacement& replacement, const QByteArray& bytes)
+bool WriteReplacement(FileReplacement& replacement, const QByteArray& bytes,
+                      Durability durability = Durability::Durable)
 {
     try {
         replacement.Write(bytes);
@@ -980,30 +1035,47 @@ bool WriteReplacement(FileReplacement& replacement, const QByteArray& bytes)
         SetIOResult(error.code());
         return false;
     }
-    return replacement.Commit();
+    return replacement.Commit(durability);
 }
 }  // namespace
 
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, Durability durability)
 {
     FileReplacement replacement;
-    return replacement.Open(path) && WriteReplacement(replacement, bytes);
+    return replacement.Open(path) && WriteReplacement(replacement, bytes, durability);
 }
 
-KillSafeSaves::KillSafeSaves()
+QString FolderOfPath(const QString& path)
 {
-    ++g_killSafeSaves;
+    return ParentOf(NativePath(path));
 }
 
-KillSafeSaves::~KillSafeSaves()
+bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
 {
-    --g_killSafeSaves;
+    bool flushed = true;
+    for (const QString& path : files) {
+        const QString native = NativePath(path);
+        const int fd = ::open(EncodedPath(native).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            // Removed since it was written: nothing of it is left to flush.
+            flushed = flushed && errno == ENOENT;
+            continue;
+        }
+        if (::fsync(fd) == 0)
+            Record(FileOperation::FlushFile, native);
+        else
+            flushed = false;
+        ::close(fd);
+    }
+    for (const QString& folder : folders)
+        flushed = SyncFolder(NativePath(folder)) && flushed;
+    return flushed;
 }
 
-bool ReplaceFileContentsKillSafe(const QString& path, const QByteArray& bytes)
+FileOperationRecorder SetFileOperationRecorder(FileOperationRecorder recorder)
 {
-    const KillSafeSaves killSafe;
-    return ReplaceFileContents(path, bytes);
+    std::swap(g_recorder, recorder);
+    return recorder;
 }
 
 bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)
@@ -1183,6 +1255,7 @@ void BinaryFile::Truncate()
     const qint64 at = Position();
     if (::ftruncate(fd_, at) != 0)
         throw IoError(QStringLiteral("Troncamento"), path_, IoCodeFromErrno(errno, path_));
+    Record(FileOperation::Truncate, path_, at);
 }
 
 bool BinaryFile::Close()

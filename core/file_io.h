@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,12 @@ bool ChangedJustNow(const timespec& changed);
 // Makes such a file empty (creating it when missing); sets the pending IO code.
 bool CreateOwnFile(const QString& path);
 
+// How far a save goes before it returns. Durable: the file and its folder reach the disk before
+// it returns (a power cut leaves the new content). KillSafe: the new content replaces the old
+// whole, so a kill of the program leaves the one or the other, but the disk is not waited for: a
+// posting transaction flushes it before anything that vouches for it is saved or removed.
+enum class Durability { Durable, KillSafe };
+
 // Whole-file saves, the one routine for every file that is replaced as a whole: the new content goes
 // to a temporary file in the target's folder, is flushed to disk and then renamed over the target,
 // so a program killed at any moment leaves the complete old file or the complete new one. Backup
@@ -100,9 +107,9 @@ public:
     // Failures throw IoError.
     void Write(const void* data, qint64 count);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
-    // Flushes to disk, renames over the target and flushes the folder; sets the pending IO code.
-    // False leaves the target untouched.
-    bool Commit();
+    // Flushes to disk, renames over the target and flushes the folder (a kill-safe commit only
+    // renames); sets the pending IO code. False leaves the target untouched.
+    bool Commit(Durability durability = Durability::Durable);
     void Abandon();
 
 private:
@@ -113,7 +120,27 @@ private:
 };
 
 // The whole content in one call; sets the pending IO code.
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes);
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, Durability durability = Durability::Durable);
+
+// Makes what was written to the files reach the disk, and their folders' changes (names made,
+// renamed or removed); one fsync a file and a folder. False when one could not be flushed.
+bool FlushFilesToDisk(const QStringList& files, const QStringList& folders);
+// The folder part of a path, as the file layer takes it.
+QString FolderOfPath(const QString& path);
+
+// The file operations that change a folder, as the file layer does them: seen by a recorder (the
+// crash-state tests) that builds every state a kill or a power cut may leave. Paths are native.
+struct FileOperation {
+    enum Kind { Write, Truncate, Create, Rename, Remove, FlushFile, FlushFolder };
+    Kind kind = Write;
+    QString path;
+    QString target;  // Rename: the new name
+    qint64 offset = -1;  // Write: where (-1: at the end, as an append); Truncate: the new size
+    QByteArray bytes;
+};
+using FileOperationRecorder = std::function<void(const FileOperation&)>;
+// Installs the recorder (an empty one removes it); the previous one is returned.
+FileOperationRecorder SetFileOperationRecorder(FileOperationRecorder recorder);
 
 // Tells whether a file is whole (not empty, cut short or overwritten with garbage); each kind of
 // file has its own.
@@ -135,7 +162,8 @@ public:
 
     // Each open sets the pending IO code and returns whether it succeeded.
     bool OpenRead(const QString& path);
-    bool OpenRewrite(const QString& path);  // create, or replace an existing file whole
+    // Create, or replace an existing file whole, as durable as asked when it closes.
+    bool OpenRewrite(const QString& path, Durability durability = Durability::Durable);
     bool OpenAppend(const QString& path);   // an existing file only, as Windows' Append
     bool OpenAppendOrCreate(const QString& path);
 
@@ -161,6 +189,7 @@ private:
 
     int fd_ = -1;
     std::unique_ptr<FileReplacement> replacement_;
+    Durability durability_ = Durability::Durable;
     bool writing_ = false;
     bool eof_ = false;
     QString path_;

@@ -37,6 +37,7 @@ StateResetRegistration resetWarehouseHooks([] {
 }  // namespace
 
 QString& StockPostingRecordPath = stockPostingRecordPath;
+PostingTransaction* StockPostingTransaction = nullptr;
 
 WarehouseServiceHooks& WarehouseServices()
 {

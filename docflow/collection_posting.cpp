@@ -672,6 +672,20 @@ bool PostRecordedJournalLines(const QString& recordPath, DocumentPostingRecord& 
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
     steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
         CollectionPostingServices& services = CollectionPosting();
+        using Single = decltype(&PostJournalRegistration);
+        if (const Single* single = services.PostJournalRegistration.target<Single>();
+            single && *single == &PostJournalRegistration) {
+            // The journal's own: the lines placed together, their places recorded before the write.
+            std::vector<JournalRegistrationRequest> requests;
+            for (const DocumentPostingRecord::JournalLine* line : lines) {
+                requests.push_back(JournalRequestOf(*line, line->income, line->warnZero));
+                requests.back().placing = line->placing;
+            }
+            PostJournalRegistrations(requests);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                lines[i]->done = requests[i].written;
+            return;
+        }
         for (DocumentPostingRecord::JournalLine* line : lines) {
             const qsizetype failedBefore = FailedJournalAccounts.size();
             QString note;

@@ -1,5 +1,6 @@
 #include "shell/station_postings.h"
 
+#include "accounting/journal_posting.h"
 #include "accounting/multi_account_posting.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
@@ -21,6 +22,8 @@ namespace zel {
 void CompleteStationPostingsAtOpening()
 {
     const std::function<void()> completions[] = {
+        // The journal's own posting first: the others post through the journal.
+        [] { CompleteInterruptedJournalPosting(); },
         [] { CompleteInterruptedRegisteredMovement(); },
         [] { CompleteInterruptedCollection(); },
         [] { CompleteInterruptedMultiAccountPosting(); },

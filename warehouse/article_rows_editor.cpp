@@ -309,8 +309,9 @@ PostedRowsOutcome PostRecordedRows(const QString& recordPath, const QString& sto
         MarkWrittenJournalLines(lines, requests);
     };
     steps.restAfterStock = true;
-    // One run for both areas under the one durable record.
-    const int missing = record.intended & ~record.done & (kPostedStock | kPostedJournal);
+    // One run for both areas under the one record; an area marked done is looked at again, in case
+    // a power cut kept its mark and took back what it wrote.
+    const int missing = record.intended & (kPostedStock | kPostedJournal);
     const int done = RunRecordedPosting(recordPath, stockRecordPath, record, missing, steps);
     outcome.stocked = (missing & kPostedStock) == 0 || (done & kPostedStock) != 0;
     if (outcome.stocked && (missing & kPostedJournal) != 0)

@@ -202,7 +202,8 @@ bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
             GoodsLoading.Numbers[size_t(mode)] = next;
         }
     };
-    if ((record.intended & ~record.done) == 0) {
+    if ((record.intended & ~record.done) == 0
+        && RecordedPostingOnDisk(record, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")))) {
         // Posted whole by a form that was not closed: at the opening the user learns that it is in.
         DeleteFileIfExists(recordPath);
         if (atOpening) {
@@ -343,7 +344,8 @@ bool TFormCarPro::PostGoodsLoading()
     // A stock record left by a finished load (a kill before its removal) is not this load's: the
     // stock posting would complete it instead of posting these rows.
     DeleteFileIfExists(GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")));
-    if (!WriteDocumentPostingRecord(recordPath, record)) {
+    // Saved kill-safe: the posting's transaction flushes it before it writes anything it protects.
+    if (!WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe)) {
         CurrentDocumentRows.clear();
         ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
         return false;

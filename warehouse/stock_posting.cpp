@@ -12,6 +12,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -508,8 +509,19 @@ ELEM* articleAtRecord(RecArchivio* a, int record)
 
 // The article records of a record being completed: one still as it was takes its new text; one that
 // another station changed since keeps that change and has its quantity recomputed from its movements.
-void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vector<ELEM*>& recompute)
+// The articles' record file, for the transaction that flushes what was written to it.
+void noteArticlesWritten(RecArchivio* a, PostingTransaction& transaction)
 {
+    if (a->RecordFile && a->RecordFile->isOpen())
+        transaction.Wrote(a->RecordFile->file().path());
+    else
+        transaction.Wrote(ArchiveRecordFilePath(a->NOME_ARCH7));
+}
+
+void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vector<ELEM*>& recompute,
+                      PostingTransaction& transaction)
+{
+    noteArticlesWritten(a, transaction);
     for (const StockPostingRecord::Article& change : record.articles) {
         ELEM* element = articleAtRecord(a, change.record);
         if (!element)
@@ -527,17 +539,17 @@ void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vec
 
 // Completes a record left by a kill; true when it is complete now.
 bool completeRecord(RecArchivio* a, StockPostingRecord& record, const QString& path, std::vector<ELEM*>& recompute,
-                    int& year)
+                    int& year, PostingTransaction& transaction)
 {
     year = record.year;
-    if (!WriteStockPostingMovements(record, {}, {}, path, false))
+    if (!WriteStockPostingMovements(record, {}, {}, path, false, transaction))
         return false;
-    completeArticles(a, record, recompute);
+    completeArticles(a, record, recompute, transaction);
     return true;
 }
 
 // Writes what the rows worked out: the record first, then the movements, then the articles.
-bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& path, bool durable)
+bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& path, PostingTransaction& transaction)
 {
     StockPostingRecord record;
     record.year = context.request.year;
@@ -546,7 +558,8 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
             record.articles.push_back({change.element->NUM_REC, change.before, change.after});
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
-    if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true, durable)) {
+    if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true,
+                                    transaction)) {
         // Nothing was written: the articles keep their quantities as well.
         for (const REC_PNOT2v& m : context.ledgerMovements)
             context.lostLedger << m.CodArt3.trimmed();
@@ -557,6 +570,7 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
                                                        context.lostQuantity.contains(code)));
         return false;
     }
+    noteArticlesWritten(a, transaction);
     for (const StockPostingContext::ArticleChange& change : context.articles)
         if (change.before != change.after)
             UpdateElementRecord(a, change.element, change.after);
@@ -622,12 +636,17 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             }
         } closeAtEnd{a};
 
+        // The caller's transaction, or this posting's own: what is written is flushed before the
+        // record that protects it goes.
+        PostingTransaction own;
+        PostingTransaction& transaction = StockPostingTransaction ? *StockPostingTransaction : own;
         const QString stationPath = StationStockPostingRecordPath();
         if (OwnFileExists(stationPath)) {
             int stationYear = year;
             StockPostingRecord record;
-            if (ReadStockPostingRecord(stationPath, record)
-                && completeRecord(a, record, stationPath, recompute, stationYear))
+            if (!ReadStockPostingRecord(stationPath, record))
+                DeleteFileIfExists(stationPath);
+            else if (completeRecord(a, record, stationPath, recompute, stationYear, own) && own.Finish())
                 DeleteFileIfExists(stationPath);
             recomputeYear = stationYear;
         }
@@ -648,7 +667,7 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         } else if (callerBegun) {
             // The caller's posting of these rows was under way when a kill came: it is completed, not
             // made again.
-            posted = completeRecord(a, callerRecord, callerPath, recompute, recomputeYear);
+            posted = completeRecord(a, callerRecord, callerPath, recompute, recomputeYear, transaction);
         } else {
             StockPostingContext context;
             StockPostingRequest& q = context.request;
@@ -688,12 +707,15 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 PostRowToStock(*row, movementType, 1, context);
             }
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
-            // A caller's record was flushed before this call: its own does not have to be.
-            posted = writePosting(a, context, path, callerPath.isEmpty());
+            posted = writePosting(a, context, path, transaction);
             if (posted && callerPath.isEmpty())
-                DeleteFileIfExists(path);
+                transaction.RemoveAfterFlush(path);
             reportPostingLosses(context);
         }
+        // A posting of its own ends here: flushed, then its record removed. The articles' file is
+        // still open, so that its writes are flushed through it.
+        if (&transaction == &own && !own.Finish())
+            posted = false;
     }
     recomputeQuantities(recompute, recomputeYear);
     return posted;

@@ -2,6 +2,7 @@
 
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/posting_transaction.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
@@ -104,31 +105,6 @@ void placeBlock(BinaryFile& file, qint32 start, const QByteArray& block)
     file.Write(rest);
 }
 
-// The record of a caller whose own record reached the disk before: written in place, with no
-// temporary file to make and rename. A kill during the write leaves it cut short, and no movement
-// or article is written before it is whole: its reader takes such a record for a posting never
-// begun. Like a kill-safe save, only a power cut may take it back.
-bool writeRecordInPlace(const QString& path, const QByteArray& bytes)
-{
-    BinaryFile file;
-    if (!file.Create(OwnFilePath(path)))
-        return false;
-    int code = 0;
-    try {
-        file.Write(bytes);
-    } catch (const IoError& error) {
-        code = error.code();
-    }
-    if (!file.Close() && code == 0)
-        code = TakeIOResult();
-    if (code == 0)
-        return true;
-    // Not written: no record is left to be taken for this posting's.
-    RemoveFile(path);
-    SetIOResult(code);
-    return false;
-}
-
 }  // namespace
 
 QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
@@ -181,7 +157,7 @@ bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, boo
 
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
                                 const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
-                                bool durable)
+                                PostingTransaction& transaction)
 {
     const int slot = StockLedgerSlot(record.year);
     if (LockMultiUserSlot(slot, false) != 0)
@@ -204,16 +180,22 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
         record.quantities = encodeBlock(quantities, record.quantitiesStart);
         record.ledger = encodeBlock(ledger, record.ledgerStart);
         const QByteArray bytes = EncodeStockPostingRecord(record);
-        const bool recorded = durable ? ReplaceFileContents(path, bytes) : writeRecordInPlace(path, bytes);
+        // The record, and whatever the transaction holds before it, reach the disk before any
+        // movement is written.
+        const bool recorded = transaction.WriteRecord(OwnFilePath(path), bytes);
         TakeIOResult();
         if (!recorded)
             return false;
     }
     // The quantity movements first: the article quantities they explain are written after both.
-    if (anyQuantities)
+    if (anyQuantities) {
+        transaction.Wrote(quantityFile.file().path());
         placeBlock(quantityFile.file(), record.quantitiesStart, record.quantities);
-    if (anyLedger)
+    }
+    if (anyLedger) {
+        transaction.Wrote(ledgerFile.file().path());
         placeBlock(ledgerFile.file(), record.ledgerStart, record.ledger);
+    }
     bool closed = true;
     if (quantityFile.isOpen())
         closed = quantityFile.Close() && closed;

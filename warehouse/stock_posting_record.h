@@ -14,6 +14,8 @@
 
 namespace zel {
 
+class PostingTransaction;
+
 struct StockPostingRecord {
     int year = 0;
     // The record numbers of the first movement of each block, and the blocks as whole disk records.
@@ -39,13 +41,12 @@ bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, boo
 // Under one take of the year's slot: with `fresh`, numbers the movements from each file's end, encodes
 // them into the record and writes the record to `path` before any movement; then writes each block
 // in one write where it belongs, or, completing a record, what of it is missing at the end. False
-// (nothing written when fresh) when the slot, a file or the record could not be had. Without
-// `durable` the record is written in place, neither flushed nor renamed: for a caller whose own
-// record, flushed before, makes the posting's rerun possible. A kill during that write leaves a
-// record that is not whole, and nothing written after it: the posting never began.
+// (nothing written when fresh) when the slot, a file or the record could not be had. The record is
+// saved into the posting's transaction and flushed with it before any movement is written; the
+// movement files written are noted in it, to be flushed before the record goes.
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
                                 const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
-                                bool durable = true);
+                                PostingTransaction& transaction);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();

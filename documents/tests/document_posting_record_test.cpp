@@ -82,25 +82,47 @@ protected:
 TEST_F(RecordedJournalPostingTest, APaymentWrittenWithoutItsMirrorGetsOnlyTheMirrorOnTheRerun)
 {
     EXPECT_EQ(counts(), "0 0 0");
-    // The run is cut short after the lines' own sheets were written, before the mirror's.
-    EXPECT_EQ(run([](std::vector<JournalLine*>& pending) {
-                  for (JournalLine* line : pending)
-                      AppendJournalRegistration(line->day, line->month, line->year,
-                                                line->account.left(2).toInt(), 600, line->code, line->description,
-                                                line->amount);
+    // The record as the run saved it once the rows were placed, before any was written.
+    QByteArray placed;
+    EXPECT_EQ(run([&](std::vector<JournalLine*>& pending) {
+                  std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+                  const JournalPlacing* placing = pending.front()->placing;
+                  JournalPlacing watching = *placing;
+                  watching.record = [&, placing](std::vector<JournalRegistrationRequest>& placedRequests) {
+                      const bool recorded = placing->record(placedRequests);
+                      placed = readFile("Dati/Archivi/FATT_7.PsC");
+                      return recorded;
+                  };
+                  PostPlacedJournalRegistrations(requests, watching);
+                  MarkWrittenJournalLines(pending, requests);
               }),
-              0);
-    ASSERT_TRUE(QFile::exists(recordPath()));
+              kPostedJournal);
+    EXPECT_EQ(counts(), "1 1 1");
+    ASSERT_FALSE(placed.isEmpty());
+    // The run cut short after the lines' own sheets were written, before the mirror's: the mirror
+    // sheet without its row, the record as it was placed.
+    const DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath());
+    ASSERT_EQ(record.journal.size(), 2u);
+    ASSERT_EQ(record.journal[1].placements.size(), 2u);
+    const JournalPlacement mirror = record.journal[1].placements[1];
+    {
+        QFile sheet(mirror.sheetPath);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(sheet.resize(mirror.offset));
+    }
+    writeFile("Dati/Archivi/FATT_7.PsC", placed);
     EXPECT_EQ(counts(), "1 1 0");
-    const QByteArray cutShort = readFile("Dati/Archivi/FATT_7.PsC");
 
     EXPECT_EQ(run(postWhole), kPostedJournal);
     EXPECT_EQ(counts(), "1 1 1");
-    // The mirror takes the number of the payment it mirrors.
-    EXPECT_TRUE(readFile("Dati/Archivi/M0400009.24").contains("|600")) << readFile("Dati/Archivi/M0400009.24").toStdString();
+    // The mirror takes the number of the payment it mirrors: the bytes recorded for it.
+    const QByteArray own = record.journal[1].placements[0].bytes;
+    const QByteArray number = own.mid(own.lastIndexOf('|', own.size() - 3));
+    EXPECT_TRUE(readFile("Dati/Archivi/M0400009.24").contains(number.trimmed()))
+        << readFile("Dati/Archivi/M0400009.24").toStdString();
 
     // Run again from the same record (a kill before the marks were saved): nothing is doubled.
-    writeFile("Dati/Archivi/FATT_7.PsC", cutShort);
+    writeFile("Dati/Archivi/FATT_7.PsC", placed);
     EXPECT_EQ(run(postWhole), kPostedJournal);
     EXPECT_EQ(counts(), "1 1 1");
 }
@@ -115,9 +137,10 @@ TEST_F(RecordedJournalPostingTest, AWholeRunWritesEachLineAndMirrorOnce)
 }
 
 // Two lines alike but for the amount (one account, one code, no suffix, as the multi-account
-// registration writes them without notes): cut short after the first, the rerun writes the second
-// alone, and a line recorded as written counts for itself.
-TEST_F(RecordedJournalPostingTest, LinesAlikeShareTheirCount)
+// registration writes them without notes): cut short after the first was written, the rerun writes
+// the other two alone, each recognised by its own place; a line recorded as written counts for
+// itself. A row alike written by someone else in between is not taken for one of them.
+TEST_F(RecordedJournalPostingTest, LinesAlikeAreEachRecognisedByTheirPlace)
 {
     const auto line = [](double amount) {
         JournalLine l;
@@ -144,19 +167,34 @@ TEST_F(RecordedJournalPostingTest, LinesAlikeShareTheirCount)
     for (const bool firstMarked : {false, true}) {
         SCOPED_TRACE(firstMarked);
         DeleteFileIfExists(path("Dati/Archivi/M0400001.24"));
+        DeleteFileIfExists(recordPath());
         DocumentPostingRecord record;
         record.intended = kPostedJournal;
         record.journal = {line(40), line(60), line(25)};
-        for (JournalLine& l : record.journal)
-            l.before = CountJournalLine(l);
-        record.journal[0].done = firstMarked;
         ASSERT_TRUE(WriteDocumentPostingRecord(recordPath(), record));
-        // The kill came after the first registration was written.
-        ASSERT_TRUE(AppendJournalRegistration(10, 4, 2024, 1, 600, QStringLiteral("U0001"), QStringLiteral("Fattura 5"), 40));
+        // A whole run, then taken back to the moment after its first row was written.
+        DocumentPostingRecord whole = ReadDocumentPostingRecord(recordPath());
+        ASSERT_EQ(RunRecordedPosting(recordPath(), QString(), whole, kPostedJournal, steps), kPostedJournal);
+        ASSERT_EQ(amounts(), (QList<double>{40, 60, 25}));
+        DocumentPostingRecord cut = ReadDocumentPostingRecord(recordPath());
+        ASSERT_EQ(cut.journal[1].placements.size(), 1u);
+        {
+            QFile sheet(path("Dati/Archivi/M0400001.24"));
+            ASSERT_TRUE(sheet.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(sheet.resize(cut.journal[1].placements[0].offset));
+        }
+        cut.done = 0;
+        for (JournalLine& l : cut.journal)
+            l.done = false;
+        cut.journal[0].done = firstMarked;
+        ASSERT_TRUE(WriteDocumentPostingRecord(recordPath(), cut));
+        // Another registration alike, written by another posting in between: it takes the place
+        // of the second line, which then goes after it.
+        ASSERT_TRUE(AppendJournalRegistration(10, 4, 2024, 1, 600, QStringLiteral("U0001"), QStringLiteral("Fattura 5"), 60));
         DocumentPostingRecord reread = ReadDocumentPostingRecord(recordPath());
         ASSERT_EQ(reread.journal.size(), 3u);
         EXPECT_EQ(RunRecordedPosting(recordPath(), QString(), reread, kPostedJournal, steps), kPostedJournal);
-        EXPECT_EQ(amounts(), (QList<double>{40, 60, 25}));
+        EXPECT_EQ(amounts(), (QList<double>{40, 60, 60, 25}));
     }
 }
 
@@ -172,12 +210,17 @@ TEST_F(RecordedJournalPostingTest, ARecordedRunIsRerunOnlyWhileItMissesSteps)
         RecordedRunState state;
         bool ran, recordLeft, companionLeft;
         const char* reported;
+        bool companion = true;
     };
     const Case cases[] = {
         {"no record", kMissing, false, true, RecordedRunState::None, false, false, false, ""},
         {"not whole", kNotWhole, false, true, RecordedRunState::None, false, false, false, ""},
         // Only its removal was cut off: the user is told that it is done.
-        {"every step marked", kMarked, false, true, RecordedRunState::None, false, false, false, "found whole"},
+        {"every step marked", kMarked, false, true, RecordedRunState::None, false, false, false, "found whole", false},
+        // Its companion is removed only once the run's writes are flushed: a power cut may have
+        // kept the marks and taken back what they mark, so the run is made again.
+        {"every step marked, companion left", kMarked, false, true, RecordedRunState::Completed, true, false, true,
+         "whole"},
         {"marked, rerun asked", kMarked, true, true, RecordedRunState::Completed, true, false, true, "whole"},
         {"completed", kPending, false, true, RecordedRunState::Completed, true, false, true, "whole"},
         {"still not whole", kPending, false, false, RecordedRunState::Failed, true, true, true, "failed"},
@@ -186,9 +229,12 @@ TEST_F(RecordedJournalPostingTest, ARecordedRunIsRerunOnlyWhileItMissesSteps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteFileIfExists(recordPath());
-        QFile file(companion);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
+        DeleteFileIfExists(companion);
+        if (c.companion) {
+            QFile file(companion);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+        }
         if (c.stored != kMissing) {
             DocumentPostingRecord record;
             record.intended = kPostedStock | kPostedJournal;

@@ -204,7 +204,8 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
         StoreCounterSaleOptions(kept);
         return true;
     };
-    if ((record.intended & ~record.done) == 0) {
+    const QString stockRecordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM"));
+    if ((record.intended & ~record.done) == 0 && RecordedPostingOnDisk(record, stockRecordPath)) {
         // The last sale posted whole. Its record stays until the next posting: the next number is
         // remembered only when the program ends, and a program killed before that would give the
         // sale's number again.
@@ -347,7 +348,8 @@ bool TFormVenDet::PostCounterSale()
     // A stock record left by a finished sale (a kill before its removal) is not this sale's: the
     // stock posting would complete it instead of posting these rows.
     DeleteFileIfExists(GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")));
-    if (!WriteDocumentPostingRecord(recordPath, record)) {
+    // Saved kill-safe: the posting's transaction flushes it before it writes anything it protects.
+    if (!WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe)) {
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;
     }

@@ -1,0 +1,332 @@
+// Every state a kill or a power cut may leave while the journal posts: the file operations of one
+// posting recorded through the program's own file layer, then for every prefix of them, and every
+// loss of what was not flushed yet within it, the folder built as the disk would hold it, opened as
+// the program opens it, and checked: each registration of the posting is on its sheet exactly once
+// (or, for a state before its record reached the disk, none is), and the months' totals are what
+// their sheets sum unless a month's "totals pending" mark still stands for it.
+// ZEL_CRASH_SEED replays the sampled losses; each test prints its state count and its seed.
+//
+// Also the registration with the same text posted by another station while a posting was cut short:
+// the rerun recognises its own rows by their place, never by counting rows alike.
+
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/recorded_posting.h"
+#include "accounting/tests/journal_folder_fixture.h"
+#include "archive/system_parameters.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/posting_transaction.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "testsupport/crash_states.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <iostream>
+
+#include <cstdlib>
+#include <random>
+
+namespace zel {
+namespace {
+
+using JournalLine = DocumentPostingRecord::JournalLine;
+
+quint64 crashSeed()
+{
+    const QByteArray text = qgetenv("ZEL_CRASH_SEED");
+    return text.isEmpty() ? std::random_device{}() : text.toULongLong();
+}
+
+JournalLine lineOf(const char* account, const char* code, const QString& text, double amount, bool payment = false)
+{
+    JournalLine l;
+    l.day = 10;
+    l.month = 4;
+    l.year = 2024;
+    l.account = QString::fromLatin1(account);
+    l.code = QString::fromLatin1(code);
+    l.description = text;
+    l.amount = amount;
+    l.payment = payment;
+    l.income = payment;
+    return l;
+}
+
+class PostingCrashStatesTest : public test::JournalFolderTest {
+protected:
+    void SetUp() override
+    {
+        // The states are built in memory: the folder needs no disk, and its flushes no waits.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (QDir(QStringLiteral("/dev/shm")).exists())
+            qputenv("TMPDIR", "/dev/shm");
+        test::JournalFolderTest::SetUp();
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        configure();
+        writeFile("Dati/Archivi/Conti.Dat",
+                  "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCS004\r\nClienti\r\nCS005\r\nIVA\r\nCS009\r\nPagamenti\r\n");
+        // Earlier work on the sheets the posting goes to, with its totals.
+        std::vector<JournalRegistrationRequest> earlier(3);
+        const char* accounts[3] = {"04 Clienti", "05 IVA", "02 Banca"};
+        for (int i = 0; i < 3; ++i) {
+            JournalRegistrationRequest& r = earlier[size_t(i)];
+            r.day = 2;
+            r.month = 4;
+            r.year = 2024;
+            r.code = QStringLiteral("E0001");
+            r.annotation = QStringLiteral("Apertura %1").arg(i);
+            r.accountText = QString::fromLatin1(accounts[i]);
+            r.amount = 10 + i;
+        }
+        PostJournalRegistrations(earlier);
+        for (const JournalRegistrationRequest& r : earlier)
+            ASSERT_TRUE(r.written);
+    }
+
+    // The settings a fresh opening reads again.
+    void configure()
+    {
+        SetSystemParameterDefaults();
+        ArchiveRootFolder = path("Dati/Archivi/");
+        JournalFolder = ArchiveRootFolder;
+        AutoUpdateReceiptsPaymentsAccount = true;
+        ReceiptsPaymentsAccount = 9;
+        CashAccountingVat = false;
+        StationNumber = 1;
+        // A lock the state shows held by the posting is retried without waiting.
+        SetWaitSecondsHandler([](double) {});
+    }
+
+    QString folder() const { return path("Dati/Archivi"); }
+
+    static std::vector<JournalLine> postedLines(const QString& tag)
+    {
+        return {lineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1 (Imp)").arg(tag), 100),
+                lineOf("05 IVA", "EIF01", QStringLiteral("Fatt. %1 ***IVA***").arg(tag), 22),
+                lineOf("02 Banca", "E0002", QStringLiteral("Fatt. %1 (Inc)").arg(tag), 122, true)};
+    }
+
+    // Each line's rows and its mirror's, on their sheets: "n n n m" (m: the mirror).
+    static QString rowsOf(const std::vector<JournalLine>& lines)
+    {
+        QStringList counts;
+        for (const JournalLine& line : lines)
+            counts << QString::number(CountJournalLine(line));
+        counts << QString::number(CountJournalLineMirror(lines.back()));
+        return counts.join(u' ');
+    }
+
+    // The months' totals follow their sheets wherever no mark says they are pending.
+    void expectTotalsFollowSheets(const QString& state)
+    {
+        for (const char* account : {"04", "05", "02", "09"}) {
+            ActiveAccountNumber = QString::fromLatin1(account);
+            SetActiveAccountType(GetAccountTypeByNumber(ActiveAccountNumber.toInt()));
+            const QString sheet = GetJournalSheetPath(4, 2024);
+            if (OwnFileExists(MonthlyTotalsPendingMarkPath(sheet)))
+                continue;
+            LoadMonthlyTotals(ActiveAccountNumber, 2024);
+            const double totals = MonthlyIncomeTotals[4] + MonthlyExpenseTotals[4];
+            LoadJournalSheet(sheet, true);
+            double sum = 0;
+            for (const RecJournalRow& row : JournalSheetRows)
+                sum += row.amount;
+            FreeJournalSheet();
+            EXPECT_DOUBLE_EQ(totals, sum) << "account " << account << " in " << state.toStdString();
+        }
+    }
+
+    // Runs every state through `open` and checks it; the count of states.
+    int checkEveryState(const test::FolderFiles& before, const std::vector<FileOperation>& operations,
+                        const std::vector<JournalLine>& lines, const std::function<void()>& open, const char* name,
+                        const QString& record = {})
+    {
+        const quint64 seed = crashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record);
+        std::cout << name << ": " << crash.states.size() << " states from " << crash.prefixes
+                  << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED=" << seed
+                  << std::endl;
+        // The recorded posting's last marks of work done may stay unflushed: its rerun checks them.
+        if (record.isEmpty()) {
+            EXPECT_EQ(crash.unflushedAtEnd, 0) << "written but not flushed when the posting ended";
+        }
+        int failures = 0;
+        for (std::size_t s = 0; s < crash.states.size() && failures < 3; ++s) {
+            test::WriteFolderFiles(folder(), crash.states[s]);
+            ResetRegisteredState();
+            configure();
+            open();
+            const QString rows = rowsOf(lines);
+            const QString state = QStringLiteral("state %1 of %2").arg(s).arg(crash.states.size());
+            const bool whole = rows == QStringLiteral("1 1 1 1");
+            const bool none = rows == QStringLiteral("0 0 0 0");
+            if (!whole && !none) {
+                ++failures;
+                ADD_FAILURE() << "rows " << rows.toStdString() << " in " << state.toStdString();
+            }
+            expectTotalsFollowSheets(state);
+            if (none) {
+                // Nothing of it was written: the posting's record never reached the disk.
+                EXPECT_EQ(ReadFolderSheets(), beforeSheets_) << state.toStdString();
+            }
+        }
+        return int(crash.states.size());
+    }
+
+    // The sheets as they are: the bytes of every month sheet of April.
+    QByteArray ReadFolderSheets()
+    {
+        QByteArray all;
+        for (const char* account : {"04", "05", "02", "09"}) {
+            ActiveAccountNumber = QString::fromLatin1(account);
+            QFile file(FindExistingPath(GetJournalSheetPath(4, 2024)));
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+            all += '|';
+        }
+        return all;
+    }
+
+    QByteArray beforeSheets_;
+};
+
+// The journal window's posting: the station's journal record, the rows, the totals, one flush.
+TEST_F(PostingCrashStatesTest, AJournalPostingIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    const std::vector<JournalLine> lines = postedLines(QStringLiteral("7"));
+    beforeSheets_ = ReadFolderSheets();
+    const test::FolderFiles before = test::ReadFolderFiles(folder());
+    std::vector<JournalRegistrationRequest> requests;
+    for (const JournalLine& line : lines)
+        requests.push_back(JournalRequestOf(line, line.income, false));
+    const long long flushesBefore = PostingTransaction::flushCount();
+    test::FileOperationLog log;
+    PostJournalRegistrations(requests);
+    log.Stop();
+    for (const JournalRegistrationRequest& r : requests)
+        ASSERT_TRUE(r.written);
+    EXPECT_LE(PostingTransaction::flushCount() - flushesBefore, 2) << "one for the record, one at the end";
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    const int states = checkEveryState(before, log.operations(), lines, [] { CompleteInterruptedJournalPosting(); },
+                                       "journal posting");
+    EXPECT_GT(states, 20);
+}
+
+// A posting that keeps its own record (the multi-account registration, a collection, a document's
+// "Contabilizza"): its lines recorded, then placed, then written.
+TEST_F(PostingCrashStatesTest, ARecordedJournalPostingIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    const std::vector<JournalLine> lines = postedLines(QStringLiteral("8"));
+    beforeSheets_ = ReadFolderSheets();
+    const QString recordPath = path("Dati/Archivi/Multi01.PsC");
+    const auto run = [&] {
+        DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+        if (QFile::exists(recordPath) && record.empty()) {
+            // Not whole: it never reached the disk, and nothing it protects was written.
+            RemoveFile(recordPath);
+            return 0;
+        }
+        if (!QFile::exists(recordPath)) {
+            record.intended = kPostedJournal;
+            record.journal = lines;
+            if (!WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe))
+                return 0;
+        }
+        RecordedPostingSteps steps;
+        steps.journalLines = [&] { return lines; };
+        steps.journal = [](std::vector<JournalLine*>& pending) {
+            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+            PostJournalRegistrations(requests);
+            MarkWrittenJournalLines(pending, requests);
+        };
+        const int done = RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps);
+        if (done == kPostedJournal)
+            RemoveFile(recordPath);
+        return done;
+    };
+    const test::FolderFiles before = test::ReadFolderFiles(folder());
+    const long long flushesBefore = PostingTransaction::flushCount();
+    test::FileOperationLog log;
+    ASSERT_EQ(run(), kPostedJournal);
+    log.Stop();
+    EXPECT_LE(PostingTransaction::flushCount() - flushesBefore, 2) << "one for the record, one at the end";
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    // The opening completes a record it finds.
+    const int states = checkEveryState(before, log.operations(), lines,
+                                       [&] {
+                                           if (QFile::exists(recordPath))
+                                               run();
+                                       },
+                                       "recorded journal posting", recordPath);
+    EXPECT_GT(states, 20);
+}
+
+// "Versamento" cut short on station 1, the same text posted by station 2 in between, then station
+// 1's rerun: its own row is written, beside station 2's (10 rows, not 9). Once cut short before its
+// places were taken, once after they were recorded and before the row was written (its place then
+// went to station 2's row).
+TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTheSameText)
+{
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed" : "not placed");
+        const QString text = QStringLiteral("Versamento");
+        const JournalLine line = lineOf("02 Banca", "E0003", text, 50);
+        const auto postFromStation = [&](int station) {
+            StationNumber = station;
+            std::vector<JournalRegistrationRequest> requests{JournalRequestOf(line, false, false)};
+            PostJournalRegistrations(requests);
+            StationNumber = 1;
+            return requests.front().written;
+        };
+        const int already = CountJournalLine(line);
+        for (int i = 0; i < 8; ++i)
+            ASSERT_TRUE(postFromStation(1 + i % 2));
+        const QString recordPath = path("Dati/Archivi/Vers01.PsC");
+        DocumentPostingRecord record;
+        record.intended = kPostedJournal;
+        record.journal = {line};
+        record.journal.front().before = CountJournalLine(line);
+        if (placed) {
+            // Placed at the sheet's end and recorded, then killed before the write.
+            std::vector<JournalRegistrationRequest> requests{JournalRequestOf(line, false, false)};
+            PostingTransaction transaction;
+            JournalPlacing placing;
+            placing.transaction = &transaction;
+            placing.record = [&](std::vector<JournalRegistrationRequest>& placedRequests) {
+                record.journal.front().placements = placedRequests.front().placements;
+                return false;
+            };
+            PostPlacedJournalRegistrations(requests, placing);
+            ASSERT_EQ(record.journal.front().placements.size(), 1U);
+        }
+        ASSERT_TRUE(WriteDocumentPostingRecord(recordPath, record));
+        // Station 2 posts the same text meanwhile.
+        ASSERT_TRUE(postFromStation(2));
+        ASSERT_EQ(CountJournalLine(line) - already, 9);
+        // Station 1's rerun.
+        DocumentPostingRecord reread = ReadDocumentPostingRecord(recordPath);
+        RecordedPostingSteps steps;
+        steps.journalLines = [&] { return std::vector<JournalLine>{line}; };
+        steps.journal = [](std::vector<JournalLine*>& pending) {
+            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+            PostJournalRegistrations(requests);
+            MarkWrittenJournalLines(pending, requests);
+        };
+        EXPECT_EQ(RunRecordedPosting(recordPath, QString(), reread, kPostedJournal, steps), kPostedJournal);
+        RemoveFile(recordPath);
+        EXPECT_EQ(CountJournalLine(line) - already, 10);
+        configure();
+        expectTotalsFollowSheets(QStringLiteral("after the rerun"));
+    }
+}
+
+}  // namespace
+}  // namespace zel

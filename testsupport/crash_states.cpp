@@ -1,0 +1,249 @@
+#include "testsupport/crash_states.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <random>
+#include <set>
+
+namespace zel::test {
+
+FolderFiles ReadFolderFiles(const QString& folder)
+{
+    FolderFiles files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files[root.relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
+void WriteFolderFiles(const QString& folder, const FolderFiles& files)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const auto& [name, bytes] : files) {
+        const QString path = QDir(folder).filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+}
+
+FileOperationLog::FileOperationLog()
+{
+    SetFileOperationRecorder([this](const FileOperation& operation) {
+        if (recording_)
+            operations_.push_back(operation);
+    });
+}
+
+FileOperationLog::~FileOperationLog()
+{
+    Stop();
+}
+
+void FileOperationLog::Stop()
+{
+    if (recording_)
+        SetFileOperationRecorder({});
+    recording_ = false;
+}
+
+namespace {
+
+// A folder as the file system keeps it: names pointing at files, so that a rename moves a file
+// whose later flush covers the writes made under its first name.
+struct Simulated {
+    std::map<QString, int> names;
+    std::map<int, QByteArray> data;
+    int next = 1;
+};
+
+QString parentOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+// Applies one operation; the file it acts on, or 0.
+int apply(Simulated& fs, const FileOperation& op)
+{
+    const auto file = [&](const QString& path) {
+        const auto it = fs.names.find(path);
+        return it == fs.names.end() ? 0 : it->second;
+    };
+    switch (op.kind) {
+    case FileOperation::Write: {
+        const int id = file(op.path);
+        if (id == 0)
+            return 0;
+        QByteArray& bytes = fs.data[id];
+        const qint64 at = op.offset < 0 ? bytes.size() : op.offset;
+        if (bytes.size() < at + op.bytes.size())
+            bytes.resize(qsizetype(at + op.bytes.size()), '\0');
+        bytes.replace(qsizetype(at), op.bytes.size(), op.bytes);
+        return id;
+    }
+    case FileOperation::Truncate: {
+        const int id = file(op.path);
+        if (id != 0)
+            fs.data[id].resize(qsizetype(std::max<qint64>(op.offset, 0)), '\0');
+        return id;
+    }
+    case FileOperation::Create: {
+        int id = file(op.path);
+        if (id == 0) {
+            id = fs.next++;
+            fs.names[op.path] = id;
+            fs.data[id] = QByteArray();
+        }
+        return id;
+    }
+    case FileOperation::Rename: {
+        const int id = file(op.path);
+        if (id == 0)
+            return 0;
+        fs.names.erase(op.path);
+        fs.names[op.target] = id;
+        return id;
+    }
+    case FileOperation::Remove: {
+        const int id = file(op.path);
+        fs.names.erase(op.path);
+        return id;
+    }
+    case FileOperation::FlushFile: return file(op.path);
+    case FileOperation::FlushFolder: return 0;
+    }
+    return 0;
+}
+
+bool inside(const QString& folder, const QString& path)
+{
+    return path.startsWith(folder);
+}
+
+}  // namespace
+
+CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
+                             const std::vector<FileOperation>& all, quint64 seed, int samples, const QString& record)
+{
+    QString root = QDir(folder).absolutePath();
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    std::vector<FileOperation> ops;
+    for (const FileOperation& op : all)
+        if (inside(root, QDir::cleanPath(op.path) + (op.kind == FileOperation::FlushFolder ? QStringLiteral("/") : QString())))
+            ops.push_back(op);
+    for (FileOperation& op : ops) {
+        op.path = QDir::cleanPath(op.path);
+        if (!op.target.isEmpty())
+            op.target = QDir::cleanPath(op.target);
+    }
+    Simulated start;
+    for (const auto& [name, bytes] : before) {
+        const int id = start.next++;
+        start.names[root + name] = id;
+        start.data[id] = bytes;
+    }
+    // Which flush makes each operation durable: a file's writes by the flush of the file they went
+    // to, a folder's names by the flush of the folder. Found on the run that kept everything.
+    const std::size_t n = ops.size();
+    std::vector<std::size_t> coveredAt(n, SIZE_MAX);
+    {
+        Simulated fs = start;
+        std::vector<int> target(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            target[i] = apply(fs, ops[i]);
+            const FileOperation& op = ops[i];
+            if (op.kind == FileOperation::FlushFile && target[i] != 0) {
+                for (std::size_t j = 0; j < i; ++j)
+                    if (coveredAt[j] == SIZE_MAX && target[j] == target[i]
+                        && (ops[j].kind == FileOperation::Write || ops[j].kind == FileOperation::Truncate))
+                        coveredAt[j] = i;
+            } else if (op.kind == FileOperation::FlushFolder) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    const FileOperation& o = ops[j];
+                    const bool names = o.kind == FileOperation::Create || o.kind == FileOperation::Rename
+                                       || o.kind == FileOperation::Remove;
+                    if (coveredAt[j] == SIZE_MAX && names
+                        && (parentOf(o.path) == op.path || (!o.target.isEmpty() && parentOf(o.target) == op.path)))
+                        coveredAt[j] = i;
+                }
+            } else if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder) {
+                // A flush of nothing the simulation knows.
+            }
+        }
+    }
+    CrashStates result;
+    std::set<FolderFiles> seen;
+    std::mt19937_64 random(seed);
+    const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& lost) {
+        Simulated fs = start;
+        std::size_t l = 0;
+        for (std::size_t i = 0; i < prefix; ++i) {
+            if (l < lost.size() && lost[l] == i) {
+                ++l;
+                continue;
+            }
+            apply(fs, ops[i]);
+        }
+        FolderFiles files;
+        for (const auto& [path, id] : fs.names)
+            files[path.mid(root.size())] = fs.data[id];
+        if (seen.insert(files).second)
+            result.states.push_back(std::move(files));
+    };
+    for (std::size_t prefix = 0; prefix <= n; ++prefix) {
+        ++result.prefixes;
+        std::vector<std::size_t> unflushed;
+        for (std::size_t i = 0; i < prefix; ++i)
+            if (coveredAt[i] >= prefix && ops[i].kind != FileOperation::FlushFile
+                && ops[i].kind != FileOperation::FlushFolder)
+                unflushed.push_back(i);
+        if (prefix == n)
+            for (std::size_t i : unflushed)
+                result.unflushedAtEnd += ops[i].kind != FileOperation::Remove
+                                                 && (record.isEmpty() || ops[i].path != QDir::cleanPath(record))
+                                             ? 1
+                                             : 0;
+        if (unflushed.size() <= 6) {
+            for (std::size_t mask = 0; mask < (std::size_t(1) << unflushed.size()); ++mask) {
+                std::vector<std::size_t> lost;
+                for (std::size_t b = 0; b < unflushed.size(); ++b)
+                    if ((mask >> b) & 1U)
+                        lost.push_back(unflushed[b]);
+                keep(prefix, lost);
+            }
+            continue;
+        }
+        keep(prefix, {});
+        keep(prefix, unflushed);
+        for (int s = 0; s < samples; ++s) {
+            std::vector<std::size_t> lost;
+            for (std::size_t i : unflushed)
+                if (random() & 1U)
+                    lost.push_back(i);
+            keep(prefix, lost);
+        }
+        // Each one alone lost, and each one alone kept: the orders a flush would have to give.
+        for (std::size_t i : unflushed) {
+            keep(prefix, {i});
+            std::vector<std::size_t> lost;
+            for (std::size_t j : unflushed)
+                if (j != i)
+                    lost.push_back(j);
+            keep(prefix, lost);
+        }
+    }
+    return result;
+}
+
+}  // namespace zel::test

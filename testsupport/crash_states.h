@@ -1,0 +1,56 @@
+#pragma once
+
+// The states a posting may leave behind: its file operations recorded through the program's own
+// file layer, then, for every prefix of them (a kill) and every loss of what was not flushed yet
+// within that prefix (a power cut: writes, names made, renames and removals after the last flush
+// that covers them), the folder as it would be found at the next opening.
+
+#include "core/file_io.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+namespace zel::test {
+
+// The files of a folder and its subfolders: the path from the folder, and the bytes.
+using FolderFiles = std::map<QString, QByteArray>;
+FolderFiles ReadFolderFiles(const QString& folder);
+// The folder emptied, then made to hold exactly these files.
+void WriteFolderFiles(const QString& folder, const FolderFiles& files);
+
+// Records every file operation while it lives.
+class FileOperationLog {
+public:
+    FileOperationLog();
+    ~FileOperationLog();
+    FileOperationLog(const FileOperationLog&) = delete;
+    FileOperationLog& operator=(const FileOperationLog&) = delete;
+    const std::vector<FileOperation>& operations() const { return operations_; }
+    void Stop();
+
+private:
+    std::vector<FileOperation> operations_;
+    bool recording_ = true;
+};
+
+struct CrashStates {
+    std::vector<FolderFiles> states;
+    int prefixes = 0;
+    // The writes, names made and renames of the folder not flushed when the posting ended (its
+    // removals of marks and records may follow its last flush).
+    int unflushedAtEnd = 0;
+};
+
+// The distinct states of the folder (whose files were `before` when the operations began): for each
+// prefix, every subset of its unflushed operations kept when they are few, else `samples` subsets
+// drawn with `seed` besides all and none.
+// `record`: a posting record whose marks of work done the opening checks against the work, so
+// they may stay unflushed at the end.
+CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
+                             const std::vector<FileOperation>& operations, quint64 seed, int samples = 24,
+                             const QString& record = {});
+
+}  // namespace zel::test
