@@ -297,7 +297,9 @@ QString GetInstallationSettingsPath()
     return JoinSysFolder(QStringLiteral("zeInstall.dat"));
 }
 
+namespace {
 void ReadInstallationFile();
+}  // namespace
 
 void LoadInstallationSettings()
 {

@@ -262,6 +262,9 @@ void ReleaseNamedLocksLeftByThisStation()
     QString unused = QStringLiteral("-");
     if (PrepareNamedLockName(unused) || !HoldsStationAliveLock())
         return;
+    // A register not made yet holds no name of this station: no quiet attempts are spent on it.
+    if (!FileExists(FindExistingPath(GetNamedLockFilePath())))
+        return;
     SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
         file.Close();

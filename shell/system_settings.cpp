@@ -342,25 +342,25 @@ void TFormDatSys::buildPages()
 void TFormDatSys::buildPage10()
 {
     QWidget* page = addPage(10);
-    auto* layout = new QVBoxLayout(page);
     GroupStartMenu = new QGroupBox(QStringLiteral(" Menu da aprire all'avvio del programma "));
     fillRadioGroup(GroupStartMenu, StartMenuGroup,
-               {"Ultimo", "Anagrafica", "Vendite", "Acquisti", "E/Conti", "Magazzino", "P.Nota", "Scadenze",
-                "Analisi"},
-               10, 3);
-    layout->addWidget(GroupStartMenu);
-    auto* titles = new QGridLayout;
+                   {"Ultimo", "Anagrafica", "Vendite", "Acquisti", "E/Conti", "Magazzino", "P.Nota", "Scadenze",
+                    "Analisi"},
+                   10, 3);
     const char* const captions[4] = {"Titolo \"Preventivi\"", "Titolo \"Ordini Clienti\"", "Titolo \"DdT\"",
                                      "Titolo \"Fatture\""};
+    QLabel* labels[4];
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(captions[i]));
+        labels[i] = new QLabel(QString::fromUtf8(captions[i]));
         EditTitles[i] = new QLineEdit;
-        titles->addWidget(label, i, 0);
-        titles->addWidget(EditTitles[i], i, 1);
-        index(10, label, label->text());
+        index(10, labels[i], labels[i]->text());
     }
-    layout->addLayout(titles);
-    layout->addStretch();
+    SetPageLayout(page, Column({GroupStartMenu,
+                                Grid({{labels[0], EditTitles[0]},
+                                      {labels[1], EditTitles[1]},
+                                      {labels[2], EditTitles[2]},
+                                      {labels[3], EditTitles[3]}}),
+                                Stretch()}));
 }
 
 // Page 11.
@@ -539,18 +539,15 @@ void TFormDatSys::buildPage20()
 void TFormDatSys::buildPage30()
 {
     QWidget* page = addPage(30);
-    auto* layout = new QVBoxLayout(page);
     GroupThousands = new QGroupBox(QStringLiteral(" Separatore delle migliaia "));
     fillRadioGroup(GroupThousands, ThousandsGroup, {"punto", "spazio", "niente"}, 30, 3);
-    layout->addWidget(GroupThousands);
     CheckTruncateDecimals = new QCheckBox(QStringLiteral("Troncare la parte non visualizzata dei decimali"));
     CheckVatCent = new QCheckBox(QStringLiteral("Riportare eventuale arrotondamento di un centesimo nell'imposta"));
     for (QCheckBox* box : {CheckTruncateDecimals, CheckVatCent}) {
         bindCheck(box, 30);
         lockedControls_.push_back(box);
-        layout->addWidget(box);
     }
-    layout->addStretch();
+    SetPageLayout(page, Column({GroupThousands, CheckTruncateDecimals, CheckVatCent, Stretch()}));
 }
 
 // Page 31.
@@ -679,18 +676,14 @@ void TFormDatSys::buildPage41()
 void TFormDatSys::buildPage50()
 {
     QWidget* page = addPage(50);
-    auto* layout = new QVBoxLayout(page);
     auto* title = new QLabel(
         QStringLiteral("Parametri per le copie periodiche di salvataggio (backup) degli archivi del programma"));
     title->setWordWrap(true);
     index(50, title, title->text());
-    layout->addWidget(title);
     CheckBackupEnabled = new QCheckBox(QStringLiteral("Effettuare il salvataggio dei dati"));
     bindCheck(CheckBackupEnabled, 50);
-    layout->addWidget(CheckBackupEnabled);
     GroupSave = new QGroupBox(QStringLiteral(" Salvare "));
     index(50, GroupSave, GroupSave->title());
-    auto* save = new QGridLayout(GroupSave);
     CheckAtStart = new QCheckBox(QStringLiteral("All'avvio del programma"));
     CheckAtExit = new QCheckBox(QStringLiteral("All'uscita del programma"));
     CheckDaily = new QCheckBox(QStringLiteral("Ogni giorno"));
@@ -704,23 +697,17 @@ void TFormDatSys::buildPage50()
     EditMinute->setFixedWidth(40);
     index(50, LabelHour, LabelHour->text());
     index(50, LabelMinute, LabelMinute->text());
-    save->addWidget(CheckAtStart, 0, 0);
-    save->addWidget(CheckAtExit, 1, 0);
-    save->addWidget(CheckDaily, 2, 0);
-    save->addWidget(LabelHour, 2, 1);
-    save->addWidget(EditHour, 2, 2);
-    save->addWidget(LabelMinute, 2, 3);
-    save->addWidget(EditMinute, 2, 4);
+    QGridLayout* save = SetPageLayout(GroupSave, Grid({{CheckAtStart},
+                                                       {CheckAtExit},
+                                                       {CheckDaily, LabelHour, EditHour, LabelMinute, EditMinute}}));
     save->setColumnStretch(5, 1);
-    layout->addWidget(GroupSave);
     CheckConfirm = new QCheckBox(QStringLiteral("Chiedere conferma prima di effettuare il salvataggio"));
     CheckPhotos = new QCheckBox(QStringLiteral("Salvare anche le foto"));
     CheckChangedOnly = new QCheckBox(QStringLiteral("Ottimizzare il salvataggio salvando solo i dati modificati"));
-    for (QCheckBox* box : {CheckConfirm, CheckPhotos, CheckChangedOnly}) {
+    for (QCheckBox* box : {CheckConfirm, CheckPhotos, CheckChangedOnly})
         bindCheck(box, 50);
-        layout->addWidget(box);
-    }
-    layout->addStretch();
+    SetPageLayout(page, Column({title, CheckBackupEnabled, GroupSave, CheckConfirm, CheckPhotos, CheckChangedOnly,
+                                Stretch()}));
 }
 
 // Page 51.

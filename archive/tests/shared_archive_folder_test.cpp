@@ -172,8 +172,9 @@ TEST_F(SharedArchiveFolderTest, ASecondProgramWithTheServersNumberLeavesTheShare
     EXPECT_TRUE(StationNumberHeldElsewhere());
     for (const char* name : {"InfoMu.dat", "InfoMuCf.dat", "InfoMuSt.dat"}) {
         const QString file = shared() + name;
-        if (before.count(file))
+        if (before.count(file)) {
             EXPECT_EQ(FolderBytes(shared())[file], before.at(file)) << name;
+        }
     }
     server.Kill();
     EXPECT_FALSE(StationNumberHeldElsewhere());
