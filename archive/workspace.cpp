@@ -410,16 +410,16 @@ void OpenWorkspace()
     LoadSystemParameters();
     ShellServices().LoadCompanyData();
 
-    // A new installation comes with its standard archives; existing ones are never touched. A folder
-    // set elsewhere that is missing (a network drive not mounted) is left to the folder check.
     // Before anything is written in the archive folder: another program that has it open in a mode
     // that excludes this one ends the start here. A folder not there yet is claimed once made.
     if (!ClaimArchiveFolder())
         return;
+    // A new installation comes with its standard archives; existing ones are never touched. A folder
+    // set elsewhere that is missing (a network drive not mounted) is left to the folder check.
     if (DirectoryExists(ResolveFolderOrDataFolder(ArchiveRootFolder)) ||
         SameFolderText(ArchiveRootFolder, QString::fromLatin1(kDefaultArchiveFolder)))
         CreateMissingStandardArchives();
-    if (!HoldsArchiveFolderLock() && !ClaimArchiveFolder())
+    if (!ClaimArchiveFolder())
         return;
     if (!MultiUserMode || IsServerStation)
         ShellServices().LayDownInstallationData();
@@ -427,7 +427,7 @@ void OpenWorkspace()
     if (ExitRequested)
         return;
     // A folder chosen in the question above is claimed before its leftovers are swept.
-    if (!HoldsArchiveFolderLock() && !ClaimArchiveFolder())
+    if (!ClaimArchiveFolder())
         return;
     RemoveLeftoverSaveFiles();
 

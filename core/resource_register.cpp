@@ -329,11 +329,9 @@ void ResetNamedLocksOnServer()
         return;
     const QString path = GetNamedLockFilePath();
     SharedFile file(SharedFile::LockOn::Companion);
-    const bool opened = file.OpenReadWrite(path);
-    TakeIOResult();
-    if (!opened) {
+    if (!FileExists(FindExistingPath(path))) {
         ResetNamedLockFile(path);
-    } else {
+    } else if (OpenSharedFileWithRetries(file, path, RetryLimit + 1, QString())) {
         // The register is emptied of what nobody holds any more: free names, and names of stations
         // that are not running. A name a running station holds stays its own, or a third station
         // would take it beside it. A server that cannot tell the living from the dead keeps every

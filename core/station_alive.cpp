@@ -22,6 +22,7 @@ int g_aliveStation = 0;
 // A description of its own: closing the station's description (a new number) keeps the folder.
 int g_folderFd = -1;
 bool g_folderShared = false;
+QString g_folderLockPath;
 
 void CloseFolderLock()
 {
@@ -29,6 +30,7 @@ void CloseFolderLock()
         ::close(g_folderFd);
     g_folderFd = -1;
     g_folderShared = false;
+    g_folderLockPath.clear();
 }
 
 void CloseAliveLock()
@@ -74,7 +76,8 @@ int SetLock(int fd, struct flock& lock)
 
 ArchiveFolderUse TakeArchiveFolderLock(bool multiUser)
 {
-    if (g_folderFd >= 0 && g_folderShared == multiUser)
+    // Held already, in this mode and on this folder.
+    if (g_folderFd >= 0 && g_folderShared == multiUser && g_folderLockPath == StationAliveLockPath())
         return ArchiveFolderUse::Free;
     CloseFolderLock();
     const int fd = OpenAliveFile();
@@ -94,6 +97,7 @@ ArchiveFolderUse TakeArchiveFolderLock(bool multiUser)
     }
     g_folderFd = fd;
     g_folderShared = multiUser;
+    g_folderLockPath = StationAliveLockPath();
     return ArchiveFolderUse::Free;
 }
 
