@@ -206,7 +206,7 @@ void TFormDatSys::buildPage90()
     for (QCheckBox* box : {CheckCurrencyConversion, CheckPdfNoSpaces, CheckSizeColourByCategory})
         layout->addWidget(box);
     GroupSizeColourEntry = newRadioGroup(" Inserimento facilitato degli articoli con Taglie e Colori ",
-                                      SizeColourEntryGroup, {"no", "si ", "si Tab. ridotta"}, 90, 3, false);
+                                         SizeColourEntryGroup, {"no", "si ", "si Tab. ridotta"}, 90, 3, false);
     layout->addWidget(GroupSizeColourEntry);
     CheckTwoDigitYears = newCheck("Anno a due cifre (Es. 04/10/08)", 90, false);
     CheckPreviousFolders = newCheck("Utilizza seleziona cartelle precedente", 90, false);
@@ -403,14 +403,14 @@ void TFormDatSys::buildPage80()
     QWidget* page = addPage(80);
     auto* layout = new QVBoxLayout(page);
     GroupStatementSummary = newRadioGroup(" Aggiorna anagrafica dagli estratti conto ", StatementSummaryGroup,
-                                       {"No", "Si, rif. stesso periodo anno precedente",
-                                        "Si, rif. tutto l'anno precedente"},
-                                       80, 1, false);
+                                          {"No", "Si, rif. stesso periodo anno precedente",
+                                           "Si, rif. tutto l'anno precedente"},
+                                          80, 1, false);
     GroupRegistrationCase = newRadioGroup(" Convertire le descrizioni di alcune registrazioni ",
-                                       RegistrationCaseGroup,
-                                       {"convertire tutti i caratteri in maiuscolo", "nessuna conversione",
-                                        "convertire solo il primo carattere in maiuscolo"},
-                                       80, 1, false);
+                                          RegistrationCaseGroup,
+                                          {"convertire tutti i caratteri in maiuscolo", "nessuna conversione",
+                                           "convertire solo il primo carattere in maiuscolo"},
+                                          80, 1, false);
     layout->addWidget(GroupStatementSummary);
     layout->addWidget(GroupRegistrationCase);
     CheckRiBaDueDates = newCheck("Riportare i dati per le Ri.Ba. nelle scadenze clienti", 80, false);
@@ -419,9 +419,9 @@ void TFormDatSys::buildPage80()
     for (QCheckBox* box : {CheckRiBaDueDates, CheckDueDatesAtStart, CheckDueDatesInStatements})
         layout->addWidget(box);
     GroupAfterPdf = newRadioGroup("Dopo la creazione dei Pdf ...", AfterPdfGroup,
-                               {"chiedi se visualizzarli", "visualizzali direttamente",
-                                "avvisa solo che è stato creato", "non fare niente"},
-                               80, 2, false);
+                                  {"chiedi se visualizzarli", "visualizzali direttamente",
+                                   "avvisa solo che è stato creato", "non fare niente"},
+                                  80, 2, false);
     layout->addWidget(GroupAfterPdf);
     auto* numbers = new QGridLayout;
     newField(numbers, 0, "Mesi precedenti da analizzare nella prima nota magazzino", EditStockLedgerMonths, 80);
@@ -437,7 +437,7 @@ void TFormDatSys::buildPage81()
     QWidget* page = addPage(81);
     auto* layout = new QVBoxLayout(page);
     GroupCommission = newRadioGroup(" Calcolo provvigione Agenti ", CommissionGroup,
-                                 {"no", "% sugli articoli", "% sugli agenti", "% sui clienti"}, 81, 4, false);
+                                    {"no", "% sugli articoli", "% sugli agenti", "% sui clienti"}, 81, 4, false);
     layout->addWidget(GroupCommission);
     CheckCommissionMargin = newCheck("Provvigione sulla differenza fra Prezzo di Vendita e Minimo", 81, false);
     CheckMinimumPercent = newCheck("Prezzo Minimo in %", 81, false);
@@ -447,7 +447,7 @@ void TFormDatSys::buildPage81()
     for (QCheckBox* box : {CheckCommissionMargin, CheckMinimumPercent, CheckArticleCodeFirst, CheckStatementBalance})
         layout->addWidget(box);
     GroupRawMaterial = newRadioGroup(" Scaricare la materia prima ", RawMaterialGroup,
-                                  {"solo da Produzione", "solo da Vendita", "da entrambi"}, 81, 3, true);
+                                     {"solo da Produzione", "solo da Vendita", "da entrambi"}, 81, 3, true);
     layout->addWidget(GroupRawMaterial);
     layout->addStretch();
 }
@@ -539,7 +539,7 @@ void TFormDatSys::buildPage70()
     layout->addLayout(numberRow);
     lockedControls_.insert(lockedControls_.end(), {EditJournalNumber, ButtonJournalNumber});
     GroupMovementCodes = newRadioGroup(" Gestire i Codici Movimenti ... ", MovementCodesGroup,
-                                    {"in forma Tabellare", "ad Albero", "in entrambi i modi"}, 70, 3, true);
+                                       {"in forma Tabellare", "ad Albero", "in entrambi i modi"}, 70, 3, true);
     captions_[70].back().text = GroupMovementCodes->title().trimmed() + QStringLiteral(", Tabellare o ad Albero");
     layout->addWidget(GroupMovementCodes);
     CheckShowJournalNumber = newCheck("Visualizzare il progressivo a fine registrazione", 70, true);
@@ -680,7 +680,7 @@ void TFormDatSys::buildPage100()
                            CheckThirdDimension})
         layout->addWidget(box);
     GroupDimensionUnit = newRadioGroup(" Esprimere le dimensioni in...  ", DimensionUnitGroup,
-                                    {"metri", "metri,000", "decimetri", "centimetri", "millimetri"}, 100, 5, true);
+                                       {"metri", "metri,000", "decimetri", "centimetri", "millimetri"}, 100, 5, true);
     layout->addWidget(GroupDimensionUnit);
     layout->addStretch();
 }

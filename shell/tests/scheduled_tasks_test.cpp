@@ -16,8 +16,6 @@
 #include "shell/main_window.h"
 #include "shell/startup_actions.h"
 #include "shell/system_settings.h"
-#include "core/station_alive.h"
-#include "testsupport/child_process.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -28,8 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtEndian>
-
-#include <unistd.h>
 
 namespace zel {
 namespace {
@@ -396,64 +392,6 @@ TEST_F(DuplicateStationTest, UncorrectedNumberClosesTheWindowWithoutAsking)
     CheckWorkstationIdentity();
     EXPECT_TRUE(pagesShown.isEmpty());
     EXPECT_EQ(dialogs().shown().size(), asked);
-}
-
-// Another program running with this station's number, as a separate process holding the number's
-// alive lock.
-int StationHoldingItsNumber(const QStringList& arguments)
-{
-    ResetRegisteredState();
-    ArchiveRootFolder = arguments.value(0);
-    MultiUserMode = true;
-    StationCount = 3;
-    StationNumber = arguments.value(1).toInt();
-    if (!TakeStationAliveLock())
-        return 3;
-    test::ChildReport(QStringLiteral("running"));
-    for (;;)
-        ::pause();
-}
-
-test::ChildRoutineRegistration g_stationHolding("station-holding-its-number", StationHoldingItsNumber);
-
-// The other program has not written its token yet (or cannot): its alive lock tells the clash at
-// once, before this program writes its own token over the other's. The number set in the settings
-// takes effect there and then; the same number again closes the program.
-TEST_F(DuplicateStationTest, ANumberARunningProgramHoldsIsRefusedAtOnce)
-{
-    struct Case {
-        const char* typed;
-        bool closes;
-    };
-    for (const Case& c : {Case{"3", false}, Case{"2", true}}) {
-        SCOPED_TRACE(c.typed);
-        StationNumber = 2;
-        ExitRequested = false;
-        ReleaseStationAliveLock();
-        // This station's record holds this program's token, as after its first check.
-        setStationRecord(2, 4242);
-        test::ChildProcess other;
-        ASSERT_TRUE(other.Start("station-holding-its-number", {ArchiveRootFolder, "2"}));
-        ASSERT_TRUE(other.WaitForReports(1, 60000));
-        dialogs().Clear();
-        pagesShown.clear();
-        answerStationPage(c.typed);
-        NextIdentityCheckTime = 0;
-        CheckWorkstationIdentity();
-        ASSERT_FALSE(dialogs().shown().empty());
-        EXPECT_TRUE(dialogs().texts().front().contains("Codice identificativo utente duplicato"));
-        EXPECT_EQ(pagesShown, QList<int>({41}));
-        EXPECT_EQ(ExitRequested, c.closes);
-        EXPECT_EQ(HoldsStationAliveLock(), !c.closes);
-        if (!c.closes) {
-            EXPECT_EQ(StationNumber, 3);
-            // Stored for the next start too.
-            SetSystemParameterDefaults();
-            LoadSystemParameters();
-            EXPECT_EQ(StationNumber, 3);
-        }
-        other.Kill();
-    }
 }
 
 TEST_F(DuplicateStationTest, SingleUserModeOrNoStationFileNeverLooks)

@@ -5,6 +5,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/workspace.h"
+#include "core/slot_file.h"
 #include "testsupport/child_process.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "core/about_box.h"
