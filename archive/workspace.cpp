@@ -170,9 +170,11 @@ void RemoveLeftoverSaveFiles()
 namespace {
 
 // Step 6: only the server recreates the shared files; the day state is taken from InfoMu.dat before.
+// A second program started with the server's number (its alive lock is held by the running server)
+// touches neither: it is refused as a duplicate station as the main window shows.
 void RecreateMultiUserFilesOnServer()
 {
-    if (!MultiUserMode || !IsServerStation)
+    if (!MultiUserMode || !IsServerStation || !HoldsStationAliveLock())
         return;
     GetMultiUserInfoFilePath();
     bool created = false;
@@ -197,7 +199,42 @@ void CreateArchiveFolderTree()
             EnsureFolderExists(JoinFolderAndName(filed, QString::fromLatin1(sub)));
 }
 
+// The texts of a refused archive folder: who has it open and how the stations are set up.
+QString ArchiveFolderInUseText(ArchiveFolderUse use)
+{
+    const QString folder = QLatin1Char('"') + NativePath(ResolveFolderOrDataFolder(ArchiveRootFolder)) + QLatin1Char('"');
+    const QString how = QStringLiteral(
+        "Per lavorare da più postazioni sugli stessi dati attivare la multiutenza su ogni postazione: menu "
+        "Utilità -> Dati Sistema -> Archivi (Multiutenza), \"Attivare la multiutenza\", con un Codice "
+        "identificativo utente diverso per ogni postazione (1 è il Server); la modifica vale dal successivo "
+        "avvio del programma.");
+    if (use == ArchiveFolderUse::Stations)
+        return QStringLiteral("La cartella dati ") + folder
+               + QStringLiteral(" è in uso da postazioni in multiutenza e questo programma è in modalità monoutente: "
+                                "non può aprirla senza rischiare di scrivere sul lavoro delle altre postazioni. ")
+               + QStringLiteral("Chiudere il programma sulle altre postazioni per cambiare le impostazioni. ") + how;
+    if (MultiUserMode)
+        return QStringLiteral("La cartella dati ") + folder
+               + QStringLiteral(" è in uso da un altro programma in modalità monoutente: questa postazione non può "
+                                "aprirla finché quel programma è aperto. ")
+               + how;
+    return QStringLiteral("La cartella dati ") + folder
+           + QStringLiteral(" è già in uso da un altro programma in modalità monoutente: due programmi in modalità "
+                            "monoutente non possono lavorare sugli stessi dati. Chiudere l'altro programma. ")
+           + how;
+}
+
 }  // namespace
+
+bool ClaimArchiveFolder()
+{
+    const ArchiveFolderUse use = TakeArchiveFolderLock(MultiUserMode);
+    if (use == ArchiveFolderUse::Free || use == ArchiveFolderUse::NoLockFile)
+        return true;
+    ShowError(ArchiveFolderInUseText(use));
+    ExitRequested = true;
+    return false;
+}
 
 void SetWorkingFolders(const QString& archiveFolder, const QString& journalFolder,
                        const QString& docPdfFolder, const QString& exchangeFolder,
@@ -260,7 +297,35 @@ QString GetInstallationSettingsPath()
     return JoinSysFolder(QStringLiteral("zeInstall.dat"));
 }
 
+namespace {
+void ReadInstallationFile();
+}  // namespace
+
 void LoadInstallationSettings()
+{
+    ReadInstallationFile();
+    RetryLimit = MultiUserMode ? 5 : 3;
+}
+
+namespace {
+
+// The four installation settings as held now: read and written around a look at the file, which
+// leaves the running program's values as they were.
+struct InstallationValues {
+    bool multiUser = MultiUserMode;
+    int stationCount = StationCount;
+    bool trace = TraceEnabled;
+    bool maintenance = MaintenanceMode;
+    void restore() const
+    {
+        MultiUserMode = multiUser;
+        StationCount = stationCount;
+        TraceEnabled = trace;
+        MaintenanceMode = maintenance;
+    }
+};
+
+void ReadInstallationFile()
 {
     SetParameterLineDefaults(InstallationLines());
     ParameterFile file;
@@ -271,7 +336,38 @@ void LoadInstallationSettings()
         file.close();
     }
     StationCount = std::clamp(StationCount, 1, 99);
-    RetryLimit = MultiUserMode ? 5 : 3;
+}
+
+}  // namespace
+
+InstallationChoice ReadInstallationChoice()
+{
+    const InstallationValues running;
+    ReadInstallationFile();
+    const InstallationChoice stored{MultiUserMode, StationCount};
+    running.restore();
+    return stored;
+}
+
+bool SaveInstallationChoice(const InstallationChoice& choice)
+{
+    const InstallationValues running;
+    ReadInstallationFile();
+    MultiUserMode = choice.multiUser;
+    StationCount = std::clamp(choice.stationCount, 1, 99);
+    bool written = false;
+    try {
+        ParameterFile file;
+        if (OpenParameterFileForWrite(file, false, GetInstallationSettingsPath())) {
+            WriteParameterLines(file, InstallationLines());
+            file.close();
+            written = true;
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    running.restore();
+    return written && ReadInstallationChoice() == choice;
 }
 
 bool IsDataFolderMissing()
@@ -314,15 +410,24 @@ void OpenWorkspace()
     LoadSystemParameters();
     ShellServices().LoadCompanyData();
 
+    // Before anything is written in the archive folder: another program that has it open in a mode
+    // that excludes this one ends the start here. A folder not there yet is claimed once made.
+    if (!ClaimArchiveFolder())
+        return;
     // A new installation comes with its standard archives; existing ones are never touched. A folder
     // set elsewhere that is missing (a network drive not mounted) is left to the folder check.
     if (DirectoryExists(ResolveFolderOrDataFolder(ArchiveRootFolder)) ||
         SameFolderText(ArchiveRootFolder, QString::fromLatin1(kDefaultArchiveFolder)))
         CreateMissingStandardArchives();
+    if (!ClaimArchiveFolder())
+        return;
     if (!MultiUserMode || IsServerStation)
         ShellServices().LayDownInstallationData();
     CheckArchiveFolder();
     if (ExitRequested)
+        return;
+    // A folder chosen in the question above is claimed before its leftovers are swept.
+    if (!ClaimArchiveFolder())
         return;
     RemoveLeftoverSaveFiles();
 
@@ -359,7 +464,7 @@ void OpenWorkspace()
 
     // The shared archives are compacted, sorted and linked to their statements only by a single
     // station or by the server's first start of the day: the others must not renumber them.
-    const bool upkeep = !MultiUserMode || IsServerFirstStartOfDay();
+    const bool upkeep = !MultiUserMode || (IsServerFirstStartOfDay() && HoldsStationAliveLock());
     for (const WorkspaceArchive& a : ArchivesInLoadOrder()) {
         RecArchivio* archive = a.descriptor->get();
         LoadArchive(archive, archive->NOME_ARCH7, upkeep, a.reportFailure);
@@ -394,6 +499,8 @@ void CloseWorkspace()
     for (ArchiveDescriptor* descriptor : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
         FreeArchiveDescriptor(*descriptor);
     FreeWaitWindow();
+    // Last: everything this program writes at its close is written while the folder is its own.
+    ReleaseArchiveFolderLock();
 }
 
 void SortArchiveOnOpen(RecArchivio* archive)
@@ -431,7 +538,7 @@ void UnlockMultiUserArchives()
     if (!AskYesNo(QStringLiteral("Confermi sblocco archivi")))
         return;
     if (CreaRecMultiUt()) {
-        ResetNamedLocksOnServer();
+        EmptyNamedLocksRegister();
         ShowInfo(QStringLiteral("Archivi multiutenza sbloccati"));
     } else {
         ShowError(QStringLiteral("Impossibile sbloccare gli archivi"));

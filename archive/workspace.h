@@ -18,6 +18,16 @@ extern int& WorkingYear;
 // RetryLimit follows: 5 in multi-user mode, 3 otherwise.
 QString GetInstallationSettingsPath();
 void LoadInstallationSettings();
+// The mode and number of stations as zeInstall.dat holds them, which the next start takes; the
+// running program's values stay. The save keeps the file's other lines and reports whether the
+// file now holds the choice.
+struct InstallationChoice {
+    bool multiUser = false;
+    int stationCount = 1;
+    bool operator==(const InstallationChoice&) const = default;
+};
+InstallationChoice ReadInstallationChoice();
+bool SaveInstallationChoice(const InstallationChoice& choice);
 
 // The five area folders follow the archive folder; the journal folder keeps a second copy.
 extern QString& DueDatesFolder;
@@ -46,6 +56,12 @@ void SetProgramFileFolderOverride(const QString& folder);
 
 // The archive folder is set and holds no "Clienti.A1R".
 bool IsDataFolderMissing();
+
+// Claims the archive folder for this program (core/station_alive.h): a single-user program alone,
+// a station beside the other stations. When another program has it open in a mode that excludes
+// this one, says who and how multi-user mode is switched on, sets ExitRequested and returns false.
+// A folder where no lock file can be made (not there yet) counts as claimed.
+bool ClaimArchiveFolder();
 
 // Starts and opens the workspace (folders, defaults, parameter files, the archive folder check,
 // the multi-user files on the server, today's date, the four archives, the folder tree). The

@@ -224,8 +224,11 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
 
     bool result = true;
     int deadHolder = 0;
+    // A station without a name is shown by its number alone, never as "N - ".
     if (position >= 0)
-        LastNamedLockHolder = QString::number(record.Station) + QStringLiteral(" - ") + record.Holder;
+        LastNamedLockHolder = IsBlank(record.Holder)
+                                  ? QString::number(record.Station)
+                                  : QString::number(record.Station) + QStringLiteral(" - ") + record.Holder.trimmed();
     // A name held by a station that was killed is taken over.
     if (position >= 0 && record.State != 0 && state != 0 && MayTakeOverFrom(record.Station))
         deadHolder = record.Station;
@@ -258,6 +261,9 @@ void ReleaseNamedLocksLeftByThisStation()
 {
     QString unused = QStringLiteral("-");
     if (PrepareNamedLockName(unused) || !HoldsStationAliveLock())
+        return;
+    // A register not made yet holds no name of this station: no quiet attempts are spent on it.
+    if (!FileExists(FindExistingPath(GetNamedLockFilePath())))
         return;
     SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
@@ -321,7 +327,43 @@ void ResetNamedLocksOnServer()
 {
     if (!MultiUserMode)
         return;
+    const QString path = GetNamedLockFilePath();
+    SharedFile file(SharedFile::LockOn::Companion);
+    if (!FileExists(FindExistingPath(path))) {
+        ResetNamedLockFile(path);
+    } else if (OpenSharedFileWithRetries(file, path, RetryLimit + 1, QString())) {
+        // The register is emptied of what nobody holds any more: free names, and names of stations
+        // that are not running. A name a running station holds stays its own, or a third station
+        // would take it beside it. A server that cannot tell the living from the dead keeps every
+        // held name ("Sblocca Archivi" empties them all).
+        BinaryFile& data = file.file();
+        const qint64 count = data.Size() / kNamedLockRecordSize;
+        data.Seek(0);
+        const QByteArray all = data.Read(count * kNamedLockRecordSize);
+        QByteArray kept;
+        for (qint64 i = 0; i < count; ++i) {
+            const QByteArray bytes = all.mid(i * kNamedLockRecordSize, kNamedLockRecordSize);
+            const int station = uchar(bytes[kStationOffset]);
+            const bool alive = !HoldsStationAliveLock() || (station != StationNumber && IsStationAlive(station));
+            if (bytes[kStateOffset] != 0 && alive)
+                kept += bytes;
+        }
+        if (kept.size() != all.size() || count * kNamedLockRecordSize != data.Size())
+            file.Replace(path, kept);
+        TakeIOResult();
+        file.Close();
+        TakeIOResult();
+        namedLockState.places.clear();
+    }
+    TakeNamedLock(QStringLiteral("Inizio"));
+}
+
+void EmptyNamedLocksRegister()
+{
+    if (!MultiUserMode)
+        return;
     ResetNamedLockFile(GetNamedLockFilePath());
+    namedLockState.places.clear();
     TakeNamedLock(QStringLiteral("Inizio"));
 }
 

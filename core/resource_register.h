@@ -31,7 +31,8 @@ struct RecNamedLock {
     QString Name;
 };
 
-// After a request that met the name's record: its station number + " - " + its holder; else empty.
+// After a request that met the name's record: its station number + " - " + its holder, the number
+// alone when the holder has no name; else empty.
 extern QString& LastNamedLockHolder;
 // The last request could not use the register at all (the user gave up, or ExitRequested).
 extern bool& NamedLockUnavailable;
@@ -62,7 +63,11 @@ bool ReleaseNamedLock(const QString& name);
 bool TakeNamedLockWithPrompt(const QString& name, const QString& subject);
 // The subject "L'Archivio " + title.
 bool TakeArchiveNamedLock(const QString& name, const QString& title);
-// The server's start and "Sblocca Archivi": empties the register and takes "INIZIO".
+// The server's start: empties the register of the names nobody holds any more (free ones, and those
+// of stations that are not running, this station's earlier run included) and takes "INIZIO". Names
+// held by running stations stay theirs; without its own alive lock the server keeps every held name.
 void ResetNamedLocksOnServer();
+// "Sblocca Archivi": empties the register whole and takes "INIZIO".
+void EmptyNamedLocksRegister();
 
 }  // namespace zel

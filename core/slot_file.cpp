@@ -519,6 +519,10 @@ void ReleaseSlotsLeftByThisStation()
 {
     if (!MultiUserMode || !HoldsStationAliveLock() || ExitRequested)
         return;
+    // A slot file or an owner file not made yet holds nothing this station left (the first start of
+    // an installation): no attempts are spent waiting for it.
+    if (!FileExists(FindExistingPath(GetMultiUserInfoFilePath())) || !FileExists(FindExistingPath(SlotOwnerFilePath())))
+        return;
     SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, QString()))
         return;

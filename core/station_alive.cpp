@@ -19,6 +19,19 @@ namespace {
 
 int g_aliveFd = -1;
 int g_aliveStation = 0;
+// A description of its own: closing the station's description (a new number) keeps the folder.
+int g_folderFd = -1;
+bool g_folderShared = false;
+QString g_folderLockPath;
+
+void CloseFolderLock()
+{
+    if (g_folderFd >= 0)
+        ::close(g_folderFd);
+    g_folderFd = -1;
+    g_folderShared = false;
+    g_folderLockPath.clear();
+}
 
 void CloseAliveLock()
 {
@@ -28,7 +41,10 @@ void CloseAliveLock()
     g_aliveStation = 0;
 }
 
-StateResetRegistration g_stationAliveReset([] { CloseAliveLock(); });
+StateResetRegistration g_stationAliveReset([] {
+    CloseAliveLock();
+    CloseFolderLock();
+});
 
 struct flock ByteOf(int station, short type)
 {
@@ -47,7 +63,53 @@ int OpenAliveFile()
     return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 
+int SetLock(int fd, struct flock& lock)
+{
+    int result;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
 }  // namespace
+
+ArchiveFolderUse TakeArchiveFolderLock(bool multiUser)
+{
+    // Held already, in this mode and on this folder.
+    if (g_folderFd >= 0 && g_folderShared == multiUser && g_folderLockPath == StationAliveLockPath())
+        return ArchiveFolderUse::Free;
+    CloseFolderLock();
+    const int fd = OpenAliveFile();
+    if (fd < 0)
+        return ArchiveFolderUse::NoLockFile;
+    struct flock lock = ByteOf(0, multiUser ? F_RDLCK : F_WRLCK);
+    if (SetLock(fd, lock) != 0) {
+        // Who holds it: an exclusive holder is a single-user program, shared holders are stations.
+        struct flock probe = ByteOf(0, F_WRLCK);
+        const bool tested = ::fcntl(fd, F_OFD_GETLK, &probe) == 0;
+        ::close(fd);
+        if (tested && probe.l_type == F_RDLCK)
+            return ArchiveFolderUse::Stations;
+        // A holder gone between the two calls is taken for a single-user one: the start says so and
+        // stops, and the next attempt finds the folder free.
+        return ArchiveFolderUse::SingleUser;
+    }
+    g_folderFd = fd;
+    g_folderShared = multiUser;
+    g_folderLockPath = StationAliveLockPath();
+    return ArchiveFolderUse::Free;
+}
+
+void ReleaseArchiveFolderLock()
+{
+    CloseFolderLock();
+}
+
+bool HoldsArchiveFolderLock()
+{
+    return g_folderFd >= 0;
+}
 
 QString StationAliveLockPath()
 {
@@ -70,11 +132,7 @@ bool TakeStationAliveLock()
     if (fd < 0)
         return false;
     struct flock lock = ByteOf(StationNumber, F_WRLCK);
-    int result;
-    do {
-        result = ::fcntl(fd, F_OFD_SETLK, &lock);
-    } while (result == -1 && errno == EINTR);
-    if (result != 0) {
+    if (SetLock(fd, lock) != 0) {
         ::close(fd);
         return false;
     }
@@ -91,6 +149,19 @@ void ReleaseStationAliveLock()
 bool HoldsStationAliveLock()
 {
     return MultiUserMode && g_aliveFd >= 0 && g_aliveStation == StationNumber;
+}
+
+bool StationNumberHeldElsewhere()
+{
+    if (!MultiUserMode || HoldsStationAliveLock() || StationNumber < 1)
+        return false;
+    const int fd = OpenAliveFile();
+    if (fd < 0)
+        return false;
+    struct flock lock = ByteOf(StationNumber, F_WRLCK);
+    const bool tested = ::fcntl(fd, F_OFD_GETLK, &lock) == 0;
+    ::close(fd);
+    return tested && lock.l_type != F_UNLCK;
 }
 
 bool IsStationAlive(int station)

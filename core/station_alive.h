@@ -14,6 +14,12 @@
 //
 // Takeovers happen only on a station that holds its own alive lock: a station that cannot tell the
 // living from the dead leaves every lock as it is.
+//
+// Byte 0 of the same file tells which programs have the archive folder open, in either mode: a
+// single-user program holds it exclusively, each station of a multi-user installation holds it
+// shared. So a single-user program refuses a folder that any other program has open, and a station
+// refuses one that a single-user program has open; stations of a network installation share it.
+// The lock is held from the opening of the workspace to its closing, and dies with the process.
 
 #include <QString>
 
@@ -22,6 +28,20 @@ namespace zel {
 inline constexpr int kEventDeadStationLockTaken = 80;  // main log: a lock of a dead station taken over
 
 QString StationAliveLockPath();
+
+// Who else has the archive folder open, as met by TakeArchiveFolderLock.
+enum class ArchiveFolderUse {
+    Free,             // taken: no other program has it open in a mode that excludes this one
+    SingleUser,       // a program in single-user mode has it open
+    Stations,         // stations of a multi-user installation have it open
+    NoLockFile,       // the lock file cannot be opened or created (a folder not there yet, read only)
+};
+
+// Takes byte 0 of InfoMuSt.lck: exclusive for a single-user program, shared for a station. Taking
+// it again in the same mode keeps the lock held.
+ArchiveFolderUse TakeArchiveFolderLock(bool multiUser);
+void ReleaseArchiveFolderLock();
+bool HoldsArchiveFolderLock();
 QString SlotOwnerFilePath();
 
 // Takes this station's alive lock (MultiUserMode only). False when another running process holds
@@ -29,6 +49,9 @@ QString SlotOwnerFilePath();
 bool TakeStationAliveLock();
 void ReleaseStationAliveLock();
 bool HoldsStationAliveLock();
+// Another running program holds the alive lock of this station's number (MultiUserMode only): two
+// programs were given the same number. False while this program holds it.
+bool StationNumberHeldElsewhere();
 // True when station runs. Without an own alive lock every station counts as running.
 bool IsStationAlive(int station);
 // Whether what station holds may be taken over: held by another station that is not running.

@@ -50,18 +50,29 @@ StateResetRegistration resetCompanySwitch([] { companySwitchState = CompanySwitc
 constexpr const char* kCompanyTemporaryFiles[] = {"AppUscVd.tmp", "AppUscSm.tmp", "AppUscCp.tmp", "AppUscIv.tmp",
                                                   "AppUscSM.tmp"};
 
-// The suspended sales and loads that the counter and the goods loading keep in the program's
-// temporary folder, one per mode and operator: they belong to the company that is closed, and
-// would come back in the next company's windows.
+// The suspended work that the windows keep in the program's temporary folder: the counter's sales
+// (retail and unload, one per operator) and its hand-over from the document editor, the goods
+// loading's three modes (one per operator), the suspended production run, the production list
+// handed over by the documents, the quick edit of the journal's registrations and the counter's
+// last receipt. Each holds codes, quantities and prices of the company that is closed, and would
+// come back in the next company's windows as its own.
+bool IsSuspendedWorkFile(const QString& name)
+{
+    static const QRegularExpression perOperator(QStringLiteral("^AppUsc(Vd|Sm|SM|Cp|Iv|Sp)([0-9][0-9])?\\.tmp$"));
+    static const QStringList single = {QStringLiteral("AppUscDL.tmp"), QStringLiteral("AppVendDett.tmp"),
+                                       QStringLiteral("NfDisLav.tmp"), QStringLiteral("Tab_pModDaa.tmp"),
+                                       QStringLiteral("ArtcRegCas.tmp")};
+    return perOperator.match(name).hasMatch() || single.contains(name);
+}
+
 void RemoveSuspendedRunsOfTheClosedCompany()
 {
-    static const QRegularExpression suspended(QStringLiteral("^AppUsc(Vd|Sm|SM|Cp|Iv)([0-9][0-9])?\\.tmp$"));
     if (IsBlank(TempFolder))
         return;
-    const QDir folder(TempFolder);
-    for (const QString& name : folder.entryList(QDir::Files))
-        if (suspended.match(name).hasMatch())
-            QFile::remove(JoinTempFolder(name));
+    const QDir folder(FindExistingPath(TempFolder));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (IsSuspendedWorkFile(name))
+            QFile::remove(folder.filePath(name));
 }
 
 QString SettingsFilePath(const QString& folder, const QString& name)
@@ -109,6 +120,8 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
     if (form)
         form->SaveToolbarChoice();
     StartupActions().CloseWorkspace();
+    // Gone before the next company's windows can meet them.
+    RemoveSuspendedRunsOfTheClosedCompany();
 
     // The user archive's name is that of the company being closed.
     const QStringList names = CompanySettingsFileNames(keepPersonalisationApart);
@@ -144,7 +157,6 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
     // Bare names, as the programs that leave them write them: on Linux the two spellings are two files.
     for (const char* name : kCompanyTemporaryFiles)
         QFile::remove(QString::fromLatin1(name));
-    RemoveSuspendedRunsOfTheClosedCompany();
     if (form)
         RefreshArchiveMenus(*form);
 }

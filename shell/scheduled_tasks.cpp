@@ -4,7 +4,9 @@
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/message_dialogs.h"
+#include "core/resource_register.h"
 #include "core/slot_file.h"
+#include "core/station_alive.h"
 #include "docflow/ecommerce_export.h"
 #include "shell/main_window.h"
 #include "shell/system_settings.h"
@@ -80,13 +82,34 @@ void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& a
         SetEcommerceWindow(EcommerceRepeatHours, EcommerceRepeatMinutes, now);
 }
 
-void CheckWorkstationIdentity()
+namespace {
+
+// Another running program has this station's number. The alive lock of the number tells it at once
+// and before this program writes its token over the other's; the token in the station's record
+// tells it for a program that cannot hold the lock. A number found free is taken here, with what an
+// earlier, killed run under it left locked.
+bool StationNumberDuplicated()
 {
+    if (!HoldsStationAliveLock()) {
+        if (TakeStationAliveLock()) {
+            ReleaseSlotsLeftByThisStation();
+            ReleaseNamedLocksLeftByThisStation();
+        } else if (StationNumberHeldElsewhere()) {
+            return true;
+        }
+    }
     // Without the shared station file there is no other station to clash with; the network failure
     // itself is reported by the operations that need the file.
-    if (!MultiUserMode || !FileExists(FindExistingPath(GetMultiUserInfoFilePath())))
-        return;
-    if (CheckStationIdentity(IdentityTokenPending) == 0)
+    if (!FileExists(FindExistingPath(GetMultiUserInfoFilePath())))
+        return false;
+    return CheckStationIdentity(IdentityTokenPending) != 0;
+}
+
+}  // namespace
+
+void CheckWorkstationIdentity()
+{
+    if (!MultiUserMode || !StationNumberDuplicated())
         return;
     TForm1* form = MainForm();
     if (!ExitRequested) {
@@ -96,7 +119,7 @@ void CheckWorkstationIdentity()
             form->UpdateMainStatusBar();
         // Look again at once, with the number the user may have changed.
         NextIdentityCheckTime = 0;
-        if (CheckStationIdentity(IdentityTokenPending) == 0)
+        if (!StationNumberDuplicated())
             return;
         ExitRequested = true;
     }

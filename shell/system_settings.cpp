@@ -18,6 +18,7 @@
 #include "core/help_viewer.h"
 #include "core/manual_document_form.h"
 #include "core/io_checks.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -302,451 +303,478 @@ void TFormDatSys::index(int code, QWidget* widget, const QString& text)
     captions_[code].push_back({widget, text});
 }
 
+void TFormDatSys::bindCheck(QCheckBox* box, int code)
+{
+    connect(box, &QCheckBox::clicked, this, [this] { UpdateSystemSettingsControls(); });
+    index(code, box, box->text());
+}
+
+void TFormDatSys::fillRadioGroup(QGroupBox* group, QButtonGroup*& buttons, const QStringList& items, int code,
+                                 int columns)
+{
+    buttons = new QButtonGroup(group);
+    auto* grid = new QGridLayout(group);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], group);
+        buttons->addButton(radio, i);
+        grid->addWidget(radio, i / columns, i % columns);
+    }
+    index(code, group, group->title());
+    connect(buttons, &QButtonGroup::idClicked, this, [this] { UpdateSystemSettingsControls(); });
+}
+
 void TFormDatSys::buildPages()
 {
-    const auto recheck = [this] { UpdateSystemSettingsControls(); };
-    const auto bindCheck = [this, recheck](QCheckBox* box, int code) {
-        connect(box, &QCheckBox::clicked, this, recheck);
-        index(code, box, box->text());
-    };
-    const auto radioGroup = [this](QGroupBox* group, QButtonGroup*& buttons, const QStringList& items, int code,
-                                   int columns) {
-        buttons = new QButtonGroup(group);
-        auto* grid = new QGridLayout(group);
-        for (int i = 0; i < items.size(); ++i) {
-            auto* radio = new QRadioButton(items[i], group);
-            buttons->addButton(radio, i);
-            grid->addWidget(radio, i / columns, i % columns);
-        }
-        index(code, group, group->title());
-        connect(buttons, &QButtonGroup::idClicked, this, [this] { UpdateSystemSettingsControls(); });
-    };
+    buildPage10();
+    buildPage11();
+    buildPage12();
+    buildPage20();
+    buildPage30();
+    buildPage31();
+    buildPage40();
+    buildPage41();
+    buildPage50();
+    buildPage51();
+    buildMorePages();
+}
 
-    // Page 10.
-    {
-        QWidget* page = addPage(10);
-        auto* layout = new QVBoxLayout(page);
-        GroupStartMenu = new QGroupBox(QStringLiteral(" Menu da aprire all'avvio del programma "));
-        radioGroup(GroupStartMenu, StartMenuGroup,
+// Page 10.
+void TFormDatSys::buildPage10()
+{
+    QWidget* page = addPage(10);
+    GroupStartMenu = new QGroupBox(QStringLiteral(" Menu da aprire all'avvio del programma "));
+    fillRadioGroup(GroupStartMenu, StartMenuGroup,
                    {"Ultimo", "Anagrafica", "Vendite", "Acquisti", "E/Conti", "Magazzino", "P.Nota", "Scadenze",
                     "Analisi"},
                    10, 3);
-        layout->addWidget(GroupStartMenu);
-        auto* titles = new QGridLayout;
-        const char* const captions[4] = {"Titolo \"Preventivi\"", "Titolo \"Ordini Clienti\"", "Titolo \"DdT\"",
-                                         "Titolo \"Fatture\""};
-        for (int i = 0; i < 4; ++i) {
-            auto* label = new QLabel(QString::fromUtf8(captions[i]));
-            EditTitles[i] = new QLineEdit;
-            titles->addWidget(label, i, 0);
-            titles->addWidget(EditTitles[i], i, 1);
-            index(10, label, label->text());
-        }
-        layout->addLayout(titles);
-        layout->addStretch();
+    const char* const captions[4] = {"Titolo \"Preventivi\"", "Titolo \"Ordini Clienti\"", "Titolo \"DdT\"",
+                                     "Titolo \"Fatture\""};
+    QLabel* labels[4];
+    for (int i = 0; i < 4; ++i) {
+        labels[i] = new QLabel(QString::fromUtf8(captions[i]));
+        EditTitles[i] = new QLineEdit;
+        index(10, labels[i], labels[i]->text());
     }
-    // Page 11.
-    {
-        QWidget* page = addPage(11);
-        auto* layout = new QVBoxLayout(page);
-        GroupMenuKind = new QGroupBox(QStringLiteral(" Attivare il menu ... "));
-        auto* kind = new QHBoxLayout(GroupMenuKind);
-        CheckOrizzontale = new QCheckBox(QStringLiteral("Orizzontale"));
-        CheckVerticale = new QCheckBox(QStringLiteral("Verticale"));
-        ImageMenuPreview = new QLabel;
-        ImageMenuPreview->setFixedSize(160, 90);
-        ImageMenuPreview->setScaledContents(true);
-        auto* boxes = new QVBoxLayout;
-        boxes->addWidget(CheckOrizzontale);
-        boxes->addWidget(CheckVerticale);
-        kind->addLayout(boxes);
-        kind->addWidget(ImageMenuPreview);
-        index(11, GroupMenuKind, GroupMenuKind->title());
-        for (QCheckBox* box : {CheckOrizzontale, CheckVerticale}) {
-            index(11, box, box->text());
-            connect(box, &QCheckBox::clicked, this, [this] {
-                UpdateMenuPreview();
-                UpdateSystemSettingsControls();
-            });
-        }
-        layout->addWidget(GroupMenuKind);
-        auto* areas = new QGroupBox(QStringLiteral(" Visualizza i menu "));
-        auto* grid = new QGridLayout(areas);
-        for (int i = 0; i < kVisibleAreaCount; ++i) {
-            CheckAreas[i] = new QCheckBox(QString::fromUtf8(kAreaCaptions[i]));
-            grid->addWidget(CheckAreas[i], i / 5, i % 5);
-            index(11, CheckAreas[i], CheckAreas[i]->text());
-            lockedControls_.push_back(CheckAreas[i]);
-        }
-        index(11, areas, areas->title());
-        layout->addWidget(areas);
-        layout->addStretch();
-    }
-    // Page 12.
-    {
-        QWidget* page = addPage(12);
-        auto* grid = new QGridLayout(page);
-        const QStringList sales{"Vendita al dettaglio", "Registra Incassi", "Preventivi", "Ordini", "DdT", "Fatture"};
-        const QStringList captions{" Tasti attivi nel menu Orizzontale delle Vendite ",
-                                   " Tasti attivi nel menu Orizzontale degli Acquisti ",
-                                   " Tasti attivi nel menu Verticale delle Vendite ",
-                                   " Tasti attivi nel menu Verticale degli Acquisti ",
-                                   " Opzioni \"Trasferisci\" attive nel menu delle Vendite ",
-                                   " Opzioni \"Trasferisci\" attive nel menu degli Acquisti "};
-        const std::array<QStringList, 6> items{
-            sales,
-            QStringList{"Carico Manuale", "Registra Pagamenti", "Ordini", "DdT", "Fatture"},
-            sales,
-            QStringList{"Carico Manuale", "Carico da Inventario", "Registra Pagamenti", "Ordini", "DdT", "Fatture"},
-            QStringList(6, QString()),
-            QStringList{"Ordini  ->  DdT", "Ordini  ->  Fatture", "DdT  ->  Fatture"}};
-        for (int i = 0; i < 6; ++i) {
-            GroupCommands[i] = new QGroupBox(captions[i]);
-            auto* box = new QVBoxLayout(GroupCommands[i]);
-            ListCommands[i] = MakeCheckList(items[i], GroupCommands[i]);
-            box->addWidget(ListCommands[i]);
-            grid->addWidget(GroupCommands[i], i / 2, i % 2);
-            index(12, GroupCommands[i], captions[i]);
-        }
-    }
-    // Page 20.
-    {
-        QWidget* page = addPage(20);
-        auto* layout = new QVBoxLayout(page);
-        CheckFiscalPrinter = new QCheckBox(QStringLiteral("Gestire la stampa dello scontrino su stampante fiscale"));
-        bindCheck(CheckFiscalPrinter, 20);
-        layout->addWidget(CheckFiscalPrinter);
-        GroupFiscalPrinter = new QGroupBox(QStringLiteral(" Parametri stampante fiscale "));
-        index(20, GroupFiscalPrinter, GroupFiscalPrinter->title());
-        auto* group = new QGridLayout(GroupFiscalPrinter);
-        auto* kindLabel = new QLabel(QStringLiteral("Selezionare Tipo / Funzionamento "));
-        index(20, kindLabel, kindLabel->text());
-        ComboPrinterKind = new QComboBox;
-        ComboPrinterKind->addItems(
-            {QStringLiteral("Stampanti Fiscali o Registratori di cassa con collegamento XON-XOFF"),
-             QStringLiteral("Registratori con modalità \"AutoRun\" per il programma \"WinEcrConf.exe\""),
-             QStringLiteral("Linea Olivetti o altri che utilizzano il programma \"ELA Execute\"")});
-        connect(ComboPrinterKind, &QComboBox::activated, this, [this] { UpdateSystemSettingsControls(); });
-        group->addWidget(kindLabel, 0, 0, 1, 3);
-        group->addWidget(ComboPrinterKind, 1, 0, 1, 3);
-        LabelFiscalFolder = new QLabel(QStringLiteral("Cartella di Scambio dati con la stampante fiscale"));
-        index(20, LabelFiscalFolder, LabelFiscalFolder->text());
-        EditFiscalFolder = new QLineEdit;
-        ButtonFiscalFolder = new QPushButton(QStringLiteral("..."));
-        ButtonFiscalFolder->setFixedWidth(28);
-        connect(ButtonFiscalFolder, &QPushButton::clicked, this, [this] {
-            QString folder = EditFiscalFolder->text();
-            ChooseFolderWithDialog(folder, LabelFiscalFolder->text(), folder);
-            EditFiscalFolder->setText(folder);
-        });
-        group->addWidget(LabelFiscalFolder, 2, 0, 1, 3);
-        group->addWidget(EditFiscalFolder, 3, 0, 1, 2);
-        group->addWidget(ButtonFiscalFolder, 3, 2);
-
-        GroupDepartments = new QGroupBox(QStringLiteral(" Reparti "));
-        index(20, GroupDepartments, GroupDepartments->title());
-        auto* departments = new QGridLayout(GroupDepartments);
-        DepartmentGroup = new QButtonGroup(GroupDepartments);
-        auto* fixed = new QRadioButton(QStringLiteral("Fisso"));
-        auto* byVat = new QRadioButton(QStringLiteral("Variabile in base all'IVA"));
-        DepartmentGroup->addButton(fixed, 0);
-        DepartmentGroup->addButton(byVat, 1);
-        index(20, fixed, fixed->text());
-        index(20, byVat, byVat->text());
-        connect(DepartmentGroup, &QButtonGroup::idClicked, this, [this] { UpdateSystemSettingsControls(); });
-        EditFixedDepartment = new QLineEdit;
-        EditFixedDepartment->setFixedWidth(50);
-        connect(EditFixedDepartment, &QLineEdit::textChanged, this,
-                [this] { DepartmentGroup->button(0)->setText(QStringLiteral("Fisso ") + EditFixedDepartment->text()); });
-        GridDepartments = new QTableWidget(4, 2);
-        GridDepartments->setHorizontalHeaderLabels({QStringLiteral("Reparto"), QStringLiteral("IVA")});
-        GridDepartments->verticalHeader()->hide();
-        for (int row = 0; row < 4; ++row) {
-            auto* number = new QTableWidgetItem(QString::number(row + 1));
-            number->setFlags(number->flags() & ~Qt::ItemIsEditable);
-            GridDepartments->setItem(row, 0, number);
-            GridDepartments->setItem(row, 1, new QTableWidgetItem);
-        }
-        GridDepartments->setFixedHeight(GridDepartments->horizontalHeader()->height()
-                                        + 4 * GridDepartments->verticalHeader()->defaultSectionSize() + 4);
-        GridDepartments->setFixedWidth(180);
-        departments->addWidget(fixed, 0, 0);
-        departments->addWidget(EditFixedDepartment, 0, 1);
-        departments->addWidget(byVat, 1, 0, 1, 2);
-        departments->addWidget(GridDepartments, 0, 2, 3, 1);
-        group->addWidget(GroupDepartments, 4, 0, 1, 3);
-
-        CheckReceiptCode = new QCheckBox(
-            QStringLiteral("Stampare il \"Codice Articolo\" al posto della \"Descrizione Articolo\""));
-        CheckReceiptUpper = new QCheckBox(QStringLiteral("Trasformare la descrizione o il codice in Maiuscolo"));
-        CheckReceiptLength = new QCheckBox(QStringLiteral("Modificare il numero di caratteri della descrizione"));
-        CheckReceiptCents = new QCheckBox(QStringLiteral("Esprimere gli importi in centesimi"));
-        for (QCheckBox* box : {CheckReceiptCode, CheckReceiptUpper, CheckReceiptLength, CheckReceiptCents})
-            bindCheck(box, 20);
-        LabelReceiptLength = new QLabel(QStringLiteral("N. di caratteri"));
-        index(20, LabelReceiptLength, LabelReceiptLength->text());
-        EditReceiptLength = new QLineEdit;
-        EditReceiptLength->setFixedWidth(50);
-        group->addWidget(CheckReceiptCode, 5, 0, 1, 3);
-        group->addWidget(CheckReceiptUpper, 6, 0, 1, 3);
-        auto* lengthRow = new QHBoxLayout;
-        lengthRow->addWidget(CheckReceiptLength);
-        lengthRow->addWidget(LabelReceiptLength);
-        lengthRow->addWidget(EditReceiptLength);
-        lengthRow->addStretch();
-        group->addLayout(lengthRow, 7, 0, 1, 3);
-        group->addWidget(CheckReceiptCents, 8, 0, 1, 3);
-        LabelComPort = new QLabel(QStringLiteral("Impostare COM"));
-        index(20, LabelComPort, LabelComPort->text());
-        EditComPort = new QLineEdit;
-        EditComPort->setFixedWidth(50);
-        auto* comRow = new QHBoxLayout;
-        comRow->addWidget(LabelComPort);
-        comRow->addWidget(EditComPort);
-        comRow->addStretch();
-        group->addLayout(comRow, 9, 0, 1, 3);
-        GroupComInit = new QGroupBox(QStringLiteral(" Inizializzare la porta COM del pc "));
-        radioGroup(GroupComInit, ComInitGroup, {"all'avvio", "ad ogni scontrino", "non inizializzare"}, 20, 3);
-        group->addWidget(GroupComInit, 10, 0, 1, 3);
-        layout->addWidget(GroupFiscalPrinter);
-        layout->addStretch();
-    }
-    // Page 30.
-    {
-        QWidget* page = addPage(30);
-        auto* layout = new QVBoxLayout(page);
-        GroupThousands = new QGroupBox(QStringLiteral(" Separatore delle migliaia "));
-        radioGroup(GroupThousands, ThousandsGroup, {"punto", "spazio", "niente"}, 30, 3);
-        layout->addWidget(GroupThousands);
-        CheckTruncateDecimals = new QCheckBox(QStringLiteral("Troncare la parte non visualizzata dei decimali"));
-        CheckVatCent = new QCheckBox(QStringLiteral("Riportare eventuale arrotondamento di un centesimo nell'imposta"));
-        for (QCheckBox* box : {CheckTruncateDecimals, CheckVatCent}) {
-            bindCheck(box, 30);
-            lockedControls_.push_back(box);
-            layout->addWidget(box);
-        }
-        layout->addStretch();
-    }
-    // Page 31.
-    {
-        QWidget* page = addPage(31);
-        auto* grid = new QGridLayout(page);
-        for (int i = 0; i < 12; ++i) {
-            LabelFormats[i] = new QLabel(QString::fromUtf8(kFormatLabels[i]));
-            EditFormats[i] = new QLineEdit;
-            EditFormats[i]->setReadOnly(true);
-            EditFormats[i]->installEventFilter(this);
-            ButtonFormats[i] = new QPushButton(QStringLiteral("..."));
-            ButtonFormats[i]->setFixedWidth(28);
-            ButtonFormats[i]->setToolTip(QStringLiteral("Consente la modifica del tipo di arrotondamento"));
-            connect(ButtonFormats[i], &QPushButton::clicked, this, [this, i] {
-                formatCodes[i] = ShowNumberFormatDialog(LabelFormats[i]->text(), formatCodes[i]);
-                EditFormats[i]->setText(DescribeNumberFormatType(formatCodes[i]));
-            });
-            grid->addWidget(LabelFormats[i], i, 0);
-            grid->addWidget(EditFormats[i], i, 1);
-            grid->addWidget(ButtonFormats[i], i, 2);
-        }
-        grid->setRowStretch(12, 1);
-        index(31, page, QStringLiteral("Arrotondamento, cifre decimali, precisione"));
-    }
-    // Page 40.
-    {
-        QWidget* page = addPage(40);
-        auto* grid = new QGridLayout(page);
-        LabelStationName = new QLabel(QStringLiteral("Nome"));
-        EditStationName = new QLineEdit;
-        LabelStationNumber = new QLabel(QStringLiteral("Codice identificativo utente"));
-        EditStationNumber = new QLineEdit;
-        EditStationNumber->setFixedWidth(50);
-        index(40, LabelStationName, LabelStationName->text());
-        index(40, LabelStationNumber, LabelStationNumber->text());
-        grid->addWidget(LabelStationName, 0, 0);
-        grid->addWidget(EditStationName, 0, 1, 1, 3);
-        grid->addWidget(LabelStationNumber, 1, 0);
-        grid->addWidget(EditStationNumber, 1, 1);
-        auto* unique = new QLabel(
-            QStringLiteral("Il codice identificativo utente deve essere univoco per ogni utente collegato al Server"));
-        unique->setWordWrap(true);
-        grid->addWidget(unique, 2, 0, 1, 4);
-        CheckExchangeCopies = new QCheckBox(QStringLiteral("Cartella di scambio per la copia dei documenti"));
-        CheckFieldsPerUser = new QCheckBox(QStringLiteral("Attivazione campi anagrafica diversi per Utente"));
-        CheckDuplicateEInvoices = new QCheckBox(QStringLiteral("Duplica le Fatture El. nella cartella di Scambio"));
-        CheckIntegrity = new QCheckBox(QStringLiteral("Controllare l'integrità degli archivi"));
-        int row = 3;
-        for (QCheckBox* box : {CheckExchangeCopies, CheckFieldsPerUser, CheckDuplicateEInvoices}) {
-            bindCheck(box, 40);
-            grid->addWidget(box, row++, 0, 1, 4);
-        }
-        index(40, CheckIntegrity, CheckIntegrity->text());
-        connect(CheckIntegrity, &QCheckBox::clicked, this, [this] { UpdateNetworkFolderControls(); });
-        LabelIntegrityEvery = new QLabel(QStringLiteral("ogni"));
-        EditIntegrityDays = new QLineEdit;
-        EditIntegrityDays->setFixedWidth(50);
-        LabelIntegrityDays = new QLabel(QStringLiteral("giorni"));
-        grid->addWidget(CheckIntegrity, row, 0);
-        grid->addWidget(LabelIntegrityEvery, row, 1);
-        grid->addWidget(EditIntegrityDays, row, 2);
-        grid->addWidget(LabelIntegrityDays, row++, 3);
-        grid->addWidget(new QLabel(QStringLiteral("Utilizzabili solo nella versione multiutente")), row++, 0, 1, 4);
-        LabelConnected = new QLabel;
-        grid->addWidget(LabelConnected, row++, 0, 1, 4);
-        grid->setRowStretch(row, 1);
-    }
-    // Page 41.
-    {
-        QWidget* page = addPage(41);
-        auto* grid = new QGridLayout(page);
-        const char* const captions[5] = {"Cartella Dati", "Cartella prima nota", "Cartella doc. in Pdf",
-                                         "Cartella di scambio", "Cartella Fatture El."};
-        auto* others = new QLabel(QStringLiteral("Altre cartelle utilizzate dal programma"));
-        int row = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (i == 1)
-                grid->addWidget(others, row++, 0, 1, 3);
-            LabelFolders[i] = new QLabel(QString::fromUtf8(captions[i]));
-            EditFolders[i] = new QLineEdit;
-            index(41, LabelFolders[i], LabelFolders[i]->text());
-            grid->addWidget(LabelFolders[i], row, 0);
-            grid->addWidget(EditFolders[i], row, 1);
-            if (i == kExchangeRow) {
-                ButtonExchangeBrowse = new QPushButton(QStringLiteral("..."));
-                ButtonExchangeBrowse->setFixedWidth(28);
-                grid->addWidget(ButtonExchangeBrowse, row, 2);
-                ++row;
-                ButtonExchangeDefault =
-                    new QPushButton(QStringLiteral("Riporta lo stesso percorso del Server per la Cartella di scambio"));
-                grid->addWidget(ButtonExchangeDefault, row, 1);
-            }
-            ++row;
-        }
-        connect(ButtonExchangeBrowse, &QPushButton::clicked, this, [this] {
-            QString folder = EditFolders[kExchangeRow]->text();
-            ChooseFolderWithDialog(folder, LabelFolders[kExchangeRow]->text(), folder);
-            EditFolders[kExchangeRow]->setText(MakeDataRelativePath(folder, true));
-        });
-        connect(ButtonExchangeDefault, &QPushButton::clicked, this, [this] { ButtonExchangeDefaultClick(); });
-        ButtonDefaultFolders = new QPushButton(QStringLiteral("Imposta di default le altre cartelle"));
-        connect(ButtonDefaultFolders, &QPushButton::clicked, this, [this] { ButtonDefaultFoldersClick(); });
-        grid->addWidget(ButtonDefaultFolders, row++, 1);
-        LabelOrigin = new QLabel;
-        LabelProgram = new QLabel;
-        grid->addWidget(LabelOrigin, row++, 0, 1, 3);
-        grid->addWidget(LabelProgram, row++, 0, 1, 3);
-        grid->setRowStretch(row, 1);
-    }
-    // Page 50.
-    {
-        QWidget* page = addPage(50);
-        auto* layout = new QVBoxLayout(page);
-        auto* title = new QLabel(
-            QStringLiteral("Parametri per le copie periodiche di salvataggio (backup) degli archivi del programma"));
-        title->setWordWrap(true);
-        index(50, title, title->text());
-        layout->addWidget(title);
-        CheckBackupEnabled = new QCheckBox(QStringLiteral("Effettuare il salvataggio dei dati"));
-        bindCheck(CheckBackupEnabled, 50);
-        layout->addWidget(CheckBackupEnabled);
-        GroupSave = new QGroupBox(QStringLiteral(" Salvare "));
-        index(50, GroupSave, GroupSave->title());
-        auto* save = new QGridLayout(GroupSave);
-        CheckAtStart = new QCheckBox(QStringLiteral("All'avvio del programma"));
-        CheckAtExit = new QCheckBox(QStringLiteral("All'uscita del programma"));
-        CheckDaily = new QCheckBox(QStringLiteral("Ogni giorno"));
-        for (QCheckBox* box : {CheckAtStart, CheckAtExit, CheckDaily})
-            bindCheck(box, 50);
-        LabelHour = new QLabel(QStringLiteral("alle: ore"));
-        EditHour = new QLineEdit;
-        EditHour->setFixedWidth(40);
-        LabelMinute = new QLabel(QStringLiteral("minuti"));
-        EditMinute = new QLineEdit;
-        EditMinute->setFixedWidth(40);
-        index(50, LabelHour, LabelHour->text());
-        index(50, LabelMinute, LabelMinute->text());
-        save->addWidget(CheckAtStart, 0, 0);
-        save->addWidget(CheckAtExit, 1, 0);
-        save->addWidget(CheckDaily, 2, 0);
-        save->addWidget(LabelHour, 2, 1);
-        save->addWidget(EditHour, 2, 2);
-        save->addWidget(LabelMinute, 2, 3);
-        save->addWidget(EditMinute, 2, 4);
-        save->setColumnStretch(5, 1);
-        layout->addWidget(GroupSave);
-        CheckConfirm = new QCheckBox(QStringLiteral("Chiedere conferma prima di effettuare il salvataggio"));
-        CheckPhotos = new QCheckBox(QStringLiteral("Salvare anche le foto"));
-        CheckChangedOnly = new QCheckBox(QStringLiteral("Ottimizzare il salvataggio salvando solo i dati modificati"));
-        for (QCheckBox* box : {CheckConfirm, CheckPhotos, CheckChangedOnly}) {
-            bindCheck(box, 50);
-            layout->addWidget(box);
-        }
-        layout->addStretch();
-    }
-    // Page 51.
-    {
-        QWidget* page = addPage(51);
-        auto* layout = new QVBoxLayout(page);
-        GroupBackupFolders = new QGroupBox(QStringLiteral(" Cartelle di salvataggio periodico (backup) "));
-        index(51, GroupBackupFolders, GroupBackupFolders->title());
-        auto* grid = new QGridLayout(GroupBackupFolders);
-        LabelIntervals = new QLabel(QStringLiteral("ogni quanti giorni salvare"));
-        index(51, LabelIntervals, LabelIntervals->text());
-        grid->addWidget(LabelIntervals, 0, 3);
-        const char* const titles[3] = {"Prima directory di salvataggio", "Seconda directory di salvataggio",
-                                       "Terza directory di salvataggio"};
-        for (int n = 0; n < 3; ++n) {
-            const int row = 1 + 2 * n;
-            CheckFolders[n] = new QCheckBox(QStringLiteral("Cartella ") + QString::number(n + 1));
-            bindCheck(CheckFolders[n], 51);
-            EditBackupFolders[n] = new QLineEdit;
-            ButtonBrowseFolders[n] = new QPushButton(QStringLiteral("..."));
-            ButtonBrowseFolders[n]->setFixedWidth(28);
-            ButtonDefaultBackup[n] = new QPushButton(QStringLiteral("D"));
-            ButtonDefaultBackup[n]->setFixedWidth(28);
-            ButtonDefaultBackup[n]->setToolTip(QStringLiteral("Riporta il percorso di Default"));
-            EditIntervals[n] = new QLineEdit;
-            EditIntervals[n]->setFixedWidth(50);
-            LabelLastBackup[n] = new QLabel(QStringLiteral("Ultimo salvataggio su questa cartella effettuato il"));
-            DateLastBackup[n] = new QDateEdit;
-            DateLastBackup[n]->setCalendarPopup(true);
-            DateLastBackup[n]->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            auto* folderRow = new QHBoxLayout;
-            folderRow->addWidget(EditBackupFolders[n]);
-            folderRow->addWidget(ButtonBrowseFolders[n]);
-            folderRow->addWidget(ButtonDefaultBackup[n]);
-            grid->addWidget(CheckFolders[n], row, 0);
-            grid->addLayout(folderRow, row, 1, 1, 2);
-            grid->addWidget(EditIntervals[n], row, 3);
-            auto* lastRow = new QHBoxLayout;
-            lastRow->addWidget(LabelLastBackup[n]);
-            lastRow->addWidget(DateLastBackup[n]);
-            lastRow->addStretch();
-            grid->addLayout(lastRow, row + 1, 1, 1, 3);
-            connect(ButtonBrowseFolders[n], &QPushButton::clicked, this, [this, n, title = titles[n]] {
-                QString folder = EditBackupFolders[n]->text();
-                ChooseFolderWithDialog(folder, QString::fromUtf8(title), folder);
-                EditBackupFolders[n]->setText(folder);
-            });
-            connect(ButtonDefaultBackup[n], &QPushButton::clicked, this,
-                    [this, n] { EditBackupFolders[n]->setText(QStringLiteral(".Salva") + QString::number(n + 1)); });
-        }
-        index(51, LabelLastBackup[0], LabelLastBackup[0]->text());
-        CheckMonthly = new QCheckBox(QStringLiteral("Crea 12 differenti \"Cartella 3\" riferite ai 12 mesi dell'anno"));
-        CheckMonthly->setToolTip(QStringLiteral("Viene creata una cartella differente per ogni mese"));
-        bindCheck(CheckMonthly, 51);
-        grid->addWidget(CheckMonthly, 7, 1, 1, 3);
-        layout->addWidget(GroupBackupFolders);
-        CheckSuffix = new QCheckBox(QStringLiteral("Differenziare le cartelle con il numero Azienda come suffisso"));
-        bindCheck(CheckSuffix, 51);
-        layout->addWidget(CheckSuffix);
-        LabelBlocked = new QLabel(QStringLiteral(
-            "Attenzione! I salvataggi periodici sono stati bloccati. Per sbloccarli modificare il relativo parametro."));
-        LabelBlocked->setWordWrap(true);
-        layout->addWidget(LabelBlocked);
-        layout->addStretch();
-    }
-
-    buildMorePages();
+    SetPageLayout(page, Column({GroupStartMenu,
+                                Grid({{labels[0], EditTitles[0]},
+                                      {labels[1], EditTitles[1]},
+                                      {labels[2], EditTitles[2]},
+                                      {labels[3], EditTitles[3]}}),
+                                Stretch()}));
 }
+
+// Page 11.
+void TFormDatSys::buildPage11()
+{
+    QWidget* page = addPage(11);
+    auto* layout = new QVBoxLayout(page);
+    GroupMenuKind = new QGroupBox(QStringLiteral(" Attivare il menu ... "));
+    auto* kind = new QHBoxLayout(GroupMenuKind);
+    CheckOrizzontale = new QCheckBox(QStringLiteral("Orizzontale"));
+    CheckVerticale = new QCheckBox(QStringLiteral("Verticale"));
+    ImageMenuPreview = new QLabel;
+    ImageMenuPreview->setFixedSize(160, 90);
+    ImageMenuPreview->setScaledContents(true);
+    auto* boxes = new QVBoxLayout;
+    boxes->addWidget(CheckOrizzontale);
+    boxes->addWidget(CheckVerticale);
+    kind->addLayout(boxes);
+    kind->addWidget(ImageMenuPreview);
+    index(11, GroupMenuKind, GroupMenuKind->title());
+    for (QCheckBox* box : {CheckOrizzontale, CheckVerticale}) {
+        index(11, box, box->text());
+        connect(box, &QCheckBox::clicked, this, [this] {
+            UpdateMenuPreview();
+            UpdateSystemSettingsControls();
+        });
+    }
+    layout->addWidget(GroupMenuKind);
+    auto* areas = new QGroupBox(QStringLiteral(" Visualizza i menu "));
+    auto* grid = new QGridLayout(areas);
+    for (int i = 0; i < kVisibleAreaCount; ++i) {
+        CheckAreas[i] = new QCheckBox(QString::fromUtf8(kAreaCaptions[i]));
+        grid->addWidget(CheckAreas[i], i / 5, i % 5);
+        index(11, CheckAreas[i], CheckAreas[i]->text());
+        lockedControls_.push_back(CheckAreas[i]);
+    }
+    index(11, areas, areas->title());
+    layout->addWidget(areas);
+    layout->addStretch();
+}
+
+// Page 12.
+void TFormDatSys::buildPage12()
+{
+    QWidget* page = addPage(12);
+    auto* grid = new QGridLayout(page);
+    const QStringList sales{"Vendita al dettaglio", "Registra Incassi", "Preventivi", "Ordini", "DdT", "Fatture"};
+    const QStringList captions{" Tasti attivi nel menu Orizzontale delle Vendite ",
+                               " Tasti attivi nel menu Orizzontale degli Acquisti ",
+                               " Tasti attivi nel menu Verticale delle Vendite ",
+                               " Tasti attivi nel menu Verticale degli Acquisti ",
+                               " Opzioni \"Trasferisci\" attive nel menu delle Vendite ",
+                               " Opzioni \"Trasferisci\" attive nel menu degli Acquisti "};
+    const std::array<QStringList, 6> items{
+        sales,
+        QStringList{"Carico Manuale", "Registra Pagamenti", "Ordini", "DdT", "Fatture"},
+        sales,
+        QStringList{"Carico Manuale", "Carico da Inventario", "Registra Pagamenti", "Ordini", "DdT", "Fatture"},
+        QStringList(6, QString()),
+        QStringList{"Ordini  ->  DdT", "Ordini  ->  Fatture", "DdT  ->  Fatture"}};
+    for (int i = 0; i < 6; ++i) {
+        GroupCommands[i] = new QGroupBox(captions[i]);
+        auto* box = new QVBoxLayout(GroupCommands[i]);
+        ListCommands[i] = MakeCheckList(items[i], GroupCommands[i]);
+        box->addWidget(ListCommands[i]);
+        grid->addWidget(GroupCommands[i], i / 2, i % 2);
+        index(12, GroupCommands[i], captions[i]);
+    }
+}
+
+// Page 20.
+void TFormDatSys::buildPage20()
+{
+    QWidget* page = addPage(20);
+    auto* layout = new QVBoxLayout(page);
+    CheckFiscalPrinter = new QCheckBox(QStringLiteral("Gestire la stampa dello scontrino su stampante fiscale"));
+    bindCheck(CheckFiscalPrinter, 20);
+    layout->addWidget(CheckFiscalPrinter);
+    GroupFiscalPrinter = new QGroupBox(QStringLiteral(" Parametri stampante fiscale "));
+    index(20, GroupFiscalPrinter, GroupFiscalPrinter->title());
+    auto* group = new QGridLayout(GroupFiscalPrinter);
+    auto* kindLabel = new QLabel(QStringLiteral("Selezionare Tipo / Funzionamento "));
+    index(20, kindLabel, kindLabel->text());
+    ComboPrinterKind = new QComboBox;
+    ComboPrinterKind->addItems(
+        {QStringLiteral("Stampanti Fiscali o Registratori di cassa con collegamento XON-XOFF"),
+         QStringLiteral("Registratori con modalità \"AutoRun\" per il programma \"WinEcrConf.exe\""),
+         QStringLiteral("Linea Olivetti o altri che utilizzano il programma \"ELA Execute\"")});
+    connect(ComboPrinterKind, &QComboBox::activated, this, [this] { UpdateSystemSettingsControls(); });
+    group->addWidget(kindLabel, 0, 0, 1, 3);
+    group->addWidget(ComboPrinterKind, 1, 0, 1, 3);
+    LabelFiscalFolder = new QLabel(QStringLiteral("Cartella di Scambio dati con la stampante fiscale"));
+    index(20, LabelFiscalFolder, LabelFiscalFolder->text());
+    EditFiscalFolder = new QLineEdit;
+    ButtonFiscalFolder = new QPushButton(QStringLiteral("..."));
+    ButtonFiscalFolder->setFixedWidth(28);
+    connect(ButtonFiscalFolder, &QPushButton::clicked, this, [this] {
+        QString folder = EditFiscalFolder->text();
+        ChooseFolderWithDialog(folder, LabelFiscalFolder->text(), folder);
+        EditFiscalFolder->setText(folder);
+    });
+    group->addWidget(LabelFiscalFolder, 2, 0, 1, 3);
+    group->addWidget(EditFiscalFolder, 3, 0, 1, 2);
+    group->addWidget(ButtonFiscalFolder, 3, 2);
+
+    GroupDepartments = new QGroupBox(QStringLiteral(" Reparti "));
+    index(20, GroupDepartments, GroupDepartments->title());
+    auto* departments = new QGridLayout(GroupDepartments);
+    DepartmentGroup = new QButtonGroup(GroupDepartments);
+    auto* fixed = new QRadioButton(QStringLiteral("Fisso"));
+    auto* byVat = new QRadioButton(QStringLiteral("Variabile in base all'IVA"));
+    DepartmentGroup->addButton(fixed, 0);
+    DepartmentGroup->addButton(byVat, 1);
+    index(20, fixed, fixed->text());
+    index(20, byVat, byVat->text());
+    connect(DepartmentGroup, &QButtonGroup::idClicked, this, [this] { UpdateSystemSettingsControls(); });
+    EditFixedDepartment = new QLineEdit;
+    EditFixedDepartment->setFixedWidth(50);
+    connect(EditFixedDepartment, &QLineEdit::textChanged, this,
+            [this] { DepartmentGroup->button(0)->setText(QStringLiteral("Fisso ") + EditFixedDepartment->text()); });
+    GridDepartments = new QTableWidget(4, 2);
+    GridDepartments->setHorizontalHeaderLabels({QStringLiteral("Reparto"), QStringLiteral("IVA")});
+    GridDepartments->verticalHeader()->hide();
+    for (int row = 0; row < 4; ++row) {
+        auto* number = new QTableWidgetItem(QString::number(row + 1));
+        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
+        GridDepartments->setItem(row, 0, number);
+        GridDepartments->setItem(row, 1, new QTableWidgetItem);
+    }
+    GridDepartments->setFixedHeight(GridDepartments->horizontalHeader()->height()
+                                    + 4 * GridDepartments->verticalHeader()->defaultSectionSize() + 4);
+    GridDepartments->setFixedWidth(180);
+    departments->addWidget(fixed, 0, 0);
+    departments->addWidget(EditFixedDepartment, 0, 1);
+    departments->addWidget(byVat, 1, 0, 1, 2);
+    departments->addWidget(GridDepartments, 0, 2, 3, 1);
+    group->addWidget(GroupDepartments, 4, 0, 1, 3);
+
+    CheckReceiptCode = new QCheckBox(
+        QStringLiteral("Stampare il \"Codice Articolo\" al posto della \"Descrizione Articolo\""));
+    CheckReceiptUpper = new QCheckBox(QStringLiteral("Trasformare la descrizione o il codice in Maiuscolo"));
+    CheckReceiptLength = new QCheckBox(QStringLiteral("Modificare il numero di caratteri della descrizione"));
+    CheckReceiptCents = new QCheckBox(QStringLiteral("Esprimere gli importi in centesimi"));
+    for (QCheckBox* box : {CheckReceiptCode, CheckReceiptUpper, CheckReceiptLength, CheckReceiptCents})
+        bindCheck(box, 20);
+    LabelReceiptLength = new QLabel(QStringLiteral("N. di caratteri"));
+    index(20, LabelReceiptLength, LabelReceiptLength->text());
+    EditReceiptLength = new QLineEdit;
+    EditReceiptLength->setFixedWidth(50);
+    group->addWidget(CheckReceiptCode, 5, 0, 1, 3);
+    group->addWidget(CheckReceiptUpper, 6, 0, 1, 3);
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(CheckReceiptLength);
+    lengthRow->addWidget(LabelReceiptLength);
+    lengthRow->addWidget(EditReceiptLength);
+    lengthRow->addStretch();
+    group->addLayout(lengthRow, 7, 0, 1, 3);
+    group->addWidget(CheckReceiptCents, 8, 0, 1, 3);
+    LabelComPort = new QLabel(QStringLiteral("Impostare COM"));
+    index(20, LabelComPort, LabelComPort->text());
+    EditComPort = new QLineEdit;
+    EditComPort->setFixedWidth(50);
+    auto* comRow = new QHBoxLayout;
+    comRow->addWidget(LabelComPort);
+    comRow->addWidget(EditComPort);
+    comRow->addStretch();
+    group->addLayout(comRow, 9, 0, 1, 3);
+    GroupComInit = new QGroupBox(QStringLiteral(" Inizializzare la porta COM del pc "));
+    fillRadioGroup(GroupComInit, ComInitGroup, {"all'avvio", "ad ogni scontrino", "non inizializzare"}, 20, 3);
+    group->addWidget(GroupComInit, 10, 0, 1, 3);
+    layout->addWidget(GroupFiscalPrinter);
+    layout->addStretch();
+}
+
+// Page 30.
+void TFormDatSys::buildPage30()
+{
+    QWidget* page = addPage(30);
+    GroupThousands = new QGroupBox(QStringLiteral(" Separatore delle migliaia "));
+    fillRadioGroup(GroupThousands, ThousandsGroup, {"punto", "spazio", "niente"}, 30, 3);
+    CheckTruncateDecimals = new QCheckBox(QStringLiteral("Troncare la parte non visualizzata dei decimali"));
+    CheckVatCent = new QCheckBox(QStringLiteral("Riportare eventuale arrotondamento di un centesimo nell'imposta"));
+    for (QCheckBox* box : {CheckTruncateDecimals, CheckVatCent}) {
+        bindCheck(box, 30);
+        lockedControls_.push_back(box);
+    }
+    SetPageLayout(page, Column({GroupThousands, CheckTruncateDecimals, CheckVatCent, Stretch()}));
+}
+
+// Page 31.
+void TFormDatSys::buildPage31()
+{
+    QWidget* page = addPage(31);
+    auto* grid = new QGridLayout(page);
+    for (int i = 0; i < 12; ++i) {
+        LabelFormats[i] = new QLabel(QString::fromUtf8(kFormatLabels[i]));
+        EditFormats[i] = new QLineEdit;
+        EditFormats[i]->setReadOnly(true);
+        EditFormats[i]->installEventFilter(this);
+        ButtonFormats[i] = new QPushButton(QStringLiteral("..."));
+        ButtonFormats[i]->setFixedWidth(28);
+        ButtonFormats[i]->setToolTip(QStringLiteral("Consente la modifica del tipo di arrotondamento"));
+        connect(ButtonFormats[i], &QPushButton::clicked, this, [this, i] {
+            formatCodes[i] = ShowNumberFormatDialog(LabelFormats[i]->text(), formatCodes[i]);
+            EditFormats[i]->setText(DescribeNumberFormatType(formatCodes[i]));
+        });
+        grid->addWidget(LabelFormats[i], i, 0);
+        grid->addWidget(EditFormats[i], i, 1);
+        grid->addWidget(ButtonFormats[i], i, 2);
+    }
+    grid->setRowStretch(12, 1);
+    index(31, page, QStringLiteral("Arrotondamento, cifre decimali, precisione"));
+}
+
+// Page 40.
+void TFormDatSys::buildPage40()
+{
+    QWidget* page = addPage(40);
+    CheckMultiUser = new QCheckBox(QStringLiteral("Attivare la multiutenza (più postazioni sugli stessi dati)"));
+    index(40, CheckMultiUser, CheckMultiUser->text());
+    connect(CheckMultiUser, &QCheckBox::clicked, this, [this] { UpdateNetworkFolderControls(); });
+    LabelStationCount = new QLabel(QStringLiteral("Numero postazioni"));
+    EditStationCount = new QLineEdit;
+    EditStationCount->setFixedWidth(50);
+    LabelStationName = new QLabel(QStringLiteral("Nome"));
+    EditStationName = new QLineEdit;
+    LabelStationNumber = new QLabel(QStringLiteral("Codice identificativo utente"));
+    EditStationNumber = new QLineEdit;
+    EditStationNumber->setFixedWidth(50);
+    for (QLabel* label : {LabelStationCount, LabelStationName, LabelStationNumber})
+        index(40, label, label->text());
+    auto* unique = new QLabel(
+        QStringLiteral("Il codice identificativo utente deve essere univoco per ogni utente collegato al Server"));
+    unique->setWordWrap(true);
+    LabelModeAtRestart = new QLabel(QStringLiteral(
+        "La multiutenza e il numero di postazioni valgono dal successivo avvio del programma."));
+    LabelModeAtRestart->setWordWrap(true);
+    CheckExchangeCopies = new QCheckBox(QStringLiteral("Cartella di scambio per la copia dei documenti"));
+    CheckFieldsPerUser = new QCheckBox(QStringLiteral("Attivazione campi anagrafica diversi per Utente"));
+    CheckDuplicateEInvoices = new QCheckBox(QStringLiteral("Duplica le Fatture El. nella cartella di Scambio"));
+    for (QCheckBox* box : {CheckExchangeCopies, CheckFieldsPerUser, CheckDuplicateEInvoices})
+        bindCheck(box, 40);
+    CheckIntegrity = new QCheckBox(QStringLiteral("Controllare l'integrità degli archivi"));
+    index(40, CheckIntegrity, CheckIntegrity->text());
+    connect(CheckIntegrity, &QCheckBox::clicked, this, [this] { UpdateNetworkFolderControls(); });
+    LabelIntegrityEvery = new QLabel(QStringLiteral("ogni"));
+    EditIntegrityDays = new QLineEdit;
+    EditIntegrityDays->setFixedWidth(50);
+    LabelIntegrityDays = new QLabel(QStringLiteral("giorni"));
+    LabelConnected = new QLabel;
+    QGridLayout* grid = SetPageLayout(page, Grid({
+        {Span(CheckMultiUser, 4)},
+        {LabelStationCount, EditStationCount},
+        {Span(LabelModeAtRestart, 4)},
+        {LabelStationName, Span(EditStationName, 3)},
+        {LabelStationNumber, EditStationNumber},
+        {Span(unique, 4)},
+        {Span(CheckExchangeCopies, 4)},
+        {Span(CheckFieldsPerUser, 4)},
+        {Span(CheckDuplicateEInvoices, 4)},
+        {CheckIntegrity, LabelIntegrityEvery, EditIntegrityDays, LabelIntegrityDays},
+        {Span(new QLabel(QStringLiteral("Utilizzabili solo nella versione multiutente")), 4)},
+        {Span(LabelConnected, 4)},
+    }));
+    grid->setRowStretch(grid->rowCount(), 1);
+}
+
+// Page 41.
+void TFormDatSys::buildPage41()
+{
+    QWidget* page = addPage(41);
+    auto* grid = new QGridLayout(page);
+    const char* const captions[5] = {"Cartella Dati", "Cartella prima nota", "Cartella doc. in Pdf",
+                                     "Cartella di scambio", "Cartella Fatture El."};
+    auto* others = new QLabel(QStringLiteral("Altre cartelle utilizzate dal programma"));
+    int row = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == 1)
+            grid->addWidget(others, row++, 0, 1, 3);
+        LabelFolders[i] = new QLabel(QString::fromUtf8(captions[i]));
+        EditFolders[i] = new QLineEdit;
+        index(41, LabelFolders[i], LabelFolders[i]->text());
+        grid->addWidget(LabelFolders[i], row, 0);
+        grid->addWidget(EditFolders[i], row, 1);
+        if (i == kExchangeRow) {
+            ButtonExchangeBrowse = new QPushButton(QStringLiteral("..."));
+            ButtonExchangeBrowse->setFixedWidth(28);
+            grid->addWidget(ButtonExchangeBrowse, row, 2);
+            ++row;
+            ButtonExchangeDefault =
+                new QPushButton(QStringLiteral("Riporta lo stesso percorso del Server per la Cartella di scambio"));
+            grid->addWidget(ButtonExchangeDefault, row, 1);
+        }
+        ++row;
+    }
+    connect(ButtonExchangeBrowse, &QPushButton::clicked, this, [this] {
+        QString folder = EditFolders[kExchangeRow]->text();
+        ChooseFolderWithDialog(folder, LabelFolders[kExchangeRow]->text(), folder);
+        EditFolders[kExchangeRow]->setText(MakeDataRelativePath(folder, true));
+    });
+    connect(ButtonExchangeDefault, &QPushButton::clicked, this, [this] { ButtonExchangeDefaultClick(); });
+    ButtonDefaultFolders = new QPushButton(QStringLiteral("Imposta di default le altre cartelle"));
+    connect(ButtonDefaultFolders, &QPushButton::clicked, this, [this] { ButtonDefaultFoldersClick(); });
+    grid->addWidget(ButtonDefaultFolders, row++, 1);
+    LabelOrigin = new QLabel;
+    LabelProgram = new QLabel;
+    grid->addWidget(LabelOrigin, row++, 0, 1, 3);
+    grid->addWidget(LabelProgram, row++, 0, 1, 3);
+    grid->setRowStretch(row, 1);
+}
+
+// Page 50.
+void TFormDatSys::buildPage50()
+{
+    QWidget* page = addPage(50);
+    auto* title = new QLabel(
+        QStringLiteral("Parametri per le copie periodiche di salvataggio (backup) degli archivi del programma"));
+    title->setWordWrap(true);
+    index(50, title, title->text());
+    CheckBackupEnabled = new QCheckBox(QStringLiteral("Effettuare il salvataggio dei dati"));
+    bindCheck(CheckBackupEnabled, 50);
+    GroupSave = new QGroupBox(QStringLiteral(" Salvare "));
+    index(50, GroupSave, GroupSave->title());
+    CheckAtStart = new QCheckBox(QStringLiteral("All'avvio del programma"));
+    CheckAtExit = new QCheckBox(QStringLiteral("All'uscita del programma"));
+    CheckDaily = new QCheckBox(QStringLiteral("Ogni giorno"));
+    for (QCheckBox* box : {CheckAtStart, CheckAtExit, CheckDaily})
+        bindCheck(box, 50);
+    LabelHour = new QLabel(QStringLiteral("alle: ore"));
+    EditHour = new QLineEdit;
+    EditHour->setFixedWidth(40);
+    LabelMinute = new QLabel(QStringLiteral("minuti"));
+    EditMinute = new QLineEdit;
+    EditMinute->setFixedWidth(40);
+    index(50, LabelHour, LabelHour->text());
+    index(50, LabelMinute, LabelMinute->text());
+    QGridLayout* save = SetPageLayout(GroupSave, Grid({{CheckAtStart},
+                                                       {CheckAtExit},
+                                                       {CheckDaily, LabelHour, EditHour, LabelMinute, EditMinute}}));
+    save->setColumnStretch(5, 1);
+    CheckConfirm = new QCheckBox(QStringLiteral("Chiedere conferma prima di effettuare il salvataggio"));
+    CheckPhotos = new QCheckBox(QStringLiteral("Salvare anche le foto"));
+    CheckChangedOnly = new QCheckBox(QStringLiteral("Ottimizzare il salvataggio salvando solo i dati modificati"));
+    for (QCheckBox* box : {CheckConfirm, CheckPhotos, CheckChangedOnly})
+        bindCheck(box, 50);
+    SetPageLayout(page, Column({title, CheckBackupEnabled, GroupSave, CheckConfirm, CheckPhotos, CheckChangedOnly,
+                                Stretch()}));
+}
+
+// Page 51.
+void TFormDatSys::buildPage51()
+{
+    QWidget* page = addPage(51);
+    auto* layout = new QVBoxLayout(page);
+    GroupBackupFolders = new QGroupBox(QStringLiteral(" Cartelle di salvataggio periodico (backup) "));
+    index(51, GroupBackupFolders, GroupBackupFolders->title());
+    auto* grid = new QGridLayout(GroupBackupFolders);
+    LabelIntervals = new QLabel(QStringLiteral("ogni quanti giorni salvare"));
+    index(51, LabelIntervals, LabelIntervals->text());
+    grid->addWidget(LabelIntervals, 0, 3);
+    const char* const titles[3] = {"Prima directory di salvataggio", "Seconda directory di salvataggio",
+                                   "Terza directory di salvataggio"};
+    for (int n = 0; n < 3; ++n) {
+        const int row = 1 + 2 * n;
+        CheckFolders[n] = new QCheckBox(QStringLiteral("Cartella ") + QString::number(n + 1));
+        bindCheck(CheckFolders[n], 51);
+        EditBackupFolders[n] = new QLineEdit;
+        ButtonBrowseFolders[n] = new QPushButton(QStringLiteral("..."));
+        ButtonBrowseFolders[n]->setFixedWidth(28);
+        ButtonDefaultBackup[n] = new QPushButton(QStringLiteral("D"));
+        ButtonDefaultBackup[n]->setFixedWidth(28);
+        ButtonDefaultBackup[n]->setToolTip(QStringLiteral("Riporta il percorso di Default"));
+        EditIntervals[n] = new QLineEdit;
+        EditIntervals[n]->setFixedWidth(50);
+        LabelLastBackup[n] = new QLabel(QStringLiteral("Ultimo salvataggio su questa cartella effettuato il"));
+        DateLastBackup[n] = new QDateEdit;
+        DateLastBackup[n]->setCalendarPopup(true);
+        DateLastBackup[n]->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto* folderRow = new QHBoxLayout;
+        folderRow->addWidget(EditBackupFolders[n]);
+        folderRow->addWidget(ButtonBrowseFolders[n]);
+        folderRow->addWidget(ButtonDefaultBackup[n]);
+        grid->addWidget(CheckFolders[n], row, 0);
+        grid->addLayout(folderRow, row, 1, 1, 2);
+        grid->addWidget(EditIntervals[n], row, 3);
+        auto* lastRow = new QHBoxLayout;
+        lastRow->addWidget(LabelLastBackup[n]);
+        lastRow->addWidget(DateLastBackup[n]);
+        lastRow->addStretch();
+        grid->addLayout(lastRow, row + 1, 1, 1, 3);
+        connect(ButtonBrowseFolders[n], &QPushButton::clicked, this, [this, n, title = titles[n]] {
+            QString folder = EditBackupFolders[n]->text();
+            ChooseFolderWithDialog(folder, QString::fromUtf8(title), folder);
+            EditBackupFolders[n]->setText(folder);
+        });
+        connect(ButtonDefaultBackup[n], &QPushButton::clicked, this,
+                [this, n] { EditBackupFolders[n]->setText(QStringLiteral(".Salva") + QString::number(n + 1)); });
+    }
+    index(51, LabelLastBackup[0], LabelLastBackup[0]->text());
+    CheckMonthly = new QCheckBox(QStringLiteral("Crea 12 differenti \"Cartella 3\" riferite ai 12 mesi dell'anno"));
+    CheckMonthly->setToolTip(QStringLiteral("Viene creata una cartella differente per ogni mese"));
+    bindCheck(CheckMonthly, 51);
+    grid->addWidget(CheckMonthly, 7, 1, 1, 3);
+    layout->addWidget(GroupBackupFolders);
+    CheckSuffix = new QCheckBox(QStringLiteral("Differenziare le cartelle con il numero Azienda come suffisso"));
+    bindCheck(CheckSuffix, 51);
+    layout->addWidget(CheckSuffix);
+    LabelBlocked = new QLabel(QStringLiteral(
+        "Attenzione! I salvataggi periodici sono stati bloccati. Per sbloccarli modificare il relativo parametro."));
+    LabelBlocked->setWordWrap(true);
+    layout->addWidget(LabelBlocked);
+    layout->addStretch();
+}
+
 
 // --- Tree, pages and help ----------------------------------------------------------------------------
 
@@ -990,7 +1018,10 @@ void TFormDatSys::LoadSystemSettingsPages()
         EditFormats[i]->setText(DescribeNumberFormatType(formatCodes[i]));
     }
 
-    // Page 40.
+    // Page 40: the mode and count as the next start will take them.
+    const InstallationChoice installation = ReadInstallationChoice();
+    CheckMultiUser->setChecked(installation.multiUser);
+    EditStationCount->setText(QString::number(installation.stationCount));
     EditStationName->setText(StationName);
     EditStationNumber->setText(QString::number(StationNumber));
     CheckExchangeCopies->setChecked(DocumentCopyToExchangeFolder);
@@ -1119,7 +1150,11 @@ void TFormDatSys::StoreSystemSettingsPages()
     BackupMinute = ParseIntegerFlag(EditMinute->text(), numericError);
     for (int n = 0; n < 3; ++n)
         BackupFolderIntervalDays[n] = ParseIntegerFlag(EditIntervals[n]->text(), numericError);
-    StationNumber = std::clamp(ParseIntegerFlag(EditStationNumber->text(), numericError), 1, std::max(StationCount, 1));
+    installationChoice.multiUser = CheckMultiUser->isChecked();
+    installationChoice.stationCount = std::clamp(ParseIntegerFlag(EditStationCount->text(), numericError), 1, 99);
+    // The number within the stations of the installation as it will start next.
+    const int stations = installationChoice.multiUser ? installationChoice.stationCount : std::max(StationCount, 1);
+    StationNumber = std::clamp(ParseIntegerFlag(EditStationNumber->text(), numericError), 1, stations);
     IsServerStation = StationNumber == 1;
     StartPageSetting = std::max(StartMenuGroup->checkedId(), 0);
     DepartmentByVat = DepartmentGroup->checkedId() == 1;
@@ -1222,8 +1257,8 @@ void TFormDatSys::UpdateNetworkFolderControls()
 {
     LabelFolders[0]->setText(MultiUserMode ? QStringLiteral("Cartella Server") : QStringLiteral("Cartella Dati"));
     for (QWidget* widget : std::initializer_list<QWidget*>{LabelStationName, EditStationName, LabelStationNumber,
-                                                           EditStationNumber})
-        widget->setEnabled(MultiUserMode);
+                                                           EditStationNumber, LabelStationCount, EditStationCount})
+        widget->setEnabled(CheckMultiUser->isChecked());
     const bool integrityShown = !MultiUserMode || IsServerStation;
     CheckIntegrity->setVisible(integrityShown);
     for (QWidget* widget : std::initializer_list<QWidget*>{LabelIntegrityEvery, EditIntegrityDays, LabelIntegrityDays})
@@ -1326,6 +1361,14 @@ void ShowSystemSettings(bool networkOnly, bool fullTree)
         SaveSystemParameters();
         SaveSharedPersonalisationFile();
         SavePersonalisationFile();
+        if (!(form.installationChoice == ReadInstallationChoice())) {
+            if (SaveInstallationChoice(form.installationChoice))
+                ShowInfo(QStringLiteral("La multiutenza e il numero di postazioni valgono dal successivo avvio del "
+                                        "programma"));
+            else
+                ShowErrorWithDetail(QStringLiteral("Impossibile salvare le impostazioni della multiutenza in "),
+                                    GetInstallationSettingsPath());
+        }
         if (form.headerLinesChanged)
             SaveCompanyData();
     } else {

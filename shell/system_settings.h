@@ -6,6 +6,7 @@
 
 // ReservedCommandsEnabled is kept with the system parameters.
 #include "archive/system_parameters.h"
+#include "archive/workspace.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +20,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -73,6 +75,8 @@ public:
 
     // Dialog state.
     bool okFlag = false;
+    // The installation's mode and number of stations as stored by the store step.
+    InstallationChoice installationChoice;
     // The store took the company header lines, which the company data keeps.
     bool headerLinesChanged = false;
     bool searchIndexDirty = true;
@@ -146,6 +150,11 @@ public:
     QLineEdit* EditStationName = nullptr;
     QLabel* LabelStationName = nullptr;
     QLineEdit* EditStationNumber = nullptr;
+    // The installation's mode and number of stations (zeInstall.dat), in effect from the next start.
+    QCheckBox* CheckMultiUser = nullptr;
+    QLabel* LabelStationCount = nullptr;
+    QLineEdit* EditStationCount = nullptr;
+    QLabel* LabelModeAtRestart = nullptr;
     QLabel* LabelStationNumber = nullptr;
     QCheckBox* CheckExchangeCopies = nullptr;
     QCheckBox* CheckFieldsPerUser = nullptr;
@@ -372,6 +381,39 @@ private:
     QWidget* addPage(int code);
     void index(int code, QWidget* widget, const QString& text);
     void buildPages();
+    // The helpers of the page builders: a check box that reapplies the state rules, a radio group,
+    // a caption and field on a grid row; each indexed for the search under its page code.
+    void bindCheck(QCheckBox* box, int code);
+    void fillRadioGroup(QGroupBox* group, QButtonGroup*& buttons, const QStringList& items, int code, int columns);
+    QCheckBox* newCheck(const char* caption, int code, bool locked, bool reapply = true);
+    QGroupBox* newRadioGroup(const char* title, QButtonGroup*& buttons, const QStringList& items, int code,
+                             int columns, bool locked);
+    QLabel* newField(QGridLayout* grid, int row, const char* caption, QLineEdit*& edit, int code, int width = 60);
+    // One builder per page (the first ten here, the others in system_settings_pages.cpp).
+    void buildPage10();
+    void buildPage11();
+    void buildPage12();
+    void buildPage20();
+    void buildPage30();
+    void buildPage31();
+    void buildPage40();
+    void buildPage41();
+    void buildPage50();
+    void buildPage51();
+    void buildPage90();
+    void buildPage91();
+    void buildPage92();
+    void buildPage60();
+    void buildPage93();
+    void buildPage80();
+    void buildPage81();
+    void buildPage82();
+    void buildPage83();
+    void buildPage70();
+    void buildPage71();
+    void buildPage72();
+    void buildPage100();
+    void buildPage101();
     // The personalisation, automation, journal and measures pages (system_settings_pages.cpp).
     void buildMorePages();
     void loadMorePages();

@@ -200,6 +200,43 @@ TEST_F(StationProcessesTest, ASlotTakeKilledAtAnyMomentIsNeverLeftWithoutOwner)
     }
 }
 
+// The server's start keeps the names of running stations: a third station does not take a name
+// that station 2 holds beside it. Names whose holder is gone are cleared.
+TEST_F(StationProcessesTest, TheServersStartClearsOnlyTheNamesOfStationsThatAreGone)
+{
+    test::ChildProcess holder;
+    ASSERT_TRUE(holder.Start("lock-holding-station", {base(), "2"}));
+    ASSERT_TRUE(holder.WaitForReports(1, 60000));
+    // Names left by a station 4 that was killed earlier, and a free one.
+    BecomeStation(base(), 4);
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("LISTINO 7")));
+    ASSERT_TRUE(ReleaseNamedLock(QStringLiteral("LISTINO 7")));
+
+    const auto names = [this] {
+        QStringList held;
+        const QByteArray bytes = readFile("Dati/Archivi/InfoMuCf.dat");
+        for (qsizetype at = 0; at + kNamedLockRecordSize <= bytes.size(); at += kNamedLockRecordSize)
+            held << QString::number(uchar(bytes[at + 1])) + ":" + QString::fromLatin1(bytes.mid(at + 102, uchar(bytes[at + 101])))
+                        + (bytes[at] ? "" : " libero");
+        return held;
+    };
+    BecomeStation(base(), 1);
+    ASSERT_TRUE(TakeStationAliveLock());
+    ResetNamedLocksOnServer();
+    EXPECT_EQ(names(), (QStringList{"2:RECARC0-1", "1:INIZIO"}));
+    BecomeStation(base(), 3);
+    ASSERT_TRUE(TakeStationAliveLock());
+    EXPECT_FALSE(TakeNamedLock(kElementLock));
+    EXPECT_EQ(LastNamedLockHolder, QStringLiteral("2 - Postazione2"));
+
+    holder.Kill();
+    BecomeStation(base(), 1);
+    ASSERT_TRUE(TakeStationAliveLock());
+    ResetNamedLocksOnServer();
+    EXPECT_EQ(names(), (QStringList{"1:INIZIO"}));
+}
+
 TEST_F(StationProcessesTest, WithoutItsOwnAliveLockAStationTakesNothingOver)
 {
     test::ChildProcess holder;

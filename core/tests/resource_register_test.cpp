@@ -5,6 +5,7 @@
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
+#include "core/station_alive.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -296,6 +297,29 @@ TEST_F(ResourceRegisterTest, PromptNamesTheHoldingStationAndRetries)
     EXPECT_EQ(record(0).State, 1);
 }
 
+// A station without a name is named by its number alone: no " - " with nothing after it.
+TEST_F(ResourceRegisterTest, TheHolderOfAStationWithoutANameIsItsNumber)
+{
+    struct Case {
+        QString name;
+        QString holder;
+    };
+    const std::vector<Case> cases = {{"CASSA", "3 - CASSA"}, {"", "3"}, {"   ", "3"}, {" UFFICIO ", "3 - UFFICIO"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QFile::remove(path(kRegister));
+        becomeStation(3, c.name);
+        ASSERT_TRUE(TakeNamedLock(QStringLiteral("KEYFAT2026A2")));
+        becomeStation(1, QStringLiteral("SERVER"));
+        dialogs().Clear();
+        dialogs().QueueAnswer(kAnswerNo);
+        EXPECT_FALSE(TakeNamedLockWithPrompt(QStringLiteral("KEYFAT2026A2"), QStringLiteral("La Fattura N.2.")));
+        EXPECT_EQ(LastNamedLockHolder, c.holder);
+        EXPECT_EQ(dialogs().last().request.text,
+                  "La Fattura N.2. risulta occupato dalla postazione N° " + c.holder + ". Riprovare");
+    }
+}
+
 TEST_F(ResourceRegisterTest, RegisterHeldElsewhereIsNeverTruncatedAndTheUserDecides)
 {
     ASSERT_TRUE(TakeNamedLock(QStringLiteral("DOC 1")));
@@ -337,12 +361,24 @@ TEST_F(ResourceRegisterTest, RegisterHeldElsewhereIsNeverTruncatedAndTheUserDeci
     EXPECT_EQ(record(0).Name, "DOC 1");
 }
 
+// Station 2 is not running (nobody holds its alive lock): the server's start empties the register
+// of its names. Names of running stations stay theirs (archive/tests/station_processes_test.cpp).
 TEST_F(ResourceRegisterTest, ServerStartLeavesOnlyItsInizioRecord)
 {
     becomeStation(2, QStringLiteral("CASSA"));
     ASSERT_TRUE(TakeNamedLock(QStringLiteral("A")));
     ASSERT_TRUE(TakeNamedLock(QStringLiteral("B")));
+    ASSERT_TRUE(ReleaseNamedLock(QStringLiteral("B")));
     becomeStation(1, QStringLiteral("SERVER"));
+    // A server that cannot tell the living from the dead keeps every held name.
+    ResetNamedLocksOnServer();
+    ASSERT_EQ(recordCount(), 2);
+    EXPECT_EQ(record(0).Name, "A");
+    EXPECT_EQ(record(0).State, 1);
+    EXPECT_EQ(record(1).Name, "INIZIO");
+    EXPECT_EQ(record(1).State, 1);
+
+    ASSERT_TRUE(TakeStationAliveLock());
     ResetNamedLocksOnServer();
     ASSERT_EQ(recordCount(), 1);
     EXPECT_EQ(record(0).Name, "INIZIO");

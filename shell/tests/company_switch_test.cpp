@@ -1,4 +1,10 @@
 #include "shell/company_switch.h"
+#include "accounting/quick_edit_registrations.h"
+#include "documents/goods/goods_services.h"
+#include "retail/counter/counter_sale_options.h"
+#include "retail/counter/counter_sale_state.h"
+#include "retail/production/production_run_form.h"
+#include "warehouse/goods_loading_rows.h"
 
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
@@ -135,23 +141,33 @@ TEST_F(CompanySwitchTest, TemporaryFilesOfTheClosedCompanyGo)
     EXPECT_TRUE(fileExists("Other.tmp"));
 }
 
-// The counter and the goods loading keep their suspended runs in the program's temporary folder,
-// one per mode and operator: a switch leaves none of them to the next company.
-TEST_F(CompanySwitchTest, SuspendedSalesAndLoadsInTheTemporaryFolderGoWithTheClosedCompany)
+// The windows keep their suspended work in the program's temporary folder, one file per mode and
+// operator: a switch leaves none of it to the next company. The names are asked of the windows
+// that write them.
+TEST_F(CompanySwitchTest, SuspendedWorkInTheTemporaryFolderGoesWithTheClosedCompany)
 {
     ASSERT_TRUE(QDir().mkpath(TempFolder));
-    const char* gone[] = {"AppUscVd.tmp", "AppUscVd03.tmp", "AppUscSm.tmp", "AppUscSm12.tmp", "AppUscCp.tmp",
-                          "AppUscCp01.tmp", "AppUscIv02.tmp"};
-    const char* kept[] = {"AppUscVd123.tmp", "AppUscDL.tmp", "Other.tmp", "AppUscVd03.tmp.bak"};
-    for (const char* name : gone)
-        ASSERT_TRUE(ReplaceFileContents(JoinTempFolder(name), "x"));
-    for (const char* name : kept)
-        ASSERT_TRUE(ReplaceFileContents(JoinTempFolder(name), "x"));
+    QStringList gone = {GetSuspendedSalePath(), GetProductionSuspendFilePath(), GetProductionTempListPath(),
+                        GetQuickEditTablePath(), JoinTempFolder("ArtcRegCas.tmp")};
+    for (int mode = 0; mode < 3; ++mode)
+        for (int slot : {0, 1, 12})
+            gone << GetSuspendedLoadingPath(mode, slot);
+    for (bool retail : {true, false})
+        for (int operatorNumber : {0, 3}) {
+            CounterSale.FromDocument = false;
+            CounterSale.RetailMode = retail;
+            CounterSale.Operator = operatorNumber;
+            gone << GetCounterSuspendFilePath();
+        }
+    const QStringList kept = {JoinTempFolder("AppUscVd123.tmp"), JoinTempFolder("Other.tmp"),
+                              JoinTempFolder("AppUscVd03.tmp.bak")};
+    for (const QString& file : gone + kept)
+        ASSERT_TRUE(ReplaceFileContents(file, "x")) << file.toStdString();
     SwitchCompanyData(nullptr, ".Archivi_01", true);
-    for (const char* name : gone)
-        EXPECT_FALSE(QFile::exists(JoinTempFolder(name))) << name;
-    for (const char* name : kept)
-        EXPECT_TRUE(QFile::exists(JoinTempFolder(name))) << name;
+    for (const QString& file : gone)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST_F(CompanySwitchTest, SelectingTheOtherCompanySwitchesAndShowsItsName)

@@ -2,6 +2,7 @@
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "archive/workspace.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
@@ -305,6 +306,61 @@ TEST_F(SystemSettingsTest, OkWritesTheFilesAndAnnullaReadsThemBack)
     LoadSystemParameters();
     EXPECT_EQ(BackupHour, 21);
     EXPECT_EQ(BackupFolders[0], ".Copie");
+}
+
+// Multi-user mode and the number of stations are set here and stored for the next start (the
+// running program keeps its mode: its folder lock and shared files were taken for it); the station
+// number is stored at once, within the stations the next start will have.
+TEST_F(SystemSettingsTest, MultiUserModeAndTheStationAreSetForTheNextStart)
+{
+    SaveSystemParameters();
+    runDialog([](TFormDatSys& form) {
+        showPage(form, 40);
+        EXPECT_FALSE(form.CheckMultiUser->isChecked());
+        EXPECT_FALSE(form.EditStationNumber->isEnabled());
+        clickBox(form.CheckMultiUser);
+        ASSERT_TRUE(form.CheckMultiUser->isChecked());
+        EXPECT_TRUE(form.EditStationNumber->isEnabled());
+        EXPECT_TRUE(form.EditStationCount->isEnabled());
+        form.EditStationCount->setText("3");
+        form.EditStationNumber->setText("2");
+        form.EditStationName->setText("MAGAZZINO");
+        test::RealClick(form.ButtonOK);
+    });
+    EXPECT_EQ(dialogs().texts().last(), "La multiutenza e il numero di postazioni valgono dal successivo avvio del programma");
+    EXPECT_FALSE(MultiUserMode);
+    EXPECT_EQ(StationNumber, 2);
+
+    // The next start.
+    LoadInstallationSettings();
+    EXPECT_TRUE(MultiUserMode);
+    EXPECT_EQ(StationCount, 3);
+    SetSystemParameterDefaults();
+    LoadSystemParameters();
+    EXPECT_EQ(StationNumber, 2);
+    EXPECT_EQ(StationName, "MAGAZZINO");
+    EXPECT_FALSE(IsServerStation);
+
+    // Opened again: the stored mode shows; a number above the stations is kept within them; nothing
+    // changed in the mode says nothing.
+    dialogs().Clear();
+    runDialog([](TFormDatSys& form) {
+        EXPECT_TRUE(form.CheckMultiUser->isChecked());
+        EXPECT_EQ(form.EditStationCount->text(), "3");
+        form.EditStationNumber->setText("9");
+        test::RealClick(form.ButtonOK);
+    });
+    EXPECT_EQ(StationNumber, 3);
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join("|").toStdString();
+
+    // Switched off again.
+    runDialog([](TFormDatSys& form) {
+        showPage(form, 40);
+        clickBox(form.CheckMultiUser);
+        test::RealClick(form.ButtonOK);
+    });
+    EXPECT_FALSE(ReadInstallationChoice().multiUser);
+    EXPECT_EQ(ReadInstallationChoice().stationCount, 3);
 }
 
 TEST_F(SystemSettingsTest, DefaultFoldersChangeTheJournalFolderWithOneMessage)

@@ -5,6 +5,9 @@
 
 #include "archive/archive_model.h"
 #include "archive/workspace.h"
+#include "core/slot_file.h"
+#include "testsupport/child_process.h"
+#include "testsupport/scripted_dialog_host.h"
 #include "core/about_box.h"
 #include "core/domand_form.h"
 #include "core/wait_window.h"
@@ -115,6 +118,22 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace zel {
 namespace {
+
+// A second program started on the same program folder (a copy sharing "Dati/"), single-user as the
+// first: its start only; it tells what it was told and whether it must end.
+int SecondProgramOnTheFolder(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    SetProgramFileFolderOverride(arguments.value(0));
+    StartWorkspace();
+    QStringList told = host.texts();
+    told << (ExitRequested ? QStringLiteral("exit") : QStringLiteral("open"));
+    return test::ChildReportTextsAndDone(told);
+}
+
+test::ChildRoutineRegistration g_secondProgram("second-program-on-the-folder", SecondProgramOnTheFolder);
 
 using test::RealClick;
 using test::RealKeyClick;
@@ -1079,6 +1098,33 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(Complaints(), QStringList());
     };
 
+    // A second program in single-user mode on the folder this one has open is refused before it
+    // writes anything, and says how several stations work on the same data.
+    auto secondProgram = [&] {
+        const auto bytesUnder = [](const QString& folder) {
+            std::map<QString, QByteArray> files;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (file.open(QIODevice::ReadOnly))
+                    files[file.fileName()] = file.readAll();
+            }
+            return files;
+        };
+        const auto before = bytesUnder(base() + "Dati/.Archivi");
+        test::ChildProcess second;
+        ASSERT_TRUE(second.Start("second-program-on-the-folder", {base()}));
+        ASSERT_EQ(second.Wait(300000), 0);
+        const QStringList told = second.Reports();
+        ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].contains("due programmi in modalità monoutente")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("\"Attivare la multiutenza\"")) << told[0].toStdString();
+        EXPECT_EQ(told[1], "exit");
+        EXPECT_TRUE(bytesUnder(base() + "Dati/.Archivi") == before);
+        ASSERT_FALSE(window().HasClosed());
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+
     // The viewer program started in the year folder: the preserved invoice listed and its record
     // opened, from the files alone.
     auto viewerInYearFolder = [&] {
@@ -1475,6 +1521,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
     STEP("11b. a counter sale posted with Aggiorna", counterSale);
     STEP("12. restart on the same folder", restart);
+    STEP("12b. a second program on the same folder is refused", secondProgram);
     STEP("13. the viewer in the invoice's year folder", viewerInYearFolder);
     STEP("14. a counter sale's takings on the cash sheet", counterCash);
     STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", postedThenSent);
