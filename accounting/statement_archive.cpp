@@ -306,7 +306,11 @@ public:
         std::vector<std::pair<qint32, ELEM*>> listed;
         qint32 lowest = 0;
         qint32 highest = 0;
-        for (ELEM* e = archive->PE(); e; e = e->Psucc) {
+        // In list order through the list's own order of elements, not along their links: the next
+        // element is known before the last one is read, so a large list is not read one miss at a time.
+        listed.reserve(archive->Elements.size());
+        for (ELEM& element : archive->Elements) {
+            ELEM* e = &element;
             e->NREC_FILE1 = kStatementNone;
             if (listed.empty() || e->CodiceInt < lowest)
                 lowest = e->CodiceInt;

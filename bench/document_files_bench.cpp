@@ -2,10 +2,9 @@
 // at every save. Saving a new invoice of 20 rows into a series that already holds 1,000 or 10,000
 // invoices (header, rows and key to the main files and the mirrors, the row count, the last number
 // and the history) and reading one back (key, header and row chain, with the check of the mirror
-// key) run beside their floors, the plainest way to move the same bytes. For a save that is one
-// write into each file the save writes, the key, header and row files the document is read from
-// each flushed, as the save must have all three on disk when it says so; for a read, one read of
-// the document's bytes. Both sides are timed as wall time, so flushes and other waits count, with
+// key) run beside their floors, the least a correct program does for the same result. For a durable
+// save that is one write and one flush of the document's bytes (SaveFloor says why the save itself
+// flushes three times); for a read, one read of the document's bytes. Both sides are timed as wall time, so flushes and other waits count, with
 // the CPU time beside; the 10x run prints its growth over the 1x run.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
@@ -138,49 +137,53 @@ DocumentFileBytes CurrentDocumentFileBytes()
     return bytes;
 }
 
-// The floor of a save: every file the save writes gets its bytes in one write, the plainest way.
-// The key, header and row files the document is read from are each flushed to disk, as the save
-// must have all three on disk when it says so; their mirror copies, the rows in the history and the
-// two counts (last number, row-file size) are left to the system, as the save leaves them. New
-// documents go after the ends of the files; a document saved again is rewritten in place, after a
-// read of its three stored parts as the save reads them first.
+// The floor of a save: the least a correct program does for the same durable result, whatever its
+// files look like. The document's bytes (key, header and rows) go to disk in one write and one
+// flush, its mirror copy in one write left to the system, and so do the rows in the history and the
+// two counts (last number, row-file size), as the save leaves them. New documents go after the end
+// of the file; a document saved again is rewritten in place, after one read of its stored bytes.
+//
+// The save itself flushes three times, and must under the files' layout: the key, in its own file,
+// makes the header and rows it points to current, so the header file and the row file are each
+// flushed before the key is written (a power cut must never put on disk a key whose records are
+// not), and the key is flushed before the save says it is done. One flush would need a record of
+// the whole save written and flushed first, from which the three writes are made again after a power
+// cut: the record of a posting transaction, which the save does not run under. The ratio of the
+// save to this floor is therefore about three where the flushes are what takes the time.
 class SaveFloor {
 public:
     SaveFloor(const QTemporaryDir& dir, DocumentFileBytes bytes, bool inPlace)
-        : bytes_(std::move(bytes)), inPlace_(inPlace), count_("12345\r\n")
+        : document_(bytes.key + bytes.header + bytes.rows), rows_(std::move(bytes.rows)), inPlace_(inPlace),
+          count_("12345\r\n")
     {
         const auto path = [&](const char* name) { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))); };
-        for (const char* name : {"floor.key", "floor.tst", "floor.dtt", "floor.ke_", "floor.ts_", "floor.dt_"})
-            sets_.push_back(path(name));
+        main_ = path("floor.doc");
+        mirror_ = path("floor.do_");
         history_ = path("floor.dsv");
         for (const char* name : {"floor.nid", "floor.dat", "floor.da_"})
             counts_.push_back(path(name));
         if (inPlace_)
-            for (size_t i = 0; i < sets_.size(); ++i)
-                zel::bench::WriteWholeFile(sets_[i].constData(), part(i).toStdString());
+            for (const QByteArray& file : {main_, mirror_})
+                zel::bench::WriteWholeFile(file.constData(), document_.toStdString());
     }
 
     void operator()()
     {
         if (inPlace_) {
-            for (size_t i = 0; i < 3; ++i) {
-                QByteArray& buffer = read_[i];
-                buffer.resize(part(i).size());
-                RawFile f(sets_[i], O_RDONLY);
-                benchmark::DoNotOptimize(::pread(f.fd, buffer.data(), size_t(buffer.size()), 0));
-            }
+            read_.resize(document_.size());
+            RawFile f(main_, O_RDONLY);
+            benchmark::DoNotOptimize(::pread(f.fd, read_.data(), size_t(read_.size()), 0));
         }
-        for (size_t i = 0; i < sets_.size(); ++i) {
-            const QByteArray& bytes = part(i);
-            RawFile f(sets_[i], inPlace_ ? O_WRONLY : O_WRONLY | O_CREAT | O_APPEND);
-            benchmark::DoNotOptimize(inPlace_ ? ::pwrite(f.fd, bytes.constData(), size_t(bytes.size()), 0)
-                                              : ::write(f.fd, bytes.constData(), size_t(bytes.size())));
-            if (i < 3)
+        for (const QByteArray& file : {main_, mirror_}) {
+            RawFile f(file, inPlace_ ? O_WRONLY : O_WRONLY | O_CREAT | O_APPEND);
+            benchmark::DoNotOptimize(inPlace_ ? ::pwrite(f.fd, document_.constData(), size_t(document_.size()), 0)
+                                              : ::write(f.fd, document_.constData(), size_t(document_.size())));
+            if (file == main_)
                 ::fdatasync(f.fd);
         }
         {
             RawFile f(history_, O_WRONLY | O_CREAT | O_APPEND);
-            benchmark::DoNotOptimize(::write(f.fd, bytes_.rows.constData(), size_t(bytes_.rows.size())));
+            benchmark::DoNotOptimize(::write(f.fd, rows_.constData(), size_t(rows_.size())));
         }
         for (const QByteArray& count : counts_) {
             RawFile f(count, O_WRONLY | O_CREAT);
@@ -189,22 +192,15 @@ public:
     }
 
 private:
-    const QByteArray& part(size_t i) const
-    {
-        switch (i % 3) {
-        case 0: return bytes_.key;
-        case 1: return bytes_.header;
-        default: return bytes_.rows;
-        }
-    }
-
-    DocumentFileBytes bytes_;
+    QByteArray document_;
+    QByteArray rows_;
     bool inPlace_;
     QByteArray count_;
-    std::vector<QByteArray> sets_;
+    QByteArray main_;
+    QByteArray mirror_;
     QByteArray history_;
     std::vector<QByteArray> counts_;
-    QByteArray read_[3];
+    QByteArray read_;
 };
 
 // Files that years of work leave in the folder of the documents' files and in the data folder.

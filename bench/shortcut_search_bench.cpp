@@ -75,18 +75,27 @@ void GroupSearchBesideMemmem(benchmark::State& state)
     state.counters["floor_found"] = floorFound;
 }
 
+// The search's result is every element's shown flag: the floor looks for the marks in each field's
+// bytes and sets the flag of each element, as the least any search does.
 void QuickSearchBesideMemchr(benchmark::State& state)
 {
     zel::ArchiveDescriptor archive = MakeArchive(int(state.range(0)));
     const std::vector<std::string> texts = FieldBytes(archive.get(), kQuickField);
+    std::vector<zel::ELEM*> elements;
+    for (zel::ELEM& element : archive->Elements)
+        elements.push_back(&element);
     int found = 0;
     int floorFound = 0;
     zel::bench::RunBesideFloor(
         state, [&] { found = zel::ShowElementsWithQuickMarks(archive.get(), QStringLiteral("AB")); },
         [&] {
             floorFound = 0;
-            for (const std::string& text : texts)
-                floorFound += std::memchr(text.data(), 'A', text.size()) || std::memchr(text.data(), 'B', text.size());
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const std::string& text = texts[i];
+                const bool shown = std::memchr(text.data(), 'A', text.size()) || std::memchr(text.data(), 'B', text.size());
+                elements[i]->ValidoGrd = shown;
+                floorFound += shown;
+            }
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,15 +84,33 @@ void ReadBytesAt(const char* path, off_t offset, std::vector<char>& bytes)
     ::close(fd);
 }
 
+// The linking's result is every party's link set: its floor reads the key file and sets each
+// party's link, the party found by its code in a table made beforehand (the least any linking can
+// do is touch every party once and every key once; what grows faster than the parties is the
+// memory the parties take, which the floor meets as well).
 void LinkStatementKeysBesideRawRead(benchmark::State& state)
 {
     StatementArchive s(int(state.range(0)));
     const QByteArray keyPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
     std::vector<char> bytes;
+    std::vector<zel::ELEM*> byCode(std::size_t(s.parties) + 1, nullptr);
+    for (zel::ELEM& e : s.archive->Elements)
+        if (e.CodiceInt >= 0 && e.CodiceInt <= s.parties && !byCode[std::size_t(e.CodiceInt)])
+            byCode[std::size_t(e.CodiceInt)] = &e;
     zel::bench::RunBesideFloor(
         state, [&] { zel::LoadStatementKeys(s.archive.get(), false, false); },
         [&] {
             zel::bench::ReadWholeFile(keyPath.constData(), bytes);
+            for (zel::ELEM& e : s.archive->Elements)
+                e.NREC_FILE1 = zel::kStatementNone;
+            const std::size_t keys = bytes.size() / zel::kStatementKeySize;
+            for (std::size_t i = 0; i < keys; ++i) {
+                const char* key = bytes.data() + i * zel::kStatementKeySize;
+                qint32 code = 0;
+                std::memcpy(&code, key, sizeof code);
+                if (key[8] != 'A' && code >= 0 && code <= s.parties && byCode[std::size_t(code)])
+                    byCode[std::size_t(code)]->NREC_FILE1 = qint32(i);
+            }
             benchmark::DoNotOptimize(bytes.data());
         },
         s.parties, zel::bench::TimeUnit::Nanoseconds);

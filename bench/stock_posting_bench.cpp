@@ -87,13 +87,18 @@ BENCHMARK(PostSalesInvoiceInAFullFolderBesideRawRecordWork)->Arg(10000)->Arg(100
 // record written in place and the record's stock mark set in place. Beside it the floor
 // of a sale that survives a power cut: one write of the same bytes (the sale's record and its
 // movements) and one fdatasync, plus a raw read and write of each article record.
-void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state)
+void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state, int otherFiles, const std::string& family)
 {
     constexpr int kArticles = 1000;
     constexpr int kSaleRows = 2;
     const int sales = int(state.range(0));
     QTemporaryDir dir;
     zel::bench::UseDataFolder(dir);
+    // Files that years of work leave in the data folder.
+    for (int i = 0; i < otherFiles; ++i)
+        zel::bench::WriteWholeFile(
+            QFile::encodeName(zel::DataFolder + QStringLiteral("M%1_%2.Mov").arg(2015 + i % 10).arg(i / 10)).constData(),
+            std::string());
     const int recordClass = zel::bench::CreateSalesArticles(kArticles);
     zel::bench::FillScrewInvoiceRows(kSaleRows, kArticles);
     const QString recordPath = zel::StationPostingRecordPath(QStringLiteral("VenDetVd00_"));
@@ -145,10 +150,26 @@ void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state)
             ::unlink(floorPath.constData());
         },
         sales, zel::bench::TimeUnit::Milliseconds);
-    zel::bench::ReportGrowth(state, "PostCounterSales", double(sales));
+    zel::bench::ReportGrowth(state, family, double(sales));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
+
+void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state)
+{
+    PostCounterSalesBesideOneDurableWritePerSale(state, 0, "PostCounterSales");
+}
 BENCHMARK(PostCounterSalesBesideOneDurableWritePerSale)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same among 30,000 other files of the data folder: a sale looks up its missing files and makes
+// and removes its records there, each answered without listing the folder.
+void PostCounterSalesInAFullFolderBesideOneDurableWritePerSale(benchmark::State& state)
+{
+    PostCounterSalesBesideOneDurableWritePerSale(state, 30000, "PostCounterSalesInAFullFolder");
+}
+BENCHMARK(PostCounterSalesInAFullFolderBesideOneDurableWritePerSale)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include "masterdata/quick_group_searches.h"
 
 #include "archive/archive_model.h"
+#include "archive/element_field_index.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
 #include "archive/table_window.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 #include "masterdata/masterdata_calls.h"
 #include "masterdata/remembered_searches.h"
 #include "masterdata/search_window.h"
+
+#include <utility>
 
 namespace zel {
 
@@ -98,6 +102,22 @@ int ShowElementsOfSearchGroup(RecArchivio* archive, int group)
     return found;
 }
 
+namespace {
+
+// The bytes of the field between its blanks at both ends (bytes up to 32 are the blank characters).
+std::pair<const unsigned char*, const unsigned char*> TrimmedBytes(const char* bytes, std::size_t size)
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* last = first + size;
+    while (first < last && *first <= 32)
+        ++first;
+    while (last > first && last[-1] <= 32)
+        --last;
+    return {first, last};
+}
+
+}  // namespace
+
 int ShowElementsWithQuickMarks(RecArchivio* archive, const QString& key)
 {
     if (!archive)
@@ -105,14 +125,49 @@ int ShowElementsWithQuickMarks(RecArchivio* archive, const QString& key)
     const REC_DATILOC& d = archive->DAT;
     const int field = d.iNcRicRapd;
     const bool hasField = IsField(archive, field);
+    const bool byMarks = d.GestRicercaRapidaOk && !key.isEmpty();
     int found = 0;
-    for (ELEM& element : archive->Elements) {
+    const auto test = [&](ELEM& element) {
         const QString text = hasField ? GetElementFieldText(archive, &element, field) : QString();
-        if (d.GestRicercaRapidaOk && !key.isEmpty())
+        if (byMarks)
             element.ValidoGrd = QuickSearchMatches(text, key);
         else
             element.ValidoGrd = !d.GestRicercaRapidaOk || IsNotBlank(text);
         found += element.ValidoGrd ? 1 : 0;
+    };
+    const FieldBytesColumn* column = hasField ? FieldBytesOf(archive, field) : nullptr;
+    if (!column) {
+        for (ELEM& element : archive->Elements)
+            test(element);
+        return found;
+    }
+    // The field's bytes packed together, looked at as bytes: a mark is a character of the code page,
+    // so it is in the text exactly when its byte is in the bytes. A mark that no byte decodes to is in
+    // no text.
+    bool isMark[256] = {};
+    for (const QChar c : key) {
+        const QByteArray byte = EncodeWindows1252(QString(c));
+        if (byte.size() == 1 && DecodeWindows1252(byte) == QString(c))
+            isMark[static_cast<unsigned char>(byte[0])] = true;
+    }
+    const std::size_t stride = std::size_t(column->width);
+    for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
+        ELEM* element = column->elements[slot];
+        if (!element)
+            continue;
+        if (!column->inBytes[slot]) {
+            test(*element);
+            continue;
+        }
+        const auto [first, last] = TrimmedBytes(column->bytes.data() + slot * stride, column->sizes[slot]);
+        bool shown = !d.GestRicercaRapidaOk || first != last;
+        if (byMarks) {
+            shown = false;
+            for (const unsigned char* at = first; at != last && !shown; ++at)
+                shown = isMark[*at];
+        }
+        element->ValidoGrd = shown;
+        found += shown ? 1 : 0;
     }
     return found;
 }

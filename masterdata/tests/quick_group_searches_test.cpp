@@ -2,8 +2,10 @@
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
+#include "archive/upper_record_text.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/text_utils.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/search_window.h"
 #include "masterdata/search_window_furniture.h"
@@ -108,6 +110,43 @@ TEST_F(ShortcutSearchTest, QuickSearchShowsTheElementsWithAnyMarkOfTheKey)
         EXPECT_EQ(engine().MarkedRowCount(), 0);
     }
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// Loaded records keep their text as bytes of the code page, which the search reads packed together:
+// every element is shown exactly as the rule for its field text says, texts that are not bytes, cut
+// short or with marks beyond ASCII included.
+TEST_F(ShortcutSearchTest, QuickSearchOverLoadedRecordsFollowsTheRule)
+{
+    RecArchivio& a = *ArticlesArchive;
+    const QStringList fields = {
+        QStringLiteral("A"), QStringLiteral(" B "), QStringLiteral("\tè"), QStringLiteral("ä"), QStringLiteral("Ä"),
+        QStringLiteral("ł"), QStringLiteral("C"), QStringLiteral("   "), QStringLiteral("xy\x01"), QString(),
+    };
+    a.Elements.clear();
+    for (const QString& field : fields) {
+        const QString record = QStringLiteral("K").leftJustified(30, u' ') + field;
+        ELEM element;
+        element.CodiceInt = int(a.Elements.size()) + 1;
+        // The last two cut short before the field, the rest padded as loaded.
+        const QString text = element.CodiceInt > 8 ? record.left(31) : record.leftJustified(47, u' ');
+        StoreElementTextAsBytes(a.Elements, *a.Elements.append(element), text);
+    }
+    for (const bool managed : {true, false}) {
+        for (const char* key : {"AB", "è", "Ä", "ł", "\x01", ""}) {
+            a.DAT.GestRicercaRapidaOk = managed;
+            const QString marks = QString::fromUtf8(key);
+            const int found = ShowElementsWithQuickMarks(&a, marks);
+            int expectedFound = 0;
+            for (const ELEM& e : a.Elements) {
+                const QString text = e.STR_ELEM.mid(30, 5);
+                const bool shown = managed && !marks.isEmpty() ? QuickSearchMatches(text, marks)
+                                                               : !managed || IsNotBlank(text);
+                EXPECT_EQ(e.ValidoGrd, shown) << key << " " << managed << " " << e.CodiceInt;
+                expectedFound += shown;
+            }
+            EXPECT_EQ(found, expectedFound) << key;
+        }
+    }
 }
 
 TEST_F(ShortcutSearchTest, QuickSearchWarnsFromTheButtonWhenNothingIsMarked)
