@@ -342,15 +342,27 @@ TEST_F(EInvoiceCreatorTest, CommandsOfferedByKindFileAndSettings)
                       "Dati aggiuntivi relativi al documento elettronico  IT02743280154_00A1B.xml");
         });
     }
-    // A protected sales invoice whose file exists cannot be created again; without the file it can.
+    // A protected (posted) sales invoice whose file exists gets a new one until a file was sent; then
+    // the form says why none is offered. "Salva doc." has nothing to save there, and says so.
     CurrentDocumentKind = 1;
     DetailFormState.EditPermission = false;
     open(0, [](TFormDocXml& form) {
-        EXPECT_TRUE(form.BitBtn1->isHidden());
+        EXPECT_FALSE(form.BitBtn1->isHidden());
+        EXPECT_TRUE(form.Label_Inviata->isHidden());
         EXPECT_TRUE(form.windowTitle().endsWith(" <<<Doc. Protetto>>>"));
+        test::RealClick(form.Button_Salva);
+        EXPECT_TRUE(form.isVisible());
     });
-    QFile::remove(xmlPath());
-    open(0, [](TFormDocXml& form) { EXPECT_FALSE(form.BitBtn1->isHidden()); });
+    EXPECT_TRUE(shownText("Il documento è protetto: non ci sono modifiche da salvare"));
+    EXPECT_EQ(CurrentIssuedEInvoiceProgress().sent, false);
+    ASSERT_TRUE(RecordIssuedTransmission());
+    EXPECT_EQ(CurrentIssuedEInvoiceProgress().sent, true);
+    open(0, [](TFormDocXml& form) {
+        EXPECT_TRUE(form.BitBtn1->isHidden());
+        EXPECT_FALSE(form.Label_Inviata->isHidden());
+        EXPECT_TRUE(form.Label_Inviata->text().contains("già inviata al SdI"));
+    });
+    QFile::remove(IssuedEInvoiceArchive.RecordPath);
     // Unsaved changes: the caption says so and closing cancels.
     DetailFormState.EditPermission = true;
     DetailFormState.Modified = true;
