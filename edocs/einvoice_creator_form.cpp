@@ -532,10 +532,14 @@ void TFormDocXml::SpinEdit1Change()
 
 void TFormDocXml::Button_SalvaClick()
 {
-    if (!DetailFormState.EditPermission) {
-        ShowInfo(QStringLiteral("Il documento è protetto: non ci sono modifiche da salvare e i dati della Fattura "
-                                "Elettronica non vengono memorizzati. Il file della Fattura Elettronica si crea con "
-                                "\"Crea Xml\"; per modificare il documento sbloccarlo (\"Modifica\") dai suoi dati."));
+    // A protected document has nothing to save: leaving is right once its e-invoice was filed in this
+    // opening; before that the button would close both windows having done nothing, so it says why.
+    if (!DetailFormState.EditPermission && !(XmlCreated && LastRunErrorCount == 0)) {
+        ShowInfo(QStringLiteral("Il documento è protetto: non ci sono modifiche da salvare.\nLa Fattura Elettronica non "
+                                "è stata archiviata: ") +
+                 (XmlCreated ? QStringLiteral("il file creato ha degli errori (pagina \"Errori\"); correggerli e "
+                                              "usare di nuovo \"Crea Xml\".")
+                             : QStringLiteral("per crearla e archiviarla usare \"Crea Xml\".")));
         return;
     }
     LeaveWith(kCreatorExitSave);
