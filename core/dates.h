@@ -92,7 +92,6 @@ QString ShortenDateTextYear(const QString& text, bool shorten);
 QString DateTextToDdMmYy(const QString& text);
 QString DateTextToYyMmDd(const QString& text);
 QString DateTextToYyyyMmDd(const QString& text);
-// "yyyy-mm-dd"; empty when the text cannot be read or names a day the calendar lacks (31/02/2026).
 QString DateTextToIsoText(const QString& text);
 QString CompactDateToSlashText(const QString& text);
 QString IsoDateToSlashText(const QString& text);

@@ -169,12 +169,16 @@ RecipientKind RecipientKindFromCode(const QString& code, const QString& certifie
 
 namespace {
 
-// A customer whose "Privato o Ente (P/E)" is blank: the choice follows its code, and the form says so.
+// A customer whose "Privato o Ente (P/E)" is blank: the choice follows its code, and when that changed
+// the choice (or the code) the form says so.
 void ChooseRecipientKindByCode(EInvoiceFormData& form, const QString& code, const QString& certifiedMail)
 {
+    const bool wasPublicAdministration = form.RadioButton_UPA6;
+    const QString wasCode = form.Ed_CodUf1;
     const QString blank = QStringLiteral("\"Privato o Ente (P/E)\" non indicato nell'anagrafica del cliente: ");
     const QString privateChoice = QStringLiteral("scelta \"Fattura verso Privati B2B e B2C\"");
     QString& note = preparationState.RecipientKindNote;
+    note.clear();
     switch (RecipientKindFromCode(code, certifiedMail)) {
     case RecipientKind::PrivateParty:
         form.RadioButton_UPA6 = false;
@@ -194,9 +198,12 @@ void ChooseRecipientKindByCode(EInvoiceFormData& form, const QString& code, cons
                code.trimmed() + QLatin1Char(')');
         break;
     case RecipientKind::Unknown:
-        note = blank + QStringLiteral("né il codice né la pec dicono se è un privato o una PA: controllare la scelta");
+        // Nothing to go by: the choice stays as the defaults or the stored data made it, and a code of
+        // the wrong length is named by the writer.
         break;
     }
+    if (form.RadioButton_UPA6 == wasPublicAdministration && form.Ed_CodUf1 == wasCode)
+        note.clear();
 }
 
 }  // namespace

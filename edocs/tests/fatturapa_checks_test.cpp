@@ -244,8 +244,9 @@ TEST_F(FatturaPACheckedRunTest, ImpossibleDatesAreErrorsAndLettersTheFileLacksAr
         EXPECT_TRUE(list.contains(c.message)) << list.toStdString();
         EXPECT_EQ(state.errorCount > 0, c.error) << list.toStdString();
         EXPECT_EQ(list.contains("Nessun errore riscontrato"), !c.error);
-        if (!c.error)
+        if (!c.error) {
             EXPECT_TRUE(test::IsValidFatturaPA(FatturaPAFileBytes(state)));
+        }
     }
 }
 

@@ -166,8 +166,9 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
                                      "</CodiceDestinatario>"));
         EXPECT_EQ(written.contains("<PECDestinatario>bianchi@pec.it</PECDestinatario>"), QString(c.pec) != "");
         // The error list tells how the choice was made.
-        if (c.note)
+        if (c.note) {
             EXPECT_TRUE(state.errorLines.join(u'|').contains(note));
+        }
     }
     FreeArchiveDescriptor(CustomersArchive);
 }

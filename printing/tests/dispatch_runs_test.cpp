@@ -556,9 +556,12 @@ TEST_F(DispatchRunsTest, PdfSaysItPostsAndAsksBeforePosting)
     dialogs().Clear();
     saveDocument(1, 2);
     open(1, 2, 1, [&](TFormFattSt& f) {
+        const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
+        test::RealClick(f.CheckBox13, onMark(f.CheckBox13));  // "Consenti Modifica"
         for (QCheckBox* box : {f.CheckBox1_Mag, f.CheckBox2_Eco, f.CheckBox4_Sca, f.CheckBox5_Pno})
             if (box->isChecked())
-                test::RealClick(box);
+                test::RealClick(box, onMark(box));
+        ASSERT_FALSE(f.CheckBox1_Mag->isChecked());
         hint = f.BitBtn_Pdf->toolTip();
         test::RealClick(f.BitBtn_Pdf);
     });
