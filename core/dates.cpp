@@ -475,7 +475,8 @@ QString DateTextToYyyyMmDd(const QString& text)
 QString DateTextToIsoText(const QString& text)
 {
     int d = 0, m = 0, y = 0;
-    if (!ParseDateText(text, d, m, y))
+    // "31/02/2026" reads, but names no day: an ISO date of it would be refused by every reader.
+    if (!ParseDateText(text, d, m, y) || !DateExists(d, m, y) || y < 1 || y > 9999)
         return {};
     return BuildIsoDateText(d, m, y);
 }

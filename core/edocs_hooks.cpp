@@ -11,6 +11,7 @@ EDocumentServiceHooks DefaultEDocumentServices()
     EDocumentServiceHooks hooks;
     hooks.EditCurrentDocumentEInvoiceData = [](int&) {};
     hooks.SendSavedDocumentEInvoice = [] {};
+    hooks.IsCurrentDocumentEInvoiceFiled = [] { return false; };
     return hooks;
 }
 

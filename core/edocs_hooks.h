@@ -14,6 +14,9 @@ struct EDocumentServiceHooks {
     // After the save of a document asked to go on as an e-invoice: sent by certified mail with the
     // own mailer when so set up, else the e-invoice workflow opened. Default: nothing.
     std::function<void()> SendSavedDocumentEInvoice;
+    // The current document's e-invoice was filed (a clean file recorded in the e-invoice archive):
+    // the document opens protected, and a change needs the user's word. Default: false.
+    std::function<bool()> IsCurrentDocumentEInvoiceFiled;
 };
 
 EDocumentServiceHooks& EDocumentServices();

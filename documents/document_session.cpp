@@ -258,6 +258,9 @@ bool Session::open()
     if (!ReadDocumentWithRecovery())
         return fail();
     SaveDocumentContext(afterRead_);
+    // A document whose e-invoice is filed is protected as a posted one (the header's rule reads it).
+    HeaderFormState.EInvoiceFiled = EDocumentServices().IsCurrentDocumentEInvoiceFiled();
+    HeaderFormState.FiledChangeConfirmed = false;
 
     // 10.
     dateMemory_ = !numberChosen_ && insertChain_ && PartySession.MultipleInsertMode && CurrentDocumentKey.NOMECLIFATT <= 0

@@ -633,8 +633,23 @@ void TFormMfat1::CheckBox5_NcResoClick()
 
 void TFormMfat1::CheckBox6Click()
 {
+    if (CheckBox6->isChecked() && S().EInvoiceFiled && !S().FiledChangeConfirmed) {
+        if (AskYesNo(FiledEInvoiceChangeQuestion())) {
+            S().FiledChangeConfirmed = true;
+        } else {
+            const QSignalBlocker quiet(CheckBox6);
+            CheckBox6->setChecked(false);
+        }
+    }
     UpdateHeaderChangedFlag();
     UpdateHeaderEnabling();
+}
+
+QString FiledEInvoiceChangeQuestion()
+{
+    return QStringLiteral("La Fattura Elettronica di questo documento è già stata creata e archiviata: dopo una "
+                          "modifica il file archiviato non corrisponde più al documento. Di solito una fattura emessa "
+                          "si corregge con una Nota di Credito.\nModifico comunque il documento");
 }
 
 void TFormMfat1::DateTimePicker1Change()

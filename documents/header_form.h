@@ -34,6 +34,10 @@ struct HeaderFormStateSet {
     bool DocumentDateChanged = false;  // read and cleared by the detail editor
     std::uint8_t HeaderPrintedFlags = 0;  // working copies of StampatoDoc3 and ScaricatoMag
     std::uint8_t HeaderPostedFlags = 0;
+    // The document's e-invoice is filed: the document opens protected as a posted one does, and
+    // "Modifica" asks first, once per session, since the filed file no longer matches after a change.
+    bool EInvoiceFiled = false;
+    bool FiledChangeConfirmed = false;
     int DocumentColour = 0xFFFFFF;     // 0x00BBGGRR: even rows of the answers and the detail
     int FlagGroupWidth = 0;            // 0 reads as 180; kept 144..9999
     QString HeaderNumberCaption;
@@ -49,6 +53,9 @@ struct HeaderFormStateSet {
     int SeenCategoryTablesVersion = -1;
 };
 extern HeaderFormStateSet& HeaderFormState;
+
+// The question "Modifica" asks of a document whose e-invoice is filed.
+QString FiledEInvoiceChangeQuestion();
 
 // The credit-note background of the answers and the detail (blue FC, green CD, red E2).
 inline constexpr int kCreditNoteColour = 0xFCCDE2;

@@ -53,11 +53,13 @@ void SetHeaderAmountCaptions()
 void UpdateHeaderChangedFlag()
 {
     const TFormMfat1& f = HeaderFormInstance();
+    // A filed e-invoice protects its document whatever the kind's rule for posted ones.
+    const bool filed = S().EInvoiceFiled;
     if (DocumentParameters.TransferredEditLock == 0) {
-        S().DocumentChangeable = true;
+        S().DocumentChangeable = !filed || f.CheckBox6->isChecked();
         return;
     }
-    bool changeable = !f.CheckBox2->isChecked() && !(isDeliveryNote() && f.CheckBox3->isChecked());
+    bool changeable = !filed && !f.CheckBox2->isChecked() && !(isDeliveryNote() && f.CheckBox3->isChecked());
     if (f.CheckBox6->isChecked())
         changeable = true;
     S().DocumentChangeable = changeable;

@@ -6,6 +6,7 @@
 #include "edocs/einvoice_creator_form.h"
 #include "edocs/einvoice_forms.h"
 #include "edocs/einvoice_workflow.h"
+#include "edocs/issued_einvoice_archive.h"
 
 namespace zel {
 
@@ -29,6 +30,7 @@ void InstallEDocumentServices()
     EDocumentServiceHooks& hooks = EDocumentServices();
     hooks.EditCurrentDocumentEInvoiceData = EditCurrentDocumentEInvoiceData;
     hooks.SendSavedDocumentEInvoice = SendSavedDocumentEInvoice;
+    hooks.IsCurrentDocumentEInvoiceFiled = IsCurrentDocumentEInvoiceFiled;
     RegisterStartupForm(120, QStringLiteral("TFormConXml"), CreateEInvoiceSendingForm);
     RegisterStartupForm(130, QStringLiteral("TFormAcqXml"), CreateEInvoicePurchaseForm);
     RegisterStartupForm(140, QStringLiteral("TFormDocXml"), CreateEInvoiceDocumentForm);

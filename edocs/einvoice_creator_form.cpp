@@ -260,7 +260,11 @@ TFormDocXml::TFormDocXml()
     Button_Firma = Button(QStringLiteral("Firma digitale"));
     Button_pec = Button(QStringLiteral("Invio -> pec"));
     Button1x = Button(QStringLiteral("Leggi "));
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, Button_StXml, Button_copy, Button_contr1,
+    Label_Inviata = new QLabel(QStringLiteral("Fattura Elettronica già inviata al SdI: per correggerla emettere una "
+                                              "Nota di Credito"));
+    Label_Inviata->setObjectName(QStringLiteral("Label_Inviata"));
+    Label_Inviata->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, Label_Inviata, Button_StXml, Button_copy, Button_contr1,
                                                       CheckBox_Strumenti, Button_ApriCart, Button_Firma, Button_pec,
                                                       Button1x})
         fileBar->addWidget(w);
@@ -294,7 +298,7 @@ TFormDocXml::TFormDocXml()
     connect(Button_Firma, &QPushButton::clicked, this, [this] { LeaveWith(kCreatorExitSignOrSend, false); });
     connect(Button_pec, &QPushButton::clicked, this, [this] { LeaveWith(kCreatorExitSignOrSend, true); });
     connect(BitBtn_St, &QPushButton::clicked, this, [this] { LeaveWith(kCreatorExitPrint); });
-    connect(Button_Salva, &QPushButton::clicked, this, [this] { LeaveWith(kCreatorExitSave); });
+    connect(Button_Salva, &QPushButton::clicked, this, [this] { Button_SalvaClick(); });
     connect(Button_Dett, &QPushButton::clicked, this, [this] { LeaveWith(kCreatorExitDetail); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { LeaveWith(kCreatorExitClose); });
     connect(Button_Mitt, &QPushButton::clicked, this, [this] { Button_MittClick(); });
@@ -331,6 +335,7 @@ void TFormDocXml::PrepareForDocument(int mode)
     CreatorExitCode = 0;
     SendByPecOnly = false;
     CheckBox_Strumenti->setChecked(EInvoiceCreator.ShowCheckToolsPage);
+    EInvoiceSent = IsSalesInvoice() && CurrentIssuedEInvoiceProgress().sent;
 
     // The preparation must not put payment modes into the rows.
     DataPage->CheckBox_Riporta->setChecked(false);
@@ -381,7 +386,10 @@ void TFormDocXml::RefreshEInvoiceFileDisplay()
     Button_pec->setVisible(pec);
     Button_Firma->setVisible(preview && sales && SignatureToolConfigured && EInvoiceSignatureOption && !pec);
     Button1x->setVisible(false);
-    BitBtn1->setVisible(sales && (EInvoicePreparation.DataChangeable || !exists));
+    // A new file can be made until one was sent, also for a posted document: a first file with errors
+    // must not leave the invoice without a correct one.
+    BitBtn1->setVisible(sales && !EInvoiceSent);
+    Label_Inviata->setVisible(sales && EInvoiceSent);
     Label19->setText(QStringLiteral("Dati aggiuntivi relativi al documento elettronico  ") +
                      ExtractFileNamePart(path));
 }
@@ -520,6 +528,21 @@ void TFormDocXml::SpinEdit1Change()
 {
     const int n = SpinEdit1->value();
     Label2->setText(n >= 1 && n <= textLines_.size() ? textLines_.at(n - 1) : QString());
+}
+
+void TFormDocXml::Button_SalvaClick()
+{
+    // A protected document has nothing to save: leaving is right once its e-invoice was filed in this
+    // opening; before that the button would close both windows having done nothing, so it says why.
+    if (!DetailFormState.EditPermission && !(XmlCreated && LastRunErrorCount == 0)) {
+        ShowInfo(QStringLiteral("Il documento è protetto: non ci sono modifiche da salvare.\nLa Fattura Elettronica non "
+                                "è stata archiviata: ") +
+                 (XmlCreated ? QStringLiteral("il file creato ha degli errori (pagina \"Errori\"); correggerli e "
+                                              "usare di nuovo \"Crea Xml\".")
+                             : QStringLiteral("per crearla e archiviarla usare \"Crea Xml\".")));
+        return;
+    }
+    LeaveWith(kCreatorExitSave);
 }
 
 void TFormDocXml::LeaveWith(int exitCode, bool byPec)

@@ -80,6 +80,8 @@ public:
     void Button6Click();          // prints the file
     void CheckBox5Click();        // "Espandi"
     void SpinEdit1Change();
+    // "Salva doc.": a protected document has nothing to save, and the form says so instead of closing.
+    void Button_SalvaClick();
     // The commands that leave with an exit code.
     void LeaveWith(int exitCode, bool byPec = false);
 
@@ -87,6 +89,8 @@ public:
     bool XmlCreated = false;
     bool FormShown = false;
     int LastRunErrorCount = 0;
+    // The document's e-invoice went to the exchange system: no new file is made for it.
+    bool EInvoiceSent = false;
     FatturaPAWriterState Writer;
     QStringList ErrorLines;
 
@@ -111,6 +115,8 @@ public:
     QLineEdit* Edit_nfXml1 = nullptr;
     QLabel* Label_Xml = nullptr;
     QPushButton* BitBtn1 = nullptr;
+    // In place of "Crea Xml" once the e-invoice was sent: why no new file is offered.
+    QLabel* Label_Inviata = nullptr;
     QPushButton* Button_StXml = nullptr;
     QPushButton* Button_copy = nullptr;
     QPushButton* Button_contr1 = nullptr;

@@ -248,6 +248,12 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     cess->addWidget(Panel_Altre6, 5, 0, 1, 4);
     Label_Cliente = new QLabel;
     cess->addWidget(Label_Cliente, 6, 0, 1, 4);
+    Label_ScelPE = new QLabel;
+    Label_ScelPE->setObjectName(QStringLiteral("Label_ScelPE"));
+    Label_ScelPE->setWordWrap(true);
+    Label_ScelPE->setStyleSheet(QStringLiteral("color: #a00000"));
+    Label_ScelPE->hide();
+    cess->addWidget(Label_ScelPE, 7, 0, 1, 4);
     page->addWidget(GroupBox4_Cess);
 
     // Document.
@@ -604,6 +610,8 @@ void TEInvoiceDataPage::ShowData(const EInvoiceFormData& data)
     CheckBox_AltriDoc->setChecked(s.DocumentOthers);
     CheckBox_Dett->setChecked(s.DetailOptions);
     Label_Cliente->setText(s.CustomerCaption);
+    Label_ScelPE->setText(s.RecipientKindNote);
+    Label_ScelPE->setVisible(!s.RecipientKindNote.isEmpty());
     CheckBox1_Parm->setChecked(EInvoiceCreator.KeepReferenceTables);
     CheckBox2_Parm->setChecked(EInvoiceCreator.KeepPaymentTable);
     arranging_ = false;

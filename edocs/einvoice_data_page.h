@@ -89,6 +89,8 @@ public:
     QLabel* Label_PecCl1 = nullptr;
     QLineEdit* Ed_PecCl1 = nullptr;
     QLabel* Label_Cliente = nullptr;
+    // How the private or public choice was made for a customer whose record does not say it.
+    QLabel* Label_ScelPE = nullptr;
 
     // Document.
     QComboBox* Cb_TipDoc4 = nullptr;

@@ -155,6 +155,59 @@ bool IsNoteRow(const ARTC& row)
 
 }  // namespace
 
+RecipientKind RecipientKindFromCode(const QString& code, const QString& certifiedMail)
+{
+    const QString c = code.trimmed();
+    if (c.size() == 7)
+        return RecipientKind::PrivateParty;
+    if (c.size() == 6)
+        return RecipientKind::PublicAdministration;
+    if (c.isEmpty() && !certifiedMail.trimmed().isEmpty())
+        return RecipientKind::PrivateParty;
+    return RecipientKind::Unknown;
+}
+
+namespace {
+
+// A customer whose "Privato o Ente (P/E)" is blank: the choice follows its code, and when that changed
+// the choice (or the code) the form says so.
+void ChooseRecipientKindByCode(EInvoiceFormData& form, const QString& code, const QString& certifiedMail)
+{
+    const bool wasPublicAdministration = form.RadioButton_UPA6;
+    const QString wasCode = form.Ed_CodUf1;
+    const QString blank = QStringLiteral("\"Privato o Ente (P/E)\" non indicato nell'anagrafica del cliente: ");
+    const QString privateChoice = QStringLiteral("scelta \"Fattura verso Privati B2B e B2C\"");
+    QString& note = preparationState.RecipientKindNote;
+    note.clear();
+    switch (RecipientKindFromCode(code, certifiedMail)) {
+    case RecipientKind::PrivateParty:
+        form.RadioButton_UPA6 = false;
+        if (code.trimmed().isEmpty()) {
+            // The address is the channel: the code that says so.
+            form.Ed_CodUf1 = QStringLiteral("0000000");
+            note = blank + privateChoice + QStringLiteral(" per l'indirizzo pec ") + certifiedMail.trimmed() +
+                   QStringLiteral(" (Codice SdI 0000000)");
+        } else {
+            note = blank + privateChoice + QStringLiteral(" per il Codice SdI di 7 caratteri (") + code.trimmed() +
+                   QLatin1Char(')');
+        }
+        break;
+    case RecipientKind::PublicAdministration:
+        form.RadioButton_UPA6 = true;
+        note = blank + QStringLiteral("scelta \"Fattura verso PA\" per il Codice Ufficio di 6 caratteri (") +
+               code.trimmed() + QLatin1Char(')');
+        break;
+    case RecipientKind::Unknown:
+        // Nothing to go by: the choice stays as the defaults or the stored data made it, and a code of
+        // the wrong length is named by the writer.
+        break;
+    }
+    if (form.RadioButton_UPA6 == wasPublicAdministration && form.Ed_CodUf1 == wasCode)
+        note.clear();
+}
+
+}  // namespace
+
 EInvoicePreparationState& EInvoicePreparation = preparationState;
 EInvoiceCreatorSettings& EInvoiceCreator = creatorSettings;
 EInvoiceFormData& CurrentEInvoiceData = currentData;
@@ -213,8 +266,10 @@ void FillEInvoiceDataFromParty(EInvoiceFormData& form)
     const auto HasRole = [&](const RecArchivio* a, int role) { return party != nullptr && HasRoleField(a, role); };
     if (HasRole(archive, roles.naturalPerson))
         form.CheckBox_Fis6 = value(roles.naturalPerson).startsWith(u'S', Qt::CaseInsensitive);
-    if (sales && HasRole(archive, roles.privateOrEntity))
-        form.RadioButton_UPA6 = !value(roles.privateOrEntity).startsWith(u'P', Qt::CaseInsensitive);
+    s.RecipientKindNote.clear();
+    const QString privateOrEntity = HasRole(archive, roles.privateOrEntity) ? value(roles.privateOrEntity) : QString();
+    if (sales && !privateOrEntity.isEmpty())
+        form.RadioButton_UPA6 = !privateOrEntity.startsWith(u'P', Qt::CaseInsensitive);
     if (HasRole(archive, roles.country))
         form.Ed_IT6 = DefaultCountryCode(value(roles.country));
     if (HasRole(archive, roles.certifiedMail))
@@ -225,8 +280,12 @@ void FillEInvoiceDataFromParty(EInvoiceFormData& form)
         form.Ed_NumEori6 = value(roles.eori);
     if (HasRole(archive, roles.officeCode))
         form.Ed_CodUf1 = value(roles.officeCode);
+    s.RecipientKindByCode = sales && party && privateOrEntity.isEmpty();
     if (!sales)
         form.RadioButton_UPA6 = false;
+    else if (s.RecipientKindByCode)
+        ChooseRecipientKindByCode(form, HasRole(archive, roles.officeCode) ? value(roles.officeCode) : QString(),
+                                  HasRole(archive, roles.certifiedMail) ? value(roles.certifiedMail) : QString());
 
     form.Ed_Rif_126 = CompanySenderData.value(QStringLiteral("CedentePrestatore/RiferimentoAmministrazione"));
     s.DetailOptions = DocumentParameters.EInvoiceArticleCode;
@@ -535,6 +594,10 @@ void PrepareEInvoiceData(EInvoiceFormData& form)
         form.Cb_EsigIva5 = kChargeabilitySplit;
     if (!h.sFattutaPa.isEmpty()) {
         UnpackDocumentEInvoiceData(h.sFattutaPa, form);
+        // Without the customer's word the stored choice was a guess too: the stored code decides it,
+        // since a choice against its own code makes a file the exchange system refuses.
+        if (s.RecipientKindByCode)
+            ChooseRecipientKindByCode(form, form.Ed_CodUf1, form.Ed_PecCl1);
         if (IsBlank(form.Ed_ProgrFile1))
             form.Ed_ProgrFile1 = BuildEInvoiceProgressive(0);
         if (IsBlank(form.Ed_NumInvio1))

@@ -36,6 +36,11 @@ struct EInvoicePreparationState {
     bool DetailOptions = false;    // "Nel dettaglio documento ... "
     bool DataChangeable = true;
     QString CustomerCaption;
+    // How the choice between "Fattura verso PA" and "Fattura verso Privati B2B e B2C" was made when the
+    // customer's "Privato o Ente (P/E)" is blank; empty when the customer's record said it.
+    QString RecipientKindNote;
+    // The customer's "Privato o Ente (P/E)" is blank: the recipient code decides the choice.
+    bool RecipientKindByCode = false;
     QStringList ErrorList;
 };
 extern EInvoicePreparationState& EInvoicePreparation;
@@ -44,6 +49,11 @@ extern EInvoicePreparationState& EInvoicePreparation;
 extern EInvoiceFormData& CurrentEInvoiceData;
 
 void PrepareEInvoiceData(EInvoiceFormData& form);
+// What the recipient's code tells of a customer whose "Privato o Ente (P/E)" is blank: seven
+// characters are an exchange system code (a private party), six an office code (a public
+// administration), no code beside a certified-mail address a private party too.
+enum class RecipientKind { Unknown, PrivateParty, PublicAdministration };
+RecipientKind RecipientKindFromCode(const QString& code, const QString& certifiedMail);
 void FillEInvoiceDataFromParty(EInvoiceFormData& form);
 // The document's due dates ("n|date|amount|...") into the payment table.
 void ImportDocumentDueDates(EInvoiceFormData& form, bool announce, bool bankDefaults);

@@ -192,16 +192,6 @@ void WriteRowLine(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row
     }
     if (!IsWrittenFatturaPALine(row))
         return;
-    if (!netPrice) {
-        const QString lost = CharactersNotCarried(r.CODART + r.DSCR + r.UM3);
-        if (!lost.isEmpty()) {
-            state.currentSection = QStringLiteral("2.2.1 <DettaglioLinee>");
-            AddXmlWarning(state, QStringLiteral("La riga %1 del documento ha caratteri che la Fattura Elettronica non "
-                                                "ammette, scritti come spazi: %2")
-                                     .arg(state.documentRow)
-                                     .arg(lost));
-        }
-    }
     ++state.lineNumber;
     OpenXmlSection(state, 6, QStringLiteral("<DettaglioLinee>"), QStringLiteral("2.2.1"));
     WriteMandatoryXmlElement(state, 8, QStringLiteral("NumeroLinea"), QString::number(state.lineNumber), 1, 4);
@@ -223,11 +213,10 @@ void WriteRowLine(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row
     if (r.QTA1 < 0)
         AddXmlError(state, QStringLiteral("Valorizzare in negativo il Prezzo Unitario, non la Quantità"));
     WriteOptionalXmlElement(state, 8, QStringLiteral("UnitaMisura"), r.UM3, 1, 10);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataInizioPeriodo"),
-                            FormatFatturaPADate(ExtraColumn(row, DocumentParameters.EInvoiceColumnPeriodStart)), 10,
-                            10);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataFinePeriodo"),
-                            FormatFatturaPADate(ExtraColumn(row, DocumentParameters.EInvoiceColumnPeriodEnd)), 10, 10);
+    WriteXmlDateElement(state, 8, QStringLiteral("DataInizioPeriodo"),
+                        ExtraColumn(row, DocumentParameters.EInvoiceColumnPeriodStart), false);
+    WriteXmlDateElement(state, 8, QStringLiteral("DataFinePeriodo"),
+                        ExtraColumn(row, DocumentParameters.EInvoiceColumnPeriodEnd), false);
 
     const bool includeVat = !netPrice && PricesIncludeVat();
     const double vatFactor = PercentToFactor(r.IVA3);
@@ -280,14 +269,16 @@ void WriteRowLine(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row
 void WritePaymentRow(FatturaPAWriterState& state, const EInvoiceTable& grid, int row)
 {
     const auto cell = [&](int column) { return EInvoiceTableCell(grid, row, column); };
-    const auto date = [&](int column) { return FormatFatturaPADate(cell(column)); };
+    const auto date = [&](const char* tag, int column) {
+        WriteXmlDateElement(state, 8, QString::fromLatin1(tag), cell(column), false);
+    };
     OpenXmlSection(state, 6, QStringLiteral("<DettaglioPagamento>"), QStringLiteral("2.4.2"));
     WriteOptionalXmlElement(state, 8, QStringLiteral("Beneficiario"), cell(11), 1, 200);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("ModalitaPagamento"), cell(1), 4, 4);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataRiferimentoTerminiPagamento"), date(2), 10, 10);
+    date("DataRiferimentoTerminiPagamento", 2);
     WriteOptionalXmlElement(state, 8, QStringLiteral("GiorniTerminiPagamento"),
                             FormatFatturaPANumber(0, true, ParseXmlNumber(state, cell(3))), 1, 3);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataScadenzaPagamento"), date(4), 10, 10);
+    date("DataScadenzaPagamento", 4);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("ImportoPagamento"),
                              FormatFatturaPANumber(12, false, ParseXmlNumber(state, cell(5))), 4, 15);
     WriteOptionalXmlElement(state, 8, QStringLiteral("CodUfficioPostale"), cell(12), 1, 20);
@@ -304,10 +295,10 @@ void WritePaymentRow(FatturaPAWriterState& state, const EInvoiceTable& grid, int
     WriteOptionalXmlElement(state, 8, QStringLiteral("BIC"), cell(10), 8, 11);
     WriteOptionalXmlElement(state, 8, QStringLiteral("ScontoPagamentoAnticipato"),
                             CheckXmlPercent(state, true, ParseXmlNumber(state, cell(17))), 4, 15);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataLimitePagamentoAnticipato"), date(18), 10, 10);
+    date("DataLimitePagamentoAnticipato", 18);
     WriteOptionalXmlElement(state, 8, QStringLiteral("PenalitaPagamentiRitardati"),
                             FormatFatturaPANumber(12, true, ParseXmlNumber(state, cell(19))), 4, 15);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataDecorrenzaPenale"), date(20), 10, 10);
+    date("DataDecorrenzaPenale", 20);
     WriteOptionalXmlElement(state, 8, QStringLiteral("CodicePagamento"), cell(21), 1,
                             FatturaPAFormatGeneration <= 0 ? 15 : 60);
     AddXmlLine(state, 6, QStringLiteral("</DettaglioPagamento>"));
@@ -507,7 +498,7 @@ void WriteOtherManagementData(FatturaPAWriterState& state, int set, const ARTC& 
     WriteOptionalXmlElement(state, 10, QStringLiteral("RiferimentoTesto"), text, 1, 60);
     WriteOptionalXmlElement(state, 10, QStringLiteral("RiferimentoNumero"),
                             FormatFatturaPANumber(32, true, IsBlank(number) ? 0 : ParseXmlNumber(state, number)), 4, 21);
-    WriteOptionalXmlElement(state, 10, QStringLiteral("RiferimentoData"), FormatFatturaPADate(date), 10, 10);
+    WriteXmlDateElement(state, 10, QStringLiteral("RiferimentoData"), date, false);
     AddXmlLine(state, 8, QStringLiteral("</AltriDatiGestionali>"));
 }
 
@@ -570,6 +561,7 @@ void WriteFatturaPABodyData(FatturaPAWriterState& state, EInvoiceFormData& form)
         ++state.documentRow;
         WriteLineDetailBlock(state, form, *row, true);
     }
+    state.documentRow = 0;
 
     const DocumentExpenseCaptionSet& captions = DocumentExpenseCaptions;
     if (IsNonZero(h.SPEVARIE))

@@ -188,6 +188,14 @@ QString EscapeXmlText(const QString& text)
 
 void CheckXmlValueLength(FatturaPAWriterState& state, const QString& tag, QString& value, int min, int max)
 {
+    if (const QString lost = CharactersNotCarried(value); !lost.isEmpty()) {
+        const QString words = QStringLiteral("caratteri che la Fattura Elettronica non ammette, scritti come spazi: ");
+        if (state.documentRow > 0)
+            AddXmlWarning(state, QStringLiteral("La riga %1 del documento ha ").arg(state.documentRow) + words + lost +
+                                     QStringLiteral(" -> ") + tag);
+        else
+            AddXmlWarning(state, QStringLiteral("Il dato ") + tag + QStringLiteral(" ha ") + words + lost);
+    }
     value = TrimControlChars(EscapeXmlText(FoldAccentedVowels(value)));
     if (value.isEmpty())
         return;
@@ -291,16 +299,63 @@ QString FormatFatturaPADate(const QString& dateText)
 
 namespace {
 
-QString TwoDigitTimePart(const QString& text)
+int TimePartValue(const QString& text)
 {
     bool ok = false;
     const int n = TrimControlChars(text).toInt(&ok);
-    if (!ok || n <= 0)
-        return QStringLiteral("00");
+    return ok && n > 0 ? n : 0;
+}
+
+QString TwoDigitTimePart(const QString& text)
+{
+    const int n = TimePartValue(text);
     return n < 10 ? QLatin1Char('0') + QString::number(n) : QString::number(n);
 }
 
+void AddXmlDateError(FatturaPAWriterState& state, const QString& tag, const QString& text)
+{
+    AddXmlError(state, QStringLiteral("Data inesistente o errata -> ") + tag + QStringLiteral(" (") +
+                           TrimControlChars(text) + QLatin1Char(')'));
+}
+
 }  // namespace
+
+void WriteXmlDateElement(FatturaPAWriterState& state, int indent, const QString& tag, const QString& dateText,
+                         bool mandatory)
+{
+    const QString iso = FormatFatturaPADate(dateText);
+    if (iso.isEmpty() && !IsBlank(dateText)) {
+        AddXmlDateError(state, tag, dateText);
+        if (mandatory)
+            WriteXmlElementLine(state, indent, tag, QString(), 10);
+        return;
+    }
+    if (mandatory)
+        WriteMandatoryXmlElement(state, indent, tag, iso, 10, 10);
+    else
+        WriteOptionalXmlElement(state, indent, tag, iso, 10, 10);
+}
+
+void WriteXmlDateTimeElement(FatturaPAWriterState& state, int indent, const QString& tag, const QString& dateText,
+                             const QString& hourText, const QString& minuteText)
+{
+    if (IsBlank(dateText))
+        return;
+    if (FormatFatturaPADate(dateText).isEmpty()) {
+        AddXmlDateError(state, tag, dateText);
+        return;
+    }
+    const int hour = TimePartValue(hourText);
+    const int minute = TimePartValue(minuteText);
+    if (hour > 23 || minute > 59) {
+        AddXmlError(state, QStringLiteral("Ora errata -> ") + tag + QStringLiteral(" (") + TrimControlChars(hourText) +
+                               QLatin1Char(':') + TrimControlChars(minuteText) + QLatin1Char(')'));
+        return;
+    }
+    const int min = FatturaPAFormatGeneration <= 0 ? 16 : 19;
+    const int max = FatturaPAFormatGeneration <= 0 ? 20 : 19;
+    WriteOptionalXmlElement(state, indent, tag, FormatXmlDateTime(dateText, hourText, minuteText), min, max);
+}
 
 QString FormatXmlDateTime(const QString& dateText, const QString& hourText, const QString& minuteText)
 {

@@ -23,7 +23,8 @@ struct FatturaPAWriterState {
     QString currentSection;
     bool naturaWritten = false;
     int lineNumber = 0;
-    // The document row being written (1 for the first row of the list), which messages name.
+    // The document row being written (1 for the first row of the list), which messages name; 0
+    // outside the rows.
     int documentRow = 0;
     double fallbackVatRate = 0;
     double unitPrice = 0;
@@ -63,7 +64,8 @@ QString ForeignPostcode(const QString& postcode);
 // "&" first, then "<" and ">".
 QString EscapeXmlText(const QString& text);
 // Cleans the value in place and checks its length (counting the escaped text); an empty value is
-// never checked.
+// never checked. Characters the file cannot carry are named in a warning with the element (and the
+// document row, inside a row), since the cleaning writes them as blanks.
 void CheckXmlValueLength(FatturaPAWriterState& state, const QString& tag, QString& value, int min, int max);
 // The first max characters of a cleaned value, never cutting inside an entity.
 QString CutXmlValue(const QString& value, int max);
@@ -81,6 +83,16 @@ QString FormatFatturaPANumber(int formatCode, bool blankIfZero, double value);
 QString CheckXmlPercent(FatturaPAWriterState& state, bool blankIfZero, double value);
 // "yyyy-mm-dd"; empty for a blank or invalid date.
 QString FormatFatturaPADate(const QString& dateText);
+// A date element from a date text: a blank text is a missing value (mandatory: "Dato obbligatorio",
+// optional: nothing); a text that is no real day ("31/02/2026") is the error "Data inesistente"
+// naming the element and the text, and no date is written for it (a mandatory element is written
+// empty, as for a missing value).
+void WriteXmlDateElement(FatturaPAWriterState& state, int indent, const QString& tag, const QString& dateText,
+                         bool mandatory);
+// An optional date and time element (DataOraRitiro, DataOraConsegna): nothing for a blank date; a
+// date that is no real day, or an hour above 23 or a minute above 59, is an error naming the element.
+void WriteXmlDateTimeElement(FatturaPAWriterState& state, int indent, const QString& tag, const QString& dateText,
+                             const QString& hourText, const QString& minuteText);
 // "yyyy-mm-ddThh:mm:00", with "Z" in version 1.0; empty for a blank date.
 QString FormatXmlDateTime(const QString& dateText, const QString& hourText, const QString& minuteText);
 // 0 and "Valore numerico errato" when the text is not a number.

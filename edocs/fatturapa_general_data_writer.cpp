@@ -46,21 +46,6 @@ void WriteLineNumberReferences(FatturaPAWriterState& state, const QString& text)
     }
 }
 
-QString DateTimeOrEmpty(const QString& date, const QString& hour, const QString& minute)
-{
-    return FormatXmlDateTime(date, hour, minute);
-}
-
-int DateTimeMin()
-{
-    return FatturaPAFormatGeneration <= 0 ? 16 : 19;
-}
-
-int DateTimeMax()
-{
-    return FatturaPAFormatGeneration <= 0 ? 20 : 19;
-}
-
 void WriteWithholding(FatturaPAWriterState& state, const EInvoiceFormData& form, const Rec_TestFatt2v& h)
 {
     if (!IsNonZero(h.TotaleRitAcc))
@@ -151,9 +136,8 @@ void WriteTransport(FatturaPAWriterState& state, EInvoiceFormData& form)
                             FormatFatturaPANumber(12, true, ParseXmlNumber(state, form.Ed_2197)), 4, 7);
     WriteOptionalXmlElement(state, 8, QStringLiteral("PesoNetto"),
                             FormatFatturaPANumber(12, true, ParseXmlNumber(state, form.Ed_2198)), 4, 7);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataOraRitiro"),
-                            DateTimeOrEmpty(form.Ed_2199d, form.Ed_2199o, form.Ed_2199m), DateTimeMin(), DateTimeMax());
-    WriteMandatoryXmlElement(state, 8, QStringLiteral("DataInizioTrasporto"), FormatFatturaPADate(form.Ed_21910), 10, 10);
+    WriteXmlDateTimeElement(state, 8, QStringLiteral("DataOraRitiro"), form.Ed_2199d, form.Ed_2199o, form.Ed_2199m);
+    WriteXmlDateElement(state, 8, QStringLiteral("DataInizioTrasporto"), form.Ed_21910, true);
     if (form.CheckBox_21912) {
         WriteOptionalXmlElement(state, 8, QStringLiteral("TipoResa"), form.Ed_21911, 1, 10);
         OpenXmlSection(state, 10, QStringLiteral("<IndirizzoResa>"), QStringLiteral("2.1.9.12"));
@@ -167,9 +151,8 @@ void WriteTransport(FatturaPAWriterState& state, EInvoiceFormData& form)
         WriteMandatoryXmlElement(state, 12, QStringLiteral("Nazione"), country, 2, 2);
         AddXmlLine(state, 10, QStringLiteral("</IndirizzoResa>"));
     }
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataOraConsegna"),
-                            DateTimeOrEmpty(form.Ed_21913d, form.Ed_21913o, form.Ed_21913m), DateTimeMin(),
-                            DateTimeMax());
+    WriteXmlDateTimeElement(state, 8, QStringLiteral("DataOraConsegna"), form.Ed_21913d, form.Ed_21913o,
+                            form.Ed_21913m);
     AddXmlLine(state, 6, QStringLiteral("</DatiTrasporto>"));
 }
 
@@ -229,7 +212,7 @@ void WriteDocumentReferenceBlock(FatturaPAWriterState& state, const EInvoiceTabl
         OpenXmlSection(state, 6, QLatin1Char('<') + elementName + QLatin1Char('>'), section);
         WriteLineNumberReferences(state, Cell(grid, row, 0));
         WriteMandatoryXmlElement(state, 8, QStringLiteral("IdDocumento"), Cell(grid, row, 1), 1, 20);
-        WriteOptionalXmlElement(state, 8, QStringLiteral("Data"), FormatFatturaPADate(Cell(grid, row, 2)), 10, 10);
+        WriteXmlDateElement(state, 8, QStringLiteral("Data"), Cell(grid, row, 2), false);
         WriteOptionalXmlElement(state, 8, QStringLiteral("NumItem"), Cell(grid, row, 3), 1, 20);
         WriteOptionalXmlElement(state, 8, QStringLiteral("CodiceCommessaConvenzione"), Cell(grid, row, 4), 1, 100);
         WriteOptionalXmlElement(state, 8, QStringLiteral("CodiceCUP"), Cell(grid, row, 5), 1, 15);
@@ -256,7 +239,9 @@ void WriteDdtReferenceBlock(FatturaPAWriterState& state, const EInvoiceTable& gr
     for (int row = 1; row < int(grid.size()) && !IsBlank(Cell(grid, row, 0)); ++row) {
         OpenXmlSection(state, 6, QStringLiteral("<DatiDDT>"), QStringLiteral("2.1.8"));
         WriteMandatoryXmlElement(state, 8, QStringLiteral("NumeroDDT"), Cell(grid, row, 0), 1, 20);
-        WriteMandatoryXmlElement(state, 8, QStringLiteral("DataDDT"), FormatFatturaPADate(Cell(grid, row, 1)), 10, 10);
+        // The number and date often come from a row's text ("DDT N. 45 del 31/02/2026"): a day the
+        // calendar lacks is named here, not written.
+        WriteXmlDateElement(state, 8, QStringLiteral("DataDDT"), Cell(grid, row, 1), true);
         WriteLineNumberReferences(state, Cell(grid, row, 2));
         AddXmlLine(state, 6, QStringLiteral("</DatiDDT>"));
     }
@@ -271,7 +256,8 @@ void WriteFatturaPAGeneralData(FatturaPAWriterState& state, EInvoiceFormData& fo
     WriteMandatoryXmlElement(state, 8, QStringLiteral("TipoDocumento"),
                              XmlChoiceCode(ChoiceItem(DocumentTypeChoices(), form.Cb_TipDoc4), 4), 4, 4);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Divisa"), form.Cbt_Divisa4, 3, 3);
-    WriteMandatoryXmlElement(state, 8, QStringLiteral("Data"), BuildIsoDateText(h.DGG, h.DMM, h.DAA), 10, 10);
+    WriteXmlDateElement(state, 8, QStringLiteral("Data"),
+                        QStringLiteral("%1/%2/%3").arg(h.DGG).arg(h.DMM).arg(h.DAA, 4, 10, QLatin1Char('0')), true);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Numero"), GetDocumentNumberText(), 1, 20);
     WriteWithholding(state, form, h);
     WriteStampDuty(state, form);
@@ -305,8 +291,7 @@ void WriteFatturaPAGeneralData(FatturaPAWriterState& state, EInvoiceFormData& fo
     if (form.CheckBox_2111) {
         OpenXmlSection(state, 6, QStringLiteral("<FatturaPrincipale>"), QStringLiteral("2.1.11"));
         WriteMandatoryXmlElement(state, 8, QStringLiteral("NumeroFatturaPrincipale"), form.Ed_21111, 1, 20);
-        WriteMandatoryXmlElement(state, 8, QStringLiteral("DataFatturaPrincipale"), FormatFatturaPADate(form.Ed_21112),
-                                 10, 10);
+        WriteXmlDateElement(state, 8, QStringLiteral("DataFatturaPrincipale"), form.Ed_21112, true);
         AddXmlLine(state, 6, QStringLiteral("</FatturaPrincipale>"));
     }
     AddXmlLine(state, 4, QStringLiteral("</DatiGenerali>"));

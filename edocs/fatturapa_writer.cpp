@@ -17,6 +17,8 @@
 #include "edocs/fatturapa_checks.h"
 #include "edocs/fatturapa_general_data_writer.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -75,6 +77,35 @@ void WriteCompanyPartyNames(FatturaPAWriterState& state, const QString& prefix, 
     WriteOptionalXmlElement(state, 10, QStringLiteral("CodEORI"), Company(prefix + "CodEORI"), 13, 17);
 }
 
+// CodiceDestinatario: six characters for a public administration (its office code), seven for a
+// private party (its exchange system code, or "0000000"). A code of the other length is never cut to
+// fit: a cut code names somebody else. The error says which choice the length points to.
+void WriteRecipientCode(FatturaPAWriterState& state, const EInvoiceFormData& form)
+{
+    const QString tag = QStringLiteral("CodiceDestinatario");
+    const QString code = TrimControlChars(form.Ed_CodUf1);
+    const bool publicAdministration = form.RadioButton_UPA6;
+    const int wanted = publicAdministration ? 6 : 7;
+    if (code.isEmpty() || code.size() == wanted) {
+        WriteMandatoryXmlElement(state, 6, tag, code, wanted, wanted);
+        return;
+    }
+    QString message = QStringLiteral("Il Codice Destinatario \"") + code + QStringLiteral("\" ha ") +
+                      QString::number(code.size()) + QStringLiteral(" caratteri: ");
+    if (publicAdministration)
+        message += QStringLiteral("la fattura verso PA vuole il Codice Ufficio di 6 caratteri");
+    else
+        message += QStringLiteral("la fattura verso privati vuole il Codice SdI di 7 caratteri (0000000 con la pec)");
+    if (code.size() == 7)
+        message += QStringLiteral("; un codice di 7 caratteri è il Codice SdI di un privato: scegliere \"Fattura verso "
+                                  "Privati B2B e B2C\"");
+    else if (code.size() == 6)
+        message += QStringLiteral("; un codice di 6 caratteri è il Codice Ufficio di una PA: scegliere \"Fattura verso "
+                                  "PA\"");
+    AddXmlError(state, message);
+    WriteMandatoryXmlElement(state, 6, tag, code, 1, std::max(256, int(code.size()) * 5));
+}
+
 void WriteTransmissionData(FatturaPAWriterState& state, EInvoiceFormData& form)
 {
     AddXmlLine(state, 4, QStringLiteral("<DatiTrasmissione>"));
@@ -88,8 +119,7 @@ void WriteTransmissionData(FatturaPAWriterState& state, EInvoiceFormData& form)
     WriteMandatoryXmlElement(state, 6, QStringLiteral("ProgressivoInvio"), form.Ed_NumInvio1, 1, 10);
     WriteMandatoryXmlElement(state, 6, QStringLiteral("FormatoTrasmissione"),
                              GetTransmissionFormatCode(form.RadioButton_UPA6), 5, 5);
-    const int codeLength = form.RadioButton_UPA6 ? 6 : 7;
-    WriteMandatoryXmlElement(state, 6, QStringLiteral("CodiceDestinatario"), form.Ed_CodUf1, codeLength, codeLength);
+    WriteRecipientCode(state, form);
     const QString phone = Company("ContattiTrasmittente/Telefono");
     const QString email = Company("ContattiTrasmittente/Email");
     if (!IsBlank(phone + email)) {
@@ -131,8 +161,8 @@ void WriteSeller(FatturaPAWriterState& state, const EInvoiceFormData& form)
     WriteOptionalXmlElement(state, 8, QStringLiteral("ProvinciaAlbo"), Company("CedentePrestatore/ProvinciaAlbo"), 2, 2);
     WriteOptionalXmlElement(state, 8, QStringLiteral("NumeroIscrizioneAlbo"),
                             Company("CedentePrestatore/NumeroIscrizioneAlbo"), 1, 60);
-    WriteOptionalXmlElement(state, 8, QStringLiteral("DataIscrizioneAlbo"),
-                            FormatFatturaPADate(Company("CedentePrestatore/DataIscrizioneAlbo")), 10, 10);
+    WriteXmlDateElement(state, 8, QStringLiteral("DataIscrizioneAlbo"), Company("CedentePrestatore/DataIscrizioneAlbo"),
+                        false);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("RegimeFiscale"), XmlChoiceCode(GetTaxRegimeCode(), 4), 4, 4);
     AddXmlLine(state, 6, QStringLiteral("</DatiAnagrafici>"));
 
@@ -296,6 +326,8 @@ void StartFatturaPARun(FatturaPAWriterState& state, EInvoiceFormData& form, cons
     // The synthetic lines of the header amounts carry these captions.
     SetHeaderExpenseCaptions();
     state.errorLines << caption << QString() << QString();
+    if (!EInvoicePreparation.RecipientKindNote.isEmpty())
+        AddXmlWarning(state, EInvoicePreparation.RecipientKindNote);
     if (EInvoicePreparation.PartyNotFound)
         AddXmlError(state, QStringLiteral("Destinatario documento \"") + CurrentDocumentHeader.REC.DestFattNom1 +
                                QStringLiteral("\" non trovato"));

@@ -132,6 +132,26 @@ QString BuildIssuedEInvoicePhaseSummary()
         r.SignedFileName);
 }
 
+IssuedEInvoiceProgress CurrentIssuedEInvoiceProgress()
+{
+    IssuedEInvoiceProgress progress;
+    if (CurrentDocumentKind != 1)
+        return progress;
+    SetEInvoiceYearFolder();
+    const QString path = IssuedEInvoiceRecordFileName();
+    if (IsBlank(path) || !FileExists(path))
+        return progress;
+    const IssuedEInvoiceRecord r = LoadIssuedEInvoiceRecord(path);
+    progress.filed = r.EmissionDone;
+    progress.sent = r.TransmissionDone;
+    return progress;
+}
+
+bool IsCurrentDocumentEInvoiceFiled()
+{
+    return CurrentIssuedEInvoiceProgress().filed;
+}
+
 bool PickIssuedXmlFile()
 {
     const QString extension = CurrentDocumentHeader.REC.FatturaPaOk ? QStringLiteral("Xml") : QStringLiteral("Pdf");

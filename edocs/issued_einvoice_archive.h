@@ -85,4 +85,15 @@ struct IssuedPreservationFiles {
 };
 IssuedPreservationFiles GetIssuedRecordFilesForPreservation();
 
+// How far the current sales invoice's e-invoice went, read from its record without making any folder:
+// filed (a clean file recorded) and sent to the exchange system.
+struct IssuedEInvoiceProgress {
+    bool filed = false;
+    bool sent = false;
+};
+IssuedEInvoiceProgress CurrentIssuedEInvoiceProgress();
+// The current document is a sales invoice whose e-invoice was filed: the document editor opens it
+// protected and asks before a change.
+bool IsCurrentDocumentEInvoiceFiled();
+
 }  // namespace zel

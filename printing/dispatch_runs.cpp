@@ -632,8 +632,33 @@ void PdfCopyWhenAsked(TFormFattSt& form)
         CreatePdfForDocumentRange(form, 0, 1, 1, 0);
 }
 
+QString DispatchPostingAreas(const TFormFattSt& form)
+{
+    if (form.BitBtn6->isHidden())
+        return {};
+    const int movementType = StockMovementType(form.kind());
+    QStringList areas;
+    const auto add = [&](const QCheckBox* box, bool posts) {
+        if (posts && !box->isHidden() && box->isChecked())
+            areas << box->text();
+    };
+    add(form.CheckBox1_Mag, movementType != 0);
+    add(form.CheckBox2_Eco, movementType == 4);
+    add(form.CheckBox4_Sca, movementType == 4);
+    add(form.CheckBox5_Pno, movementType == 4);
+    return areas.join(QStringLiteral(", "));
+}
+
+QString PdfPostingQuestion(const QString& areas)
+{
+    return QStringLiteral("Con \"-> PDF\" il documento viene anche contabilizzato (") + areas +
+           QStringLiteral(").\nPer un PDF senza contabilizzazione rispondere No.\nConfermi la contabilizzazione");
+}
+
 void CreatePdfForRange(TFormFattSt& form)
 {
+    const QString areas = DispatchPostingAreas(form);
+    const bool post = areas.isEmpty() || AskYesNo(PdfPostingQuestion(areas));
     form.StoreDispatchChoices();
     const bool many = !form.RadioButton3->isChecked();
     const int target = many ? 1 : 0;
@@ -647,7 +672,8 @@ void CreatePdfForRange(TFormFattSt& form)
         if (!extra.files.empty())
             last = extra.files.rbegin()->second;
     }
-    PostRangeAfterDispatch(form);
+    if (post)
+        PostRangeAfterDispatch(form);
     if (many && !last.isEmpty())
         ShowInfo(QStringLiteral("I documenti in PDF sono stati creati nella cartella ") + ExtractFolderPart(last));
 }

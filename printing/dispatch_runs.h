@@ -96,7 +96,13 @@ struct PdfRunResult {
 // 1 nothing, 2 leaves the e-mail mark to the mail run; titleModule above 0 adds "-m" + module.
 PdfRunResult CreatePdfForDocumentRange(TFormFattSt& form, int module, int target, int marking, int titleModule);
 void PdfCopyWhenAsked(TFormFattSt& form);
-// "-> PDF": the main module, the copy, the extra modules, then the posting.
+// The areas a PDF or e-mail run posts after its files ("Magazzino, Scadenzario Clienti"), named as the
+// dialog's boxes; empty when it posts nothing.
+QString DispatchPostingAreas(const TFormFattSt& form);
+// The question asked before "-> PDF" posts those areas.
+QString PdfPostingQuestion(const QString& areas);
+// "-> PDF": the main module, the copy, the extra modules, then the posting, which is asked first: a
+// draft PDF for a customer must not post the document unawares.
 void CreatePdfForRange(TFormFattSt& form);
 void MailDocumentRange(TFormFattSt& form);
 void CreateEInvoicesForRange(TFormFattSt& form);

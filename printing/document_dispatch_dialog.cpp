@@ -829,6 +829,11 @@ void TFormFattSt::UpdatePostingButtons()
     if (shown(BitBtn6b))
         BitBtn6->hide();
     setPageVisible(TabSheet_Mod, mode_ == 1 || mode_ == 6 || mode_ == 7);
+    // "-> PDF" posts the ticked areas too: its hint says so before the click.
+    const QString areas = DispatchPostingAreas(*this);
+    BitBtn_Pdf->setToolTip(areas.isEmpty() ? QStringLiteral("Crea un documento PDF ")
+                                           : QStringLiteral("Crea un documento PDF e contabilizza il documento (") +
+                                                 areas + QStringLiteral("), chiedendo conferma"));
 }
 
 void TFormFattSt::ToggleUpdateChoices()

@@ -200,6 +200,10 @@ TEST_F(DatesTest, ConversionsForExchangeFiles)
     EXPECT_EQ(DateTextToYyyyMmDd("15/03/2020"), "20200315");
     EXPECT_EQ(DateTextToYyyyMmDd("  "), "");
     EXPECT_EQ(DateTextToIsoText("5/3/2020"), "2020-03-05");
+    // A day the calendar lacks has no ISO date: every reader of the exchange files refuses one.
+    for (const char* impossible : {"31/02/2026", "29/02/2025", "0/3/2020", "5/13/2020"})
+        EXPECT_EQ(DateTextToIsoText(impossible), "") << impossible;
+    EXPECT_EQ(DateTextToIsoText("29/02/2024"), "2024-02-29");
     EXPECT_EQ(CompactDateToSlashText("20200315"), "15/03/2020");
     EXPECT_EQ(CompactDateToSlashText(""), "");
     EXPECT_EQ(IsoDateToSlashText("2020-03-15"), "15/03/2020");

@@ -10,6 +10,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
+#include "core/edocs_hooks.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_logs.h"
@@ -31,6 +32,7 @@
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
 #include "documents/document_parameters.h"
+#include "testsupport/form_check.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -224,6 +226,56 @@ TEST_F(DocumentSessionTest, NewInvoiceIsSavedAndOpensAgainOnTheDetail)
     ASSERT_TRUE(readStored(1, 1));
     EXPECT_EQ(storedQuantity(), 5);
     EXPECT_FALSE(readStored(1, 2));
+}
+
+// A credit note whose e-invoice was filed opens protected, as a posted one does; unlocking it asks
+// first, warning that the filed file will no longer match, and only a yes lets the change through.
+TEST_F(DocumentSessionTest, AnEditAfterTheEInvoiceWasFiledIsWarnedAndConfirmed)
+{
+    insert(1, QStringLiteral("2"));
+    ASSERT_TRUE(readStored(1, 1));
+    CurrentDocumentHeader.REC.NotaCreditoOk = true;
+    ASSERT_TRUE(SaveCurrentDocument(false));
+    EDocumentServices().IsCurrentDocumentEInvoiceFiled = [] {
+        return CurrentDocumentKind == 1 && CurrentDocumentNumber == 1;
+    };
+    numberStep = chooseNumber(1);
+    const auto unlock = [](TFormMfat3& f) {
+        f.show();
+        ASSERT_FALSE(f.ToolButton_Sblocca->isHidden());
+        test::RealClick(f.ToolButton_Sblocca);
+    };
+    // Declined: still protected, nothing typed reaches the document.
+    detailSteps = {[&](TFormMfat3& f) {
+        EXPECT_FALSE(DetailFormState.EditPermission);
+        EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("<<<Doc. Protetto>>>")));
+        dialogs().QueueAnswer(kAnswerNo);
+        unlock(f);
+        EXPECT_FALSE(DetailFormState.EditPermission);
+        EXPECT_FALSE(HeaderFormInstance().CheckBox6->isChecked());
+        f.BitBtn1Click();
+    }};
+    dialogs().Clear();
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    const QString asked = dialogs().texts().join(u'|');
+    EXPECT_TRUE(asked.contains(QStringLiteral("il file archiviato non corrisponde più al documento"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Nota di Credito")));
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 2);
+
+    // Confirmed: the change from 2 to 3 pieces is saved.
+    detailSteps = {[&](TFormMfat3& f) {
+        dialogs().QueueAnswer(kAnswerYes);
+        unlock(f);
+        EXPECT_TRUE(DetailFormState.EditPermission);
+        typeAndClose(QStringLiteral("3"), 10)(f);
+    }};
+    dialogs().Clear();
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(dialogs().texts().filter(QStringLiteral("non corrisponde più")).size(), 1);
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 3);
+    RestoreDefaultEDocumentServices();
 }
 
 TEST_F(DocumentSessionTest, ANumberStoredWhileTheNumberDialogWasOpenIsNotOpenedAsNew)

@@ -4,6 +4,7 @@
 
 #include "edocs/einvoice_creator_form.h"
 
+#include "archive/field_roles.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/einvoice_files.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -342,15 +344,29 @@ TEST_F(EInvoiceCreatorTest, CommandsOfferedByKindFileAndSettings)
                       "Dati aggiuntivi relativi al documento elettronico  IT02743280154_00A1B.xml");
         });
     }
-    // A protected sales invoice whose file exists cannot be created again; without the file it can.
+    // A protected (posted) sales invoice whose file exists gets a new one until a file was sent; then
+    // the form says why none is offered. "Salva doc." has nothing to save there: before a file was
+    // filed it says so instead of closing.
     CurrentDocumentKind = 1;
     DetailFormState.EditPermission = false;
     open(0, [](TFormDocXml& form) {
-        EXPECT_TRUE(form.BitBtn1->isHidden());
+        EXPECT_FALSE(form.BitBtn1->isHidden());
+        EXPECT_TRUE(form.Label_Inviata->isHidden());
         EXPECT_TRUE(form.windowTitle().endsWith(" <<<Doc. Protetto>>>"));
+        test::RealClick(form.Button_Salva);
+        EXPECT_TRUE(form.isVisible());
     });
-    QFile::remove(xmlPath());
-    open(0, [](TFormDocXml& form) { EXPECT_FALSE(form.BitBtn1->isHidden()); });
+    EXPECT_TRUE(shownText("Il documento è protetto: non ci sono modifiche da salvare.\nLa Fattura Elettronica non è "
+                          "stata archiviata: per crearla e archiviarla usare \"Crea Xml\"."));
+    EXPECT_EQ(CurrentIssuedEInvoiceProgress().sent, false);
+    ASSERT_TRUE(RecordIssuedTransmission());
+    EXPECT_EQ(CurrentIssuedEInvoiceProgress().sent, true);
+    open(0, [](TFormDocXml& form) {
+        EXPECT_TRUE(form.BitBtn1->isHidden());
+        EXPECT_FALSE(form.Label_Inviata->isHidden());
+        EXPECT_TRUE(form.Label_Inviata->text().contains("già inviata al SdI"));
+    });
+    QFile::remove(IssuedEInvoiceArchive.RecordPath);
     // Unsaved changes: the caption says so and closing cancels.
     DetailFormState.EditPermission = true;
     DetailFormState.Modified = true;
@@ -512,6 +528,60 @@ TEST_F(EInvoiceCreatorTest, TheConversionModeReadsTheOlderFileWithoutAWindow)
     writeFile(QStringLiteral("altro.ddx"), "non di questo formato\r\n");
     LegacyEInvoiceDataPath = path("altro.ddx");
     EXPECT_FALSE(ShowEInvoiceCreator(9));
+}
+
+// A posted (protected) invoice whose first file had errors: "Crea Xml" stays offered, and once the
+// customer's record no longer says "E" its recipient code decides: the new file is clean, valid and
+// filed, where before the code was cut and the button gone for good.
+TEST_F(EInvoiceCreatorTest, APostedInvoiceWhoseFirstFileHadErrorsGetsACorrectOne)
+{
+    FreeArchiveDescriptor(CustomersArchive);
+    CustomersArchive = test::MakeTestArchive({{"Ragione Sociale", 30}, {"Privato o Ente (P/E)", 1}, {"Codice SdI", 7}},
+                                             AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::CustomerPrivateOrEntity] = 2;
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::CustomerOfficeCode] = 3;
+    const auto customer = [&](const char* privateOrEntity) {
+        CustomersArchive->Elements.clear();
+        test::AppendTestElement(*CustomersArchive, 5,
+                                test::MakeTestRecord(*CustomersArchive, {{1, "Bianchi Costruzioni"},
+                                                                         {2, privateOrEntity},
+                                                                         {3, "M5UXCR1"}}));
+    };
+    // The data stored before the posting: the public administration guessed.
+    EInvoiceFormData stored = test::SampleFormData();
+    stored.RadioButton_UPA6 = true;
+    stored.Ed_CodUf1 = QStringLiteral("M5UXCR1");
+    CurrentDocumentHeader.REC.sFattutaPa = PackDocumentEInvoiceData(stored);
+    CurrentDocumentHeader.REC.PartitaIva.clear();
+    DetailFormState.EditPermission = false;
+
+    customer("E");
+    open(0, [](TFormDocXml& form) {
+        ASSERT_FALSE(form.BitBtn1->isHidden());
+        test::RealClick(form.BitBtn1);
+        EXPECT_GT(form.Writer.errorCount, 0);
+        EXPECT_TRUE(form.ErrorLines.join('\n').contains("Il Codice Destinatario \"M5UXCR1\" ha 7 caratteri"));
+        test::RealClick(form.BitBtn2);
+    });
+    EXPECT_TRUE(readAll(xmlPath()).contains("<CodiceDestinatario>M5UXCR1</CodiceDestinatario>"));  // never cut
+    EXPECT_FALSE(IssuedEInvoiceArchive.Record.EmissionDone);
+
+    customer("");
+    CurrentDocumentHeader.REC.PartitaIva = QStringLiteral("00888120011");
+    open(0, [](TFormDocXml& form) {
+        EXPECT_TRUE(form.windowTitle().endsWith(" <<<Doc. Protetto>>>"));
+        EXPECT_FALSE(form.DataPage->Label_ScelPE->isHidden());
+        EXPECT_TRUE(form.DataPage->RadioButton_Prv6->isChecked());
+        ASSERT_FALSE(form.BitBtn1->isHidden());
+        test::RealClick(form.BitBtn1);
+        EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join('\n').toStdString();
+        test::RealClick(form.Button_Salva);
+    });
+    EXPECT_EQ(CreatorExitCode, kCreatorExitSave);
+    EXPECT_TRUE(test::IsValidFatturaPAFile(xmlPath()));
+    EXPECT_TRUE(readAll(xmlPath()).contains("versione=\"FPR12\""));
+    EXPECT_TRUE(IssuedEInvoiceArchive.Record.EmissionDone);
 }
 
 // The file of a clean run passes the official schema.

@@ -143,13 +143,14 @@ TEST_F(EInvoicePreparationTest, TheFillOrderLetLaterSourcesWin)
         const char* office;
         bool naturalPerson;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"defaults only: no party, no role", [] {}, true, "UFF123", false},
-        {"party without role 57 keeps PA", [this] {
+        // Without the customer's "Privato o Ente (P/E)" its code of seven characters says private.
+        {"party without role 57: the code decides", [this] {
              CustomersArchive->DAT.CorrCampiDef3[FieldRole::CustomerPrivateOrEntity] = 0;
              addCustomer("S", "P");
          },
-         true, "M5UXCR1", true},
+         false, "M5UXCR1", true},
         {"party private", [this] { addCustomer("n", "Privato"); }, false, "M5UXCR1", false},
         {"stored data win", [this, &defaults] {
              addCustomer("S", "P");
@@ -160,6 +161,16 @@ TEST_F(EInvoicePreparationTest, TheFillOrderLetLaterSourcesWin)
          },
          true, "0000000", false},
     };
+    // A blank "Privato o Ente (P/E)": a choice stored against the stored code (an earlier guess) gives
+    // way to the code, and the page says how the choice was made.
+    cases.push_back({"blank P/E: the stored code decides over a stored guess", [this, &defaults] {
+                         addCustomer("n", "");
+                         EInvoiceFormData stored = defaults;
+                         stored.RadioButton_UPA6 = true;
+                         stored.Ed_CodUf1 = "M5UXCR1";
+                         CurrentDocumentHeader.REC.sFattutaPa = PackDocumentEInvoiceData(stored);
+                     },
+                     false, "M5UXCR1", false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CustomersArchive->Elements.clear();
@@ -178,6 +189,10 @@ TEST_F(EInvoicePreparationTest, TheFillOrderLetLaterSourcesWin)
         EXPECT_EQ(EInvoicePreparation.PartyNotFound, CustomersArchive->Elements.empty());
         EXPECT_EQ(EInvoicePreparation.CustomerOthers, !c.pa);
         EXPECT_FALSE(form.Ed_ProgrFile1.isEmpty());
+        if (std::string(c.name).starts_with("blank P/E")) {
+            EXPECT_TRUE(EInvoicePreparation.RecipientKindNote.contains("per il Codice SdI di 7 caratteri (M5UXCR1)"));
+            continue;
+        }
         if (std::string(c.name) == "stored data win") {
             EXPECT_EQ(form.Ed_2192, "corriere");
             EXPECT_EQ(form.Ed_Rif_126, "");

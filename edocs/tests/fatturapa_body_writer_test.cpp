@@ -354,8 +354,8 @@ TEST_F(FatturaPABodyWriterTest, ARowWithoutDescriptionIsAnErrorAndLettersTheFile
     EXPECT_TRUE(Block("<DettaglioLinee>", 2).isEmpty());
     EXPECT_TRUE(body.filter("Arrotondamento").isEmpty()) << body.join('\n').toStdString();
     EXPECT_TRUE(Block("<DettaglioLinee>", 1).contains("<Descrizione>Vite</Descrizione>"));
-    EXPECT_TRUE(HasError("Attenzione! -> 2.2.1 <DettaglioLinee> - La riga 3 del documento ha caratteri che la Fattura "
-                         "Elettronica non ammette, scritti come spazi: \u03a9\u0416"))
+    EXPECT_TRUE(HasError("Attenzione! -> 2.2.1 - La riga 3 del documento ha caratteri che la Fattura "
+                         "Elettronica non ammette, scritti come spazi: \u03a9\u0416 -> Descrizione"))
         << errors.join('\n').toStdString();
 
     // Described, the row is a line of its own and the file has no error.

@@ -3,11 +3,14 @@
 
 #include "edocs/fatturapa_checks.h"
 
+#include "edocs/einvoice_preparation.h"
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
 #include "testsupport/fatturapa_schema.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zel {
 namespace fatturapa_checks_test {
@@ -154,6 +157,97 @@ TEST_F(FatturaPACheckedRunTest, AFindingIsAnErrorOfTheRun)
     EXPECT_EQ(state.errorCount, 1) << state.errorLines.join('\n').toStdString();
     EXPECT_TRUE(test::ErrorsOf(state).join('\n').contains(QStringLiteral("Codice 00418"))) << state.errorLines.join('\n').toStdString();
     EXPECT_FALSE(state.errorLines.join('\n').contains(QStringLiteral("Nessun errore riscontrato")));
+}
+
+// What the writer checks itself beside the file: every date a real day, wherever it was typed or read
+// (the header, a delivery note named in a row's text, a due date, a pick-up time), and every text
+// field's letters the file cannot carry named with the field. An impossible date is an error, so that
+// the run is never called clean; letters written as blanks are a warning, and the file stays valid.
+TEST_F(FatturaPACheckedRunTest, ImpossibleDatesAreErrorsAndLettersTheFileLacksAreNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EInvoiceFormData&, Rec_TestFatt2v&)> change;
+        QString message;
+        bool error;
+    };
+    const Case cases[] = {
+        {"header date", [](EInvoiceFormData&, Rec_TestFatt2v& h) { h.DGG = 31, h.DMM = 2; },
+         "2.1.1 - Data inesistente o errata -> Data (31/2/2026)", true},
+        {"delivery note in a row's text",
+         [](EInvoiceFormData& form, Rec_TestFatt2v&) {
+             FreeDetailRows();
+             AppendDetailRow(test::SampleDetailRow("DDT N. 45 del 31/02/2026", 0, 0, 0));
+             AppendDetailRow(test::SampleDetailRow("Cemento", 2, 100, 22));
+             ExtractDdtAndNoteRows(form);
+         },
+         "2.1.8 - Data inesistente o errata -> DataDDT (31/02/2026)", true},
+        {"due date",
+         [](EInvoiceFormData& form, Rec_TestFatt2v&) {
+             form.CheckBox_24 = true;
+             form.StringGrid_242 = {QStringList(22), QStringList(22)};
+             form.StringGrid_242[1][1] = "MP01";
+             form.StringGrid_242[1][4] = "30/02/2026";
+             form.StringGrid_242[1][5] = "244,00";
+         },
+         "2.4.2 - Data inesistente o errata -> DataScadenzaPagamento (30/02/2026)", true},
+        {"pick-up time",
+         [](EInvoiceFormData& form, Rec_TestFatt2v&) {
+             form.CheckBox_219 = true;
+             form.Ed_21910 = "15/03/2026";
+             form.Ed_2199d = "15/03/2026";
+             form.Ed_2199o = "25";
+             form.Ed_2199m = "10";
+         },
+         "2.1.9 - Ora errata -> DataOraRitiro (25:10)", true},
+        {"customer's name",
+         [](EInvoiceFormData&, Rec_TestFatt2v& h) { h.DestFattNom1 = QString::fromUtf8("Ωmega Costruzioni"); },
+         QString::fromUtf8("1.4.1.3 - Il dato Denominazione ha caratteri che la Fattura Elettronica non ammette, "
+                           "scritti come spazi: Ω"),
+         false},
+        {"reason",
+         [](EInvoiceFormData& form, Rec_TestFatt2v&) {
+             form.StringGrid_Causale[1][0] = QString::fromUtf8("Fornitura per Москва");
+         },
+         QString::fromUtf8("2.1.1 - Il dato Causale ha caratteri che la Fattura Elettronica non ammette, scritti come "
+                           "spazi: Москва"),
+         false},
+        {"carrier's name",
+         [](EInvoiceFormData& form, Rec_TestFatt2v&) {
+             form.CheckBox_219 = true;
+             form.Ed_21910 = "15/03/2026";
+             form.CheckBox_2191 = true;
+             form.Ed_ITV = "IT";
+             form.Ed_PivaV = "00888120011";
+             form.Ed_RagSocV = QString::fromUtf8("Trasporti 東京");
+         },
+         QString::fromUtf8("2.1.9.1.3 - Il dato Denominazione ha caratteri che la Fattura Elettronica non ammette, "
+                           "scritti come spazi: 東京"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeDetailRows();
+        AppendDetailRow(test::SampleDetailRow("Cemento", 2, 100, 22));
+        test::SetSampleInvoiceHeader();
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.ALQ_IVA = {22, 0, 0, 0};
+        h.TOTALI_IMP = {200, 0, 0, 0};
+        h.TOT_IMPONIBILE = 200;
+        h.TOT_IMPOSTA = 44;
+        h.TOT_FATTURA = 244;
+        form = test::SampleFormData();
+        c.change(form, h);
+        dialogs().Clear();
+        writeXml(QStringLiteral("Fattura 12/A"));
+        const QString list = state.errorLines.join('\n');
+        EXPECT_TRUE(list.contains(c.message)) << list.toStdString();
+        EXPECT_EQ(state.errorCount > 0, c.error) << list.toStdString();
+        EXPECT_EQ(list.contains("Nessun errore riscontrato"), !c.error);
+        if (!c.error) {
+            EXPECT_TRUE(test::IsValidFatturaPA(FatturaPAFileBytes(state)));
+        }
+    }
 }
 
 }  // namespace

@@ -44,10 +44,15 @@ TEST_F(FatturaPAElementWriterTest, ValuesAreFoldedEscapedTrimmedCheckedAndCut)
         {true, "Descrizione", "€ 10 – «Müller» “ok”… ñ ß ÿ", 1, 1000,
          {"<Descrizione>EUR 10 - «Müller» \"ok\"... ñ ß ÿ</Descrizione>"}, {}},
         {true, "Comune", "ŁÓDŹ Český ﬁore", 1, 60, {"<Comune>LÓDZ Ceský fiore</Comune>"}, {}},
-        // Characters without a plain equivalent are blanks, as every character the file cannot carry.
+        // Characters without a plain equivalent are blanks, as every character the file cannot carry,
+        // and the warning names them with the element.
         {true, "Descrizione", "北京 😀", 1, 1000, {"<Descrizione></Descrizione>"},
-         {"1 -> 9.9 - Dato obbligatorio -> Descrizione"}},
-        {true, "Descrizione", "Vite Ω 4 Ж mm", 1, 1000, {"<Descrizione>Vite   4   mm</Descrizione>"}, {}},
+         {"Attenzione! -> 9.9 - Il dato Descrizione ha caratteri che la Fattura Elettronica non ammette, scritti "
+          "come spazi: 北京😀",
+          "1 -> 9.9 - Dato obbligatorio -> Descrizione"}},
+        {true, "Descrizione", "Vite Ω 4 Ж mm", 1, 1000, {"<Descrizione>Vite   4   mm</Descrizione>"},
+         {"Attenzione! -> 9.9 - Il dato Descrizione ha caratteri che la Fattura Elettronica non ammette, scritti "
+          "come spazi: ΩЖ"}},
         {true, "Denominazione", " \t\r\n\x01 ", 1, 80, {"<Denominazione></Denominazione>"},
          {"1 -> 9.9 - Dato obbligatorio -> Denominazione"}},
         {false, "Titolo", " \t\r\n ", 2, 10, {}, {}},
@@ -73,7 +78,7 @@ TEST_F(FatturaPAElementWriterTest, ValuesAreFoldedEscapedTrimmedCheckedAndCut)
             WriteOptionalXmlElement(state, 8, c.tag, c.value, c.min, c.max);
         EXPECT_EQ(test::TrimmedLines(state.xmlLines), c.lines) << c.value.toStdString();
         EXPECT_EQ(state.errorLines, c.errors) << c.value.toStdString();
-        EXPECT_EQ(state.errorCount, c.errors.size());
+        EXPECT_EQ(state.errorCount, c.errors.size() - c.errors.filter(QStringLiteral("Attenzione!")).size());
         for (const QString& line : state.xmlLines) {
             EXPECT_TRUE(line.startsWith(QString(8, QLatin1Char(' ')) + '<'));
             EXPECT_TRUE(ParsesAsElement(line)) << line.toStdString();
@@ -151,6 +156,7 @@ TEST_F(FatturaPAElementWriterTest, DatesAndDateTimesFollowTheGeneration)
     EXPECT_EQ(FormatFatturaPADate("31/12/2020"), "2020-12-31");
     EXPECT_EQ(FormatFatturaPADate(" "), "");
     EXPECT_EQ(FormatFatturaPADate("prossima settimana"), "");
+    EXPECT_EQ(FormatFatturaPADate("31/02/2026"), "");
 }
 
 TEST_F(FatturaPAElementWriterTest, ItalianFiscalDataAreCheckedOnlyForItalyAndAFilledCode)

@@ -156,10 +156,15 @@ TEST_F(FatturaPAHeaderWriterTest, RecipientCodeLengthFollowsTheKindOfCustomer)
         QString code, line, error;
     };
     const Case cases[] = {
+        // A code of the other length is never cut: the error says which choice it points to.
         {false, "ABC123", "<CodiceDestinatario>ABC123</CodiceDestinatario>",
-         "1 -> 1.1.1 - Dimensione minima errata -> CodiceDestinatario (ABC123) [7...7]"},
-        {true, "ABC1234", "<CodiceDestinatario>ABC123</CodiceDestinatario>",
-         "1 -> 1.1.1 - Dimensione max errata -> CodiceDestinatario (ABC1234) [6...6]"},
+         "1 -> 1.1.1 - Il Codice Destinatario \"ABC123\" ha 6 caratteri: la fattura verso privati vuole il Codice SdI "
+         "di 7 caratteri (0000000 con la pec); un codice di 6 caratteri è il Codice Ufficio di una PA: scegliere "
+         "\"Fattura verso PA\""},
+        {true, "M5UXCR1", "<CodiceDestinatario>M5UXCR1</CodiceDestinatario>",
+         "1 -> 1.1.1 - Il Codice Destinatario \"M5UXCR1\" ha 7 caratteri: la fattura verso PA vuole il Codice Ufficio "
+         "di 6 caratteri; un codice di 7 caratteri è il Codice SdI di un privato: scegliere \"Fattura verso Privati "
+         "B2B e B2C\""},
         {true, "", "<CodiceDestinatario></CodiceDestinatario>", "1 -> 1.1.1 - Dato obbligatorio -> CodiceDestinatario"},
     };
     for (const Case& c : cases) {

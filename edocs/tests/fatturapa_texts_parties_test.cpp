@@ -2,10 +2,13 @@
 // written whole and checked where they are received: the official schema, and the program's own
 // import, which gives back the texts as the file carries them.
 
+#include "archive/field_roles.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "edocs/einvoice_data_string.h"
+#include "edocs/einvoice_preparation.h"
 #include "edocs/fatturapa_import.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
 #include "testsupport/fatturapa_schema.h"
@@ -106,6 +109,68 @@ TEST_F(FatturaPATextsAndPartiesTest, TheCertifiedMailGoesOnlyBesideTheCodeOfNoCh
         EXPECT_EQ(back.Ed_CodUf1, code);
         EXPECT_EQ(back.Ed_PecCl1, form.Ed_CodUf1 == "0000000" ? QStringLiteral("bianchi@pec.it") : QString());
     }
+}
+
+// A customer whose "Privato o Ente (P/E)" is blank is a private party or a public administration as
+// its code says; the customer's own word wins. Each file goes to the official schema.
+TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntity)
+{
+    CustomersArchive = test::MakeTestArchive(
+        {{"Ragione Sociale", 30}, {"Privato o Ente (P/E)", 1}, {"Codice SdI", 7}, {"Pec", 40}}, AClienti7,
+        QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::CustomerPrivateOrEntity] = 2;
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::CustomerOfficeCode] = 3;
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::CustomerCertifiedMail] = 4;
+    CurrentDocumentKey.NOMECLIFATT = 5;
+    DocumentParameters.EInvoiceDefault.fill(QString());
+    struct Case {
+        const char* name;
+        const char *privateOrEntity, *code, *pec;
+        bool publicAdministration;
+        const char *format, *writtenCode, *note;
+    };
+    const Case cases[] = {
+        {"blank, 7 characters", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1", "per il Codice SdI di 7 caratteri"},
+        {"blank, 6 characters", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ", "per il Codice Ufficio di 6 caratteri"},
+        {"blank, certified mail", "", "", "bianchi@pec.it", false, "FPR12", "0000000", "per l'indirizzo pec"},
+        {"P", "P", "M5UXCR1", "", false, "FPR12", "M5UXCR1", nullptr},
+        {"E", "E", "UFE7KQ", "", true, "FPA12", "UFE7KQ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomersArchive->Elements.clear();
+        test::AppendTestElement(*CustomersArchive, 5,
+                                test::MakeTestRecord(*CustomersArchive, {{1, "Bianchi Costruzioni"},
+                                                                         {2, c.privateOrEntity},
+                                                                         {3, c.code},
+                                                                         {4, c.pec}}));
+        test::SetSampleInvoiceHeader();
+        FreeDetailRows();
+        AppendDetailRow(test::SampleDetailRow("Vite", 1, 10, 22));
+        form = test::SampleFormData();
+        form.RadioButton_UPA6 = !c.publicAdministration;  // the other choice, as the defaults might say
+        form.Ed_CodUf1 = QStringLiteral("999999");
+        form.Ed_PecCl1.clear();
+        FillEInvoiceDataFromParty(form);
+        form.Ed_ProgrFile1 = QStringLiteral("00A1B");
+        EXPECT_EQ(form.RadioButton_UPA6, c.publicAdministration);
+        EXPECT_EQ(form.Ed_CodUf1, c.writtenCode);
+        const QString note = EInvoicePreparation.RecipientKindNote;
+        EXPECT_EQ(note.contains(QLatin1String(c.note ? c.note : "-")), c.note != nullptr) << note.toStdString();
+        if (c.publicAdministration)
+            CurrentDocumentHeader.REC.PartitaIva.clear();  // an office that issues no invoices
+        writeAndReadBack();
+        EXPECT_TRUE(written.contains("versione=\"" + QString::fromLatin1(c.format) + "\""));
+        EXPECT_TRUE(written.contains("<CodiceDestinatario>" + QString::fromLatin1(c.writtenCode) +
+                                     "</CodiceDestinatario>"));
+        EXPECT_EQ(written.contains("<PECDestinatario>bianchi@pec.it</PECDestinatario>"), QString(c.pec) != "");
+        // The error list tells how the choice was made.
+        if (c.note) {
+            EXPECT_TRUE(state.errorLines.join(u'|').contains(note));
+        }
+    }
+    FreeArchiveDescriptor(CustomersArchive);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // window fits the screen). A new form is added here.
 #include "documents/document_kinds.h"
 #include "edocs/einvoice_creator_form.h"
+#include "edocs/einvoice_preparation.h"
 #include "edocs/einvoice_data_page.h"
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_workflow.h"
@@ -93,9 +94,15 @@ const test::FormListing edocsForms{
          for (bool* on : {&data.CheckBox_212, &data.CheckBox_217, &data.CheckBox_218, &data.CheckBox_219,
                           &data.CheckBox_2191, &data.CheckBox_24, &data.CheckBox_25, &data.CheckBox_151})
              *on = true;
+         // The note of a choice made by the recipient code, at its longest.
+         EInvoicePreparation.RecipientKindNote =
+             QStringLiteral("\"Privato o Ente (P/E)\" non indicato nell'anagrafica del cliente: scelta \"Fattura "
+                            "verso Privati B2B e B2C\" per l'indirizzo pec amministrazione.clienti@pec.esempio.it "
+                            "(Codice SdI 0000000)");
          auto* page = new TEInvoiceDataPage;
          page->ShowData(data);
          page->CheckBox_Parm->setChecked(true);
+         EInvoicePreparation.RecipientKindNote.clear();
          return page;
      }},
     // The index step with a checked document: its step buttons and the range fields shown.
@@ -117,6 +124,19 @@ const test::FormListing edocsForms{
          for (QWidget* w : std::initializer_list<QWidget*>{form->Button_StXml, form->Button_copy, form->Button_contr1,
                                                            form->CheckBox_Strumenti, form->Button_Firma,
                                                            form->Button_pec, form->Edit_nfXml1})
+             w->setVisible(true);
+         return form;
+     }},
+    // An e-invoice already sent: the note in place of "Crea Xml".
+    {QStringLiteral("TFormDocXml sent"), [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormDocXml;
+         form->PrepareForDocument(0);
+         form->EInvoiceSent = true;
+         form->RefreshEInvoiceFileDisplay();
+         for (QWidget* w : std::initializer_list<QWidget*>{form->Button_StXml, form->Button_copy, form->Button_contr1,
+                                                           form->CheckBox_Strumenti, form->Button_pec,
+                                                           form->Edit_nfXml1})
              w->setVisible(true);
          return form;
      }},

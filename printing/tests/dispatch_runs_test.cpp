@@ -517,6 +517,58 @@ TEST_F(DispatchRunsTest, PdfRunsWriteOneFilePerDocumentWhereTheTargetSays)
     EXPECT_EQ(int(stored(1, 3).StampatoDoc3), 0);
 }
 
+// "-> PDF" of the print dialog posts the ticked areas as well: its hint says so, and the question before
+// the run lets a draft PDF for a customer leave the document unposted.
+TEST_F(DispatchRunsTest, PdfSaysItPostsAndAsksBeforePosting)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return path("Dati/Bozza"); });
+    AfterPdfCreation = 3;
+    QString hint;
+    dialogs().QueueAnswer(kAnswerNo);
+    open(1, 1, 1, [&](TFormFattSt& f) {
+        ASSERT_TRUE(f.CheckBox1_Mag->isChecked());
+        hint = f.BitBtn_Pdf->toolTip();
+        test::RealClick(f.BitBtn_Pdf);
+    });
+    EXPECT_TRUE(hint.contains("contabilizza il documento (Magazzino, Estratto Conto Cliente, Scadenzario Clienti, "
+                              "Prima Nota Contabile)"))
+        << hint.toStdString();
+    const QString question = PdfPostingQuestion(
+        QStringLiteral("Magazzino, Estratto Conto Cliente, Scadenzario Clienti, Prima Nota Contabile"));
+    EXPECT_TRUE(dialogs().texts().contains(question)) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(fileExists("Dati/Bozza.pdf"));
+    EXPECT_TRUE(stock.empty());
+    EXPECT_TRUE(statement.empty());
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 0);
+
+    // Confirmed: the PDF and the posting.
+    dialogs().Clear();
+    dialogs().QueueAnswer(kAnswerYes);
+    open(1, 1, 1, [&](TFormFattSt& f) { test::RealClick(f.BitBtn_Pdf); });
+    EXPECT_TRUE(dialogs().texts().contains(question));
+    EXPECT_EQ(stock.size(), 1u);
+    EXPECT_EQ(statement.size(), 1u);
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 15);
+
+    // Nothing ticked: no question, the plain hint.
+    dialogs().Clear();
+    saveDocument(1, 2);
+    open(1, 2, 1, [&](TFormFattSt& f) {
+        const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
+        test::RealClick(f.CheckBox13, onMark(f.CheckBox13));  // "Consenti Modifica"
+        for (QCheckBox* box : {f.CheckBox1_Mag, f.CheckBox2_Eco, f.CheckBox4_Sca, f.CheckBox5_Pno})
+            if (box->isChecked())
+                test::RealClick(box, onMark(box));
+        ASSERT_FALSE(f.CheckBox1_Mag->isChecked());
+        hint = f.BitBtn_Pdf->toolTip();
+        test::RealClick(f.BitBtn_Pdf);
+    });
+    EXPECT_EQ(hint, "Crea un documento PDF ");
+    EXPECT_TRUE(dialogs().texts().filter("Confermi la contabilizzazione").isEmpty());
+}
+
 // The second document is held by another user: the first and third are mailed with their PDF files,
 // and the third, skipped, is not marked as mailed.
 TEST_F(DispatchRunsTest, EmailHandsOneMessagePerDocumentAndMarksOnlyTheSentOnes)

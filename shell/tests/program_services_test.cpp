@@ -21,6 +21,7 @@
 #include "documents/document_records.h"
 #include "documents/goods/goods_services.h"
 #include "edocs/einvoice_creator_form.h"
+#include "edocs/issued_einvoice_archive.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/category_tables.h"
@@ -142,6 +143,8 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ShowLabelPrinter", Holds(PrintingServices().ShowLabelPrinter, &ShowLabelPrinter)},
         {"EditCurrentDocumentEInvoiceData",
          Holds(EDocumentServices().EditCurrentDocumentEInvoiceData, &EditCurrentDocumentEInvoiceData)},
+        {"IsCurrentDocumentEInvoiceFiled",
+         Holds(EDocumentServices().IsCurrentDocumentEInvoiceFiled, &IsCurrentDocumentEInvoiceFiled)},
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
         {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
         {"PostDocumentRowsToStock", Holds(WarehouseServices().PostDocumentRowsToStock, &PostDocumentRowsToStock)},

@@ -1366,6 +1366,28 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_TRUE(QFile::exists(filed.xmlPath)) << filed.xmlPath.toStdString();
         EXPECT_TRUE(QFile::exists(filed.recordPath)) << filed.recordPath.toStdString();
         EXPECT_TRUE(IssuedEInvoiceArchive.Record.TransmissionDone);
+
+        // Reopened after the sending: protected, "Sblocca" asks first since the filed file would no
+        // longer match the document (declined), and no new file is offered for an invoice sent.
+        chooseNumber(3);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            EXPECT_TRUE(form.windowTitle().contains("Doc. Protetto")) << form.windowTitle().toStdString();
+            host_->QueueAnswer(kAnswerNo);
+            RealClick(form.ToolButton_Sblocca);
+            EXPECT_TRUE(form.windowTitle().contains("Doc. Protetto")) << form.windowTitle().toStdString();
+            RealClick(form.Button_FtPa);
+            return form.result();
+        });
+        Expect<TFormDocXml>([&](TFormDocXml& form) {
+            EXPECT_FALSE(form.BitBtn1->isVisible());
+            EXPECT_TRUE(form.Label_Inviata->isVisible());
+            RealClick(form.BitBtn2);  // "Chiudi"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(host_->texts().filter("il file archiviato non corrisponde più al documento").size(), 1)
+            << host_->texts().join(" | ").toStdString();
     };
 
     // "Salvataggio Dati" to its default folder, more work, then the archives restored from that
