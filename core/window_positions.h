@@ -24,10 +24,6 @@ extern bool& ForcePrimaryScreenPlacement;
 // window do not refer to itself.
 extern bool& PlacingMainWindow;
 
-// The decorations of the last window framed: a window placed before the window manager framed it
-// is sized with them. A new run knows none (empty).
-extern QSize& LastFrameMargins;
-
 // The main window's current outer geometry; installed by the shell once the main window exists.
 // Default: none, and placement follows the screen rules.
 extern std::function<std::optional<QRect>()> MainWindowGeometry;

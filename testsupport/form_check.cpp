@@ -457,6 +457,12 @@ void CollectLayoutFaults(QWidget* container, QStringList& faults)
     }
 }
 
+// The smallest screen the program is used on: every form fits it and shows its fields at a usable
+// width there, a text box at least this many characters (or its maximum length when shorter).
+constexpr int kSmallScreenWidth = 1024;
+constexpr int kSmallScreenHeight = 768;
+constexpr int kUsableFieldCharacters = 6;
+
 // The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
 // larger than that is brought down to it (as the window placement does), and every page of its tab
 // widgets is looked at in turn. What counts:

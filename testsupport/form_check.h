@@ -10,8 +10,6 @@
 //   delivers them, do not reach;
 // - a push button that nothing handles;
 // - a window larger than the screen or placed off it;
-// - at 1024 x 768, on every page of its tab widgets: a form that cannot be made that small, a text
-//   box too narrow to show a few characters, a scrolled page wider than its view;
 // - overlapping controls, controls clipped by their container, a button or label whose text does
 //   not fit it, and a push or tool button with neither caption nor icon (form_check.cpp says
 //   precisely what counts and what is left alone).
@@ -36,11 +34,6 @@ namespace zel::test {
 // The screen of the test programs.
 inline constexpr int kCheckScreenWidth = 1280;
 inline constexpr int kCheckScreenHeight = 800;
-// The smallest screen the program is used on: every form fits it and shows its fields at a usable
-// width there, a text box at least this many characters (or its maximum length when shorter).
-inline constexpr int kSmallScreenWidth = 1024;
-inline constexpr int kSmallScreenHeight = 768;
-inline constexpr int kUsableFieldCharacters = 6;
 
 // The faults of a form, one line each; empty when it passes. The form is shown when it is not.
 QStringList FormCheckFaults(QWidget* form);

@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace zel {
+
+// The decorations of the last window framed (window_positions.cpp): a new run knows none.
+extern QSize& LastFrameMargins;
+
 namespace {
 
 using WindowPositionsTest = test::ProgramFolderTest;
