@@ -390,6 +390,11 @@ void TFormInser::ConnectHandlers()
             PlaceTableButton();
         });
         connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { StringGridk2Scrolled(); });
+        // The cell editor closes on Enter, Tab or a click elsewhere: the value is taken then.
+        connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [grid, k](QWidget* editor) {
+            const QModelIndex index = grid->indexAt(editor->pos() + QPoint(1, 1));
+            EditorPageCellEdited(k, index.isValid() ? index.row() : grid->currentRow());
+        });
         grid->installEventFilter(this);
     }
     connect(StringGridk2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { StringGridk2Scrolled(); });
