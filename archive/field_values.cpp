@@ -211,7 +211,22 @@ bool IsNonFiniteText(const QString& text)
 
 void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
 {
-    StoreArchiveFieldText(archive, record, value, n);
+    // A caller that cannot report a refusal gets the value fitted to the field, as before, except
+    // no number at all ("inf"), which a number field never takes. The runs that write one field
+    // of many records write through StoreArchiveFieldText and name what it refused.
+    if (StoreArchiveFieldText(archive, record, value, n) != FieldWrite::Refused)
+        return;
+    const INF_CAMPI* field = FieldOf(archive, n);
+    const QString text = TrimAndRemoveControlChars(value);
+    if (field == nullptr || (field->NUMOK == 1 && IsNonFiniteText(text)))
+        return;
+    QString fitted = StorableWindows1252Text(text);
+    FitToArchiveFieldLength(archive, fitted, n);
+    const qsizetype start = field->InizioCampo - 1;
+    const qsizetype end = start + field->LunghCampo;
+    if (record.size() < end)
+        record += QString(end - record.size(), QLatin1Char(' '));
+    record.replace(start, field->LunghCampo, fitted);
 }
 
 FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)

@@ -23,6 +23,12 @@
 #include <memory>
 
 namespace zel {
+
+namespace test {
+// The small-screen part of the form check, counted for every form (form_check.cpp).
+QStringList SmallScreenFormFaults(QWidget* form);
+}  // namespace test
+
 namespace {
 
 using FormCheckTest = test::ProgramFolderTest;
@@ -216,7 +222,9 @@ TEST_F(FormCheckTest, FlagsOverlappingClippedAndEmptyControlsOnly)
         SCOPED_TRACE(c.name);
         auto form = std::make_unique<QDialog>();
         c.build(*form);
-        const QStringList faults = test::FormCheckFaults(form.get());
+        QStringList faults = test::FormCheckFaults(form.get());
+        faults << test::SmallScreenFormFaults(form.get());
+        faults.removeDuplicates();
         if (!c.fault) {
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             continue;

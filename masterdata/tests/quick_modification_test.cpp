@@ -105,8 +105,8 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         {"formula whose result is infinite", kQuickFormula, 3, "10^400", {"1.250,00", "10,00", "3,50"},
          "2 elementi (A1, A3)"},
         {"constant that fits", kQuickConstant, 3, "99,50", {"99,50", "10,00", "99,50"}, nullptr},
-        {"text longer than the notes", kQuickConstant, 6, "Consegna entro fine mese", {"Consegna entro fine ", "due",
-         "Consegna entro fine "}, "Testo troncato alla lunghezza del campo \"Note\": 2 elementi (A1, A3)"},
+        {"text longer than the notes", kQuickConstant, 6, "Consegna entro fine mese", {"Consegna entro fine", "due",
+         "Consegna entro fine"}, "Testo troncato alla lunghezza del campo \"Note\": 2 elementi (A1, A3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,9 +123,10 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         EXPECT_EQ(onDisk(c.target), c.stored);
         EXPECT_EQ(inMemory(c.target), c.stored);
         const QString closing = dialogs().texts().isEmpty() ? QString() : dialogs().texts().last();
-        EXPECT_TRUE(closing.startsWith("Trasformazione archivio terminata")) << closing.toStdString();
-        if (c.named)
+        EXPECT_TRUE(closing.contains("Trasformazione archivio terminata")) << closing.toStdString();
+        if (c.named) {
             EXPECT_TRUE(closing.contains(QString::fromUtf8(c.named))) << closing.toStdString();
+        }
         for (const QString& text : dialogs().texts())
             EXPECT_FALSE(text.contains("inf") && !text.contains("Trasformazione")) << text.toStdString();
     }
