@@ -285,7 +285,8 @@ QString FieldWriteLog::Message(const QString& fieldName) const
 
 QString ElementNameForReport(const RecArchivio* archive, const QString& record, int internalCode)
 {
-    const bool articles = archive != nullptr && archive->DAT.TipoArchArticoliOk;
+    const bool articles =
+        archive != nullptr && (archive->DAT.TipoArchArticoliOk || archive->TipoArc7 == AArticoli78);
     const QString code =
         GetPredefinedValue(archive, record, articles ? FieldRole::ArticleCode : FieldRole::PartyCode).trimmed();
     return code.isEmpty() ? QStringLiteral("n. ") + QString::number(internalCode) : code;

@@ -603,7 +603,8 @@ QStringList SmallScreenFormFaults(QWidget* form)
     form = form->window();
     if (!form->isVisible())
         form->show();
-    QTest::qWaitForWindowExposed(form);
+    if (!QTest::qWaitForWindowExposed(form))
+        return {Describe(form) + QStringLiteral(": the window is not shown")};
     return SmallScreenFaults(form);
 }
 
