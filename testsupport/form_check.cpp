@@ -465,8 +465,7 @@ constexpr int kSmallScreenHeight = 768;
 constexpr int kUsableFieldCharacters = 6;
 
 // The forms whose small-screen faults count: those brought to 1024 x 768 so far.
-const QSet<QString> kSmallScreenForms = {QStringLiteral("FormSysAzi"), QStringLiteral("FormInser"),
-                                         QStringLiteral("FormLogDoc")};
+const QSet<QString> kSmallScreenForms = {QStringLiteral("FormSysAzi"), QStringLiteral("FormLogDoc")};
 
 // The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
 // larger than that is brought down to it (as the window placement does), and every page of its tab
