@@ -1,4 +1,5 @@
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
@@ -15,6 +16,8 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/windows1252.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 #include <vector>
@@ -189,13 +192,58 @@ void FitToArchiveFieldLength(const RecArchivio* archive, QString& value, int n)
         value = PadRightBlanksCut(value, field->LunghCampo);
 }
 
+bool IsNumberText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9][0-9.,' ]*[-]?$"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+namespace {
+
+bool IsNonFiniteText(const QString& text)
+{
+    static const QRegularExpression nonFinite(QStringLiteral("^[+-]?(inf|infinity|nan)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return nonFinite.match(text.trimmed()).hasMatch() || text.trimmed() == QStringLiteral("Errore...");
+}
+
+}  // namespace
+
 void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
+{
+    // A caller that cannot report a refusal gets the value fitted to the field, as before, except
+    // no number at all ("inf"), which a number field never takes. The runs that write one field
+    // of many records write through StoreArchiveFieldText and name what it refused.
+    if (StoreArchiveFieldText(archive, record, value, n) != FieldWrite::Refused)
+        return;
+    const INF_CAMPI* field = FieldOf(archive, n);
+    const QString text = TrimAndRemoveControlChars(value);
+    if (field == nullptr || (field->NUMOK == 1 && IsNonFiniteText(text)))
+        return;
+    QString fitted = StorableWindows1252Text(text);
+    FitToArchiveFieldLength(archive, fitted, n);
+    const qsizetype start = field->InizioCampo - 1;
+    const qsizetype end = start + field->LunghCampo;
+    if (record.size() < end)
+        record += QString(end - record.size(), QLatin1Char(' '));
+    record.replace(start, field->LunghCampo, fitted);
+}
+
+FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
 {
     const INF_CAMPI* field = FieldOf(archive, n);
     if (field == nullptr || field->InizioCampo < 1 || field->LunghCampo <= 0)
-        return;
+        return FieldWrite::Stored;
     // Cut and padded on the stored form: a character the code page lacks is one byte on disk.
     QString fitted = StorableWindows1252Text(TrimAndRemoveControlChars(value));
+    FieldWrite result = FieldWrite::Stored;
+    if (field->NUMOK == 1 && IsNonFiniteText(fitted))
+        return FieldWrite::Refused;
+    if (fitted.size() > field->LunghCampo) {
+        if (field->NUMOK != 0 || IsNumberText(fitted))
+            return FieldWrite::Refused;
+        result = FieldWrite::Cut;
+    }
     FitToArchiveFieldLength(archive, fitted, n);
     const qsizetype start = field->InizioCampo - 1;
     // A record text always covers its fields; a shorter one (made by hand) is widened with blanks
@@ -204,6 +252,44 @@ void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QStr
     if (record.size() < end)
         record += QString(end - record.size(), QLatin1Char(' '));
     record.replace(start, field->LunghCampo, fitted);
+    return result;
+}
+
+void FieldWriteLog::Note(FieldWrite result, const QString& element)
+{
+    if (result == FieldWrite::Refused)
+        refused_ << element;
+    else if (result == FieldWrite::Cut)
+        cut_ << element;
+}
+
+QString FieldWriteLog::Message(const QString& fieldName) const
+{
+    const auto named = [](const QStringList& elements) {
+        constexpr int kNamed = 10;
+        QString text = QString::number(elements.size()) + QStringLiteral(" elementi (")
+                       + elements.mid(0, kNamed).join(QStringLiteral(", "));
+        if (elements.size() > kNamed)
+            text += QStringLiteral(", ...");
+        return text + QLatin1Char(')');
+    };
+    QStringList parts;
+    if (!refused_.isEmpty())
+        parts << QStringLiteral("Valore non memorizzato perché non entra nel campo \"") + fieldName
+                     + QStringLiteral("\" o non è un numero: ") + named(refused_);
+    if (!cut_.isEmpty())
+        parts << QStringLiteral("Testo troncato alla lunghezza del campo \"") + fieldName + QStringLiteral("\": ")
+                     + named(cut_);
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString ElementNameForReport(const RecArchivio* archive, const QString& record, int internalCode)
+{
+    const bool articles =
+        archive != nullptr && (archive->DAT.TipoArchArticoliOk || archive->TipoArc7 == AArticoli78);
+    const QString code =
+        GetPredefinedValue(archive, record, articles ? FieldRole::ArticleCode : FieldRole::PartyCode).trimmed();
+    return code.isEmpty() ? QStringLiteral("n. ") + QString::number(internalCode) : code;
 }
 
 QString TrimValueToMaxLength(const QString& value, int maximum)

@@ -105,22 +105,41 @@ IssuedEInvoiceRecord EmptyIssuedEInvoiceRecord()
     return record;
 }
 
-QString EInvoiceRecordNumberPart(const QString& number)
+QString EInvoiceRecordNumberPart(const QString& number, EInvoiceRecordNames names)
 {
     QString part;
-    for (QChar c : TrimControlChars(number)) {
-        if (c == u'-') {
+    const QString text = TrimControlChars(number);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A "-" at either end would be a blank that the name trims away: "-3" is not "3".
+        const bool atEnd = i == 0 || i == text.size() - 1;
+        if (c == u'-' && !(atEnd && names == EInvoiceRecordNames::Current)) {
             part += u' ';
             continue;
         }
+        if (c == u'/') {
+            part += u'_';
+            continue;
+        }
         const QString kept = KeepFileNameChars(QString(c));
-        part += !kept.isEmpty() ? kept : c.unicode() < 32 ? QString() : QStringLiteral("_");
+        const bool plain = !kept.isEmpty() && c != u'_' && c != u' ' && c != u'-';
+        if (plain || names == EInvoiceRecordNames::Underscored) {
+            part += !kept.isEmpty() ? kept : c.unicode() < 32 ? QString() : QStringLiteral("_");
+            continue;
+        }
+        // Any other character is written as its UTF-8 bytes in "%" and two hex digits, so that no two
+        // numbers share a name: "3_24", "3 24" and "3:24" are not "3/24".
+        QString character(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            character += text.at(++i);
+        for (const char byte : character.toUtf8())
+            part += QStringLiteral("%%1").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0')).toUpper();
     }
     return TrimControlChars(part.trimmed());
 }
 
 QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QString& seriesLetter,
-                                const EInvoiceRecordKey& key, bool earlierNames)
+                                const EInvoiceRecordKey& key, EInvoiceRecordNames names)
 {
     const QString parts[] = {kindPrefix,     FormatTwoDigitsPositive(year), seriesLetter,   key.numberText,
                              key.partyName,  key.dateDigits,                key.vatNumber, key.fiscalCode};
@@ -129,7 +148,7 @@ QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QStri
     for (std::size_t i = 0; i < std::size(parts); ++i) {
         QString clean = parts[i];
         clean.replace(u'-', u' ');
-        cleaned[i] = i == 3 && !earlierNames ? EInvoiceRecordNumberPart(parts[i])
+        cleaned[i] = i == 3 && names != EInvoiceRecordNames::Dropped ? EInvoiceRecordNumberPart(parts[i], names)
                                              : TrimControlChars(KeepFileNameChars(clean).trimmed());
         bytes += cleaned[i].toUtf8().size() + 1;
     }

@@ -60,16 +60,23 @@ QString SdiNotificationKindText(int kind);
 // An empty record: flags off, texts empty, channel 0, five numbered empty rows.
 IssuedEInvoiceRecord EmptyIssuedEInvoiceRecord();
 
-// "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx": eight parts, each with "-" turned into a
+// How a record's name holds the document number: as now (Current), as records were named before
+// (Underscored: every character no file name takes became "_", so "3/24" and "3:24" met), and
+// earlier still (Dropped: those characters left out, "3/24" named as "324").
+enum class EInvoiceRecordNames { Current, Underscored, Dropped };
+
+// "FT-2019-A-12_PA-ALFA BETA SRL-05032019-01234567890--.cdx": eight parts, each with "-" turned into a
 // blank and only file-name characters kept, each followed by "-"; the party's name is cut where the
 // whole name would not leave a whole-file save the room of its temporary name within 255 bytes.
-// The number keeps its other characters as "_" (see EInvoiceRecordNumberPart); earlierNames builds
-// the name as records were named before, the number's other characters dropped.
+// The number is written by EInvoiceRecordNumberPart.
 QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QString& seriesLetter,
-                                const EInvoiceRecordKey& key, bool earlierNames = false);
-// The document number as a record's name holds it: a character that no file name takes (the "/" of
-// "3/24") becomes "_", so that "3/24" and "324" name two records; "-" becomes a blank.
-QString EInvoiceRecordNumberPart(const QString& number);
+                                const EInvoiceRecordKey& key,
+                                EInvoiceRecordNames names = EInvoiceRecordNames::Current);
+// The document number as a record's name holds it, one name for one number: "-" becomes a blank and
+// "/" becomes "_" (the names of the usual numbers, "12/PA", "4-B", read as before); any other
+// character no file name takes, and "_" and a blank of the number itself, are written as the "%"
+// and two hex digits of each of their UTF-8 bytes ("3_24" is "3%5F24", "3:24" is "3%3A24").
+QString EInvoiceRecordNumberPart(const QString& number, EInvoiceRecordNames names = EInvoiceRecordNames::Current);
 
 // Writes the record whole (temporary file, then rename); a blank path writes nothing. A failure is
 // traced under "SalvaIn" and the previous file stays; false then.

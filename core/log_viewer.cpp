@@ -431,10 +431,15 @@ TFormLogDoc::TFormLogDoc(QWidget* parent) : QDialog(parent)
     StringGrid2 = MakeGrid(this);
     StringGrid2->setVisible(false);
 
+    // Two rows of choices, so that the form fits a 1024-pixel screen.
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("Anno"), this));
-    for (QWidget* w : std::initializer_list<QWidget*>{SpinEdit2, RadioGroup1, RadioGroup2, RadioGroup3})
+    for (QWidget* w : std::initializer_list<QWidget*>{SpinEdit2, RadioGroup1, RadioGroup3})
         choices->addWidget(w);
+    choices->addStretch();
+    auto* documents = new QHBoxLayout;
+    documents->addWidget(RadioGroup2);
+    documents->addStretch();
     auto* options = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, SpinEdit1, CheckBox2_cp, BitBtn1, Edit_Cerca1,
                                                       Edit_Cerca2, Edit_Cerca3, JvXPButton_Ric, JvXPButton1})
@@ -445,6 +450,7 @@ TFormLogDoc::TFormLogDoc(QWidget* parent) : QDialog(parent)
     bottom->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(documents);
     layout->addLayout(options);
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(bottom);

@@ -393,7 +393,31 @@ QString ConvertTimeRangeToHours(const QString& text)
            QString::number(startHours) + QLatin1Char(',') + hundredths(startMinutes);
 }
 
+namespace {
+
+// A number read is a real amount: a text whose value lies beyond any double ("1e999", 400 digits, an
+// expression that overflows) is no number, never an infinity handed on to be stored.
+bool Finite(bool read, double& value)
+{
+    if (read && !std::isfinite(value)) {
+        value = 0;
+        return false;
+    }
+    return read;
+}
+
+bool ParseNumberUnchecked(const QString& text, double& value, int code);
+
+}  // namespace
+
 bool ParseNumber(const QString& text, double& value, int code)
+{
+    return Finite(ParseNumberUnchecked(text, value, code), value);
+}
+
+namespace {
+
+bool ParseNumberUnchecked(const QString& text, double& value, int code)
 {
     PlainNumberReader reader;
     if (!reader.Prepare(text))
@@ -411,7 +435,18 @@ bool ParseNumber(const QString& text, double& value, int code)
     return errorCode == 0;
 }
 
+bool ParseNumberGeneralUnchecked(const QString& text, double& value, int code);
+
+}  // namespace
+
 bool ParseNumberGeneral(const QString& text, double& value, int code)
+{
+    return Finite(ParseNumberGeneralUnchecked(text, value, code), value);
+}
+
+namespace {
+
+bool ParseNumberGeneralUnchecked(const QString& text, double& value, int code)
 {
     QString prepared = KeepPrintableAscii(TrimControlChars(text));
     prepared = ConvertTimeRangeToHours(prepared);
@@ -426,6 +461,8 @@ bool ParseNumberGeneral(const QString& text, double& value, int code)
     value = EvaluateExpression(prepared, errorCode);
     return errorCode == 0;
 }
+
+}  // namespace
 
 double ParseNumberOrZero(const QString& text, int code)
 {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -373,6 +374,90 @@ QRect FitRectToArea(const QRect& outer, const QRect& available)
     return fitted;
 }
 
+namespace {
+
+// A window placed before its frame was known was given the whole outer size as its client size,
+// and would open one frame larger at every start. Once the window manager has framed it and the
+// decorations are known, the client is set to the outer size less the frame, once.
+class FrameCorrection : public QObject {
+public:
+    FrameCorrection(QWidget* window, const QRect& outer) : QObject(window), window_(window), outer_(outer)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || done_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+            break;
+        case QEvent::Close:
+        case QEvent::Hide:
+            // Closed before it was framed: nothing to mend.
+            Finish();
+            return false;
+        default:
+            return false;
+        }
+        if (!window_->isVisible())
+            return false;
+        const QSize margins = window_->frameGeometry().size() - window_->size();
+        if (margins == QSize(0, 0))
+            return false;
+        done_ = true;
+        // Not inside the window's own event: the correction is a resize and a move of it.
+        QTimer::singleShot(0, this, [this, margins] { Correct(margins); });
+        return false;
+    }
+
+    // A newer placement takes over.
+    void Cancel()
+    {
+        cancelled_ = true;
+        Finish();
+    }
+
+private:
+    void Correct(const QSize& margins)
+    {
+        if (cancelled_)
+            return;
+        LastFrameMargins = margins;
+        const QRect area = AvailableArea(window_, outer_);
+        const QRect outer = FitRectToArea(outer_, area);
+        if (window_->frameGeometry() != outer && !window_->isMaximized() && !window_->isFullScreen()) {
+            window_->resize(std::max(1, outer.width() - margins.width()), std::max(1, outer.height() - margins.height()));
+            window_->move(outer.topLeft());
+        }
+        Finish();
+    }
+
+    void Finish()
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        done_ = true;
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QRect outer_;
+    bool done_ = false;
+    bool cancelled_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace
+
 void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, int top)
 {
     const QSize margins = FrameMargins(window);
@@ -391,6 +476,13 @@ void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, 
     outer = FitRectToArea(QRect(outer.topLeft(), taken), area);
     // For a window, move() places the outer frame.
     window->move(outer.topLeft());
+    // A window not framed yet has its client at the outer size for now: mended once it is framed.
+    for (QObject* child : window->children()) {
+        if (auto* pending = dynamic_cast<FrameCorrection*>(child))
+            pending->Cancel();
+    }
+    if (margins == QSize(0, 0) && window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint))
+        new FrameCorrection(window, QRect(wanted.topLeft(), window->size()));
 }
 
 void FitWindowToScreen(QWidget* window)

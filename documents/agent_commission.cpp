@@ -145,7 +145,12 @@ void PostAgentCommission(bool agent, int day, int month, const QString& prefix, 
     // 8.
     double commission = mode == 1 ? sum * factor : sum * factor * percentage / 100;
 
-    // 9.
+    // 9. A commission out of the range of numbers (a percentage or an amount beyond any real one) is
+    // no amount: posting it would store an infinity in the agent's statement.
+    if (!std::isfinite(commission)) {
+        ShowError(QStringLiteral("Provvigione ") + label + QStringLiteral(" non registrata: importo fuori misura"));
+        commission = 0;
+    }
     if (commission != 0) {
         QString note;
         if (factor != 1)

@@ -84,16 +84,20 @@ EInvoiceRecordKey BuildEInvoiceRecordKey()
 QString CurrentEInvoiceRecordPath(const std::function<QString(const QString& path)>& storedNumber)
 {
     const EInvoiceRecordKey key = BuildEInvoiceRecordKey();
-    const auto pathOf = [&](bool earlierNames) {
+    const auto pathOf = [&](EInvoiceRecordNames names) {
         return BuildFilePath(EInvoiceYearFolder, BuildEInvoiceRecordName(GetDocumentKindPrefix(), CurrentDocumentYear,
-                                                                          GetCurrentSeriesLetter(), key, earlierNames));
+                                                                          GetCurrentSeriesLetter(), key, names));
     };
-    const QString path = pathOf(false);
-    const QString earlier = pathOf(true);
-    // The earlier name may as well belong to another number ("324"): its record has to say whose it is.
-    if (earlier != path && !FileExists(path) && FileExists(earlier)
-        && storedNumber(earlier).trimmed() == key.numberText.trimmed())
-        return earlier;
+    const QString path = pathOf(EInvoiceRecordNames::Current);
+    if (FileExists(path))
+        return path;
+    // A record named as before is found under its earlier name, but that name may as well belong to
+    // another number ("3_24" to "3/24", "324" to "3/24"): its record has to say whose it is.
+    for (const EInvoiceRecordNames names : {EInvoiceRecordNames::Underscored, EInvoiceRecordNames::Dropped}) {
+        const QString earlier = pathOf(names);
+        if (earlier != path && FileExists(earlier) && storedNumber(earlier).trimmed() == key.numberText.trimmed())
+            return earlier;
+    }
     return path;
 }
 

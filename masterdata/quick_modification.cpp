@@ -5,6 +5,7 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/lookup_tables.h"
 #include "archive/record_file.h"
 #include "core/dates.h"
@@ -257,6 +258,7 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     WaitCursor wait;
     bool askOnError = true;
     bool stopped = false;
+    FieldWriteLog writes;
     try {
         REC_254 record;
         for (ELEM& element : archive->Elements) {
@@ -385,7 +387,11 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                 value = ApplyFieldInputTransform(archive, value, target);
             value.remove(u'\r');
             value.remove(u'\n');
-            SetArchiveFieldText(archive, text, value.trimmed(), target);
+            const FieldWrite written = StoreArchiveFieldText(archive, text, value.trimmed(), target);
+            writes.Note(written, ElementNameForReport(archive, text, element.CodiceInt));
+            // A value the field cannot take leaves the whole element as it was.
+            if (written == FieldWrite::Refused)
+                continue;
             UpdateElementRecord(archive, &element, text);
             if (quantityField) {
                 const QString newQuantity = GetArchiveFieldText(archive, text, target).trimmed();
@@ -411,6 +417,11 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
         SaveDatiArchMulti(archive);
     if (stopped)
         return false;
+    if (!writes.Clean()) {
+        ShowWarning(QStringLiteral("Trasformazione archivio terminata") + QLatin1Char('\n')
+                    + writes.Message(GetArchiveFieldName(archive, target)));
+        return true;
+    }
     ShowInfo(QStringLiteral("Trasformazione archivio terminata"));
     return true;
 }

@@ -609,11 +609,15 @@ void PrepareRecordEditor(bool allowStatement, bool allowSuccession)
     // 4. The "Note" button, or the sizes-and-colours button.
     ApplyNoteButton();
 
-    // 5. Editing only in insert and modify; the pages never.
+    // 5. Editing only in insert and modify, on the main page and on every page alike: a page shows
+    // its fields with the same editable column, and typing there edits them.
     PrepareFieldRows();
-    f->StringGridk2->setEditTriggers(edit ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                                                QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                                          : QAbstractItemView::NoEditTriggers);
+    const QAbstractItemView::EditTriggers triggers =
+        edit ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                   | QAbstractItemView::AnyKeyPressed
+             : QAbstractItemView::NoEditTriggers;
+    for (int k = 0; k <= kEditorPageCount; ++k)
+        f->PageGridAt(k)->setEditTriggers(triggers);
 
     // 6. Special fields (the duplicate check command needs the duplicate-control field).
     ComputeSpecialFields();

@@ -7,6 +7,7 @@
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_rules.h"
 #include "masterdata/record_editor_session.h"
@@ -101,6 +102,32 @@ void EditorGridKeyReleased(int key)
         return;
     CheckFieldNotToInsert();
     RefreshLengthLabel();
+}
+
+void EditorPageCellEdited(int page, int pageRow)
+{
+    RecordEditorSession& s = EditorSession;
+    QTableWidget* fields = FieldGrid();
+    QTableWidget* pageGrid = PageGrid(page);
+    if (fields == nullptr || pageGrid == nullptr || !GridEditable(pageGrid))
+        return;
+    const int row = FieldRowOfPageRow(page, pageRow);
+    if (row < 0 || row >= fields->rowCount())
+        return;
+    const QString typed = GridCellText(pageGrid, pageRow, kValueColumn);
+    const QString before = GridCellText(fields, row, kValueColumn);
+    if (typed == before)
+        return;
+    // The rules read what the cell held before the edit from the edit detection's memory.
+    s.rememberedRow = row;
+    s.rememberedCol = kValueColumn;
+    s.rememberedText = before;
+    SetGridCellText(fields, row, kValueColumn, typed);
+    ValidateEditedField(false, true, true, row);
+    ForgetRememberedCell();
+    CopyValuesToPages();
+    RefreshHelpPanel();
+    RefreshFieldLabels();
 }
 
 void PressMainButton()

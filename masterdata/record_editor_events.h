@@ -15,6 +15,9 @@ void EditorGridCellSelected();
 void EditorGridFocusLost();
 // A key released in the field grid (Qt key code).
 void EditorGridKeyReleased(int key);
+// A cell of page k (1..5) edited in place: its value goes to the field's row of the field grid,
+// where the field's rules check it as if typed there, and the pages show the result.
+void EditorPageCellEdited(int page, int pageRow);
 // The main button ("&Salva", "Ok", "Cancella"; F2, "Salva", F3 in the grid), only when enabled and
 // visible.
 void PressMainButton();

@@ -175,7 +175,7 @@ void TFormInser::BuildWidgets()
     labels->addWidget(CounterLabel);
     leftLayout->addLayout(labels);
 
-    // The options in rows of three, so that the editor fits a 1280-pixel screen beside its side panel.
+    // The options in rows of two, so that the editor fits a 1024-pixel screen beside its side panel.
     auto* options = new QGridLayout;
     SignalSaveBox = newCheckBox(QStringLiteral("Segnala salvataggio"), left);
     FieldChecksBox = newCheckBox(QStringLiteral("Attiva il controllo dei campi"), left);
@@ -193,7 +193,7 @@ void TFormInser::BuildWidgets()
                                                       InsertInSuccessionBox, DoubleClickTablesBox, ProtectBox,
                                                       ShowCommentsBox, FindBox}) {
         const int at = options->count();
-        options->addWidget(w, at / 3, at % 3);
+        options->addWidget(w, at / 2, at % 2);
     }
     leftLayout->addLayout(options);
 
@@ -390,6 +390,11 @@ void TFormInser::ConnectHandlers()
             PlaceTableButton();
         });
         connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { StringGridk2Scrolled(); });
+        // The cell editor closes on Enter, Tab or a click elsewhere: the value is taken then.
+        connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [grid, k](QWidget* editor) {
+            const QModelIndex index = grid->indexAt(editor->pos() + QPoint(1, 1));
+            EditorPageCellEdited(k, index.isValid() ? index.row() : grid->currentRow());
+        });
         grid->installEventFilter(this);
     }
     connect(StringGridk2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { StringGridk2Scrolled(); });

@@ -302,25 +302,56 @@ void TFormSysAzi::BuildEInvoicePage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
 
-    const auto field = [this](QGridLayout* grid, int row, int column, const QString& key, const char* caption,
-                              int span = 1) {
+    // Each line of a group is a row of its own: a code box as wide as the longest code it takes, a
+    // text box (a name, an address, a town) at least a usable width and stretched over the room left.
+    std::map<std::pair<QGridLayout*, int>, QHBoxLayout*> lines;
+    const auto line = [&lines](QGridLayout* grid, int row) {
+        QHBoxLayout*& found = lines[{grid, row}];
+        if (!found) {
+            found = new QHBoxLayout;
+            grid->addLayout(found, row, 0);
+        }
+        return found;
+    };
+    const auto field = [this, &line](QGridLayout* grid, int row, int /*column*/, const QString& key,
+                                     const char* caption, int /*span*/ = 1) {
         auto* label = new QLabel(QString::fromUtf8(caption));
         auto* edit = new QLineEdit;
         edit->setObjectName(key);
-        grid->addWidget(label, row, column * 2);
-        grid->addWidget(edit, row, column * 2 + 1, 1, span);
         SenderEdits[key] = edit;
         connect(edit, &QLineEdit::editingFinished, this, [this, key] { SenderBoxExit(key); });
-        // Codes are read whole: a box is never narrower than the longest code it takes.
-        const auto room = [edit](int characters) {
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('W'))) + 12);
+        const auto room = [edit](const QString& sample) {
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(sample) + 16);
         };
-        if (key.endsWith(QLatin1String("CodiceFiscale")) || key.endsWith(QLatin1String("IdCodice")))
-            room(16);
-        else if (key.endsWith(QLatin1String("/CAP")))
-            room(5);
-        else if (key.endsWith(QLatin1String("/IBAN")))
-            room(27);
+        const auto endsWith = [&key](const char* tail) { return key.endsWith(QLatin1String(tail)); };
+        bool text = false;
+        // Codes are read whole: a box is never narrower than the longest code it takes.
+        if (endsWith("CodiceFiscale") || endsWith("IdCodice"))
+            room(QStringLiteral("RSSMRA80A01H501U"));
+        else if (endsWith("/CAP"))
+            room(QStringLiteral("00000"));
+        else if (endsWith("/IBAN"))
+            room(QStringLiteral("IT60X0542811101000000123456"));
+        else if (endsWith("IdPaese") || endsWith("/Nazione") || endsWith("/Provincia") || endsWith("ProvinciaAlbo")
+                 || endsWith("/Ufficio")) {
+            // Countries and provinces are codes of two letters.
+            edit->setMaxLength(2);
+            room(QStringLiteral("MM"));
+        } else if (endsWith("/NumeroCivico"))
+            room(QStringLiteral("00000000"));
+        else if (endsWith("/Telefono") || endsWith("/Fax"))
+            room(QStringLiteral("0000 0000000"));
+        else if (endsWith("/DataIscrizioneAlbo"))
+            room(QStringLiteral("00/00/0000"));
+        else if (endsWith("/Titolo"))
+            room(QStringLiteral("0000000000"));
+        else {
+            room(QString(20, QLatin1Char('n')));
+            text = true;
+        }
+        QHBoxLayout* place = line(grid, row);
+        place->addWidget(label);
+        place->addWidget(edit, text ? 1 : 0);
         return edit;
     };
     const auto check = [this](const QString& key, const char* caption) {
@@ -335,7 +366,7 @@ void TFormSysAzi::BuildEInvoicePage()
     auto* transmitter = new QGridLayout(GroupTrasmittente);
     field(transmitter, 0, 0, "IdTrasmittente/IdPaese", "Paese")->setMaxLength(2);
     field(transmitter, 0, 1, "IdTrasmittente/IdCodice", "Id. Fiscale (Cod. Fisc.)");
-    transmitter->addWidget(check("AltriDatiTrasmittente", "Altri ..."), 0, 4);
+    line(transmitter, 0)->addWidget(check("AltriDatiTrasmittente", "Altri ..."));
     field(transmitter, 1, 0, "ContattiTrasmittente/Telefono", "Telefono");
     field(transmitter, 1, 1, "ContattiTrasmittente/Email", "Email");
     ComboFormatoTrasmissione = new QComboBox(GroupTrasmittente);
@@ -361,19 +392,19 @@ void TFormSysAzi::BuildEInvoicePage()
     field(personal, 0, 0, "CedentePrestatore/IdFiscaleIVA/IdPaese", "Paese")->setMaxLength(2);
     field(personal, 0, 1, "CedentePrestatore/IdFiscaleIVA/IdCodice", "Identificativo Fiscale (P.IVA)");
     field(personal, 0, 2, "CedentePrestatore/CodiceFiscale", "Codice Fiscale");
-    personal->addWidget(check("PersonaFisica", "Persona Fisica"), 1, 0, 1, 2);
+    line(personal, 1)->addWidget(check("PersonaFisica", "Persona Fisica"));
     field(personal, 2, 0, "CedentePrestatore/Anagrafica/Denominazione", "Denominazione (Ragione Sociale)", 3);
     ButtonAssegnaDenominazione = new QPushButton(QStringLiteral("<"));
     ButtonAssegnaDenominazione->setToolTip(
         QStringLiteral("Assegna al campo denominazione la prima riga dei dati dell’utente"));
-    personal->addWidget(ButtonAssegnaDenominazione, 2, 5);
+    line(personal, 2)->addWidget(ButtonAssegnaDenominazione);
     connect(ButtonAssegnaDenominazione, &QPushButton::clicked, this, &TFormSysAzi::ButtonAssegnaDenominazioneClick);
     field(personal, 3, 0, "CedentePrestatore/Anagrafica/Nome", "Nome");
     field(personal, 3, 1, "CedentePrestatore/Anagrafica/Cognome", "Cognome");
-    personal->addWidget(new QLabel(QStringLiteral("Regime Fiscale")), 4, 0);
+    line(personal, 4)->addWidget(new QLabel(QStringLiteral("Regime Fiscale")));
     ComboRegimeFiscale = new QComboBox;
     ComboRegimeFiscale->addItems(TaxRegimeEntries());
-    personal->addWidget(ComboRegimeFiscale, 4, 1, 1, 5);
+    line(personal, 4)->addWidget(ComboRegimeFiscale, 1);
     field(personal, 5, 0, "CedentePrestatore/Sede/Indirizzo", "Indirizzo");
     field(personal, 5, 1, "CedentePrestatore/Sede/NumeroCivico", "N");
     field(personal, 5, 2, "CedentePrestatore/Sede/CAP", "CAP");
@@ -391,7 +422,7 @@ void TFormSysAzi::BuildEInvoicePage()
     field(additional, 2, 0, "CedentePrestatore/NumeroIscrizioneAlbo", "N. Iscrizione Albo");
     field(additional, 2, 1, "CedentePrestatore/DataIscrizioneAlbo", "Data Iscriz. Albo");
     ButtonDataAlbo = new QPushButton(QStringLiteral("..."));
-    additional->addWidget(ButtonDataAlbo, 2, 4);
+    line(additional, 2)->addWidget(ButtonDataAlbo);
     connect(ButtonDataAlbo, &QPushButton::clicked, this, [this] {
         QLineEdit* box = SenderEdits.at(QStringLiteral("CedentePrestatore/DataIscrizioneAlbo"));
         const QString date = ShowDateCalculator(box->text(), true, true);
@@ -421,14 +452,14 @@ void TFormSysAzi::BuildEInvoicePage()
     field(rea, 0, 0, "IscrizioneREA/Ufficio", "Provincia");
     field(rea, 0, 1, "IscrizioneREA/NumeroREA", "Numero REA");
     field(rea, 1, 0, "IscrizioneREA/CapitaleSociale", "Capitale Sociale");
-    rea->addWidget(new QLabel(QStringLiteral("Soci")), 2, 0);
+    line(rea, 2)->addWidget(new QLabel(QStringLiteral("Soci")));
     ComboSoci = new QComboBox;
     ComboSoci->addItems(SoleShareholderEntries());
-    rea->addWidget(ComboSoci, 2, 1);
-    rea->addWidget(new QLabel(QStringLiteral("Stato Liquidazione")), 2, 2);
+    line(rea, 2)->addWidget(ComboSoci);
+    line(rea, 2)->addWidget(new QLabel(QStringLiteral("Stato Liquidazione")));
     ComboLiquidazione = new QComboBox;
     ComboLiquidazione->addItems(LiquidationStateEntries());
-    rea->addWidget(ComboLiquidazione, 2, 3);
+    line(rea, 2)->addWidget(ComboLiquidazione);
     sender->addWidget(PanelRea);
     layout->addWidget(GroupCedente);
 
@@ -446,7 +477,7 @@ void TFormSysAzi::BuildEInvoicePage()
     field(representative, 0, 0, "RappresentanteFiscale/IdFiscaleIVA/IdPaese", "Paese")->setMaxLength(2);
     field(representative, 0, 1, "RappresentanteFiscale/IdFiscaleIVA/IdCodice", "Identificativo Fiscale (P.IVA)");
     field(representative, 1, 0, "RappresentanteFiscale/CodiceFiscale", "Codice Fiscale");
-    representative->addWidget(check("RappresentantePersonaFisica", "Persona Fisica"), 1, 2, 1, 2);
+    line(representative, 1)->addWidget(check("RappresentantePersonaFisica", "Persona Fisica"));
     field(representative, 2, 0, "RappresentanteFiscale/Anagrafica/Denominazione", "Denominazione (Ragione Sociale)", 3);
     field(representative, 3, 0, "RappresentanteFiscale/Anagrafica/Nome", "Nome");
     field(representative, 3, 1, "RappresentanteFiscale/Anagrafica/Cognome", "Cognome");
@@ -454,6 +485,15 @@ void TFormSysAzi::BuildEInvoicePage()
     field(representative, 4, 1, "RappresentanteFiscale/Anagrafica/CodEORI", "Codice EORI");
     layout->addWidget(GroupRappresentante);
     layout->addStretch();
+
+    // A line of codes only keeps its boxes together at the left.
+    for (const auto& [place, row] : lines) {
+        bool stretches = false;
+        for (int i = 0; i < row->count(); ++i)
+            stretches = stretches || row->stretch(i) > 0;
+        if (!stretches)
+            row->addStretch();
+    }
 
     SenderScroll = new QScrollArea;
     SenderScroll->setWidgetResizable(true);

@@ -23,6 +23,11 @@
 #include <QToolButton>
 #include <QFocusFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QRubberBand>
@@ -33,6 +38,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace zel::test {
@@ -452,6 +458,128 @@ void CollectLayoutFaults(QWidget* container, QStringList& faults)
     }
 }
 
+// The smallest screen the program is used on: every form fits it and shows its fields at a usable
+// width there, a text box at least this many characters (or its maximum length when shorter).
+constexpr int kSmallScreenWidth = 1024;
+constexpr int kSmallScreenHeight = 768;
+constexpr int kUsableFieldCharacters = 6;
+
+// The forms whose small-screen faults count: those brought to 1024 x 768 so far.
+const QSet<QString> kSmallScreenForms = {QStringLiteral("FormSysAzi"), QStringLiteral("FormLogDoc")};
+
+// The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
+// larger than that is brought down to it (as the window placement does), and every page of its tab
+// widgets is looked at in turn. What counts:
+// - a form whose least size does not fit that screen;
+// - a text box too narrow for its text: it shows fewer than six characters of the font, or fewer
+//   than its maximum length when that is shorter (a two-letter code needs two);
+// - a scrolled form page whose content is wider than its view, so that the fields at its right
+//   are seen only by scrolling sideways.
+int ShownCharacters(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels of its own on either side of the text.
+    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - margins.left()
+                     - margins.right() - 4;
+    return room / std::max(1, edit->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+
+void CollectFieldWidthFaults(QWidget* container, QStringList& faults)
+{
+    for (QWidget* control : Controls(container)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            const int needed = std::min(edit->maxLength(), kUsableFieldCharacters);
+            const int shown = ShownCharacters(edit);
+            if (shown < needed)
+                faults << QStringLiteral("%1: %2 pixels wide, it shows %3 of the %4 characters a field needs")
+                              .arg(Describe(edit))
+                              .arg(edit->width())
+                              .arg(std::max(shown, 0))
+                              .arg(needed);
+            continue;
+        }
+        if (auto* scroll = qobject_cast<QScrollArea*>(control); scroll && scroll->widget()) {
+            const int content = scroll->widgetResizable() ? scroll->widget()->minimumSizeHint().width()
+                                                          : scroll->widget()->width();
+            if (scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && content > scroll->viewport()->width())
+                faults << QStringLiteral("%1: its content is %2 wide in a view of %3")
+                              .arg(Describe(scroll))
+                              .arg(content)
+                              .arg(scroll->viewport()->width());
+        }
+        if (IsContainer(control))
+            CollectFieldWidthFaults(control, faults);
+    }
+}
+
+void SettleLayouts()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+QStringList SmallScreenFaults(QWidget* form)
+{
+    QStringList faults;
+    const QSize small(kSmallScreenWidth, kSmallScreenHeight);
+    const QSize frame = form->frameGeometry().size() - form->size();
+    const QSize room = small - frame;
+    const QSize least = form->minimumSize().expandedTo(form->layout() ? form->layout()->totalMinimumSize() : QSize());
+    if (least.width() > room.width() || least.height() > room.height()) {
+        faults << QStringLiteral("%1: its least size %2 x %3 does not fit the %4 x %5 screen")
+                      .arg(Describe(form))
+                      .arg(least.width() + frame.width())
+                      .arg(least.height() + frame.height())
+                      .arg(small.width())
+                      .arg(small.height());
+        return faults;
+    }
+    const QSize before = form->size();
+    const QSize fitted = before.boundedTo(room);
+    if (fitted != before) {
+        form->resize(fitted);
+        SettleLayouts();
+    }
+    QStringList seen;
+    const auto collect = [&] {
+        QStringList found;
+        CollectFieldWidthFaults(form, found);
+        for (const QString& fault : found)
+            if (!seen.contains(fault))
+                seen << fault;
+    };
+    collect();
+    // Each page of each tab widget in turn, without its handlers (nothing of the form runs).
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible() || tabs->window() != form)
+            continue;
+        // The page stack is turned directly: the tab bar and the form hear nothing of it.
+        auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!stack)
+            continue;
+        const int current = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            if (i == current || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            stack->setCurrentIndex(i);
+            SettleLayouts();
+            collect();
+        }
+        stack->setCurrentIndex(current);
+        SettleLayouts();
+    }
+    faults << seen;
+    if (fitted != before) {
+        form->resize(before);
+        SettleLayouts();
+    }
+    return faults;
+}
+
 QRect ScreenArea(const QWidget* form)
 {
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
@@ -468,6 +596,16 @@ std::vector<ListedForm>& Listing()
 }
 
 }  // namespace
+
+QStringList SmallScreenFormFaults(QWidget* form)
+{
+    form = form->window();
+    if (!form->isVisible())
+        form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return {Describe(form) + QStringLiteral(": the window is not shown")};
+    return SmallScreenFaults(form);
+}
 
 QStringList FormCheckFaults(QWidget* form)
 {
@@ -496,8 +634,17 @@ QStringList FormCheckFaults(QWidget* form)
                       .arg(frame.y());
 
     // Qt's own dialogs (file, message, colour) are laid out by Qt.
-    if (IsContainer(form))
+    if (IsContainer(form)) {
         CollectLayoutFaults(form, faults);
+        // The small-screen part counts for the forms already brought to 1024 x 768; for the others
+        // it is told, so that their owners see what is left.
+        const QStringList small = SmallScreenFaults(form);
+        if (kSmallScreenForms.contains(form->objectName()))
+            faults << small;
+        else
+            for (const QString& fault : small)
+                std::fprintf(stderr, "small screen (not counted yet): %s\n", qPrintable(fault));
+    }
 
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
         // A tool bar puts the buttons that do not fit into its extension menu: they are hidden there

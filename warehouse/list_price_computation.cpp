@@ -4,6 +4,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "core/dialog_parts.h"
@@ -54,6 +55,7 @@ ListPriceOutcome ComputeListPrices(RecArchivio* a, const ListPriceRun& run)
         run.method == ListPriceMethod::FieldMarkup ? GetPredefinedFieldNumber(a, FieldRole::ArticleMarkup) : -1;
 
     bool numericError = false;
+    FieldWriteLog writes;
     double k = 0;
     if (run.method == ListPriceMethod::TypedMarkup)
         k = ParseNumberFlag(run.markupText, PercentPlusFormatCode, numericError);
@@ -129,13 +131,21 @@ ListPriceOutcome ComputeListPrices(RecArchivio* a, const ListPriceRun& run)
             }
             if (SalesPricesIncludeVat)
                 p *= g;
-            SetArchiveFieldText(a, record.s, FormatNumber(targetCode, true, p), targetField);
+            const FieldWrite written = StoreArchiveFieldText(a, record.s, FormatNumber(targetCode, true, p), targetField);
+            writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
+            // A price the field cannot hold whole leaves the article's price as it was.
+            if (written == FieldWrite::Refused)
+                continue;
             UpdateElementRecord(a, element, record.s);
         }
         CHIUDI_ARC_REC(a);
     }
     ReportNumericError(numericError, QString());
-    ShowInfo(QStringLiteral("Aggiornamento Prezzi terminato"));
+    if (!writes.Clean())
+        ShowWarning(QStringLiteral("Aggiornamento Prezzi terminato") + QLatin1Char('\n')
+                    + writes.Message(GetArchiveFieldName(a, targetField)));
+    else
+        ShowInfo(QStringLiteral("Aggiornamento Prezzi terminato"));
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "core/dates.h"
 #include "core/dialog_parts.h"
@@ -153,6 +154,7 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
     }
 
     bool numericError = false;
+    FieldWriteLog writes;
     SalesAverageOutcome outcome = SalesAverageOutcome::Done;
     {
         WaitCursor hourglass;
@@ -173,7 +175,10 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
                     numericError = true;
                     continue;
                 }
-                SetArchiveFieldText(a, record.s, value, f.target);
+                const FieldWrite written = StoreArchiveFieldText(a, record.s, value, f.target);
+                writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
+                if (written == FieldWrite::Refused)
+                    continue;
                 UpdateElementRecord(a, element, record.s);
             }
             CHIUDI_ARC_REC(a);
@@ -211,7 +216,10 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
     LogSessionEventNamed(kSessionLogAreaWarehouse, history, line, event);
     AppendWarehouseHistoryLine(history, line);
     ReportNumericError(numericError, QString());
-    ShowInfo(closing);
+    if (!writes.Clean())
+        ShowWarning(closing + QLatin1Char('\n') + writes.Message(GetArchiveFieldName(a, f.target)));
+    else
+        ShowInfo(closing);
     return outcome;
 }
 

@@ -1,4 +1,5 @@
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 
 #include <iterator>
+#include <string>
 
 namespace zel {
 namespace {
@@ -113,6 +115,61 @@ TEST_F(FieldValuesTest, SetArchiveFieldTextFitsTheValueIntoItsSlice)
     value = " x ";
     FitToArchiveFieldLength(archive.get(), value, 7);
     EXPECT_EQ(value, " x ");
+}
+
+// A value wider than its field: a text keeps its beginning and says it was cut; a number or a date
+// is never cut into another one, and a number field takes no infinity: the field keeps what it held
+// and the write says so. The run that wrote names the elements.
+TEST_F(FieldValuesTest, ValuesWiderThanTheirFieldAreRefusedOrNamedNeverCutSilently)
+{
+    ArchiveDescriptor archive = MakeTestArchive({{"Nome", 8}, {"Prezzo", 12}, {"Data", 8}});
+    archive->DatiCampi[2].NUMOK = 1;
+    archive->DatiCampi[3].NUMOK = 2;
+    const QString original = QStringLiteral("Rossi   ") + QStringLiteral("10,00       ") + QStringLiteral("01/02/24");
+    struct Case {
+        int field;
+        const char* value;
+        FieldWrite result;
+        const char* stored;  // the field afterwards
+    };
+    const Case cases[] = {
+        {1, "Bianchi", FieldWrite::Stored, "Bianchi "},
+        {1, "Bianchi Mario", FieldWrite::Cut, "Bianchi "},
+        {1, "12345678901234", FieldWrite::Refused, "Rossi   "},  // a number in a text field
+        {1, "inf", FieldWrite::Stored, "inf     "},              // a word, in a text field
+        {2, "123.456,78", FieldWrite::Stored, "123.456,78  "},
+        {2, "999.999.999.999,00", FieldWrite::Refused, "10,00       "},
+        {2, "12 345 678 901 234", FieldWrite::Refused, "10,00       "},
+        {2, "inf", FieldWrite::Refused, "10,00       "},
+        {2, "-inf", FieldWrite::Refused, "10,00       "},
+        {2, "nan", FieldWrite::Refused, "10,00       "},
+        {2, "Errore...", FieldWrite::Refused, "10,00       "},
+        {2, "", FieldWrite::Stored, "            "},
+        {3, "15/03/24", FieldWrite::Stored, "15/03/24"},
+        {3, "15/03/2024", FieldWrite::Refused, "01/02/24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " in field " + std::to_string(c.field));
+        QString record = original;
+        EXPECT_EQ(StoreArchiveFieldText(archive.get(), record, QString::fromUtf8(c.value), c.field), c.result);
+        EXPECT_EQ(GetArchiveFieldText(archive.get(), record, c.field), QString::fromUtf8(c.stored));
+        EXPECT_EQ(record.size(), original.size());
+    }
+
+    FieldWriteLog log;
+    EXPECT_TRUE(log.Clean());
+    EXPECT_TRUE(log.Message("Prezzo").isEmpty());
+    log.Note(FieldWrite::Stored, "A1");
+    EXPECT_TRUE(log.Clean());
+    for (int i = 1; i <= 12; ++i)
+        log.Note(FieldWrite::Refused, QStringLiteral("B%1").arg(i));
+    log.Note(FieldWrite::Cut, "C1");
+    EXPECT_EQ(log.RefusedCount(), 12);
+    EXPECT_EQ(log.CutCount(), 1);
+    EXPECT_EQ(log.Message("Prezzo"),
+              "Valore non memorizzato perché non entra nel campo \"Prezzo\" o non è un numero: 12 elementi "
+              "(B1, B2, B3, B4, B5, B6, B7, B8, B9, B10, ...)\n"
+              "Testo troncato alla lunghezza del campo \"Prezzo\": 1 elementi (C1)");
 }
 
 // A character the code page lacks is one '?' on disk, an emoji (two UTF-16 units) included: values

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace zel {
 namespace {
@@ -27,14 +28,14 @@ TEST_F(EInvoiceRecordTest, NameIsEightCleanedPartsEachFollowedByADash)
         {{"12/PA", "ALFA BETA SRL", "05032019", "01234567890", ""}, "FT-2019-A-12_PA-ALFA BETA SRL-05032019-01234567890--.cdx"},
         {{"3/24", "X", "", "", ""}, "FT-2019-A-3_24-X----.cdx"},
         {{"324", "X", "", "", ""}, "FT-2019-A-324-X----.cdx"},
-        {{" 4-B.\t", "X", "", "", ""}, "FT-2019-A-4 B_-X----.cdx"},
+        {{" 4-B.\t", "X", "", "", ""}, "FT-2019-A-4 B%2E-X----.cdx"},
         {{"07", "ALFA-BETA", "01012020", "", " RSSMRA80A01H501U "}, "FT-2019-A-07-ALFA BETA-01012020--RSSMRA80A01H501U-.cdx"},
         {{"3", "Caffè Società", "", "", ""}, "FT-2019-A-3-Caff Societ----.cdx"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildEInvoiceRecordName("FT", 2019, "A", c.key), QString::fromUtf8(c.name));
     // The names stored before drop the number's separators.
-    EXPECT_EQ(BuildEInvoiceRecordName("FT", 2019, "A", cases[0].key, true),
+    EXPECT_EQ(BuildEInvoiceRecordName("FT", 2019, "A", cases[0].key, EInvoiceRecordNames::Dropped),
               "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx");
 
     // A party's name that would make the name too long for a save is cut: 231 bytes leave the 24 of
@@ -46,6 +47,31 @@ TEST_F(EInvoiceRecordTest, NameIsEightCleanedPartsEachFollowedByADash)
     ASSERT_TRUE(QDir().mkpath(path("Dati")));
     EXPECT_TRUE(SaveIssuedEInvoiceRecord(path("Dati/") + name, EmptyIssuedEInvoiceRecord()));
     EXPECT_TRUE(QFile::exists(path("Dati/") + name));
+}
+
+// Two document numbers never share a record's name; the usual numbers keep the names they had.
+TEST_F(EInvoiceRecordTest, DistinctNumbersNameDistinctRecords)
+{
+    struct Case {
+        const char* number;
+        const char* part;
+    } cases[] = {
+        {"3/24", "3_24"},   {"3_24", "3%5F24"}, {"3 24", "3%2024"}, {"3:24", "3%3A24"}, {"3\\24", "3%5C24"},
+        {"3*24", "3%2A24"}, {"3.24", "3%2E24"}, {"3-24", "3 24"},   {"324", "324"},     {"3%24", "3%2524"},
+        {"-3", "%2D3"},     {"3", "3"},         {"3-", "3%2D"},     {"3\t24", "3%0924"}, {"3è", "3%C3%A8"},
+        {"12/PA", "12_PA"}, {"A-12/2024", "A 12_2024"},
+    };
+    QSet<QString> names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(EInvoiceRecordNumberPart(QString::fromUtf8(c.number)), QString::fromUtf8(c.part));
+        names.insert(BuildEInvoiceRecordName("FT", 2019, "A", {QString::fromUtf8(c.number), "X", "", "", ""}));
+    }
+    EXPECT_EQ(names.size(), qsizetype(std::size(cases)));
+    // The names records had before: every character no file name takes as "_".
+    for (const char* number : {"3/24", "3:24", "3\\24", "3*24"})
+        EXPECT_EQ(EInvoiceRecordNumberPart(number, EInvoiceRecordNames::Underscored), "3_24") << number;
+    EXPECT_EQ(EInvoiceRecordNumberPart("3_24", EInvoiceRecordNames::Underscored), "3_24");
 }
 
 TEST_F(EInvoiceRecordTest, RoundTripKeepsEveryValueAndTheRowCount)

@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -21,6 +23,12 @@
 #include <memory>
 
 namespace zel {
+
+namespace test {
+// The small-screen part of the form check, counted for every form (form_check.cpp).
+QStringList SmallScreenFormFaults(QWidget* form);
+}  // namespace test
+
 namespace {
 
 using FormCheckTest = test::ProgramFolderTest;
@@ -76,6 +84,59 @@ void BuildEmptyButton(QDialog& form)
     layout->addWidget(HandledButton(QString(), &form));
 }
 
+// An address box squeezed to 28 pixels by the code boxes beside it.
+void BuildNarrowTextBox(QDialog& form)
+{
+    auto* layout = new QHBoxLayout(&form);
+    layout->addWidget(new QLabel(QStringLiteral("Indirizzo"), &form));
+    auto* address = new QLineEdit(&form);
+    address->setFixedWidth(28);
+    layout->addWidget(address);
+}
+
+// The narrow box on a tab page that is not the one shown when the form opens.
+void BuildNarrowBoxOnAHiddenPage(QDialog& form)
+{
+    auto* layout = new QVBoxLayout(&form);
+    auto* tabs = new QTabWidget(&form);
+    tabs->addTab(new QLabel(QStringLiteral("Dati Utente")), QStringLiteral("Dati"));
+    auto* page = new QWidget;
+    auto* pageLayout = new QHBoxLayout(page);
+    auto* town = new QLineEdit(page);
+    town->setFixedWidth(28);
+    pageLayout->addWidget(town);
+    tabs->addTab(page, QStringLiteral("Fattura Elettronica"));
+    layout->addWidget(tabs);
+}
+
+// A scrolled page whose fields reach past the view: the ones at the right are cut off.
+void BuildPageWiderThanItsView(QDialog& form)
+{
+    auto* layout = new QVBoxLayout(&form);
+    auto* scroll = new QScrollArea(&form);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    for (int i = 0; i < 3; ++i) {
+        auto* code = new QLineEdit(content);
+        code->setMinimumWidth(300);
+        row->addWidget(code);
+    }
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+    form.setMaximumWidth(600);
+    form.resize(600, 200);
+}
+
+// A form whose least size is larger than the small screen.
+void BuildTooLargeForTheSmallScreen(QDialog& form)
+{
+    auto* layout = new QVBoxLayout(&form);
+    auto* wide = new QLabel(QStringLiteral("Riepilogo"), &form);
+    wide->setMinimumWidth(1100);
+    layout->addWidget(wide);
+}
+
 // What forms are made of, laid out by Qt: none of it may be flagged.
 void BuildSound(QDialog& form)
 {
@@ -88,6 +149,12 @@ void BuildSound(QDialog& form)
 
     auto* group = new QGroupBox(QStringLiteral("Opzioni"), &form);
     auto* grid = new QGridLayout(group);
+    // A code of two letters needs a box of two.
+    auto* province = new QLineEdit(group);
+    province->setMaxLength(2);
+    province->setFixedWidth(province->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12);
+    grid->addWidget(province, 2, 0);
+    grid->addWidget(new QLineEdit(group), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("&Causale"), group), 0, 0);
     auto* combo = new QComboBox(group);
     combo->setEditable(true);
@@ -145,13 +212,19 @@ TEST_F(FormCheckTest, FlagsOverlappingClippedAndEmptyControlsOnly)
         {"caption wider than its button", BuildCutButtonCaption, "its text needs"},
         {"label narrower than its text", BuildCutLabel, "its text needs"},
         {"button without caption or icon", BuildEmptyButton, "no caption and no icon"},
+        {"text box too narrow for its text", BuildNarrowTextBox, "characters a field needs"},
+        {"narrow box on a page not shown", BuildNarrowBoxOnAHiddenPage, "characters a field needs"},
+        {"scrolled page wider than its view", BuildPageWiderThanItsView, "wide in a view of"},
+        {"form larger than the small screen", BuildTooLargeForTheSmallScreen, "does not fit the 1024 x 768 screen"},
         {"sound form", BuildSound, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto form = std::make_unique<QDialog>();
         c.build(*form);
-        const QStringList faults = test::FormCheckFaults(form.get());
+        QStringList faults = test::FormCheckFaults(form.get());
+        faults << test::SmallScreenFormFaults(form.get());
+        faults.removeDuplicates();
         if (!c.fault) {
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             continue;

@@ -4,6 +4,8 @@
 #include "core/text_utils.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <cmath>
+
 namespace zel {
 namespace {
 
@@ -95,6 +97,33 @@ TEST_F(NumberParsingTest, WithoutExpressionsAFailureKeepsThePartialValue)
     AllowExpressionInNumbers = true;
     EXPECT_TRUE(ParseNumber(QStringLiteral("3*4"), value, 12));
     EXPECT_EQ(value, 12);
+}
+
+// A text whose value lies beyond any real number is no number: it never reads as an infinity that a
+// caller would store ("inf" in a parameter file, in a statement).
+TEST_F(NumberParsingTest, ValuesBeyondAnyNumberAreNotRead)
+{
+    const QString huge = QString(400, u'9');
+    for (const bool expressions : {false, true}) {
+        AllowExpressionInNumbers = expressions;
+        for (const QString& text : {huge, QStringLiteral("-") + huge, QStringLiteral("10^400"), QStringLiteral("1e999"),
+                                    QStringLiteral("inf"), QStringLiteral("nan")}) {
+            SCOPED_TRACE(text.left(12).toStdString() + (expressions ? " with expressions" : ""));
+            double value = 5;
+            EXPECT_FALSE(ParseNumber(text, value, 0));
+            EXPECT_TRUE(std::isfinite(value));
+            value = 5;
+            EXPECT_FALSE(ParseNumberGeneral(text, value, 10));
+            EXPECT_TRUE(std::isfinite(value));
+            bool error = false;
+            EXPECT_TRUE(std::isfinite(ParseNumberFlag(text, 30, error)));
+            EXPECT_TRUE(error);
+        }
+        double value = 0;
+        EXPECT_TRUE(ParseNumber(QStringLiteral("1000000"), value, 0));
+        EXPECT_EQ(value, 1000000);
+    }
+    AllowExpressionInNumbers = true;
 }
 
 TEST_F(NumberParsingTest, IntegerParsingRoundsHalfToEvenAfterTheCodeZeroParse)

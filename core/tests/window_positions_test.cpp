@@ -4,10 +4,19 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDialog>
+#include <QMainWindow>
+#include <QTest>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <memory>
+#include <vector>
+
 namespace zel {
+
+// The decorations of the last window framed (window_positions.cpp): a new run knows none.
+extern QSize& LastFrameMargins;
+
 namespace {
 
 using WindowPositionsTest = test::ProgramFolderTest;
@@ -228,6 +237,61 @@ TEST_F(WindowPositionsTest, FormClosedAfterAMoveReopensThere)
 }
 
 }  // namespace
+// A window placed as its show event runs, as the main window places itself.
+class PlacedWhenShown : public QMainWindow {
+public:
+    void showEvent(QShowEvent* event) override
+    {
+        QMainWindow::showEvent(event);
+        int width = 0, height = 0, state = 0, left = 0, top = 0;
+        PlacingMainWindow = true;
+        RestoreWindowPlacement(objectName(), width, height, state, left, top);
+        PlacingMainWindow = false;
+        ApplyWindowOuterGeometry(this, width, height, left, top);
+    }
+};
+
+// Five starts of the program, each a new run that has seen no window frame yet: a window opens
+// where it was closed, at its size, every time, and a window closed unmoved rewrites nothing.
+TEST_F(WindowPositionsTest, FiveStartsKeepTheSameGeometry)
+{
+    const QString stored = QStringLiteral("700\r\n500\r\n60\r\n80\r\n0\r\n");
+    for (const bool mainWindow : {false, true}) {
+        SCOPED_TRACE(mainWindow ? "placed in its show event" : "placed before it is shown");
+        const QString name = mainWindow ? QStringLiteral("Form1") : QStringLiteral("FormCinque");
+        writeFile("Dati/Sys/" + name + ".pos", stored.toLatin1());
+        std::vector<QRect> seen;
+        for (int start = 0; start < 5; ++start) {
+            LastFrameMargins = QSize();
+            std::unique_ptr<QWidget> window;
+            if (mainWindow)
+                window = std::make_unique<PlacedWhenShown>();
+            else
+                window = std::make_unique<QDialog>();
+            window->setObjectName(name);
+            KeptWindowPlacement kept;
+            if (!mainWindow)
+                kept.Restore(window.get());
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            // The frame is known once shown: the correction runs from the event loop.
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            seen.push_back(WindowOuterGeometry(window.get()));
+            if (mainWindow) {
+                const QRect outer = WindowOuterGeometry(window.get());
+                SaveWindowPosition(name, outer.width(), outer.height(), 0, outer.left(), outer.top());
+            } else {
+                kept.Save(window.get());
+            }
+            window->close();
+        }
+        for (int start = 0; start < 5; ++start)
+            EXPECT_EQ(seen[start], QRect(80, 60, 700, 500)) << "start " << start + 1;
+        EXPECT_EQ(Text(readFile("Dati/Sys/" + name + ".pos")), stored);
+    }
+}
+
 TEST_F(WindowPositionsTest, RestoredWindowsFitTheScreenAndComeBackOnIt)
 {
     const QRect area(0, 0, 1280, 770);

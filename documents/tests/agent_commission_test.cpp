@@ -136,6 +136,22 @@ TEST_F(AgentCommissionTest, ModesComputeTheBaseAndThePercentage)
     }
 }
 
+// A row whose amount is beyond any real one makes the commission infinite: nothing is posted to the
+// agent's statement, and the error says so.
+TEST_F(AgentCommissionTest, AnInfiniteCommissionIsNotPosted)
+{
+    AgentCommissionMode = 2;
+    FreeDetailRows();
+    AddRow("VITE", 1e308, 1e308);
+    posted.clear();
+    dialogs().Clear();
+    Post(true, 1);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(AgentCommissionResultText.isEmpty());
+    ASSERT_FALSE(dialogs().texts().isEmpty());
+    EXPECT_TRUE(dialogs().texts().last().contains("Provvigione Agente non registrata")) << dialogs().texts().last().toStdString();
+}
+
 TEST_F(AgentCommissionTest, MarginOverMinimumFreeGoodsVatAndCreditNote)
 {
     AgentCommissionMode = 2;

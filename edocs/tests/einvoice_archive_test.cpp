@@ -150,6 +150,29 @@ TEST_F(EInvoiceArchiveTest, ARecordStoredUnderTheEarlierNameIsFoundWhenItHoldsTh
         h.ALFN_FATT2 = c.document;
         EXPECT_EQ(QDir::cleanPath(IssuedEInvoiceRecordFileName()), QDir::cleanPath(c.expected));
     }
+    // A record named when every character no file name takes became "_" ("3_24" for "3/24" and for
+    // "3_24" alike) is the record of the number it holds, and only of that one.
+    const QString underscored = BuildFilePath(EInvoiceYearFolder, "FT-2019-A-3_24-ROSSI-05032019---.cdx");
+    const QString escaped = BuildFilePath(EInvoiceYearFolder, "FT-2019-A-3%5F24-ROSSI-05032019---.cdx");
+    const QString colon = BuildFilePath(EInvoiceYearFolder, "FT-2019-A-3%3A24-ROSSI-05032019---.cdx");
+    const Case underscoredCases[] = {
+        {"3_24", "3_24", underscored},
+        {"3_24", "3/24", escaped},
+        {"3:24", "3:24", underscored},
+        {"3:24", "3_24", colon},
+        {"3/24", "3_24", underscored},
+    };
+    QFile::remove(earlier);
+    for (const Case& c : underscoredCases) {
+        SCOPED_TRACE(std::string(c.document) + " / " + c.stored);
+        IssuedEInvoiceRecord stored = EmptyIssuedEInvoiceRecord();
+        stored.Number = c.stored;
+        ASSERT_TRUE(SaveIssuedEInvoiceRecord(underscored, stored));
+        h.ALFN_FATT2 = c.document;
+        EXPECT_EQ(QDir::cleanPath(IssuedEInvoiceRecordFileName()), QDir::cleanPath(c.expected));
+    }
+    QFile::remove(underscored);
+
     // Once a record has the present name, it is the one.
     IssuedEInvoiceRecord r = EmptyIssuedEInvoiceRecord();
     r.Number = "3/24";

@@ -84,6 +84,54 @@ TEST_F(QuickModificationTest, CopiesAndTransfersOfWords)
     SetUp();
 }
 
+// Values wider than the target field: a formula price or a typed constant that the price field
+// (12 characters) cannot hold whole is not written cut into another number; those articles keep
+// their price and the closing message names them. A text is cut to its field and named as well.
+TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int target;
+        const char* value;  // the formula or the constant
+        QStringList stored;
+        const char* named;  // in the closing message; null when it says only that it ended
+    };
+    const Case cases[] = {
+        {"formula far above the field", kQuickFormula, 3, "@03*1000000000", {"1.250,00", "10,00", "3,50"},
+         "non entra nel campo \"Prezzo\" o non è un numero: 2 elementi (A1, A3)"},
+        {"constant of fourteen digits", kQuickConstant, 3, "12345678901234", {"1.250,00", "10,00", "3,50"},
+         "2 elementi (A1, A3)"},
+        {"formula whose result is infinite", kQuickFormula, 3, "10^400", {"1.250,00", "10,00", "3,50"},
+         "2 elementi (A1, A3)"},
+        {"constant that fits", kQuickConstant, 3, "99,50", {"99,50", "10,00", "99,50"}, nullptr},
+        {"text longer than the notes", kQuickConstant, 6, "Consegna entro fine mese", {"Consegna entro fine", "due",
+         "Consegna entro fine"}, "Testo troncato alla lunghezza del campo \"Note\": 2 elementi (A1, A3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh archive each time
+        dialogs().Clear();
+        dialogs().SetDefaultAnswer(kAnswerYes);
+        QuickModification change;
+        change.kind = c.kind;
+        change.target = c.target;
+        change.useFormula = c.kind == kQuickFormula;
+        change.formula = QString::fromUtf8(c.value);
+        change.constant = QString::fromUtf8(c.value);
+        apply(change);
+        EXPECT_EQ(onDisk(c.target), c.stored);
+        EXPECT_EQ(inMemory(c.target), c.stored);
+        const QString closing = dialogs().texts().isEmpty() ? QString() : dialogs().texts().last();
+        EXPECT_TRUE(closing.contains("Trasformazione archivio terminata")) << closing.toStdString();
+        if (c.named) {
+            EXPECT_TRUE(closing.contains(QString::fromUtf8(c.named))) << closing.toStdString();
+        }
+        for (const QString& text : dialogs().texts())
+            EXPECT_FALSE(text.contains("inf") && !text.contains("Trasformazione")) << text.toStdString();
+    }
+}
+
 TEST_F(QuickModificationTest, FormulasSubstituteFieldsWithoutThousandsPoints)
 {
     QuickModification change;

@@ -24,6 +24,7 @@
 #include "masterdata/record_editor_session.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/form_check.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QApplication>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -544,7 +547,7 @@ TEST_F(RecordEditorTest, PagesNeedTheOptionFieldsAndTheirSwitch)
     ASSERT_EQ(form->StringGrid_pg1->rowCount(), 2);
     EXPECT_EQ(GridCellText(form->StringGrid_pg1, 0, 1), "Citta");
     EXPECT_EQ(GridCellText(form->StringGrid_pg1, 1, 2), "MI");
-    EXPECT_EQ(form->StringGrid_pg1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(form->StringGrid_pg1->editTriggers(), form->StringGridk2->editTriggers());
 
     // Page-dependent commands work on the main page only.
     form->PageControl->setCurrentIndex(1);
@@ -553,6 +556,49 @@ TEST_F(RecordEditorTest, PagesNeedTheOptionFieldsAndTheirSwitch)
     EXPECT_EQ(CurrentPageGrid(), form->StringGrid_pg1);
     form->PageControl->setCurrentIndex(0);
     EXPECT_TRUE(form->ClearDataAction->isEnabled());
+}
+
+// Every page takes what is typed over a clicked cell, as the main page does: real clicks and keys,
+// delivered through the window. The value reaches the field's row of the main grid, which the save
+// reads, and the page shows it.
+TEST_F(RecordEditorTest, EveryPageTakesTypedKeys)
+{
+    customers->DAT.GestNomiPagInsAnagOk = true;
+    const struct {
+        int field;
+        const char* typed;
+    } pages[] = {{2, "Via Nuova 9"}, {4, "PV"}, {5, "27100"}, {6, "Cancello"}, {1, "Neri"}};
+    for (int k = 1; k <= 5; ++k) {
+        customers->DatiCampi[pages[k - 1].field].NumPgVis = k;
+        customers->DAT.VisPagInsAnagOk[k] = true;
+    }
+    EditorSession.archive = customers;
+    EditorSession.element = customers->PE();
+    EditorSession.record.s = customers->PE()->STR_ELEM.text();
+    SetRecordEditorMode(kEditorModify);
+    PrepareRecordEditor(true, false);
+    AssignEditorPages();
+    FillEditorGrids();
+    CopyValuesToPages();
+    TFormInser* form = RecordEditorForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        form->PageControl->setCurrentIndex(k);
+        QTableWidget* grid = form->PageGridAt(k);
+        ASSERT_EQ(grid->rowCount(), 1);
+        QApplication::processEvents();
+        test::RealClick(grid->viewport(), grid->visualItemRect(grid->item(0, kValueColumn)).center());
+        EXPECT_EQ(grid->currentRow(), 0);
+        test::RealKeyClicks(grid, QString::fromUtf8(pages[k - 1].typed));
+        test::RealKeyClick(grid, Qt::Key_Return);
+        QApplication::processEvents();  // the cell editor closes from the event loop
+        EXPECT_EQ(GridCellText(grid, 0, kValueColumn), pages[k - 1].typed);
+        EXPECT_EQ(GetFieldValue(pages[k - 1].field), pages[k - 1].typed);
+    }
+    EXPECT_TRUE(EditorSession.modified);
+    form->hide();
 }
 
 TEST_F(RecordEditorTest, LabelsHelpPanelAndComments)

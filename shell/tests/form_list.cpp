@@ -277,6 +277,7 @@ const test::FormListing companyForms{
          form->Prepare(false, false, false, false);
          for (const char* key : {"AltriDatiTrasmittente", "NonResidente", "IscrittaREA", "RappresentanteFiscale"})
              form->SenderChecks.at(QString::fromLatin1(key))->setChecked(true);
+         form->CheckVisualizzaAnagrafica->setChecked(true);
          form->CheckVisualizzaAggiuntivi->setChecked(true);
          form->UpdateSenderSections();
          form->PageControl1->setCurrentWidget(form->TabFatturaElettronica);

@@ -131,6 +131,34 @@ TEST_F(ListPriceTest, WithoutAVatFieldEveryArticleCountsAsVatZeroAndTheRunReport
     EXPECT_FALSE(shownText(QStringLiteral("Dati numerici errati")));
 }
 
+// A price the target field (ten characters) cannot hold whole, or no finite price at all, is not
+// written: the article keeps its price and the closing message names it.
+TEST_F(ListPriceTest, APriceWiderThanItsFieldIsNotCutAndTheArticleIsNamed)
+{
+    const struct {
+        const char* multiplier;
+        const char* price1;  // afterwards
+        bool named;
+    } cases[] = {
+        {"2", "20,00", false},
+        {"1000000000", "5", true},  // 10.000.000.000,00
+        {"99999999999999999999", "5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multiplier);
+        FreeArchiveDescriptor(ArticlesArchive);
+        SetUp();
+        ELEM* e = add({{fCode, "A1"}, {fLastCost, "10"}, {fPrice1, "5"}});
+        ELEM* cheap = add({{fCode, "A2"}, {fLastCost, "0"}, {fPrice1, "5"}});
+        ComputeListPrices(ArticlesArchive.get(), run(0, ListPriceMethod::Multiplier, QString::fromUtf8(c.multiplier)));
+        EXPECT_EQ(stored(e, fPrice1), c.price1);
+        EXPECT_EQ(stored(cheap, fPrice1), "");
+        EXPECT_TRUE(shownText(QStringLiteral("Aggiornamento Prezzi terminato")));
+        EXPECT_EQ(shownText(QStringLiteral("non entra nel campo \"Prezzo 1\" o non è un numero: 1 elementi (A1)")),
+                  c.named);
+    }
+}
+
 TEST_F(ListPriceTest, NothingIsWrittenForAnUnusableTypedValueOrAnUndefinedField)
 {
     ELEM* e = add({{fCode, "A1"}, {fLastCost, "10"}, {fPrice1, "5"}});
