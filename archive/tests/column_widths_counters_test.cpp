@@ -147,7 +147,8 @@ TEST_F(ProgressiveCounterTest, ExtensionIsReplacedAndSaveSetsTheNextNumber)
 
 TEST_F(ProgressiveCounterTest, CounterOutsideItsRangeIsCorrectedWithAWarningNeverHandedOutAsIs)
 {
-    // No number, below 1, past the largest (one would wrap past the largest int), and the largest.
+    // No number, below 1, the last ones, and past the last: there the counter stops, giving no
+    // number (never 1 again, given long ago) until it is set by hand.
     struct Case {
         QByteArray content;
         int taken;
@@ -158,10 +159,11 @@ TEST_F(ProgressiveCounterTest, CounterOutsideItsRangeIsCorrectedWithAWarningNeve
         {"dodici\r\n", 1, "2\r\n", true},
         {"0\r\n", 1, "2\r\n", true},
         {"-5\r\n", 1, "2\r\n", true},
-        {"2147483647\r\n", 1, "2\r\n", true},
         {"99999999999999999999\r\n", 1, "2\r\n", true},
+        {"999999998\r\n", 999999998, "999999999\r\n", false},
         {"999999999\r\n", 999999999, "1000000000\r\n", false},
-        {"1000000000\r\n", 1, "2\r\n", true},
+        {"1000000000\r\n", 0, "1000000000\r\n", true},
+        {"2147483647\r\n", 0, "2147483647\r\n", true},
     };
     std::size_t warnings = 0;
     for (const Case& c : cases) {
@@ -172,6 +174,7 @@ TEST_F(ProgressiveCounterTest, CounterOutsideItsRangeIsCorrectedWithAWarningNeve
         ASSERT_EQ(dialogs().shown().size(), warnings);
         if (c.warned) {
             EXPECT_TRUE(dialogs().shown().back().request.text.contains("Rotto.dat"));
+            EXPECT_EQ(dialogs().shown().back().request.text.contains("ha esaurito i numeri"), c.taken == 0);
         }
         EXPECT_EQ(readFile("Archivi/Rotto.dat"), c.after);
     }
