@@ -35,6 +35,11 @@ bool SameTime(const timespec& a, const timespec& b)
 
 bool ChangedJustNow(const timespec& changed)
 {
+    // Times kept to the millisecond or coarser (whole seconds on many shared folders, two seconds on
+    // FAT) may hide a change of another station made in the same tick, however long ago the tick
+    // was by this station's clock: such a time never vouches for what was read.
+    if (changed.tv_nsec % 1000000 == 0)
+        return true;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const long long ns = (long long)(now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
@@ -301,8 +306,9 @@ void NoteFolderChange(const QString& folderOf, const timespec& before, FolderCha
         }
     }
     it->second.changed = st.st_mtim;
-    // What changed since the listing is known: this program's own change.
-    it->second.settled = true;
+    // What changed since the listing is known: this program's own change. A coarse time may also
+    // hold another station's change of the same tick.
+    it->second.settled = st.st_mtim.tv_nsec % 1000000 != 0;
 }
 
 // A name of this program's that is gone from its folder (a temporary file renamed over its
