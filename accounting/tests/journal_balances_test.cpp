@@ -305,8 +305,9 @@ TEST_F(JournalBalancesTest, OnlyTheListedAccountsStoreTheirGroups)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
         EXPECT_EQ(letters.at(r.row - 1), r.stored);
-        if (r.row != 60)
+        if (r.row != 60) {
             EXPECT_EQ(GridCellText(form.StringGrid1, r.row, TFormpSalTot::kGroupColumn).trimmed(), r.shown);
+        }
     }
     EXPECT_EQ(letters.count(u'.'), 1);
 
