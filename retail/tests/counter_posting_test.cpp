@@ -290,6 +290,7 @@ TEST_F(CounterPostingTest, AggiornaPostsStockAndCashBookThenClearsTheGridWithThe
 // amount to the cent as the receipt prints it, and taxable and VAT add up to the total.
 TEST_F(CounterPostingTest, TheCashBookTakesTheReceiptsAmountsToTheCent)
 {
+    saveParameters([] { CurrentCounterParameters.PaymentTypesToJournal = false; });
     JournalFolder = ArchiveRootFolder;
     writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nImponibile\r\nCS002\r\nIVA\r\nCS003\r\nTotale\r\nCS004\r\nCassa\r\n");
     CounterPostingCalls.journal = PostJournalRegistrations;
@@ -320,8 +321,9 @@ TEST_F(CounterPostingTest, TheCashBookTakesTheReceiptsAmountsToTheCent)
     };
     // The one registration of the sheet of an account, its amount in cents as the journal reads it.
     const auto posted = [this](int account) {
-        const QList<QByteArray> lines = readFile(QStringLiteral("Dati/Archivi/M030000%1.24").arg(account)).split('\n');
-        EXPECT_EQ(lines.size(), 5) << account;
+        const QByteArray sheet = readFile(QStringLiteral("Dati/Archivi/M030000%1.24").arg(account));
+        const QList<QByteArray> lines = sheet.split('\n');
+        EXPECT_EQ(lines.size(), 5) << account << "\n" << sheet.toStdString();
         const double amount = lines.size() > 1 ? ParseJournalAmount(lines[1].trimmed()) : 0;
         EXPECT_NEAR(amount * 100, std::round(amount * 100), 1e-6) << account << " " << amount;
         return qint64(std::llround(amount * 100));
