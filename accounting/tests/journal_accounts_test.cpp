@@ -101,25 +101,25 @@ TEST_F(JournalAccountsTest, AChartChangedWithinTheSameSecondIsSeen)
     const timespec times[2] = {{second, 0}, {second, 0}};
     const struct {
         const char* chart;  // all of the same size
-        const char* name5;
+        const char* name2;
         const char* listed;
     } cases[] = {
-        {"CS001\r\nCassa\r\nPS005\r\nSoci\r\n", "Soci", "01  Cassa|05  Soci"},
-        {"CS001\r\nCassa\r\nPS005\r\nSede\r\n", "Sede", "01  Cassa|05  Sede"},
-        {"CS001\r\nCassa\r\nPN005\r\nSede\r\n", "Sede", "01  Cassa"},
-        {"CS001\r\nCasse\r\nPS005\r\nSede\r\n", "Sede", "01  Casse|05  Sede"},
+        {"CS001\r\nCassa\r\nPS002\r\nSoci\r\n", "Soci", "01  Cassa|02  Soci"},
+        {"CS001\r\nCassa\r\nPS002\r\nSede\r\n", "Sede", "01  Cassa|02  Sede"},
+        {"CS001\r\nCassa\r\nPN002\r\nSede\r\n", "Sede", "01  Cassa"},
+        {"CS001\r\nCasse\r\nPS002\r\nSede\r\n", "Sede", "01  Casse|02  Sede"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chart);
         writeFile("Dati/Archivi/Conti.Dat", c.chart);
         ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
-        EXPECT_EQ(GetAccountNameByNumber("5"), c.name5);
+        EXPECT_EQ(GetAccountNameByNumber("2"), QString::fromLatin1(c.name2));
         QComboBox combo;
         FillAccountComboBox(&combo, true);
         QStringList items;
         for (int i = 0; i < combo.count(); ++i)
             items << combo.itemText(i);
-        EXPECT_EQ(items.join(u'|'), c.listed);
+        EXPECT_EQ(items.join(u'|'), QString::fromLatin1(c.listed));
     }
 }
 

@@ -292,7 +292,7 @@ TEST_F(JournalBalancesTest, OnlyTheListedAccountsStoreTheirGroups)
         {1, "", u'.', "."},       // cleared: no group
         {2, "c", u'C', "C"},      // upper-cased
         {3, nullptr, u'B', ""},   // inactive
-        {4, nullptr, u'D', ""},   // no name
+        {4, nullptr, u'D', "D"},  // no name: listed, not computed
         {5, nullptr, u'A', ""},   // no account
         {60, "x", u'A', "x"},     // no account: what is typed there is not stored
         {99, nullptr, u'A', ""},

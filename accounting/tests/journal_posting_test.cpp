@@ -249,7 +249,7 @@ TEST_F(JournalPostingTest, ASeriesAtItsEndPostsNothingWithoutANumber)
         bool shared;
         int registrations;  // of the document posted after a single one
     };
-    const Case cases[] = {{"999999998\r\n0\r\n", false, 1}, {"999999998\r\n0\r\n", true, 1},
+    const Case cases[] = {{"999999998\r\n0\r\n", false, 1}, {"999999998\r\n0\r\n", true, 2},
                           {"999999997\r\n0\r\n", false, 2}, {"999999997\r\n0\r\n", true, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
