@@ -1,6 +1,7 @@
 #include "core/document_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 #include "core/io_checks.h"
 
 #include <algorithm>
@@ -54,38 +55,48 @@ DocumentServiceHooks DefaultDocumentServices()
     DocumentServiceHooks hooks;
     // What the base alone (the viewer) needs; the documents install their own: no document files
     // and one series.
-    hooks.BuildDocumentFileName = [](const QString&, bool) { return QString(); };
-    hooks.DecodeKeyRecord = [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); };
-    hooks.ReadHeaderRecord = [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); };
-    hooks.ReadDetailRecord = [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); };
-    hooks.IsDocumentStored = [] { return true; };
-    hooks.SetCurrentSeriesIndex = DefaultSetCurrentSeriesIndex;
-    hooks.GetCurrentSeriesIndex = DefaultGetCurrentSeriesIndex;
-    hooks.SaveDocumentContext = [](RecDocContext& context) {
+    SetHookDefault(hooks.BuildDocumentFileName, "DocumentServices()", "BuildDocumentFileName",
+                   [](const QString&, bool) { return QString(); });
+    SetHookDefault(hooks.DecodeKeyRecord, "DocumentServices()", "DecodeKeyRecord",
+                   [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); });
+    SetHookDefault(hooks.ReadHeaderRecord, "DocumentServices()", "ReadHeaderRecord",
+                   [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); });
+    SetHookDefault(hooks.ReadDetailRecord, "DocumentServices()", "ReadDetailRecord",
+                   [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); });
+    SetHookDefault(hooks.IsDocumentStored, "DocumentServices()", "IsDocumentStored", [] { return true; });
+    SetHookDefault(hooks.SetCurrentSeriesIndex, "DocumentServices()", "SetCurrentSeriesIndex",
+                   DefaultSetCurrentSeriesIndex);
+    SetHookDefault(hooks.GetCurrentSeriesIndex, "DocumentServices()", "GetCurrentSeriesIndex",
+                   DefaultGetCurrentSeriesIndex);
+    SetHookDefault(hooks.SaveDocumentContext, "DocumentServices()", "SaveDocumentContext", [](RecDocContext& context) {
         context.Kind = CurrentDocumentKind;
         context.Year = CurrentDocumentYear;
         context.Number = CurrentDocumentNumber;
         context.SeriesIndex = DefaultGetCurrentSeriesIndex();
-    };
-    hooks.RestoreDocumentContext = [](const RecDocContext& context) {
-        CurrentDocumentKind = context.Kind;
-        CurrentDocumentYear = context.Year;
-        CurrentDocumentNumber = context.Number;
-        DefaultSetCurrentSeriesIndex(context.SeriesIndex);
-    };
-    hooks.HasSingleSeries = [] { return true; };
-    hooks.GetLastSeriesIndex = [] { return 0; };
-    hooks.GetSeriesCaption = [](int index, QString& caption) {
-        caption = QStringLiteral("Bollettario ") + SeriesLetter(index);
-    };
-    hooks.ResetDetailColumnOrder = [] {};
-    hooks.GetCurrentDocumentCreator = [] { return 0; };
-    hooks.ReadPartyDocument = [](int, int, int, int) { return false; };
-    hooks.ReadDocumentRows = [](bool) {};
-    hooks.FreeDocumentRows = [] {};
-    hooks.FillDocumentRowsGrid = [](QTableWidget*, bool) {};
-    hooks.EditStoredDocument = [](int, int, bool) {};
-    hooks.KeepDocumentContext = [](const std::function<void()>& work) { work(); };
+    });
+    SetHookDefault(hooks.RestoreDocumentContext, "DocumentServices()", "RestoreDocumentContext",
+                   [](const RecDocContext& context) {
+                       CurrentDocumentKind = context.Kind;
+                       CurrentDocumentYear = context.Year;
+                       CurrentDocumentNumber = context.Number;
+                       DefaultSetCurrentSeriesIndex(context.SeriesIndex);
+                   });
+    SetHookDefault(hooks.HasSingleSeries, "DocumentServices()", "HasSingleSeries", [] { return true; });
+    SetHookDefault(hooks.GetLastSeriesIndex, "DocumentServices()", "GetLastSeriesIndex", [] { return 0; });
+    SetHookDefault(hooks.GetSeriesCaption, "DocumentServices()", "GetSeriesCaption",
+                   [](int index, QString& caption) { caption = QStringLiteral("Bollettario ") + SeriesLetter(index); });
+    SetHookDefault(hooks.ResetDetailColumnOrder, "DocumentServices()", "ResetDetailColumnOrder", [] {});
+    SetHookDefault(hooks.GetCurrentDocumentCreator, "DocumentServices()", "GetCurrentDocumentCreator",
+                   [] { return 0; });
+    SetHookDefault(hooks.ReadPartyDocument, "DocumentServices()", "ReadPartyDocument",
+                   [](int, int, int, int) { return false; });
+    SetHookDefault(hooks.ReadDocumentRows, "DocumentServices()", "ReadDocumentRows", [](bool) {});
+    SetHookDefault(hooks.FreeDocumentRows, "DocumentServices()", "FreeDocumentRows", [] {});
+    SetHookDefault(hooks.FillDocumentRowsGrid, "DocumentServices()", "FillDocumentRowsGrid",
+                   [](QTableWidget*, bool) {});
+    SetHookDefault(hooks.EditStoredDocument, "DocumentServices()", "EditStoredDocument", [](int, int, bool) {});
+    SetHookDefault(hooks.KeepDocumentContext, "DocumentServices()", "KeepDocumentContext",
+                   [](const std::function<void()>& work) { work(); });
     return hooks;
 }
 
@@ -95,6 +106,7 @@ DocumentServiceHooks& documentServices()
     return hooks;
 }
 
+const HookTableRegistration registerDocumentServices("DocumentServices()", DocumentServices);
 StateResetRegistration resetDocumentHooks([] {
     currentDocumentState = CurrentDocumentState();
     RestoreDefaultDocumentServices();
