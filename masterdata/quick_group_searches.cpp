@@ -20,9 +20,9 @@ namespace zel {
 
 namespace {
 
-ShortcutSearchCalls shortcutSearchCalls;
+ShortcutSearchServiceHooks shortcutSearchCalls;
 
-const StateResetRegistration resetShortcutSearchCalls([] { shortcutSearchCalls = ShortcutSearchCalls(); });
+const StateResetRegistration resetShortcutSearchCalls([] { shortcutSearchCalls = ShortcutSearchServiceHooks(); });
 
 bool IsField(const RecArchivio* archive, int field)
 {
@@ -64,7 +64,10 @@ bool PhotoCataloguePicked(RecArchivio* archive, bool showPrint)
 
 }  // namespace
 
-ShortcutSearchCalls& ShortcutSearchRoutines = shortcutSearchCalls;
+ShortcutSearchServiceHooks& ShortcutSearchServices()
+{
+    return shortcutSearchCalls;
+}
 
 bool QuickSearchMatches(const QString& fieldText, const QString& key)
 {

@@ -16,7 +16,7 @@ struct RecArchivio;
 
 // The routines of other subsystems these searches call. Empty: the subsystem's own; a test puts
 // its own.
-struct ShortcutSearchCalls {
+struct ShortcutSearchServiceHooks {
     // The quick-search table: true when the user chose, the chosen marks in marks.
     std::function<bool(const RecArchivio* archive, QString& marks)> pickQuickSearchMarks;
     // The groups window: a group number, -1 (go on without a group) or another negative code.
@@ -25,7 +25,7 @@ struct ShortcutSearchCalls {
     std::function<bool(int internalCode)> hasBillOfMaterials;
     std::function<bool(RecArchivio* archive, bool showPrint)> showPhotoCatalogue;
 };
-extern ShortcutSearchCalls& ShortcutSearchRoutines;
+ShortcutSearchServiceHooks& ShortcutSearchServices();
 
 // Below this total "D. Base" runs unasked; from the other one on it asks first.
 inline constexpr int kBomAskLimit = 6000;

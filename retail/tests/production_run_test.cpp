@@ -87,14 +87,14 @@ protected:
                                    {42, fPerPackage}, {48, fWeight}, {5, fVat}, {82, fPackageCode}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteRecordFile(a, GetRecordClassOfLength(70), {});
-        ProductionPosting.post = [this](ARTC* rows, const QString& description, const QString& reference, int type,
-                                        int, int, int) {
-            Posted p{reference, type, {}, description};
-            for (ARTC* r = rows; r; r = r->Pasucc)
-                p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
-            posted.push_back(p);
-            return type == 6 ? loadSucceeds : unloadSucceeds;
-        };
+        ProductionPostingServices().post
+            = [this](ARTC* rows, const QString& description, const QString& reference, int type, int, int, int) {
+                  Posted p{reference, type, {}, description};
+                  for (ARTC* r = rows; r; r = r->Pasucc)
+                      p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
+                  posted.push_back(p);
+                  return type == 6 ? loadSucceeds : unloadSucceeds;
+              };
     }
     void TearDown() override
     {
