@@ -52,14 +52,12 @@ int ChooseSearchGroup(const RecArchivio* archive)
 
 bool ArticleHasBillOfMaterials(int internalCode)
 {
-    return shortcutSearchCalls.hasBillOfMaterials ? shortcutSearchCalls.hasBillOfMaterials(internalCode)
-                                                   : MasterDataOwnerServices().HasBillOfMaterials(internalCode);
+    return MasterDataOwnerServices().HasBillOfMaterials(internalCode);
 }
 
 bool PhotoCataloguePicked(RecArchivio* archive, bool showPrint)
 {
-    return shortcutSearchCalls.showPhotoCatalogue ? shortcutSearchCalls.showPhotoCatalogue(archive, showPrint)
-                                                   : PrintingServices().ShowPhotoCatalogue(archive, showPrint);
+    return PrintingServices().ShowPhotoCatalogue(archive, showPrint);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace zel {
 class TFormRicer;
 struct RecArchivio;
 
-// The routines of other subsystems these searches call. Empty: the subsystem's own; a test puts
+// The windows these searches open. Empty: the master data's own; a test puts
 // its own.
 struct ShortcutSearchServiceHooks {
     // The quick-search table: true when the user chose, the chosen marks in marks.
@@ -22,8 +22,6 @@ struct ShortcutSearchServiceHooks {
     // The groups window: a group number, -1 (go on without a group) or another negative code.
     std::function<int(const RecArchivio* archive)> chooseSearchGroup;
     std::function<bool(const RecArchivio* archive)> hasSearchGroups;
-    std::function<bool(int internalCode)> hasBillOfMaterials;
-    std::function<bool(RecArchivio* archive, bool showPrint)> showPhotoCatalogue;
 };
 ShortcutSearchServiceHooks& ShortcutSearchServices();
 
