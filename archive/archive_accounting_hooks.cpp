@@ -12,13 +12,13 @@ ArchiveAccountingServiceHooks DefaultArchiveAccountingServices()
 {
     ArchiveAccountingServiceHooks hooks;
     // Without the statements every party stays unlinked.
-    SetHookDefault(hooks.LoadStatementKeys, "ArchiveAccountingServices()", "LoadStatementKeys",
-                   [](RecArchivio* archive, bool, bool) {
-                       if (!archive)
-                           return;
-                       for (ELEM* e = archive->PE(); e; e = e->Psucc)
-                           e->NREC_FILE1 = kNoRecordLink;
-                   });
+    SetHookBaseDefault(hooks.LoadStatementKeys, "ArchiveAccountingServices()", "LoadStatementKeys",
+                       [](RecArchivio* archive, bool, bool) {
+                           if (!archive)
+                               return;
+                           for (ELEM* e = archive->PE(); e; e = e->Psucc)
+                               e->NREC_FILE1 = kNoRecordLink;
+                       });
     return hooks;
 }
 

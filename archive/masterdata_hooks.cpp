@@ -20,14 +20,14 @@ MasterDataServiceHooks DefaultMasterDataServices()
 {
     MasterDataServiceHooks hooks;
     // Without the master data (the viewer, the base's tests) no kind has names or captions.
-    SetHookDefault(hooks.LoadCategoryTables, "MasterDataServices()", "LoadCategoryTables",
-                   [](bool) { ClearCategoryNames(); });
-    SetHookDefault(hooks.GetCategoryKindOfField, "MasterDataServices()", "GetCategoryKindOfField",
-                   [](const RecArchivio*, int, bool) { return -1; });
-    SetHookDefault(hooks.FormatCategoryEntry, "MasterDataServices()", "FormatCategoryEntry",
-                   [](int, int, int, QString& out) { out.clear(); });
-    SetHookDefault(hooks.GetCategoryKindCaption, "MasterDataServices()", "GetCategoryKindCaption",
-                   [](int, QString& out) { out.clear(); });
+    SetHookBaseDefault(hooks.LoadCategoryTables, "MasterDataServices()", "LoadCategoryTables",
+                       [](bool) { ClearCategoryNames(); });
+    SetHookBaseDefault(hooks.GetCategoryKindOfField, "MasterDataServices()", "GetCategoryKindOfField",
+                       [](const RecArchivio*, int, bool) { return -1; });
+    SetHookBaseDefault(hooks.FormatCategoryEntry, "MasterDataServices()", "FormatCategoryEntry",
+                       [](int, int, int, QString& out) { out.clear(); });
+    SetHookBaseDefault(hooks.GetCategoryKindCaption, "MasterDataServices()", "GetCategoryKindCaption",
+                       [](int, QString& out) { out.clear(); });
     // Without the master data the table window's category button does nothing.
     SetHookDefault(hooks.ShowCategoryEditor, "MasterDataServices()", "ShowCategoryEditor", [](int) {});
     // Until the master data installs its sort dialog the grid stays in its order.
@@ -37,13 +37,13 @@ MasterDataServiceHooks DefaultMasterDataServices()
                    [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; });
     SetHookDefault(hooks.SearchArchiveElements, "MasterDataServices()", "SearchArchiveElements",
                    [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; });
-    SetHookDefault(hooks.AddRecordPreset, "MasterDataServices()", "AddRecordPreset", [](const QString&, int) {});
+    SetHookBaseDefault(hooks.AddRecordPreset, "MasterDataServices()", "AddRecordPreset", [](const QString&, int) {});
     SetHookDefault(hooks.OpenRecordEditorForElement, "MasterDataServices()", "OpenRecordEditorForElement",
                    [](RecArchivio*, ELEM*, int, int, bool) { return false; });
     SetHookDefault(hooks.LookupPostalTown, "MasterDataServices()", "LookupPostalTown",
                    [](const QString&, bool, TownChoice&) { return false; });
-    SetHookDefault(hooks.GetCategoryTablesVersion, "MasterDataServices()", "GetCategoryTablesVersion",
-                   [] { return 0; });
+    SetHookBaseDefault(hooks.GetCategoryTablesVersion, "MasterDataServices()", "GetCategoryTablesVersion",
+                       [] { return 0; });
     SetHookDefault(hooks.PickArchiveFieldValue, "MasterDataServices()", "PickArchiveFieldValue",
                    [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; });
     SetHookDefault(hooks.ChooseArchiveField, "MasterDataServices()", "ChooseArchiveField",
@@ -56,9 +56,9 @@ MasterDataServiceHooks DefaultMasterDataServices()
                    });
     SetHookDefault(hooks.OpenRecordEditorForInsert, "MasterDataServices()", "OpenRecordEditorForInsert",
                    [](RecArchivio*, bool, bool, ELEM*, bool, bool) {});
-    SetHookDefault(hooks.AddRecordPresetAt, "MasterDataServices()", "AddRecordPresetAt",
-                   [](const QString&, int, int) {});
-    SetHookDefault(hooks.ClearRecordPresets, "MasterDataServices()", "ClearRecordPresets", [] {});
+    SetHookBaseDefault(hooks.AddRecordPresetAt, "MasterDataServices()", "AddRecordPresetAt",
+                       [](const QString&, int, int) {});
+    SetHookBaseDefault(hooks.ClearRecordPresets, "MasterDataServices()", "ClearRecordPresets", [] {});
     SetHookDefault(hooks.ShowElementNotes, "MasterDataServices()", "ShowElementNotes",
                    [](const QString&, const QString&, const QString&, QString&, bool, bool, int, RecArchivio*) {});
     SetHookDefault(hooks.ShowArticlePhotoByCode, "MasterDataServices()", "ShowArticlePhotoByCode",

@@ -24,15 +24,16 @@ namespace {
 AccountingServiceHooks DefaultAccountingServices()
 {
     AccountingServiceHooks hooks;
-    SetHookDefault(hooks.LoadNumProgrPNota, "AccountingServices()", "LoadNumProgrPNota", [](bool) {});
-    SetHookDefault(hooks.SaveNumProgrPNota, "AccountingServices()", "SaveNumProgrPNota", [](bool) {});
+    SetHookBaseDefault(hooks.LoadNumProgrPNota, "AccountingServices()", "LoadNumProgrPNota", [](bool) {});
+    SetHookBaseDefault(hooks.SaveNumProgrPNota, "AccountingServices()", "SaveNumProgrPNota", [](bool) {});
     // Accounting installs the real ones (InstallAccountingServices).
-    SetHookDefault(hooks.ResetAccountingSessionState, "AccountingServices()", "ResetAccountingSessionState", [] {});
-    SetHookDefault(hooks.DescribePaymentTermsCode, "AccountingServices()", "DescribePaymentTermsCode",
-                   [](int, int, int, QString& out, double, int, const QString&) { out.clear(); });
-    SetHookDefault(hooks.EnsureDocumentPostingDefaults, "AccountingServices()", "EnsureDocumentPostingDefaults", [] {});
-    SetHookDefault(hooks.SetDefaultDueDateBook, "AccountingServices()", "SetDefaultDueDateBook",
-                   [](const QString&, const QString&) {});
+    SetHookBaseDefault(hooks.ResetAccountingSessionState, "AccountingServices()", "ResetAccountingSessionState", [] {});
+    SetHookBaseDefault(hooks.DescribePaymentTermsCode, "AccountingServices()", "DescribePaymentTermsCode",
+                       [](int, int, int, QString& out, double, int, const QString&) { out.clear(); });
+    SetHookBaseDefault(hooks.EnsureDocumentPostingDefaults, "AccountingServices()", "EnsureDocumentPostingDefaults",
+                       [] {});
+    SetHookBaseDefault(hooks.SetDefaultDueDateBook, "AccountingServices()", "SetDefaultDueDateBook",
+                       [](const QString&, const QString&) {});
     return hooks;
 }
 

@@ -55,48 +55,50 @@ DocumentServiceHooks DefaultDocumentServices()
     DocumentServiceHooks hooks;
     // What the base alone (the viewer) needs; the documents install their own: no document files
     // and one series.
-    SetHookDefault(hooks.BuildDocumentFileName, "DocumentServices()", "BuildDocumentFileName",
-                   [](const QString&, bool) { return QString(); });
-    SetHookDefault(hooks.DecodeKeyRecord, "DocumentServices()", "DecodeKeyRecord",
-                   [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); });
-    SetHookDefault(hooks.ReadHeaderRecord, "DocumentServices()", "ReadHeaderRecord",
-                   [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); });
-    SetHookDefault(hooks.ReadDetailRecord, "DocumentServices()", "ReadDetailRecord",
-                   [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); });
-    SetHookDefault(hooks.IsDocumentStored, "DocumentServices()", "IsDocumentStored", [] { return true; });
-    SetHookDefault(hooks.SetCurrentSeriesIndex, "DocumentServices()", "SetCurrentSeriesIndex",
-                   DefaultSetCurrentSeriesIndex);
-    SetHookDefault(hooks.GetCurrentSeriesIndex, "DocumentServices()", "GetCurrentSeriesIndex",
-                   DefaultGetCurrentSeriesIndex);
-    SetHookDefault(hooks.SaveDocumentContext, "DocumentServices()", "SaveDocumentContext", [](RecDocContext& context) {
-        context.Kind = CurrentDocumentKind;
-        context.Year = CurrentDocumentYear;
-        context.Number = CurrentDocumentNumber;
-        context.SeriesIndex = DefaultGetCurrentSeriesIndex();
-    });
-    SetHookDefault(hooks.RestoreDocumentContext, "DocumentServices()", "RestoreDocumentContext",
-                   [](const RecDocContext& context) {
-                       CurrentDocumentKind = context.Kind;
-                       CurrentDocumentYear = context.Year;
-                       CurrentDocumentNumber = context.Number;
-                       DefaultSetCurrentSeriesIndex(context.SeriesIndex);
-                   });
-    SetHookDefault(hooks.HasSingleSeries, "DocumentServices()", "HasSingleSeries", [] { return true; });
-    SetHookDefault(hooks.GetLastSeriesIndex, "DocumentServices()", "GetLastSeriesIndex", [] { return 0; });
-    SetHookDefault(hooks.GetSeriesCaption, "DocumentServices()", "GetSeriesCaption",
-                   [](int index, QString& caption) { caption = QStringLiteral("Bollettario ") + SeriesLetter(index); });
-    SetHookDefault(hooks.ResetDetailColumnOrder, "DocumentServices()", "ResetDetailColumnOrder", [] {});
-    SetHookDefault(hooks.GetCurrentDocumentCreator, "DocumentServices()", "GetCurrentDocumentCreator",
-                   [] { return 0; });
+    SetHookBaseDefault(hooks.BuildDocumentFileName, "DocumentServices()", "BuildDocumentFileName",
+                       [](const QString&, bool) { return QString(); });
+    SetHookBaseDefault(hooks.DecodeKeyRecord, "DocumentServices()", "DecodeKeyRecord",
+                       [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); });
+    SetHookBaseDefault(hooks.ReadHeaderRecord, "DocumentServices()", "ReadHeaderRecord",
+                       [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); });
+    SetHookBaseDefault(hooks.ReadDetailRecord, "DocumentServices()", "ReadDetailRecord",
+                       [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); });
+    SetHookBaseDefault(hooks.IsDocumentStored, "DocumentServices()", "IsDocumentStored", [] { return true; });
+    SetHookBaseDefault(hooks.SetCurrentSeriesIndex, "DocumentServices()", "SetCurrentSeriesIndex",
+                       DefaultSetCurrentSeriesIndex);
+    SetHookBaseDefault(hooks.GetCurrentSeriesIndex, "DocumentServices()", "GetCurrentSeriesIndex",
+                       DefaultGetCurrentSeriesIndex);
+    SetHookBaseDefault(hooks.SaveDocumentContext, "DocumentServices()", "SaveDocumentContext",
+                       [](RecDocContext& context) {
+                           context.Kind = CurrentDocumentKind;
+                           context.Year = CurrentDocumentYear;
+                           context.Number = CurrentDocumentNumber;
+                           context.SeriesIndex = DefaultGetCurrentSeriesIndex();
+                       });
+    SetHookBaseDefault(hooks.RestoreDocumentContext, "DocumentServices()", "RestoreDocumentContext",
+                       [](const RecDocContext& context) {
+                           CurrentDocumentKind = context.Kind;
+                           CurrentDocumentYear = context.Year;
+                           CurrentDocumentNumber = context.Number;
+                           DefaultSetCurrentSeriesIndex(context.SeriesIndex);
+                       });
+    SetHookBaseDefault(hooks.HasSingleSeries, "DocumentServices()", "HasSingleSeries", [] { return true; });
+    SetHookBaseDefault(hooks.GetLastSeriesIndex, "DocumentServices()", "GetLastSeriesIndex", [] { return 0; });
+    SetHookBaseDefault(
+        hooks.GetSeriesCaption, "DocumentServices()", "GetSeriesCaption",
+        [](int index, QString& caption) { caption = QStringLiteral("Bollettario ") + SeriesLetter(index); });
+    SetHookBaseDefault(hooks.ResetDetailColumnOrder, "DocumentServices()", "ResetDetailColumnOrder", [] {});
+    SetHookBaseDefault(hooks.GetCurrentDocumentCreator, "DocumentServices()", "GetCurrentDocumentCreator",
+                       [] { return 0; });
     SetHookDefault(hooks.ReadPartyDocument, "DocumentServices()", "ReadPartyDocument",
                    [](int, int, int, int) { return false; });
     SetHookDefault(hooks.ReadDocumentRows, "DocumentServices()", "ReadDocumentRows", [](bool) {});
-    SetHookDefault(hooks.FreeDocumentRows, "DocumentServices()", "FreeDocumentRows", [] {});
+    SetHookBaseDefault(hooks.FreeDocumentRows, "DocumentServices()", "FreeDocumentRows", [] {});
     SetHookDefault(hooks.FillDocumentRowsGrid, "DocumentServices()", "FillDocumentRowsGrid",
                    [](QTableWidget*, bool) {});
     SetHookDefault(hooks.EditStoredDocument, "DocumentServices()", "EditStoredDocument", [](int, int, bool) {});
-    SetHookDefault(hooks.KeepDocumentContext, "DocumentServices()", "KeepDocumentContext",
-                   [](const std::function<void()>& work) { work(); });
+    SetHookBaseDefault(hooks.KeepDocumentContext, "DocumentServices()", "KeepDocumentContext",
+                       [](const std::function<void()>& work) { work(); });
     return hooks;
 }
 

@@ -15,9 +15,9 @@ UnsetHookReporter& reporter()
     return report;
 }
 
-std::vector<std::function<QStringList()>>& tables()
+std::vector<std::function<QStringList(bool)>>& tables()
 {
-    static std::vector<std::function<QStringList()>> walks;
+    static std::vector<std::function<QStringList(bool)>> walks;
     return walks;
 }
 
@@ -37,7 +37,7 @@ void ReportUnsetHook(const char* table, const char* hook)
         qWarning("The hook %s was used before its owner installed it: its default ran instead.", qPrintable(name));
 }
 
-void HookTableRegistration::Register(std::function<QStringList()> walk)
+void HookTableRegistration::Register(std::function<QStringList(bool quiet)> walk)
 {
     tables().push_back(std::move(walk));
 }
@@ -46,8 +46,14 @@ QStringList HooksHoldingTheirDefault()
 {
     QStringList found;
     for (const auto& walk : tables())
-        found << walk();
+        found << walk(false);
     return found;
+}
+
+void QuietHookStandIns()
+{
+    for (const auto& walk : tables())
+        walk(true);
 }
 
 int RegisteredHookTableCount()

@@ -1,11 +1,14 @@
 #pragma once
 
 // A hook's default: what a hook of a table in core/*_hooks.h, archive/*_hooks.h or
-// masterdata/masterdata_calls.h holds until its owner installs the real routine. Called, it says
-// so by the hook's name (ReportUnsetHook: on stderr in the program, a failure in the tests), then
-// does the least its callers need. Each table registers itself (HookTableRegistration), so that
-// one check finds every hook still holding its default after the program's installation, with no
-// list of hooks kept by hand.
+// masterdata/masterdata_calls.h holds until its owner installs the real routine. Two kinds:
+// - SetHookDefault: a stand-in for a window or an action of the owner. Run, it says so by the
+//   hook's name (ReportUnsetHook: on stderr in the program, a failure in the tests), then does the
+//   least its callers need;
+// - SetHookBaseDefault: what the base libraries do on their own, without the owner (the viewer, a
+//   lower library's tests): the data it answers or keeps; it runs without a word.
+// Each table registers itself (HookTableRegistration), so that one check finds every hook still
+// holding a default of either kind after the program's installation, with no list kept by hand.
 
 #include <QString>
 #include <QStringList>
@@ -31,19 +34,28 @@ struct HookDefault<Result(Args...)> {
     const char* table;
     const char* hook;
     std::function<Result(Args...)> routine;
+    bool base = false;  // the base's own behaviour: runs without a report
 
     Result operator()(Args... args) const
     {
-        ReportUnsetHook(table, hook);
+        if (!base)
+            ReportUnsetHook(table, hook);
         return routine(std::forward<Args>(args)...);
     }
 };
 
-// hooks.X = default, marked as the default of table().X.
+// hooks.X = default, marked as the stand-in of table().X.
 template <typename Signature, typename Routine>
 void SetHookDefault(std::function<Signature>& slot, const char* table, const char* hook, Routine routine)
 {
-    slot = HookDefault<Signature>{table, hook, std::function<Signature>(std::move(routine))};
+    slot = HookDefault<Signature>{table, hook, std::function<Signature>(std::move(routine)), false};
+}
+
+// hooks.X = default, marked as the base's own behaviour for table().X.
+template <typename Signature, typename Routine>
+void SetHookBaseDefault(std::function<Signature>& slot, const char* table, const char* hook, Routine routine)
+{
+    slot = HookDefault<Signature>{table, hook, std::function<Signature>(std::move(routine)), true};
 }
 
 namespace hook_detail {
@@ -306,9 +318,9 @@ void ForEachHook(Table& table, Visit&& visit)
 }
 
 // The hooks of the table that still hold their default ("Table().Hook"), and a member that holds
-// nothing at all as "Table() member n".
+// nothing at all as "Table() member n". With quiet, every stand-in found runs quietly from now on.
 template <typename Table>
-QStringList HooksHoldingDefaults(Table& table, const char* tableName)
+QStringList HooksHoldingDefaults(Table& table, const char* tableName, bool quiet)
 {
     QStringList found;
     int index = 0;
@@ -316,29 +328,35 @@ QStringList HooksHoldingDefaults(Table& table, const char* tableName)
         using Signature = typename hook_detail::SignatureOf<std::remove_cvref_t<decltype(member)>>::type;
         if (!member)
             found << QString("%1 member %2").arg(tableName).arg(index);
-        else if (const auto* unset = member.template target<HookDefault<Signature>>())
+        else if (auto* unset = member.template target<HookDefault<Signature>>()) {
             found << QString("%1.%2").arg(unset->table, unset->hook);
+            if (quiet)
+                unset->base = true;
+        }
         ++index;
     });
     return found;
 }
 
 // Registers a hook table at static initialisation:
-// `const HookTableRegistration registerShellHooks("ShellServices()", ShellServices);`.
+// `const HookTableRegistration registerShellServices("ShellServices()", ShellServices);`.
 struct HookTableRegistration {
     template <typename Table>
     HookTableRegistration(const char* tableName, Table& (*accessor)())
     {
-        Register([tableName, accessor] { return HooksHoldingDefaults(accessor(), tableName); });
+        Register([tableName, accessor](bool quiet) { return HooksHoldingDefaults(accessor(), tableName, quiet); });
     }
 
 private:
-    static void Register(std::function<QStringList()> walk);
+    static void Register(std::function<QStringList(bool quiet)> walk);
 };
 
 // Every registered table's hooks that still hold their default.
 QStringList HooksHoldingTheirDefault();
 // How many tables registered.
 int RegisteredHookTableCount();
+// For a test that runs every command of a form (a command sweep) without the owners above: the
+// stand-ins run quietly until the next state reset.
+void QuietHookStandIns();
 
 }  // namespace zel

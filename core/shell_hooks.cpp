@@ -13,12 +13,12 @@ ShellServiceHooks DefaultShellServices()
     ShellServiceHooks hooks;
     // The shell installs the dialog at start; a program without it opens nothing.
     SetHookDefault(hooks.ShowSystemSettings, "ShellServices()", "ShowSystemSettings", [](bool, bool) {});
-    SetHookDefault(hooks.LoadCompanyParameters, "ShellServices()", "LoadCompanyParameters",
-                   [] { CurrentCompanyName.clear(); });
-    SetHookDefault(hooks.LoadCompanyData, "ShellServices()", "LoadCompanyData", [] {});
+    SetHookBaseDefault(hooks.LoadCompanyParameters, "ShellServices()", "LoadCompanyParameters",
+                       [] { CurrentCompanyName.clear(); });
+    SetHookBaseDefault(hooks.LoadCompanyData, "ShellServices()", "LoadCompanyData", [] {});
     SetHookDefault(hooks.ShowCompanySettings, "ShellServices()", "ShowCompanySettings", [](bool, bool, bool) {});
-    SetHookDefault(hooks.LayDownInstallationData, "ShellServices()", "LayDownInstallationData", [] {});
-    SetHookDefault(hooks.EnabledTransferMask, "ShellServices()", "EnabledTransferMask", [] { return QString(); });
+    SetHookBaseDefault(hooks.LayDownInstallationData, "ShellServices()", "LayDownInstallationData", [] {});
+    SetHookBaseDefault(hooks.EnabledTransferMask, "ShellServices()", "EnabledTransferMask", [] { return QString(); });
     SetHookDefault(hooks.ShowTextImport, "ShellServices()", "ShowTextImport", [](RecArchivio*, int) {});
     SetHookDefault(hooks.ShowArticleImport, "ShellServices()", "ShowArticleImport", [](RecArchivio*, int) {});
     SetHookDefault(hooks.ShowFieldActivation, "ShellServices()", "ShowFieldActivation", [](RecArchivio*, int) {});

@@ -22,7 +22,7 @@ WarehouseServiceHooks DefaultWarehouseServices()
                    [](bool, bool, const QString&) {});
     SetHookDefault(hooks.ShowStockLedgerSearch, "WarehouseServices()", "ShowStockLedgerSearch",
                    [](const QString&, const QString&, int) {});
-    SetHookDefault(hooks.CollectRowWarehouseNumbers, "WarehouseServices()", "CollectRowWarehouseNumbers", [] {});
+    SetHookBaseDefault(hooks.CollectRowWarehouseNumbers, "WarehouseServices()", "CollectRowWarehouseNumbers", [] {});
     SetHookDefault(hooks.ShowWarehouseMovementDialog, "WarehouseServices()", "ShowWarehouseMovementDialog",
                    [](int, int, int, bool, const QString&, int, int) { return false; });
     return hooks;

@@ -14,10 +14,10 @@ std::array<RecordEditorHandler, kRecordEditorCommandCount> editorRows;
 MasterDataOwnerServiceHooks DefaultCalls()
 {
     MasterDataOwnerServiceHooks hooks;
-    SetHookDefault(hooks.FindArticleByCode, "MasterDataOwnerServices()", "FindArticleByCode",
-                   [](const QString&) -> ELEM* { return nullptr; });
-    SetHookDefault(hooks.HasBillOfMaterials, "MasterDataOwnerServices()", "HasBillOfMaterials",
-                   [](int) { return false; });
+    SetHookBaseDefault(hooks.FindArticleByCode, "MasterDataOwnerServices()", "FindArticleByCode",
+                       [](const QString&) -> ELEM* { return nullptr; });
+    SetHookBaseDefault(hooks.HasBillOfMaterials, "MasterDataOwnerServices()", "HasBillOfMaterials",
+                       [](int) { return false; });
     SetHookDefault(hooks.AskNewBatchName, "MasterDataOwnerServices()", "AskNewBatchName",
                    [](const QString&, QString&) { return false; });
     SetHookDefault(hooks.ShowGoodsDestinations, "MasterDataOwnerServices()", "ShowGoodsDestinations",
@@ -26,8 +26,8 @@ MasterDataOwnerServiceHooks DefaultCalls()
                    [](const QString&, const QString&, const QString&, QString&, bool, QString&) { return false; });
     SetHookDefault(hooks.OpenSearchGroups, "MasterDataOwnerServices()", "OpenSearchGroups",
                    [](int, int, int, int, QString&) { return -3; });
-    SetHookDefault(hooks.HasArchiveSearchGroups, "MasterDataOwnerServices()", "HasArchiveSearchGroups",
-                   [](int) { return false; });
+    SetHookBaseDefault(hooks.HasArchiveSearchGroups, "MasterDataOwnerServices()", "HasArchiveSearchGroups",
+                       [](int) { return false; });
     SetHookDefault(hooks.ChooseSupplierJournalEntries, "MasterDataOwnerServices()", "ChooseSupplierJournalEntries",
                    [](RecArchivio*, const QString&, const QString&, QString&) { return false; });
     SetHookDefault(hooks.AppendQuantityChangeMovement, "MasterDataOwnerServices()", "AppendQuantityChangeMovement",

@@ -1,5 +1,6 @@
 #include "core/hook_defaults.h"
 #include "core/printing_hooks.h"
+#include "core/shell_hooks.h"
 #include "masterdata/masterdata_calls.h"
 #include "shell/program_services.h"
 #include "testsupport/program_folder_fixture.h"
@@ -23,14 +24,17 @@ TEST_F(ProgramServicesTest, NoHookHoldsItsDefaultAfterTheInstallation)
     EXPECT_TRUE(after.isEmpty()) << after.join("\n").toStdString();
 }
 
-// A default that runs names its hook to the reporter and still does its least.
-TEST_F(ProgramServicesTest, ADefaultThatRunsNamesItsHook)
+// A stand-in that runs names its hook to the reporter and still does its least; a base default
+// (what the base does without the owner) runs without a word.
+TEST_F(ProgramServicesTest, AStandInThatRunsNamesItsHookAndABaseDefaultRunsQuietly)
 {
     QStringList reported;
     UnsetHookReporter before = SetUnsetHookReporter([&](const QString& hook) { reported << hook; });
     const bool picked = PrintingServices().ShowPhotoCatalogue(nullptr, false);
+    const QString mask = ShellServices().EnabledTransferMask();
     SetUnsetHookReporter(std::move(before));
     EXPECT_FALSE(picked);
+    EXPECT_TRUE(mask.isEmpty());
     EXPECT_EQ(reported, QStringList{"PrintingServices().ShowPhotoCatalogue"});
 }
 
