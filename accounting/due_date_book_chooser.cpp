@@ -18,6 +18,7 @@
 #include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
+#include "masterdata/archive_search.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ DueDateSelection DueDateFilterFields::Selection() const
 void DueDateFilterFields::ButtonClienteClick()
 {
     QString result;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
+    PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
                                                result);
     EditFrase->setText(result);
     CheckFrase->setChecked(IsNotBlank(result));
@@ -196,7 +197,7 @@ void DueDateFilterFields::ButtonClienteClick()
 void DueDateFilterFields::ButtonFornitoreClick()
 {
     QString result;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
+    PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
                                                result);
     EditFrase->setText(result);
     CheckFrase->setChecked(IsNotBlank(result));

@@ -39,6 +39,9 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/record_editor.h"
 #include "output/grid_print_dialog.h"
 
 #include <QCheckBox>
@@ -885,7 +888,7 @@ void TFormEstCon::ButtonOrdinaClick()
     const int last = LastUsedRow();
     if (last < 1)
         return;
-    MasterDataServices().SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
+    SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
     if (editable_)
         modified_ = true;
     cell_->Remember();
@@ -1011,7 +1014,7 @@ void TFormEstCon::ButtonVisDocClick()
 void TFormEstCon::ButtonPartyClick()
 {
     if (archive_ && party_)
-        MasterDataServices().OpenRecordEditorForElement(archive_, party_, 0, 0, false);
+        OpenRecordEditorForElement(archive_, party_, 0, 0, false);
 }
 
 // --- Year view -------------------------------------------------------------------------------------------------
@@ -1399,7 +1402,7 @@ void OpenPartyStatementEditor(RecArchivio* archive)
 {
     if (!CheckStatementAccess(archive, true))
         return;
-    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
+    if (!SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
                                                     false, true, false, false, false, false))
         return;
     LoadStatementKeys(archive, false, false);
