@@ -18,7 +18,6 @@
 #include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
-#include "masterdata/archive_search.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -188,7 +187,7 @@ DueDateSelection DueDateFilterFields::Selection() const
 void DueDateFilterFields::ButtonClienteClick()
 {
     QString result;
-    PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
+    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
                                                result);
     EditFrase->setText(result);
     CheckFrase->setChecked(IsNotBlank(result));
@@ -197,7 +196,7 @@ void DueDateFilterFields::ButtonClienteClick()
 void DueDateFilterFields::ButtonFornitoreClick()
 {
     QString result;
-    PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
+    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
                                                result);
     EditFrase->setText(result);
     CheckFrase->setChecked(IsNotBlank(result));

@@ -25,7 +25,6 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -570,7 +569,7 @@ void TFormScaden::ButtonOrdinaClick()
     const int last = LastDescriptionRow(StringGrid1);
     if (last < 1)
         return;
-    SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, last));
+    MasterDataServices().SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, last));
     cell_->Remember();
     ShowTotals();
 }

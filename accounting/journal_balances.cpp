@@ -22,7 +22,6 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -544,7 +543,7 @@ void TFormpSalTot::ButtonOrdinaClick()
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
     const int column = request.PreselectedColumn;
     request.NumericMode = column == kNumberColumn || (column >= kIncomeColumn && column <= kBalanceColumn) ? 1 : 0;
-    SortStringGridDialog(StringGrid1, request);
+    MasterDataServices().SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormpSalTot::ButtonStampaClick()

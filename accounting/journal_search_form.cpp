@@ -28,7 +28,6 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "core/window_colours.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1048,7 +1047,7 @@ void TFormpRicerc::OrdinaClick()
     request.FirstRow = 1;
     request.LastRow = LastDataRow();
     request.PreselectedColumn = column;
-    SortStringGridDialog(JvSg, request);
+    MasterDataServices().SortStringGridDialog(JvSg, request);
     Label2->hide();
 }
 

@@ -34,7 +34,6 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1065,7 +1064,7 @@ void TFormpScheda::ButtonOrdinaClick()
     cell_->Commit();
     GridSortRequest request = EditorSortRequest(this, StringGrid1, last);
     request.NumericMode = request.PreselectedColumn > kSheetAnnotationColumn ? 1 : 0;
-    SortStringGridDialog(StringGrid1, request);
+    MasterDataServices().SortStringGridDialog(StringGrid1, request);
     cell_->Remember();
     StringGrid1->viewport()->update();
 }

@@ -14,7 +14,6 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -468,7 +467,7 @@ void TFormTabPnota::Button_OrdinaClick()
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
     request.DateMode = request.PreselectedColumn == kDateColumn ? 1 : 0;
     request.NumericMode = 0;
-    SortStringGridDialog(StringGrid1, request);
+    MasterDataServices().SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTabPnota::CheckBox1Click()

@@ -18,7 +18,6 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -512,12 +511,14 @@ void TFormTabInP::BitBtn6Click()
 
 void TFormTabInP::Button_OrdinaClick()
 {
+    if (!MasterDataServices().SortStringGridDialog)
+        return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
     request.FirstRow = 1;
     request.LastRow = std::max(1, LastUsedRow());
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
-    SortStringGridDialog(StringGrid1, request);
+    MasterDataServices().SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTabInP::BitBtn3Click()

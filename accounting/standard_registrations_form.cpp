@@ -13,7 +13,6 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -285,7 +284,7 @@ void TFormTabSch::ButtonOrdinaClick()
     request.FirstRow = 1;
     request.LastRow = last;
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
-    SortStringGridDialog(StringGrid1, request);
+    MasterDataServices().SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTabSch::ButtonStampaClick()

@@ -39,9 +39,6 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
-#include "masterdata/archive_search.h"
-#include "masterdata/grid_sort_dialog.h"
-#include "masterdata/record_editor.h"
 #include "output/grid_print_dialog.h"
 
 #include <QCheckBox>
@@ -888,7 +885,7 @@ void TFormEstCon::ButtonOrdinaClick()
     const int last = LastUsedRow();
     if (last < 1)
         return;
-    SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
+    MasterDataServices().SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
     if (editable_)
         modified_ = true;
     cell_->Remember();
@@ -1014,7 +1011,7 @@ void TFormEstCon::ButtonVisDocClick()
 void TFormEstCon::ButtonPartyClick()
 {
     if (archive_ && party_)
-        OpenRecordEditorForElement(archive_, party_, 0, 0, false);
+        MasterDataServices().OpenRecordEditorForElement(archive_, party_, 0, 0, false);
 }
 
 // --- Year view -------------------------------------------------------------------------------------------------
@@ -1402,7 +1399,7 @@ void OpenPartyStatementEditor(RecArchivio* archive)
 {
     if (!CheckStatementAccess(archive, true))
         return;
-    if (!SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
+    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
                                                     false, true, false, false, false, false))
         return;
     LoadStatementKeys(archive, false, false);

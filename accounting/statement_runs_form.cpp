@@ -39,8 +39,6 @@
 #include "core/text_preview.h"
 #include "core/users_rights.h"
 #include "core/wait_window.h"
-#include "masterdata/archive_search.h"
-#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -812,7 +810,7 @@ void TFormRpEstC::ButtonOrdinaClick()
 {
     if (singleOperations_)
         return;
-    SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, std::max(1, UsedRows())));
+    MasterDataServices().SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, std::max(1, UsedRows())));
 }
 
 void TFormRpEstC::ButtonTrovaClick(bool ask)
@@ -855,7 +853,7 @@ void OpenStatementPrintForm(int mode, RecArchivio* archive)
     const StatementRunKind kind = StatementRunKind(mode);
     if (!CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), kind == StatementRunKind::Delete, true))
         return;
-    if (!SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive), false, true, false,
+    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive), false, true, false,
                                false, false, false))
         return;
     TFormStEstC form(kind, archive, CountSelectedElements(archive->PE()));
@@ -870,7 +868,7 @@ void UpdateStatementDataOfParties(RecArchivio* archive)
 {
     if (!archive || !CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), false, true))
         return;
-    if (!SearchArchiveElements(archive, QStringLiteral("Aggiornare i \"Dati E/C\" di..."), false, true, false, false,
+    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Aggiornare i \"Dati E/C\" di..."), false, true, false, false,
                                false, false))
         return;
     const int count = CountSelectedElements(archive->PE());
