@@ -9,7 +9,7 @@ namespace zel {
 
 void InstallAccountingMasterDataCalls()
 {
-    MasterDataCallHooks& calls = MasterDataCalls();
+    MasterDataOwnerServiceHooks& calls = MasterDataOwnerServices();
     calls.ChooseReceiptPaymentType = [](const QString& caption, const QString& tableName, const QString& current,
                                         QString& choice, bool customers, QString& comment) {
         const bool chosen = OpenReceiptPaymentTable(caption, tableName, current, choice, 1, false, customers);

@@ -51,7 +51,7 @@ constexpr int kLineA = 0, kLineB = 1, kLineC = 2, kLineD = 3, kLineE = 4;
 const QString kMissingAccountOrCode = QStringLiteral("Conti e/o codici movimento non definiti");
 
 struct MultiAccountListState {
-    MultiAccountListCalls calls{OpenDescriptionList, AppendToDescriptionList};
+    MultiAccountListServiceHooks calls{OpenDescriptionList, AppendToDescriptionList};
 };
 MultiAccountListState multiAccountListState;
 const StateResetRegistration resetListCalls([] { multiAccountListState = MultiAccountListState(); });
@@ -93,7 +93,7 @@ QString& MultiAccountKindState(int kind)
     return PersonalisationText(kMultiAccountStateLines[kind >= 0 && kind <= 2 ? kind : 0]);
 }
 
-MultiAccountListCalls& MultiAccountLists()
+MultiAccountListServiceHooks& MultiAccountListServices()
 {
     return multiAccountListState.calls;
 }
@@ -464,8 +464,8 @@ bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRu
     if ((record.done & kMultiAccountListed) == 0) {
         if (!IsBlank(run.listText)) {
             if (run.model)
-                MultiAccountLists().append(run.listText, kMultiAccountModelListId);
-            MultiAccountLists().append(run.listText, run.listYear);
+                MultiAccountListServices().append(run.listText, kMultiAccountModelListId);
+            MultiAccountListServices().append(run.listText, run.listYear);
         }
         record.done |= kMultiAccountListed;
         WriteDocumentPostingRecord(path, record);
@@ -804,17 +804,18 @@ void TFormRegMultipla::BitBtn3Click()
 {
     CheckBox_iniz->setChecked(false);
     LoadMultiAccountRegistrationText(
-        MultiAccountLists().open(QStringLiteral("Elenco Descrizioni"), kMultiAccountModelListId));
+        MultiAccountListServices().open(QStringLiteral("Elenco Descrizioni"), kMultiAccountModelListId));
 }
 
 void TFormRegMultipla::BitBtn4Click()
 {
-    LoadMultiAccountRegistrationText(MultiAccountLists().open(QStringLiteral("Riepilogo Registrazioni"), SpinEdit1->value()));
+    LoadMultiAccountRegistrationText(
+        MultiAccountListServices().open(QStringLiteral("Riepilogo Registrazioni"), SpinEdit1->value()));
 }
 
 void TFormRegMultipla::Button_aeClick()
 {
-    MultiAccountLists().append(BuildMultiAccountRegistrationText(), kMultiAccountModelListId);
+    MultiAccountListServices().append(BuildMultiAccountRegistrationText(), kMultiAccountModelListId);
     ShowInfo(QStringLiteral("Elenco aggiornato"));
 }
 

@@ -44,11 +44,11 @@ inline constexpr int kMultiAccountStateLines[3] = {111, 384, 385};
 QString& MultiAccountKindState(int kind);
 
 // The lists the window reads and appends to (multi_account_lists.h); tests put their own in place.
-struct MultiAccountListCalls {
+struct MultiAccountListServiceHooks {
     std::function<QString(const QString& caption, int listId)> open;
     std::function<void(const QString& text, int listId)> append;
 };
-MultiAccountListCalls& MultiAccountLists();
+MultiAccountListServiceHooks& MultiAccountListServices();
 
 // The record of the station's multi-account registration under way, in the archive root folder:
 // all its registrations are recorded before the first is written.

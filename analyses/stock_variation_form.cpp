@@ -77,11 +77,6 @@ struct StockVariationState {
 StockVariationState state;
 const StateResetRegistration resetState([] { state = StockVariationState(); });
 
-int TodayYearOrNow()
-{
-    return TodayYear > 0 ? TodayYear : QDate::currentDate().year();
-}
-
 QDate TodayOrNow()
 {
     const QDate today(TodayYear, TodayMonth, TodayDay);
@@ -215,7 +210,7 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
     PageControl1->addTab(TabSheet5, QStringLiteral("Prodotti"));
 
     // "Dati".
-    const int year = TodayYearOrNow();
+    const int year = VariationTodayYear();
     SpinEdit_aa1 = MakeSpin(TabSheet1, 1, 9999);
     SpinEdit_aa2 = MakeSpin(TabSheet1, 1, 9999);
     SpinEdit_aa1->setValue(year - 3);
@@ -608,7 +603,7 @@ void StockVariationForm::PrepareVariationControls()
 void StockVariationForm::FinishVariationPreparation()
 {
     Edit_arr->setText(DescribeNumberFormatType(CustomFormatCode()));
-    SpinEdit_var->setValue(TodayYearOrNow() - 1);
+    SpinEdit_var->setValue(VariationTodayYear() - 1);
     ApplyCategoryControls();
     Label13->clear();
     Label4->clear();
@@ -638,7 +633,7 @@ void StockVariationForm::Prepare()
 {
     PrepareVariationControls();
     ApplyStockVariationSide();
-    const int year = TodayYearOrNow();
+    const int year = VariationTodayYear();
     int first = year - 3;
     int last = year;
     QString line = StockVariationLastUsed();
@@ -659,8 +654,18 @@ void StockVariationForm::Prepare()
         restore(CheckBox_vpa, TakePipeFlag(line));
         restore(CheckBox_SoloPerc, TakePipeFlag(line));
     }
-    SpinEdit_aa1->setValue(first);
-    SpinEdit_aa2->setValue(last);
+    FinishRestoredVariation(first, last);
+}
+
+int StockVariationForm::VariationTodayYear()
+{
+    return TodayYear > 0 ? TodayYear : QDate::currentDate().year();
+}
+
+void StockVariationForm::FinishRestoredVariation(int firstYear, int lastYear)
+{
+    SpinEdit_aa1->setValue(firstYear);
+    SpinEdit_aa2->setValue(lastYear);
     FinishVariationPreparation();
 }
 
@@ -901,7 +906,7 @@ void StockVariationForm::EndVariationRun(int years, bool withCosts, const QStrin
     HideWaitWindow();
 }
 
-QString StockVariationForm::BuildVariationAutoTitle() const
+QString StockVariationForm::VariationCategoriesTitle() const
 {
     QString categories;
     for (const VariationCategoryGroup& g : Groups)
@@ -909,8 +914,13 @@ QString StockVariationForm::BuildVariationAutoTitle() const
             const QString text = g.combo->currentText();
             categories += u'/' + (text.trimmed().isEmpty() ? QStringLiteral("*") : text);
         }
+    return categories;
+}
+
+QString StockVariationForm::BuildVariationAutoTitle() const
+{
     return TrimControlChars(QStringLiteral("Variazione ") + StockVariationSideText(RadioButton1->isChecked()) + u' '
-                            + categories + u' ' + state.periodText);
+                            + VariationCategoriesTitle() + u' ' + state.periodText);
 }
 
 void StockVariationForm::StoreStockVariationLastUsed()
@@ -1054,13 +1064,18 @@ bool StockVariationForm::CaricaDa(const QString& path)
     c.head.Apply(head);
     c.body.Apply(body);
     c.tail.Apply(tail);
+    FinishLoadedVariationSettings();
+    return true;
+}
+
+void StockVariationForm::FinishLoadedVariationSettings()
+{
     ApplyCategoryControls();
     ApplyDivideControls();
     ApplyVariationControlRules(Controls());
     VariationRedrawAllowed = false;
     ClearVariationTables();
     LayOut();
-    return true;
 }
 
 // --- The command ----------------------------------------------------------------------------------

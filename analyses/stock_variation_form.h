@@ -199,6 +199,15 @@ protected:
     // days first; the rounding, the control rules and the empty grid last.
     void PrepareVariationControls();
     void FinishVariationPreparation();
+    // The end of the last-used choices' restore: the period's years, then the shared preparation.
+    void FinishRestoredVariation(int firstYear, int lastYear);
+    // The program's date's year, or the clock's.
+    static int VariationTodayYear();
+    // After settings read from a file: the category, divide and control rules applied again and the
+    // table emptied, as a choice made by hand would leave them.
+    void FinishLoadedVariationSettings();
+    // The categories of an automatic title: "/<the chosen one>" for each group set to one category.
+    QString VariationCategoriesTitle() const;
     // The divide flag and value into the values the analysis windows share.
     void StoreVariationDivide() const;
     // Sets a restored box or radio button as a click would.

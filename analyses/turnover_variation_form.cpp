@@ -66,11 +66,6 @@ struct TurnoverVariationState {
 TurnoverVariationState state;
 const StateResetRegistration resetState([] { state = TurnoverVariationState(); });
 
-int TodayYearOrNow()
-{
-    return TodayYear > 0 ? TodayYear : QDate::currentDate().year();
-}
-
 // The kind's words in the run's caption.
 QString KindCaptionText(int kind)
 {
@@ -310,7 +305,7 @@ void TurnoverVariationForm::PrepareTurnover()
     PrepareVariationControls();
     setWindowTitle(QStringLiteral("Analisi Variazione del Fatturato"));
     ApplyKind();
-    const int year = TodayYearOrNow();
+    const int year = VariationTodayYear();
     int first = year - 3;
     int last = year;
     QString line = TurnoverVariationLastUsed();
@@ -332,9 +327,7 @@ void TurnoverVariationForm::PrepareTurnover()
         RestoreButton(CheckBox_vpv, TakePipeFlag(line));
         RestoreButton(CheckBox_SoloPerc, TakePipeFlag(line));
     }
-    SpinEdit_aa1->setValue(first);
-    SpinEdit_aa2->setValue(last);
-    FinishVariationPreparation();
+    FinishRestoredVariation(first, last);
 }
 
 void TurnoverVariationForm::StoreTurnoverVariationLastUsed()
@@ -356,13 +349,7 @@ void TurnoverVariationForm::StoreTurnoverVariationLastUsed()
 
 QString TurnoverVariationForm::BuildTurnoverAutoTitle() const
 {
-    QString categories;
-    for (const VariationCategoryGroup& g : Groups)
-        if (g.one->isChecked()) {
-            const QString text = g.combo->currentText();
-            categories += u'/' + (text.trimmed().isEmpty() ? QStringLiteral("*") : text);
-        }
-    return TrimControlChars(QStringLiteral("Analisi ") + categories + u' ' + state.periodText);
+    return TrimControlChars(QStringLiteral("Analisi ") + VariationCategoriesTitle() + u' ' + state.periodText);
 }
 
 // --- The run --------------------------------------------------------------------------------------
@@ -667,12 +654,7 @@ bool TurnoverVariationForm::CaricaTurnoverDa(const QString& path)
     c.body.Apply(bodyLines);
     c.tail.Apply(tailLines);
     c.last.Apply(lastLines);
-    ApplyCategoryControls();
-    ApplyDivideControls();
-    ApplyVariationControlRules(Controls());
-    VariationRedrawAllowed = false;
-    ClearVariationTables();
-    LayOut();
+    FinishLoadedVariationSettings();
     return true;
 }
 

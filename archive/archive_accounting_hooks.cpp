@@ -2,35 +2,38 @@
 
 #include "archive/archive_model.h"
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
 namespace {
 
-ArchiveAccountingHooks DefaultArchiveAccountingServices()
+ArchiveAccountingServiceHooks DefaultArchiveAccountingServices()
 {
-    ArchiveAccountingHooks hooks;
+    ArchiveAccountingServiceHooks hooks;
     // Without the statements every party stays unlinked.
-    hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
-        if (!archive)
-            return;
-        for (ELEM* e = archive->PE(); e; e = e->Psucc)
-            e->NREC_FILE1 = kNoRecordLink;
-    };
+    SetHookBaseDefault(hooks.LoadStatementKeys, "ArchiveAccountingServices()", "LoadStatementKeys",
+                       [](RecArchivio* archive, bool, bool) {
+                           if (!archive)
+                               return;
+                           for (ELEM* e = archive->PE(); e; e = e->Psucc)
+                               e->NREC_FILE1 = kNoRecordLink;
+                       });
     return hooks;
 }
 
-ArchiveAccountingHooks& archiveAccountingServices()
+ArchiveAccountingServiceHooks& archiveAccountingServices()
 {
-    static ArchiveAccountingHooks hooks = DefaultArchiveAccountingServices();
+    static ArchiveAccountingServiceHooks hooks = DefaultArchiveAccountingServices();
     return hooks;
 }
 
+const HookTableRegistration registerArchiveAccountingServices("ArchiveAccountingServices()", ArchiveAccountingServices);
 StateResetRegistration resetArchiveAccountingHooks([] { RestoreDefaultArchiveAccountingServices(); });
 
 }  // namespace
 
-ArchiveAccountingHooks& ArchiveAccountingServices()
+ArchiveAccountingServiceHooks& ArchiveAccountingServices()
 {
     return archiveAccountingServices();
 }

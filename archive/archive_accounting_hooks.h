@@ -9,14 +9,14 @@ namespace zel {
 
 struct RecArchivio;
 
-struct ArchiveAccountingHooks {
+struct ArchiveAccountingServiceHooks {
     // Links each element of a party archive to its account-statement key (NREC_FILE1), compacting
     // the key file with the flag and marking keys of vanished parties with the other. Default:
     // every element unlinked (NREC_FILE1 = 99999999).
     std::function<void(RecArchivio* archive, bool compact, bool markMissing)> LoadStatementKeys;
 };
 
-ArchiveAccountingHooks& ArchiveAccountingServices();
+ArchiveAccountingServiceHooks& ArchiveAccountingServices();
 void RestoreDefaultArchiveAccountingServices();
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "archive/masterdata_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -19,36 +20,57 @@ MasterDataServiceHooks DefaultMasterDataServices()
 {
     MasterDataServiceHooks hooks;
     // Without the master data (the viewer, the base's tests) no kind has names or captions.
-    hooks.LoadCategoryTables = [](bool) { ClearCategoryNames(); };
-    hooks.GetCategoryKindOfField = [](const RecArchivio*, int, bool) { return -1; };
-    hooks.FormatCategoryEntry = [](int, int, int, QString& out) { out.clear(); };
-    hooks.GetCategoryKindCaption = [](int, QString& out) { out.clear(); };
+    SetHookBaseDefault(hooks.LoadCategoryTables, "MasterDataServices()", "LoadCategoryTables",
+                       [](bool) { ClearCategoryNames(); });
+    SetHookBaseDefault(hooks.GetCategoryKindOfField, "MasterDataServices()", "GetCategoryKindOfField",
+                       [](const RecArchivio*, int, bool) { return -1; });
+    SetHookBaseDefault(hooks.FormatCategoryEntry, "MasterDataServices()", "FormatCategoryEntry",
+                       [](int, int, int, QString& out) { out.clear(); });
+    SetHookBaseDefault(hooks.GetCategoryKindCaption, "MasterDataServices()", "GetCategoryKindCaption",
+                       [](int, QString& out) { out.clear(); });
     // Without the master data the table window's category button does nothing.
-    hooks.ShowCategoryEditor = [](int) {};
+    SetHookDefault(hooks.ShowCategoryEditor, "MasterDataServices()", "ShowCategoryEditor", [](int) {});
     // Until the master data installs its sort dialog the grid stays in its order.
-    hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
-    hooks.ShowTableRowPicker = [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; };
-    hooks.SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; };
-    hooks.AddRecordPreset = [](const QString&, int) {};
-    hooks.OpenRecordEditorForElement = [](RecArchivio*, ELEM*, int, int, bool) { return false; };
-    hooks.LookupPostalTown = [](const QString&, bool, TownChoice&) { return false; };
-    hooks.GetCategoryTablesVersion = [] { return 0; };
-    hooks.PickArchiveFieldValue = [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; };
-    hooks.ChooseArchiveField = [](RecArchivio*) { return 0; };
-    hooks.SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
-    hooks.RunArchiveSearch = [](RecArchivio*, const QString&, const QString&, bool, bool, bool, bool, bool, bool, int,
-                                int) { return false; };
-    hooks.OpenRecordEditorForInsert = [](RecArchivio*, bool, bool, ELEM*, bool, bool) {};
-    hooks.AddRecordPresetAt = [](const QString&, int, int) {};
-    hooks.ClearRecordPresets = [] {};
-    hooks.ShowElementNotes = [](const QString&, const QString&, const QString&, QString&, bool, bool, int,
-                                RecArchivio*) {};
-    hooks.ShowArticlePhotoByCode = [](const QString&) { return false; };
-    hooks.ShowFiscalCodeCalculator = [](const QString&, const QString&, const QString& oldCode, bool) { return oldCode; };
-    hooks.OpenRecordEditorForSearched = [](RecArchivio*, int) {};
+    SetHookDefault(hooks.SortStringGridDialog, "MasterDataServices()", "SortStringGridDialog",
+                   [](QTableWidget*, const GridSortRequest&) {});
+    SetHookDefault(hooks.ShowTableRowPicker, "MasterDataServices()", "ShowTableRowPicker",
+                   [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; });
+    SetHookDefault(hooks.SearchArchiveElements, "MasterDataServices()", "SearchArchiveElements",
+                   [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; });
+    SetHookBaseDefault(hooks.AddRecordPreset, "MasterDataServices()", "AddRecordPreset", [](const QString&, int) {});
+    SetHookDefault(hooks.OpenRecordEditorForElement, "MasterDataServices()", "OpenRecordEditorForElement",
+                   [](RecArchivio*, ELEM*, int, int, bool) { return false; });
+    SetHookDefault(hooks.LookupPostalTown, "MasterDataServices()", "LookupPostalTown",
+                   [](const QString&, bool, TownChoice&) { return false; });
+    SetHookBaseDefault(hooks.GetCategoryTablesVersion, "MasterDataServices()", "GetCategoryTablesVersion",
+                       [] { return 0; });
+    SetHookDefault(hooks.PickArchiveFieldValue, "MasterDataServices()", "PickArchiveFieldValue",
+                   [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; });
+    SetHookDefault(hooks.ChooseArchiveField, "MasterDataServices()", "ChooseArchiveField",
+                   [](RecArchivio*) { return 0; });
+    SetHookDefault(hooks.SearchArchiveForText, "MasterDataServices()", "SearchArchiveForText",
+                   [](RecArchivio*, const QString&, bool, bool) { return false; });
+    SetHookDefault(hooks.RunArchiveSearch, "MasterDataServices()", "RunArchiveSearch",
+                   [](RecArchivio*, const QString&, const QString&, bool, bool, bool, bool, bool, bool, int, int) {
+                       return false;
+                   });
+    SetHookDefault(hooks.OpenRecordEditorForInsert, "MasterDataServices()", "OpenRecordEditorForInsert",
+                   [](RecArchivio*, bool, bool, ELEM*, bool, bool) {});
+    SetHookBaseDefault(hooks.AddRecordPresetAt, "MasterDataServices()", "AddRecordPresetAt",
+                       [](const QString&, int, int) {});
+    SetHookBaseDefault(hooks.ClearRecordPresets, "MasterDataServices()", "ClearRecordPresets", [] {});
+    SetHookDefault(hooks.ShowElementNotes, "MasterDataServices()", "ShowElementNotes",
+                   [](const QString&, const QString&, const QString&, QString&, bool, bool, int, RecArchivio*) {});
+    SetHookDefault(hooks.ShowArticlePhotoByCode, "MasterDataServices()", "ShowArticlePhotoByCode",
+                   [](const QString&) { return false; });
+    SetHookDefault(hooks.ShowFiscalCodeCalculator, "MasterDataServices()", "ShowFiscalCodeCalculator",
+                   [](const QString&, const QString&, const QString& oldCode, bool) { return oldCode; });
+    SetHookDefault(hooks.OpenRecordEditorForSearched, "MasterDataServices()", "OpenRecordEditorForSearched",
+                   [](RecArchivio*, int) {});
     return hooks;
 }
 
+const HookTableRegistration registerMasterDataServices("MasterDataServices()", MasterDataServices);
 StateResetRegistration resetMasterDataHooks([] {
     ClearCategoryNames();
     RestoreDefaultMasterDataServices();

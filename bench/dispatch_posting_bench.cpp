@@ -76,7 +76,7 @@ void PostingRunBesideReadWrite(benchmark::State& state)
                                                           int, int, int, int, const QString&, const QString&,
                                                           const QString&, const QString&, bool, bool, bool, bool,
                                                           bool, bool) { return true; };
-    zel::DispatchRunServices& services = zel::DispatchServices();
+    zel::DispatchServiceHooks& services = zel::DispatchServices();
     services.PostDocumentDueDates = [](const QString&, const QString&, const QString&, const QString&, const QString&,
                                        double, int, int, int, bool, bool, int, int) { return true; };
     services.PostJournalRegistrations = [](std::vector<zel::JournalRegistrationRequest>& requests) {

@@ -1,6 +1,7 @@
 #include "core/accounting_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -23,13 +24,16 @@ namespace {
 AccountingServiceHooks DefaultAccountingServices()
 {
     AccountingServiceHooks hooks;
-    hooks.LoadNumProgrPNota = [](bool) {};
-    hooks.SaveNumProgrPNota = [](bool) {};
+    SetHookBaseDefault(hooks.LoadNumProgrPNota, "AccountingServices()", "LoadNumProgrPNota", [](bool) {});
+    SetHookBaseDefault(hooks.SaveNumProgrPNota, "AccountingServices()", "SaveNumProgrPNota", [](bool) {});
     // Accounting installs the real ones (InstallAccountingServices).
-    hooks.ResetAccountingSessionState = [] {};
-    hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
-    hooks.EnsureDocumentPostingDefaults = [] {};
-    hooks.SetDefaultDueDateBook = [](const QString&, const QString&) {};
+    SetHookBaseDefault(hooks.ResetAccountingSessionState, "AccountingServices()", "ResetAccountingSessionState", [] {});
+    SetHookBaseDefault(hooks.DescribePaymentTermsCode, "AccountingServices()", "DescribePaymentTermsCode",
+                       [](int, int, int, QString& out, double, int, const QString&) { out.clear(); });
+    SetHookBaseDefault(hooks.EnsureDocumentPostingDefaults, "AccountingServices()", "EnsureDocumentPostingDefaults",
+                       [] {});
+    SetHookBaseDefault(hooks.SetDefaultDueDateBook, "AccountingServices()", "SetDefaultDueDateBook",
+                       [](const QString&, const QString&) {});
     return hooks;
 }
 
@@ -39,6 +43,7 @@ AccountingServiceHooks& accountingServices()
     return hooks;
 }
 
+const HookTableRegistration registerAccountingServices("AccountingServices()", AccountingServices);
 StateResetRegistration resetAccountingHooks([] {
     journalNumberState = JournalNumberState();
     RestoreDefaultAccountingServices();

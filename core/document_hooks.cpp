@@ -1,6 +1,7 @@
 #include "core/document_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 #include "core/io_checks.h"
 
 #include <algorithm>
@@ -54,38 +55,50 @@ DocumentServiceHooks DefaultDocumentServices()
     DocumentServiceHooks hooks;
     // What the base alone (the viewer) needs; the documents install their own: no document files
     // and one series.
-    hooks.BuildDocumentFileName = [](const QString&, bool) { return QString(); };
-    hooks.DecodeKeyRecord = [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); };
-    hooks.ReadHeaderRecord = [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); };
-    hooks.ReadDetailRecord = [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); };
-    hooks.IsDocumentStored = [] { return true; };
-    hooks.SetCurrentSeriesIndex = DefaultSetCurrentSeriesIndex;
-    hooks.GetCurrentSeriesIndex = DefaultGetCurrentSeriesIndex;
-    hooks.SaveDocumentContext = [](RecDocContext& context) {
-        context.Kind = CurrentDocumentKind;
-        context.Year = CurrentDocumentYear;
-        context.Number = CurrentDocumentNumber;
-        context.SeriesIndex = DefaultGetCurrentSeriesIndex();
-    };
-    hooks.RestoreDocumentContext = [](const RecDocContext& context) {
-        CurrentDocumentKind = context.Kind;
-        CurrentDocumentYear = context.Year;
-        CurrentDocumentNumber = context.Number;
-        DefaultSetCurrentSeriesIndex(context.SeriesIndex);
-    };
-    hooks.HasSingleSeries = [] { return true; };
-    hooks.GetLastSeriesIndex = [] { return 0; };
-    hooks.GetSeriesCaption = [](int index, QString& caption) {
-        caption = QStringLiteral("Bollettario ") + SeriesLetter(index);
-    };
-    hooks.ResetDetailColumnOrder = [] {};
-    hooks.GetCurrentDocumentCreator = [] { return 0; };
-    hooks.ReadPartyDocument = [](int, int, int, int) { return false; };
-    hooks.ReadDocumentRows = [](bool) {};
-    hooks.FreeDocumentRows = [] {};
-    hooks.FillDocumentRowsGrid = [](QTableWidget*, bool) {};
-    hooks.EditStoredDocument = [](int, int, bool) {};
-    hooks.KeepDocumentContext = [](const std::function<void()>& work) { work(); };
+    SetHookBaseDefault(hooks.BuildDocumentFileName, "DocumentServices()", "BuildDocumentFileName",
+                       [](const QString&, bool) { return QString(); });
+    SetHookBaseDefault(hooks.DecodeKeyRecord, "DocumentServices()", "DecodeKeyRecord",
+                       [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); });
+    SetHookBaseDefault(hooks.ReadHeaderRecord, "DocumentServices()", "ReadHeaderRecord",
+                       [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); });
+    SetHookBaseDefault(hooks.ReadDetailRecord, "DocumentServices()", "ReadDetailRecord",
+                       [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); });
+    SetHookBaseDefault(hooks.IsDocumentStored, "DocumentServices()", "IsDocumentStored", [] { return true; });
+    SetHookBaseDefault(hooks.SetCurrentSeriesIndex, "DocumentServices()", "SetCurrentSeriesIndex",
+                       DefaultSetCurrentSeriesIndex);
+    SetHookBaseDefault(hooks.GetCurrentSeriesIndex, "DocumentServices()", "GetCurrentSeriesIndex",
+                       DefaultGetCurrentSeriesIndex);
+    SetHookBaseDefault(hooks.SaveDocumentContext, "DocumentServices()", "SaveDocumentContext",
+                       [](RecDocContext& context) {
+                           context.Kind = CurrentDocumentKind;
+                           context.Year = CurrentDocumentYear;
+                           context.Number = CurrentDocumentNumber;
+                           context.SeriesIndex = DefaultGetCurrentSeriesIndex();
+                       });
+    SetHookBaseDefault(hooks.RestoreDocumentContext, "DocumentServices()", "RestoreDocumentContext",
+                       [](const RecDocContext& context) {
+                           CurrentDocumentKind = context.Kind;
+                           CurrentDocumentYear = context.Year;
+                           CurrentDocumentNumber = context.Number;
+                           DefaultSetCurrentSeriesIndex(context.SeriesIndex);
+                       });
+    SetHookBaseDefault(hooks.HasSingleSeries, "DocumentServices()", "HasSingleSeries", [] { return true; });
+    SetHookBaseDefault(hooks.GetLastSeriesIndex, "DocumentServices()", "GetLastSeriesIndex", [] { return 0; });
+    SetHookBaseDefault(
+        hooks.GetSeriesCaption, "DocumentServices()", "GetSeriesCaption",
+        [](int index, QString& caption) { caption = QStringLiteral("Bollettario ") + SeriesLetter(index); });
+    SetHookBaseDefault(hooks.ResetDetailColumnOrder, "DocumentServices()", "ResetDetailColumnOrder", [] {});
+    SetHookBaseDefault(hooks.GetCurrentDocumentCreator, "DocumentServices()", "GetCurrentDocumentCreator",
+                       [] { return 0; });
+    SetHookDefault(hooks.ReadPartyDocument, "DocumentServices()", "ReadPartyDocument",
+                   [](int, int, int, int) { return false; });
+    SetHookDefault(hooks.ReadDocumentRows, "DocumentServices()", "ReadDocumentRows", [](bool) {});
+    SetHookBaseDefault(hooks.FreeDocumentRows, "DocumentServices()", "FreeDocumentRows", [] {});
+    SetHookDefault(hooks.FillDocumentRowsGrid, "DocumentServices()", "FillDocumentRowsGrid",
+                   [](QTableWidget*, bool) {});
+    SetHookDefault(hooks.EditStoredDocument, "DocumentServices()", "EditStoredDocument", [](int, int, bool) {});
+    SetHookBaseDefault(hooks.KeepDocumentContext, "DocumentServices()", "KeepDocumentContext",
+                       [](const std::function<void()>& work) { work(); });
     return hooks;
 }
 
@@ -95,6 +108,7 @@ DocumentServiceHooks& documentServices()
     return hooks;
 }
 
+const HookTableRegistration registerDocumentServices("DocumentServices()", DocumentServices);
 StateResetRegistration resetDocumentHooks([] {
     currentDocumentState = CurrentDocumentState();
     RestoreDefaultDocumentServices();

@@ -1,6 +1,7 @@
 #include "core/edocs_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -9,9 +10,11 @@ namespace {
 EDocumentServiceHooks DefaultEDocumentServices()
 {
     EDocumentServiceHooks hooks;
-    hooks.EditCurrentDocumentEInvoiceData = [](int&) {};
-    hooks.SendSavedDocumentEInvoice = [] {};
-    hooks.IsCurrentDocumentEInvoiceFiled = [] { return false; };
+    SetHookDefault(hooks.EditCurrentDocumentEInvoiceData, "EDocumentServices()", "EditCurrentDocumentEInvoiceData",
+                   [](int&) {});
+    SetHookDefault(hooks.SendSavedDocumentEInvoice, "EDocumentServices()", "SendSavedDocumentEInvoice", [] {});
+    SetHookBaseDefault(hooks.IsCurrentDocumentEInvoiceFiled, "EDocumentServices()", "IsCurrentDocumentEInvoiceFiled",
+                       [] { return false; });
     return hooks;
 }
 
@@ -21,6 +24,7 @@ EDocumentServiceHooks& eDocumentServices()
     return hooks;
 }
 
+const HookTableRegistration registerEDocumentServices("EDocumentServices()", EDocumentServices);
 StateResetRegistration resetEDocumentHooks([] { RestoreDefaultEDocumentServices(); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/output_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -11,9 +12,11 @@ OutputServiceHooks DefaultOutputServices()
     OutputServiceHooks hooks;
     // What the base alone (the viewer) needs; the output services install the print dialogs and the
     // e-mail composer.
-    hooks.ShowGridPrintDialog = [](GridPrintRequest&) {};
-    hooks.ShowTextPrintParameters = [](QTableWidget*, int, int, bool, QString&) { return false; };
-    hooks.ComposeEmailWithBody = [](const QString&, const QString&) { return false; };
+    SetHookDefault(hooks.ShowGridPrintDialog, "OutputServices()", "ShowGridPrintDialog", [](GridPrintRequest&) {});
+    SetHookDefault(hooks.ShowTextPrintParameters, "OutputServices()", "ShowTextPrintParameters",
+                   [](QTableWidget*, int, int, bool, QString&) { return false; });
+    SetHookDefault(hooks.ComposeEmailWithBody, "OutputServices()", "ComposeEmailWithBody",
+                   [](const QString&, const QString&) { return false; });
     return hooks;
 }
 
@@ -23,6 +26,7 @@ OutputServiceHooks& outputServices()
     return hooks;
 }
 
+const HookTableRegistration registerOutputServices("OutputServices()", OutputServices);
 StateResetRegistration resetOutputHooks([] { RestoreDefaultOutputServices(); });
 
 }  // namespace

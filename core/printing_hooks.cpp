@@ -1,6 +1,7 @@
 #include "core/printing_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -9,10 +10,14 @@ namespace {
 PrintingServiceHooks DefaultPrintingServices()
 {
     PrintingServiceHooks hooks;
-    hooks.ShowDocumentDispatchDialog = [](int, int, int) {};
-    hooks.ShowDocumentParameters = [](int) { return false; };
-    hooks.ShowPhotoCatalogue = [](RecArchivio*, bool) { return false; };
-    hooks.ShowLabelPrinter = [](RecArchivio*, int, int, int, int, int, int) {};
+    SetHookDefault(hooks.ShowDocumentDispatchDialog, "PrintingServices()", "ShowDocumentDispatchDialog",
+                   [](int, int, int) {});
+    SetHookDefault(hooks.ShowDocumentParameters, "PrintingServices()", "ShowDocumentParameters",
+                   [](int) { return false; });
+    SetHookDefault(hooks.ShowPhotoCatalogue, "PrintingServices()", "ShowPhotoCatalogue",
+                   [](RecArchivio*, bool) { return false; });
+    SetHookDefault(hooks.ShowLabelPrinter, "PrintingServices()", "ShowLabelPrinter",
+                   [](RecArchivio*, int, int, int, int, int, int) {});
     return hooks;
 }
 
@@ -22,6 +27,7 @@ PrintingServiceHooks& printingServices()
     return hooks;
 }
 
+const HookTableRegistration registerPrintingServices("PrintingServices()", PrintingServices);
 StateResetRegistration resetPrintingHooks([] { RestoreDefaultPrintingServices(); });
 
 }  // namespace

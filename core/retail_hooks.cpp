@@ -1,6 +1,7 @@
 #include "core/retail_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -9,15 +10,19 @@ namespace {
 RetailServiceHooks DefaultRetailServices()
 {
     RetailServiceHooks hooks;
-    hooks.ShowBomTree = [](RecArchivio*, ELEM*) {};
-    hooks.EditDocumentRowBom = [](RecArchivio*, ELEM*, int&) { return false; };
-    hooks.OpenCounterSaleForm = [](bool, bool, int) {};
-    hooks.OpenArticlePriceTable = [](const QString&) {};
-    hooks.OpenProductionRunForm = [](RecArchivio*, int, int, const QString&) {};
-    hooks.ChoosePriceListToApply = [](bool&, int&, bool, bool) { return false; };
-    hooks.OpenPersonalPriceListForm = [](RecArchivio*, ELEM*, bool) { return false; };
-    hooks.ChooseCounterOperator = [](int) { return false; };
-    hooks.OpenCounterParametersForm = [](int) {};
+    SetHookDefault(hooks.ShowBomTree, "RetailServices()", "ShowBomTree", [](RecArchivio*, ELEM*) {});
+    SetHookDefault(hooks.EditDocumentRowBom, "RetailServices()", "EditDocumentRowBom",
+                   [](RecArchivio*, ELEM*, int&) { return false; });
+    SetHookDefault(hooks.OpenCounterSaleForm, "RetailServices()", "OpenCounterSaleForm", [](bool, bool, int) {});
+    SetHookDefault(hooks.OpenArticlePriceTable, "RetailServices()", "OpenArticlePriceTable", [](const QString&) {});
+    SetHookDefault(hooks.OpenProductionRunForm, "RetailServices()", "OpenProductionRunForm",
+                   [](RecArchivio*, int, int, const QString&) {});
+    SetHookDefault(hooks.ChoosePriceListToApply, "RetailServices()", "ChoosePriceListToApply",
+                   [](bool&, int&, bool, bool) { return false; });
+    SetHookDefault(hooks.OpenPersonalPriceListForm, "RetailServices()", "OpenPersonalPriceListForm",
+                   [](RecArchivio*, ELEM*, bool) { return false; });
+    SetHookDefault(hooks.ChooseCounterOperator, "RetailServices()", "ChooseCounterOperator", [](int) { return false; });
+    SetHookDefault(hooks.OpenCounterParametersForm, "RetailServices()", "OpenCounterParametersForm", [](int) {});
     return hooks;
 }
 
@@ -27,6 +32,7 @@ RetailServiceHooks& retailServices()
     return hooks;
 }
 
+const HookTableRegistration registerRetailServices("RetailServices()", RetailServices);
 StateResetRegistration resetRetailHooks([] { RestoreDefaultRetailServices(); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/shell_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 #include "core/shared_names.h"
 
 namespace zel {
@@ -11,17 +12,20 @@ ShellServiceHooks DefaultShellServices()
 {
     ShellServiceHooks hooks;
     // The shell installs the dialog at start; a program without it opens nothing.
-    hooks.ShowSystemSettings = [](bool, bool) {};
-    hooks.LoadCompanyParameters = [] { CurrentCompanyName.clear(); };
-    hooks.LoadCompanyData = [] {};
-    hooks.ShowCompanySettings = [](bool, bool, bool) {};
-    hooks.LayDownInstallationData = [] {};
-    hooks.EnabledTransferMask = [] { return QString(); };
-    hooks.ShowTextImport = [](RecArchivio*, int) {};
-    hooks.ShowArticleImport = [](RecArchivio*, int) {};
-    hooks.ShowFieldActivation = [](RecArchivio*, int) {};
-    hooks.ShowArchiveParameters = [](RecArchivio*) { return false; };
-    hooks.ApplyUserRightsToMenus = [](TForm1&) { return false; };
+    SetHookDefault(hooks.ShowSystemSettings, "ShellServices()", "ShowSystemSettings", [](bool, bool) {});
+    SetHookBaseDefault(hooks.LoadCompanyParameters, "ShellServices()", "LoadCompanyParameters",
+                       [] { CurrentCompanyName.clear(); });
+    SetHookBaseDefault(hooks.LoadCompanyData, "ShellServices()", "LoadCompanyData", [] {});
+    SetHookDefault(hooks.ShowCompanySettings, "ShellServices()", "ShowCompanySettings", [](bool, bool, bool) {});
+    SetHookBaseDefault(hooks.LayDownInstallationData, "ShellServices()", "LayDownInstallationData", [] {});
+    SetHookBaseDefault(hooks.EnabledTransferMask, "ShellServices()", "EnabledTransferMask", [] { return QString(); });
+    SetHookDefault(hooks.ShowTextImport, "ShellServices()", "ShowTextImport", [](RecArchivio*, int) {});
+    SetHookDefault(hooks.ShowArticleImport, "ShellServices()", "ShowArticleImport", [](RecArchivio*, int) {});
+    SetHookDefault(hooks.ShowFieldActivation, "ShellServices()", "ShowFieldActivation", [](RecArchivio*, int) {});
+    SetHookDefault(hooks.ShowArchiveParameters, "ShellServices()", "ShowArchiveParameters",
+                   [](RecArchivio*) { return false; });
+    SetHookDefault(hooks.ApplyUserRightsToMenus, "ShellServices()", "ApplyUserRightsToMenus",
+                   [](TForm1&) { return false; });
     return hooks;
 }
 
@@ -31,6 +35,7 @@ ShellServiceHooks& shellServices()
     return hooks;
 }
 
+const HookTableRegistration registerShellServices("ShellServices()", ShellServices);
 StateResetRegistration resetShellHooks([] { RestoreDefaultShellServices(); });
 
 }  // namespace

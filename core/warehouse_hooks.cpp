@@ -1,6 +1,7 @@
 #include "core/warehouse_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 namespace zel {
 
@@ -9,15 +10,21 @@ namespace {
 WarehouseServiceHooks DefaultWarehouseServices()
 {
     WarehouseServiceHooks hooks;
-    hooks.PostDocumentRowsToStock = [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int,
-                                       const QString&, const QString&, const QString&, const QString&, bool, bool,
-                                       bool, bool, bool, bool) { return false; };
-    hooks.PresetDocumentStockLedgerRewrite = [](int, int, const QString&) {};
-    hooks.RewriteStockLedger = [](bool, bool, const QString&) { return false; };
-    hooks.RewriteStockLedgerBoth = [](bool, bool, const QString&) {};
-    hooks.ShowStockLedgerSearch = [](const QString&, const QString&, int) {};
-    hooks.CollectRowWarehouseNumbers = [] {};
-    hooks.ShowWarehouseMovementDialog = [](int, int, int, bool, const QString&, int, int) { return false; };
+    SetHookDefault(hooks.PostDocumentRowsToStock, "WarehouseServices()", "PostDocumentRowsToStock",
+                   [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int, const QString&,
+                      const QString&, const QString&, const QString&, bool, bool, bool, bool, bool,
+                      bool) { return false; });
+    SetHookDefault(hooks.PresetDocumentStockLedgerRewrite, "WarehouseServices()", "PresetDocumentStockLedgerRewrite",
+                   [](int, int, const QString&) {});
+    SetHookDefault(hooks.RewriteStockLedger, "WarehouseServices()", "RewriteStockLedger",
+                   [](bool, bool, const QString&) { return false; });
+    SetHookDefault(hooks.RewriteStockLedgerBoth, "WarehouseServices()", "RewriteStockLedgerBoth",
+                   [](bool, bool, const QString&) {});
+    SetHookDefault(hooks.ShowStockLedgerSearch, "WarehouseServices()", "ShowStockLedgerSearch",
+                   [](const QString&, const QString&, int) {});
+    SetHookBaseDefault(hooks.CollectRowWarehouseNumbers, "WarehouseServices()", "CollectRowWarehouseNumbers", [] {});
+    SetHookDefault(hooks.ShowWarehouseMovementDialog, "WarehouseServices()", "ShowWarehouseMovementDialog",
+                   [](int, int, int, bool, const QString&, int, int) { return false; });
     return hooks;
 }
 
@@ -29,6 +36,7 @@ WarehouseServiceHooks& warehouseServices()
 
 QString stockPostingRecordPath;
 
+const HookTableRegistration registerWarehouseServices("WarehouseServices()", WarehouseServices);
 StateResetRegistration resetWarehouseHooks([] {
     RestoreDefaultWarehouseServices();
     stockPostingRecordPath.clear();

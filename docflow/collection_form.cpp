@@ -79,9 +79,9 @@ bool ReadStoredCurrentDocument()
     return ReadCurrentDocument() && IsDocumentStored();
 }
 
-CollectionFormServices DefaultServices()
+CollectionFormServiceHooks DefaultServices()
 {
-    CollectionFormServices s;
+    CollectionFormServiceHooks s;
     s.ReadCurrentDocument = ReadStoredCurrentDocument;
     s.IsDocumentOwnerWithMessage = [] { return IsDocumentOwnerWithMessage(); };
     s.RunPosting = RunCollectionPosting;
@@ -92,7 +92,7 @@ CollectionFormServices DefaultServices()
 }
 
 struct CollectionFormState {
-    CollectionFormServices services = DefaultServices();
+    CollectionFormServiceHooks services = DefaultServices();
 };
 CollectionFormState collectionFormState;
 StateResetRegistration resetCollectionForm([] { collectionFormState = CollectionFormState(); });
@@ -136,12 +136,12 @@ QString SettingsMovementCode(bool collection)
 
 }  // namespace
 
-CollectionFormServices& CollectionFormHooks()
+CollectionFormServiceHooks& CollectionFormServices()
 {
     return collectionFormState.services;
 }
 
-void RestoreDefaultCollectionForm()
+void RestoreDefaultCollectionFormServices()
 {
     collectionFormState.services = DefaultServices();
 }
@@ -800,7 +800,7 @@ void TFormIncDoc::ButtonOkClick()
             return;
     }
     if (Shown(CheckApriScadenze) && CheckApriScadenze->isChecked() && instalmentsShown_)
-        CollectionFormHooks().OpenDueDateBook(args_.partyName, GetDueDateRegisterNumber(collection_));
+        CollectionFormServices().OpenDueDateBook(args_.partyName, GetDueDateRegisterNumber(collection_));
     confirmed_ = true;
     accept();
 }
@@ -839,7 +839,7 @@ void TFormIncDoc::ButtonEuroClick()
 
 void TFormIncDoc::ButtonScadenzeClick()
 {
-    CollectionFormHooks().OpenDueDateBook(args_.partyName, GetDueDateRegisterNumber(collection_));
+    CollectionFormServices().OpenDueDateBook(args_.partyName, GetDueDateRegisterNumber(collection_));
     CheckApriScadenze->hide();
     dueDatesAllowed_ = false;
     RefreshLayout();
@@ -1008,7 +1008,7 @@ bool OpenDocumentCollectionForm(const QString& reference, const QString& invoice
     // A collection a kill cut short is completed before the document shows what is still open.
     if (!CompleteInterruptedCollection())
         return false;
-    CollectionFormServices& services = CollectionFormHooks();
+    CollectionFormServiceHooks& services = CollectionFormServices();
     if (!services.ReadCurrentDocument() || !services.IsDocumentOwnerWithMessage())
         return false;
 

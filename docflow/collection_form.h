@@ -26,7 +26,7 @@ namespace zel {
 struct RecArchivio;
 
 // The routines the form calls outside itself, replaceable by tests; the defaults are the program's.
-struct CollectionFormServices {
+struct CollectionFormServiceHooks {
     // The current document's header; false when it cannot be read.
     std::function<bool()> ReadCurrentDocument;
     // False, after its own message, when the user may not change the document.
@@ -35,8 +35,8 @@ struct CollectionFormServices {
     // The due-date book of the side, not paid, searched by the party's name.
     std::function<void(const QString& partyName, int book)> OpenDueDateBook;
 };
-CollectionFormServices& CollectionFormHooks();
-void RestoreDefaultCollectionForm();
+CollectionFormServiceHooks& CollectionFormServices();
+void RestoreDefaultCollectionFormServices();
 
 // The values the form remembers: one set per side, some common, and three in zeuMulti.dat.
 struct CollectionSideMemory {

@@ -57,9 +57,9 @@ bool ReadStoredDocument(bool withRows)
     return true;
 }
 
-CollectionPostingServices DefaultServices()
+CollectionPostingServiceHooks DefaultServices()
 {
-    CollectionPostingServices s;
+    CollectionPostingServiceHooks s;
     s.ReadCurrentDocument = [] { return ReadStoredDocument(false); };
     s.ReadDocumentWithRecovery = [] { return ReadStoredDocument(true); };
     s.IsDocumentOwnerSilent = [] { return IsDocumentOwnerSilent(); };
@@ -73,7 +73,7 @@ CollectionPostingServices DefaultServices()
 }
 
 struct CollectionPostingState {
-    CollectionPostingServices services = DefaultServices();
+    CollectionPostingServiceHooks services = DefaultServices();
     QStringList RememberedAccount2Amounts;
 };
 
@@ -104,12 +104,12 @@ QString FormatTotal(double amount)
 
 QStringList& RememberedAccount2Amounts = collectionPostingState.RememberedAccount2Amounts;
 
-CollectionPostingServices& CollectionPosting()
+CollectionPostingServiceHooks& CollectionPostingServices()
 {
     return collectionPostingState.services;
 }
 
-void RestoreDefaultCollectionPosting()
+void RestoreDefaultCollectionPostingServices()
 {
     collectionPostingState.services = DefaultServices();
 }
@@ -231,7 +231,7 @@ ELEM* partyOf(const CollectionStep& t)
 void planDocumentCollection(const CollectionPostingInput& input, CollectionPostingRun& run, int number,
                             bool postJournal, bool separateLines, bool isLast, CollectionPlan& plan)
 {
-    CollectionPostingServices& services = CollectionPosting();
+    CollectionPostingServiceHooks& services = CollectionPostingServices();
     if (!separateLines)
         isLast = false;
     if (number < 1) {
@@ -532,7 +532,7 @@ bool postCounted(CollectionStep& t, const std::function<int()>& count, const std
 
 void runStep(CollectionStep& t, const std::function<void()>& save)
 {
-    CollectionPostingServices& services = CollectionPosting();
+    CollectionPostingServiceHooks& services = CollectionPostingServices();
     switch (t.kind) {
     case kStepStatement: {
         RecArchivio* archive = partyArchive(t.suppliers);
@@ -671,7 +671,7 @@ bool PostRecordedJournalLines(const QString& recordPath, DocumentPostingRecord& 
     RecordedPostingSteps steps;
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
     steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        CollectionPostingServices& services = CollectionPosting();
+        CollectionPostingServiceHooks& services = CollectionPostingServices();
         using Single = decltype(&PostJournalRegistration);
         if (const Single* single = services.PostJournalRegistration.target<Single>();
             single && *single == &PostJournalRegistration) {

@@ -66,7 +66,7 @@ struct CollectionPostingInput {
 };
 
 // The routines the posting calls, replaceable by tests; the defaults are the program's own.
-struct CollectionPostingServices {
+struct CollectionPostingServiceHooks {
     std::function<bool()> ReadCurrentDocument;
     std::function<bool()> ReadDocumentWithRecovery;
     std::function<bool()> IsDocumentOwnerSilent;
@@ -88,8 +88,8 @@ struct CollectionPostingServices {
     // The note a collection line's mirror adds (JournalMirrorNote), known before anything is written.
     std::function<QString(const JournalRegistrationRequest& request)> MirrorNote;
 };
-CollectionPostingServices& CollectionPosting();
-void RestoreDefaultCollectionPosting();
+CollectionPostingServiceHooks& CollectionPostingServices();
+void RestoreDefaultCollectionPostingServices();
 
 // The amounts typed for account 2, offered again by the next collection form.
 extern QStringList& RememberedAccount2Amounts;

@@ -52,9 +52,9 @@ ReceiptSettings receiptSettings;
 constexpr int kReceiptRowLength = 60;
 constexpr int kReceiptPrintMode = 2;
 
-ReceiptPrintServices DefaultReceiptServices()
+ReceiptServiceHooks DefaultReceiptServices()
 {
-    ReceiptPrintServices s;
+    ReceiptServiceHooks s;
     s.Print = PrintDocumentWithLayout;
     s.ChoosePrinter = ChooseDocumentPrinter;
     s.ShowPreview = ShowRenderedDocumentPreview;
@@ -64,9 +64,9 @@ ReceiptPrintServices DefaultReceiptServices()
     return s;
 }
 
-ReceiptPrintServices& services()
+ReceiptServiceHooks& services()
 {
-    static ReceiptPrintServices s = DefaultReceiptServices();
+    static ReceiptServiceHooks s = DefaultReceiptServices();
     return s;
 }
 
@@ -89,7 +89,7 @@ QString AmountText(double amount)
 
 QString& ReceiptLayoutName = receiptSettings.ReceiptLayoutName;
 
-ReceiptPrintServices& ReceiptServices()
+ReceiptServiceHooks& ReceiptServices()
 {
     return services();
 }
@@ -281,7 +281,7 @@ void TFormRicevuta::RefreshAmountInWords()
 
 void TFormRicevuta::PrintReceipt(bool preview, bool pdf)
 {
-    ReceiptPrintServices& s = services();
+    ReceiptServiceHooks& s = services();
     if (!preview && !pdf && !s.ChoosePrinter())
         return;
     ClearDocumentHeader();

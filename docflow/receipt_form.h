@@ -23,14 +23,14 @@ struct RecArchivio;
 extern QString& ReceiptLayoutName;
 
 // What the receipt form asks of printing; tests put their own in.
-struct ReceiptPrintServices {
+struct ReceiptServiceHooks {
     std::function<void(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)> Print;
     // The system print dialog; false when cancelled.
     std::function<bool()> ChoosePrinter;
     std::function<void()> ShowPreview;
     std::function<bool(const QString& layoutName, int x, int y)> EditLayout;
 };
-ReceiptPrintServices& ReceiptServices();
+ReceiptServiceHooks& ReceiptServices();
 void ResetReceiptServices();
 
 // The counter of the receipts of a year: "NP_Ric" + the year's two digits.

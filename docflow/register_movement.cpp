@@ -192,9 +192,9 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
                     run.statementBefore = count();
                     save();
                 }
-                done = CollectionPosting().PostStatementOperation(archive, party, run.day, run.month, run.year,
-                                                                  run.documentYear, run.statementText, run.reference,
-                                                                  run.dare, run.avere, run.documentNumber, run.book);
+                done = CollectionPostingServices().PostStatementOperation(
+                    archive, party, run.day, run.month, run.year, run.documentYear, run.statementText, run.reference,
+                    run.dare, run.avere, run.documentNumber, run.book);
             }
         }
         if (done)
@@ -254,7 +254,7 @@ void PostRegisteredMovement(const RegisteredMovement& m)
     // A movement left unfinished is completed first: the record holds one.
     if (!CompleteInterruptedRegisteredMovement())
         return;
-    CollectionPostingServices& services = CollectionPosting();
+    CollectionPostingServiceHooks& services = CollectionPostingServices();
     const SideLines& lines = linesOf(m.side);
     const int firstJournalNumber = NextStoredJournalNumber();
     const double amount = ParseNumberOrWarn(m.amountText, DocumentTotalsFormatCode);

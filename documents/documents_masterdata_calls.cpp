@@ -32,7 +32,7 @@ void ShowEditedAvailableQuantity()
 
 void InstallDocumentMasterDataCalls()
 {
-    MasterDataCallHooks& calls = MasterDataCalls();
+    MasterDataOwnerServiceHooks& calls = MasterDataOwnerServices();
     calls.FindArticleByCode = [](const QString& code) { return FindArticle(code, 1); };
     calls.HasBillOfMaterials = HasBillOfMaterials;
     calls.AskNewBatchName = [](const QString& lotCode, QString& lotName) {

@@ -326,7 +326,7 @@ bool ShowArticlePhotoByCode(const QString& code)
     RecArchivio* articles = ArticlesArchive.get();
     if (!articles)
         return false;
-    ELEM* article = MasterDataCalls().FindArticleByCode(code);
+    ELEM* article = MasterDataOwnerServices().FindArticleByCode(code);
     articles->PElemtr = article;
     if (!article)
         return false;

@@ -36,7 +36,7 @@ constexpr int kEditorLogArea = 1;
 
 void WriteQuantityMovement(const ArticleQuantityChange& change)
 {
-    MasterDataCalls().AppendQuantityChangeMovement(change.type, TodayDay, TodayMonth, TodayYear, QString(), change.oldQuantity,
+    MasterDataOwnerServices().AppendQuantityChangeMovement(change.type, TodayDay, TodayMonth, TodayYear, QString(), change.oldQuantity,
                                  change.newQuantity, change.code, change.description, change.unit, QString(),
                                  change.cause);
 }

@@ -1,6 +1,7 @@
 #include "masterdata/masterdata_calls.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 
 #include <array>
 
@@ -10,34 +11,40 @@ namespace {
 
 std::array<RecordEditorHandler, kRecordEditorCommandCount> editorRows;
 
-MasterDataCallHooks DefaultCalls()
+MasterDataOwnerServiceHooks DefaultCalls()
 {
-    MasterDataCallHooks hooks;
-    hooks.FindArticleByCode = [](const QString&) -> ELEM* { return nullptr; };
-    hooks.HasBillOfMaterials = [](int) { return false; };
-    hooks.AskNewBatchName = [](const QString&, QString&) { return false; };
-    hooks.ShowGoodsDestinations = [](const QString&, const QString&, const QString&, QString&, bool&) { return false; };
-    hooks.ChooseReceiptPaymentType = [](const QString&, const QString&, const QString&, QString&, bool, QString&) {
-        return false;
-    };
-    hooks.OpenSearchGroups = [](int, int, int, int, QString&) { return -3; };
-    hooks.HasArchiveSearchGroups = [](int) { return false; };
-    hooks.ChooseSupplierJournalEntries = [](RecArchivio*, const QString&, const QString&, QString&) { return false; };
-    hooks.ShowPhotoCatalogue = [](RecArchivio*, bool) { return false; };
-    hooks.AppendQuantityChangeMovement = [](int, int, int, int, const QString&, const QString&, const QString&,
-                                            const QString&, const QString&, const QString&, const QString&,
-                                            const QString&) {};
+    MasterDataOwnerServiceHooks hooks;
+    SetHookBaseDefault(hooks.FindArticleByCode, "MasterDataOwnerServices()", "FindArticleByCode",
+                       [](const QString&) -> ELEM* { return nullptr; });
+    SetHookBaseDefault(hooks.HasBillOfMaterials, "MasterDataOwnerServices()", "HasBillOfMaterials",
+                       [](int) { return false; });
+    SetHookDefault(hooks.AskNewBatchName, "MasterDataOwnerServices()", "AskNewBatchName",
+                   [](const QString&, QString&) { return false; });
+    SetHookDefault(hooks.ShowGoodsDestinations, "MasterDataOwnerServices()", "ShowGoodsDestinations",
+                   [](const QString&, const QString&, const QString&, QString&, bool&) { return false; });
+    SetHookDefault(hooks.ChooseReceiptPaymentType, "MasterDataOwnerServices()", "ChooseReceiptPaymentType",
+                   [](const QString&, const QString&, const QString&, QString&, bool, QString&) { return false; });
+    SetHookDefault(hooks.OpenSearchGroups, "MasterDataOwnerServices()", "OpenSearchGroups",
+                   [](int, int, int, int, QString&) { return -3; });
+    SetHookBaseDefault(hooks.HasArchiveSearchGroups, "MasterDataOwnerServices()", "HasArchiveSearchGroups",
+                       [](int) { return false; });
+    SetHookDefault(hooks.ChooseSupplierJournalEntries, "MasterDataOwnerServices()", "ChooseSupplierJournalEntries",
+                   [](RecArchivio*, const QString&, const QString&, QString&) { return false; });
+    SetHookDefault(hooks.AppendQuantityChangeMovement, "MasterDataOwnerServices()", "AppendQuantityChangeMovement",
+                   [](int, int, int, int, const QString&, const QString&, const QString&, const QString&,
+                      const QString&, const QString&, const QString&, const QString&) {});
     return hooks;
 }
 
-MasterDataCallHooks& installed()
+MasterDataOwnerServiceHooks& installed()
 {
-    static MasterDataCallHooks hooks = DefaultCalls();
+    static MasterDataOwnerServiceHooks hooks = DefaultCalls();
     return hooks;
 }
 
+const HookTableRegistration registerMasterDataOwnerServices("MasterDataOwnerServices()", MasterDataOwnerServices);
 const StateResetRegistration resetCalls([] {
-    RestoreDefaultMasterDataCalls();
+    RestoreDefaultMasterDataOwnerServices();
     editorRows = {};
 });
 
@@ -59,12 +66,12 @@ void RunRecordEditorCommand(RecordEditorCommand id)
         run();
 }
 
-MasterDataCallHooks& MasterDataCalls()
+MasterDataOwnerServiceHooks& MasterDataOwnerServices()
 {
     return installed();
 }
 
-void RestoreDefaultMasterDataCalls()
+void RestoreDefaultMasterDataOwnerServices()
 {
     installed() = DefaultCalls();
 }

@@ -6,7 +6,7 @@
 // - the record editor's commands that open another subsystem's window on the edited element are
 //   rows the owner adds (AddRecordEditorCommand); the editor runs the row of its identifier;
 // - a window or a file of another subsystem that the master data needs in the middle of its own
-//   work is a hook (MasterDataCalls()), a std::function with a default that does the least.
+//   work is a hook (MasterDataOwnerServices()), a std::function with a default that does the least.
 // The state reset brings the defaults back and empties the rows; a test sets what it needs.
 
 #include <QString>
@@ -38,7 +38,7 @@ bool HasRecordEditorCommand(RecordEditorCommand id);
 // Runs the owner's row; without one (a test of the master data alone) nothing happens.
 void RunRecordEditorCommand(RecordEditorCommand id);
 
-struct MasterDataCallHooks {
+struct MasterDataOwnerServiceHooks {
     // The article of a code (FindArticle mode 1 of the documents). Default: none.
     std::function<ELEM*(const QString& code)> FindArticleByCode;
     // Whether the article of the internal code has a bill of materials. Default: false.
@@ -67,8 +67,6 @@ struct MasterDataCallHooks {
     // chosenText. Default: false.
     std::function<bool(RecArchivio* archive, const QString& entryText, const QString& party, QString& chosenText)>
         ChooseSupplierJournalEntries;
-    // The photo catalogue of the selected elements; true when a picture was picked. Default: false.
-    std::function<bool(RecArchivio* archive, bool showPrint)> ShowPhotoCatalogue;
     // The movement in the stock files of an article whose current quantity changed by hand (as
     // AppendQuantityChangeMovement of the warehouse). Default: nothing written.
     std::function<void(int type, int day, int month, int year, const QString& quantityText,
@@ -78,7 +76,7 @@ struct MasterDataCallHooks {
         AppendQuantityChangeMovement;
 };
 
-MasterDataCallHooks& MasterDataCalls();
-void RestoreDefaultMasterDataCalls();
+MasterDataOwnerServiceHooks& MasterDataOwnerServices();
+void RestoreDefaultMasterDataOwnerServices();
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include "archive/table_window.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/printing_hooks.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 #include "masterdata/masterdata_calls.h"
@@ -19,9 +20,9 @@ namespace zel {
 
 namespace {
 
-ShortcutSearchCalls shortcutSearchCalls;
+ShortcutSearchServiceHooks shortcutSearchCalls;
 
-const StateResetRegistration resetShortcutSearchCalls([] { shortcutSearchCalls = ShortcutSearchCalls(); });
+const StateResetRegistration resetShortcutSearchCalls([] { shortcutSearchCalls = ShortcutSearchServiceHooks(); });
 
 bool IsField(const RecArchivio* archive, int field)
 {
@@ -46,24 +47,25 @@ int ChooseSearchGroup(const RecArchivio* archive)
         return shortcutSearchCalls.chooseSearchGroup(archive);
     // Archive mode with the button that goes on to the search without a group.
     QString chosen;
-    return MasterDataCalls().OpenSearchGroups(archive->NUMARCH, 0, 1, 0, chosen);
+    return MasterDataOwnerServices().OpenSearchGroups(archive->NUMARCH, 0, 1, 0, chosen);
 }
 
 bool ArticleHasBillOfMaterials(int internalCode)
 {
-    return shortcutSearchCalls.hasBillOfMaterials ? shortcutSearchCalls.hasBillOfMaterials(internalCode)
-                                                   : MasterDataCalls().HasBillOfMaterials(internalCode);
+    return MasterDataOwnerServices().HasBillOfMaterials(internalCode);
 }
 
 bool PhotoCataloguePicked(RecArchivio* archive, bool showPrint)
 {
-    return shortcutSearchCalls.showPhotoCatalogue ? shortcutSearchCalls.showPhotoCatalogue(archive, showPrint)
-                                                   : MasterDataCalls().ShowPhotoCatalogue(archive, showPrint);
+    return PrintingServices().ShowPhotoCatalogue(archive, showPrint);
 }
 
 }  // namespace
 
-ShortcutSearchCalls& ShortcutSearchRoutines = shortcutSearchCalls;
+ShortcutSearchServiceHooks& ShortcutSearchServices()
+{
+    return shortcutSearchCalls;
+}
 
 bool QuickSearchMatches(const QString& fieldText, const QString& key)
 {
@@ -85,7 +87,7 @@ bool ArchiveHasSearchGroups(const RecArchivio* archive)
     if (!archive)
         return false;
     return shortcutSearchCalls.hasSearchGroups ? shortcutSearchCalls.hasSearchGroups(archive)
-                                               : MasterDataCalls().HasArchiveSearchGroups(archive->NUMARCH);
+                                               : MasterDataOwnerServices().HasArchiveSearchGroups(archive->NUMARCH);
 }
 
 int ShowElementsOfSearchGroup(RecArchivio* archive, int group)

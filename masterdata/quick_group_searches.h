@@ -14,18 +14,16 @@ namespace zel {
 class TFormRicer;
 struct RecArchivio;
 
-// The routines of other subsystems these searches call. Empty: the subsystem's own; a test puts
+// The windows these searches open. Empty: the master data's own; a test puts
 // its own.
-struct ShortcutSearchCalls {
+struct ShortcutSearchServiceHooks {
     // The quick-search table: true when the user chose, the chosen marks in marks.
     std::function<bool(const RecArchivio* archive, QString& marks)> pickQuickSearchMarks;
     // The groups window: a group number, -1 (go on without a group) or another negative code.
     std::function<int(const RecArchivio* archive)> chooseSearchGroup;
     std::function<bool(const RecArchivio* archive)> hasSearchGroups;
-    std::function<bool(int internalCode)> hasBillOfMaterials;
-    std::function<bool(RecArchivio* archive, bool showPrint)> showPhotoCatalogue;
 };
-extern ShortcutSearchCalls& ShortcutSearchRoutines;
+ShortcutSearchServiceHooks& ShortcutSearchServices();
 
 // Below this total "D. Base" runs unasked; from the other one on it asks first.
 inline constexpr int kBomAskLimit = 6000;

@@ -397,7 +397,7 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                 const QString newQuantity = GetArchiveFieldText(archive, text, target).trimmed();
                 if (newQuantity != oldQuantity) {
                     const auto& append = QuickModifyQuantityMovement ? QuickModifyQuantityMovement
-                                                                     : MasterDataCalls().AppendQuantityChangeMovement;
+                                                                     : MasterDataOwnerServices().AppendQuantityChangeMovement;
                     append(
                         kQuantityChangeMovement, TodayDay, TodayMonth, TodayYear, QString(), oldQuantity, newQuantity,
                         GetPredefinedValue(archive, text, FieldRole::ArticleCode).trimmed(),

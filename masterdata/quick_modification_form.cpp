@@ -325,13 +325,13 @@ void TFormArModR::BitBtnTabellaClick()
         return;
     if (target == archive_->DAT.iNcCatRic && ArchiveHasSearchGroups(archive_)) {
         QString chosen;
-        if (MasterDataCalls().OpenSearchGroups(archive_->NUMARCH, 1, 0, 0, chosen) >= 0)
+        if (MasterDataOwnerServices().OpenSearchGroups(archive_->NUMARCH, 1, 0, 0, chosen) >= 0)
             EditValore->setText(chosen);
         return;
     }
     if (archive_->DAT.iNcRegPnot > 0 && target == archive_->DAT.iNcRegPnot) {
         QString chosen;
-        if (MasterDataCalls().ChooseSupplierJournalEntries(archive_, EditValore->text(), QString(), chosen))
+        if (MasterDataOwnerServices().ChooseSupplierJournalEntries(archive_, EditValore->text(), QString(), chosen))
             EditValore->setText(chosen);
         return;
     }

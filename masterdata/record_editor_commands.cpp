@@ -290,7 +290,7 @@ void ShowFieldTable(bool requireTable, bool privateTable)
     QString chosenComment;
     const bool partyArchive = archive->TipoArc7 == AClienti7 || archive->TipoArc7 == AFornitori7;
     if (partyArchive && archive->DAT.NcIncPag > 0 && f == roleField(archive->DAT.NcIncPag)) {
-        chosen = MasterDataCalls().ChooseReceiptPaymentType(field.NomeCampo, tableName, current, choice,
+        chosen = MasterDataOwnerServices().ChooseReceiptPaymentType(field.NomeCampo, tableName, current, choice,
                                                             archive->TipoArc7 == AClienti7, chosenComment);
     } else {
         if (requireTable && !CheckFieldTableExists(archive->DatiCampi, f))
@@ -335,7 +335,7 @@ void PickSearchGroup()
         return;
     int chosen = -1;
     QString text;
-    WrapEditorCall([&] { chosen = MasterDataCalls().OpenSearchGroups(s.archive->NUMARCH, 1, 0, 0, text); });
+    WrapEditorCall([&] { chosen = MasterDataOwnerServices().OpenSearchGroups(s.archive->NUMARCH, 1, 0, 0, text); });
     if (chosen >= 0 && IsEditorField(s.archive->DAT.iNcCatRic)) {
         SetEditedFieldValue(s.archive->DAT.iNcCatRic, text);
         RefreshPages();
@@ -360,7 +360,7 @@ void ShowGoodsDestinations()
     bool chosen = false;
     bool tableSaved = false;
     WrapEditorCall([&] {
-        chosen = MasterDataCalls().ShowGoodsDestinations(QStringLiteral("Tabella delle Destinazioni Merce"), table,
+        chosen = MasterDataOwnerServices().ShowGoodsDestinations(QStringLiteral("Tabella delle Destinazioni Merce"), table,
                                                          current, result, tableSaved);
     });
     if (!chosen)
@@ -510,7 +510,7 @@ void CreateProductionLot()
         return;
     bool confirmed = false;
     QString chosenName;
-    WrapEditorCall([&] { confirmed = MasterDataCalls().AskNewBatchName(BuildLotCodeFromDate(QString()), chosenName); });
+    WrapEditorCall([&] { confirmed = MasterDataOwnerServices().AskNewBatchName(BuildLotCodeFromDate(QString()), chosenName); });
     if (!confirmed)
         return;
     const QString lotName = chosenName.trimmed();
@@ -712,7 +712,7 @@ void ShowEditorJournalAccounts()
     bool chosen = false;
     QString text;
     WrapEditorCall([&] {
-        chosen = MasterDataCalls().ChooseSupplierJournalEntries(s.archive, entry, roleValue(kRoleCode), text);
+        chosen = MasterDataOwnerServices().ChooseSupplierJournalEntries(s.archive, entry, roleValue(kRoleCode), text);
     });
     if (chosen && IsEditorField(n) && EditorInEditMode()) {
         SetEditedFieldValue(n, text);

@@ -92,9 +92,9 @@ bool MatchesPeriodFilter(const TFormFattSt& form)
 
 namespace {
 
-DispatchRunServices DefaultDispatchServices()
+DispatchServiceHooks DefaultDispatchServices()
 {
-    DispatchRunServices s;
+    DispatchServiceHooks s;
     s.PrintDocumentWithLayout = PrintDocumentWithLayout;
     s.PostStatementOperation = PostStatementOperation;
     s.PostDocumentDueDates = PostDocumentDueDates;
@@ -120,9 +120,9 @@ DispatchRunServices DefaultDispatchServices()
     return s;
 }
 
-DispatchRunServices& dispatchServices()
+DispatchServiceHooks& dispatchServices()
 {
-    static DispatchRunServices services = DefaultDispatchServices();
+    static DispatchServiceHooks services = DefaultDispatchServices();
     return services;
 }
 
@@ -130,7 +130,7 @@ StateResetRegistration resetDispatchServices([] { RestoreDefaultDispatchServices
 
 }  // namespace
 
-DispatchRunServices& DispatchServices()
+DispatchServiceHooks& DispatchServices()
 {
     return dispatchServices();
 }
@@ -322,7 +322,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     else
         ShowWaitMessage(verb + QStringLiteral(" documento ") + FormatInteger(range.first));
     const int step = std::clamp((range.last - range.first + 1) / 30, 1, 5);
-    DispatchRunServices& services = DispatchServices();
+    DispatchServiceHooks& services = DispatchServices();
     const bool stockBox = checked(form.CheckBox1_Mag);
     const bool statementBox = checked(form.CheckBox2_Eco);
     const bool dueDatesBox = checked(form.CheckBox4_Sca);
@@ -560,7 +560,7 @@ void PostRangeAfterDispatch(TFormFattSt& form)
 
 void PrintOneDispatchedDocument(TFormFattSt& form, const QString& layoutName, bool withFilconad)
 {
-    DispatchRunServices& services = DispatchServices();
+    DispatchServiceHooks& services = DispatchServices();
     ThickPreviewLines = false;
     // A page that could not be drawn was reported; a half-drawn preview is not shown as the document.
     if (!services.PrintDocumentWithLayout(layoutName, true, false, 0, true))

@@ -31,7 +31,7 @@ struct DispatchMailOutcome {
 
 // The routines of the other subsystems that the runs call, in one place so that a test can put
 // recording ones in their place. The stock posting goes through the warehouse hooks.
-struct DispatchRunServices {
+struct DispatchServiceHooks {
     // True when every page was drawn.
     std::function<bool(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)>
         PrintDocumentWithLayout;
@@ -60,7 +60,7 @@ struct DispatchRunServices {
     // The custom FILCONAD record layouts, "|"-separated.
     std::function<QString()> ChooseFilconadCustomLayout;
 };
-DispatchRunServices& DispatchServices();
+DispatchServiceHooks& DispatchServices();
 void RestoreDefaultDispatchServices();
 
 // With a period chosen: 1 to the last number (the period filter on); else the single number or

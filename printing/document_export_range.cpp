@@ -33,9 +33,9 @@ void ReportUnwritten(const QString& path)
 
 namespace {
 
-ExportWriterServices DefaultExportWriters()
+ExportWriterServiceHooks DefaultExportWriters()
 {
-    ExportWriterServices w;
+    ExportWriterServiceHooks w;
     w.ExportDocumentOwnFormat = ExportDocumentOwnFormat;
     w.ExportDocumentToEasyfattXml = ExportDocumentToEasyfattXml;
     w.ExportDocumentToAccountingFixed = ExportDocumentToAccountingFixed;
@@ -45,22 +45,22 @@ ExportWriterServices DefaultExportWriters()
     return w;
 }
 
-ExportWriterServices& exportWriters()
+ExportWriterServiceHooks& exportWriters()
 {
-    static ExportWriterServices writers = DefaultExportWriters();
+    static ExportWriterServiceHooks writers = DefaultExportWriters();
     return writers;
 }
 
-StateResetRegistration resetExportWriters([] { RestoreDefaultExportWriters(); });
+StateResetRegistration resetExportWriters([] { RestoreDefaultExportWriterServices(); });
 
 }  // namespace
 
-ExportWriterServices& ExportWriters()
+ExportWriterServiceHooks& ExportWriterServices()
 {
     return exportWriters();
 }
 
-void RestoreDefaultExportWriters()
+void RestoreDefaultExportWriterServices()
 {
     exportWriters() = DefaultExportWriters();
 }
@@ -70,7 +70,7 @@ int ExportDocumentRange(const ExportRangeRequest& request)
     if (request.last < request.first)
         return 0;
     const int item = request.item;
-    ExportWriterServices& writers = ExportWriters();
+    ExportWriterServiceHooks& writers = ExportWriterServices();
     RecArchivio* partyArchive = IsPurchaseDocumentKind(CurrentDocumentKind) ? SuppliersArchive.get()
                                                                             : CustomersArchive.get();
     StartAccountingExportRun();

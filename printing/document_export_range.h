@@ -12,7 +12,7 @@ namespace zel {
 struct RecArchivio;
 
 // The writers of the export items, in one place so that a test can record what each is handed.
-struct ExportWriterServices {
+struct ExportWriterServiceHooks {
     std::function<bool(RecArchivio* partyArchive, const QString& path)> ExportDocumentOwnFormat;
     // phase 0 single, 1 first of a range, 2 further, 3 closes the range file.
     std::function<bool(RecArchivio* partyArchive, const QString& path, int phase)> ExportDocumentToEasyfattXml;
@@ -24,8 +24,8 @@ struct ExportWriterServices {
                        bool append)>
         ExportDocumentToAccounting;
 };
-ExportWriterServices& ExportWriters();
-void RestoreDefaultExportWriters();
+ExportWriterServiceHooks& ExportWriterServices();
+void RestoreDefaultExportWriterServices();
 
 struct ExportRangeRequest {
     int item = 0;  // 0..7 as the export list

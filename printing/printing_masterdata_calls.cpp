@@ -5,14 +5,12 @@
 #include "masterdata/masterdata_calls.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/record_editor_session.h"
-#include "printing/photo_catalogue.h"
 #include "printing/print_commands.h"
 
 namespace zel {
 
 void InstallPrintingMasterDataCalls()
 {
-    MasterDataCalls().ShowPhotoCatalogue = ShowPhotoCatalogue;
     AddRecordEditorCommand(RecordEditorCommand::Labels, [] {
         if (RecArchivio* archive = EditorSession.archive)
             WrapEditorCall([&] {

@@ -115,26 +115,21 @@ bool hasPriceBandFields()
 }  // namespace
 
 // Colours, alignment and the typed mark of the cell being edited.
-class BomCellDelegate : public CommitFirstDelegate {
+class BomCellDelegate : public StyledCellDelegate {
 public:
     explicit BomCellDelegate(TFormProduz* form)
-        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
+        : StyledCellDelegate(
+              [form](QStyleOptionViewItem* option, const QModelIndex& index) {
+                  if (isRightAligned(index.column()))
+                      option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+                  if (index.column() == kBomNumberColumn)
+                      return;
+                  option->palette.setColor(QPalette::Text, form->CellTextColour(index.column()));
+                  option->backgroundBrush = form->CellBackground(index.row(), index.column());
+              },
+              [form](int key) { form->GridKeyEnter(key); }, form),
+          form_(form)
     {
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        if (isRightAligned(index.column()))
-            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-        if (index.column() == kBomNumberColumn)
-            return;
-        option->palette.setColor(QPalette::Text, form_->CellTextColour(index.column()));
-        option->backgroundBrush = form_->CellBackground(index.row(), index.column());
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -338,9 +333,7 @@ void TFormProduz::BuildMenus()
     MainMenu = new QMenuBar(this);
     layout()->setMenuBar(MainMenu);
     auto add = [this](QMenu* menu, const QString& caption, auto handler) {
-        QAction* a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return AddMenuItem(this, menu, caption, handler);
     };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("Salva ed esci"), [this] { OkClick(); });
@@ -789,16 +782,10 @@ void TFormProduz::GridKeyEnter(int key)
 
 bool TFormProduz::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            GridKeyEnter(key->key());
+    if (watched == StringGrid1) {
+        if (TakeRowGridKey(StringGrid1, event, kBomCodeColumn, kBomDescriptionColumn, typed_,
+                           [this](int key) { GridKeyEnter(key); }))
             return true;
-        }
-        const int column = StringGrid1->currentColumn();
-        if (!key->text().isEmpty() && key->text().at(0).unicode() >= 48
-            && (column == kBomCodeColumn || column == kBomDescriptionColumn))
-            typed_ = true;
     } else if (watched == RichEditHelp->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         ShowCurrentHelpText();
         return true;

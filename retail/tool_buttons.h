@@ -1,8 +1,11 @@
 #pragma once
 
-// The text-only tool buttons of the retail windows' tool bars, built as one row, and the article
-// commands those windows share (insert a new article, modify the one searched).
+// The text-only tool buttons of the retail windows' tool bars, built as one row, their menu items,
+// the key handling of their row grids, and the article commands those windows share (insert a new
+// article, modify the one searched).
 
+#include <QAction>
+#include <QMenu>
 #include <QObject>
 #include <QString>
 #include <QToolBar>
@@ -13,9 +16,27 @@
 #include <initializer_list>
 #include <utility>
 
+class QEvent;
+class QTableWidget;
+
 namespace zel {
 
 struct RecArchivio;
+
+// A menu item calling handler on owner when chosen.
+template <typename Owner, typename Handler>
+QAction* AddMenuItem(Owner* owner, QMenu* menu, const QString& caption, Handler handler)
+{
+    QAction* action = menu->addAction(caption);
+    QObject::connect(action, &QAction::triggered, owner, handler);
+    return action;
+}
+
+// A key pressed on a row grid of articles: Enter and Return go to onEnter and are taken (true); a
+// printable key on the code or description column sets typed, so that the commit looks the article
+// up. Any other event is left to the form.
+bool TakeRowGridKey(QTableWidget* grid, QEvent* event, int codeColumn, int descriptionColumn, bool& typed,
+                    const std::function<void(int key)>& onEnter);
 
 // A tool button showing its caption, with the hint as tool tip, calling handler on owner when clicked.
 template <typename Owner, typename Handler>

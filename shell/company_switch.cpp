@@ -119,7 +119,7 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
         return;
     if (form)
         form->SaveToolbarChoice();
-    StartupActions().CloseWorkspace();
+    StartupActionServices().CloseWorkspace();
     // Gone before the next company's windows can meet them.
     RemoveSuspendedRunsOfTheClosedCompany();
 
@@ -134,7 +134,7 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
     for (const QString& name : names)
         RestoreCompanySettingsFile(SysFolder, name, ArchiveRootFolder);
 
-    StartupActions().StartWorkspace();
+    StartupActionServices().StartWorkspace();
     if (!SameHeaderForAllCompanies)
         LoadCompanyData();
 
@@ -150,10 +150,10 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
     }
     HideWaitWindow();
     // The company opened may hold a conversion or restore cut short.
-    if (StartupActions().CheckWorkLeftUnderWay)
-        StartupActions().CheckWorkLeftUnderWay();
-    if (StartupActions().CompleteStationPostings)
-        StartupActions().CompleteStationPostings();
+    if (StartupActionServices().CheckWorkLeftUnderWay)
+        StartupActionServices().CheckWorkLeftUnderWay();
+    if (StartupActionServices().CompleteStationPostings)
+        StartupActionServices().CompleteStationPostings();
     // Bare names, as the programs that leave them write them: on Linux the two spellings are two files.
     for (const char* name : kCompanyTemporaryFiles)
         QFile::remove(QString::fromLatin1(name));
@@ -169,8 +169,8 @@ bool SelectCompanyCommand(TForm1& form, bool atStart)
         return true;
 
     // 2.
-    StartupActions().LogMainEvent(QStringLiteral("Fine Cambio Azienda"), kEventCompanyChangeEnd);
-    StartupActions().FlushLogs();
+    StartupActionServices().LogMainEvent(QStringLiteral("Fine Cambio Azienda"), kEventCompanyChangeEnd);
+    StartupActionServices().FlushLogs();
 
     // 3. The chosen number and name are stored first: the workspace reads them again as it opens,
     // and the next start opens this company as the folder file does.
@@ -185,8 +185,8 @@ bool SelectCompanyCommand(TForm1& form, bool atStart)
     // 5.
     bool result = true;
     const bool skipLogin = !atStart && UserWasLoggedIn && SkipLoginOnCompanySwitch;
-    if (skipLogin || StartupActions().Login(false)) {
-        StartupActions().LogMainEvent(QStringLiteral("Avvio altra Azienda"), kEventOtherCompanyStart);
+    if (skipLogin || StartupActionServices().Login(false)) {
+        StartupActionServices().LogMainEvent(QStringLiteral("Avvio altra Azienda"), kEventOtherCompanyStart);
         form.UpdateMainCaption();
     } else {
         form.CloseWithoutConfirmation();

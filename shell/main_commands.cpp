@@ -172,7 +172,7 @@ void RunMainCommand(TForm1& form, CommandId id, int tag)
         ShowError(QString::fromLocal8Bit(error.what()));
     }
     if (command.log == CommandLog::Always)
-        StartupActions().LogMainEvent(command.logText, command.logCode);
+        StartupActionServices().LogMainEvent(command.logText, command.logCode);
     else if (command.log == CommandLog::WhenSaved)
         LogMenuCommand(RecordEditorSaved, command.logText, command.logCode);
     RunCommandRefresh(form, command.after);
@@ -181,7 +181,7 @@ void RunMainCommand(TForm1& form, CommandId id, int tag)
 void LogMenuCommand(bool flag, const QString& text, int code)
 {
     if (flag)
-        StartupActions().LogMainEvent(text, code);
+        StartupActionServices().LogMainEvent(text, code);
 }
 
 }  // namespace zel

@@ -786,7 +786,7 @@ void TForm1::RunTimedBackup()
         return;
     // Disarmed first: the backup may take longer than a tick, and runs once per arming.
     ArmDailyBackupTimer(false);
-    StartupActions().PeriodicBackup(0);
+    StartupActionServices().PeriodicBackup(0);
 }
 
 void TForm1::Timer_EcomTimer()
@@ -799,7 +799,7 @@ void TForm1::RunScheduledEcommerceExport()
 {
     EcommerceSchedule::Actions actions;
     actions.disarm = [this] { ArmEcommerceTimer(false); };
-    actions.runExport = [] { StartupActions().EcommerceExport(true, EcommerceAskConfirmation); };
+    actions.runExport = [] { StartupActionServices().EcommerceExport(true, EcommerceAskConfirmation); };
     ecommerceSchedule_.RunScheduledEcommerceExport(DayMilliseconds(TimeOfDay()), actions);
 }
 

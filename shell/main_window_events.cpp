@@ -78,7 +78,7 @@ void TForm1::FormCreate(const StartInfo& info)
 
     // 5. The workspace.
     ShowWaitMessage(QStringLiteral("Avvio programma"));
-    StartupActions().StartWorkspace();
+    StartupActionServices().StartWorkspace();
     if (ExitRequested)
         return;
     LoadMainWindowSettings();
@@ -111,7 +111,7 @@ void TForm1::FormShow()
     }
 
     // 2.
-    StartupActions().LogMainEvent(QStringLiteral("Avvio programma"), kEventProgramStart);
+    StartupActionServices().LogMainEvent(QStringLiteral("Avvio programma"), kEventProgramStart);
     // The shared table form's grid gives the base size; a pixel-sized font keeps the application's.
     const int tableGridSize = TableWindow().StringGrid1_Vis->font().pointSize();
     BaseGridFontSize = tableGridSize > 0 ? tableGridSize : QApplication::font().pointSize();
@@ -143,18 +143,18 @@ void TForm1::FormShow()
     // 6. Due-date reminder: the list, then the end.
     DueDateReminderMode = DueDateReminderOnly() && dueDateArgument_;
     if (DueDateReminderMode) {
-        StartupActions().DueDateBook(true, false, kDueDateFilterStartUp);
+        StartupActionServices().DueDateBook(true, false, kDueDateFilterStartUp);
         CloseWithoutConfirmation();
         return;
     }
 
     // 7. Company or login.
     if (IsMultiCompanyActive() && InstallationType == 1) {
-        if (!StartupActions().SelectCompany(*this, true))
+        if (!StartupActionServices().SelectCompany(*this, true))
             return;
     } else {
         EnableMainMenus(*this, false);
-        if (!StartupActions().Login(false)) {
+        if (!StartupActionServices().Login(false)) {
             CloseWithoutConfirmation();
             return;
         }
@@ -166,7 +166,7 @@ void TForm1::FormShow()
     // 8. Integrity check, never on the very first start.
     if (SingleUserOrServer()) {
         if (IntegrityCheckPrimed) {
-            StartupActions().IntegrityCheck(0);
+            StartupActionServices().IntegrityCheck(0);
         } else {
             // Written at once: the next start must find it whatever happens to this run.
             IntegrityCheckPrimed = true;
@@ -177,28 +177,28 @@ void TForm1::FormShow()
     // 9. Batch export.
     if (EcommerceBatchMode) {
         if (EcommerceInBatch && EcommerceAutoExport)
-            StartupActions().EcommerceExport(true, false);
+            StartupActionServices().EcommerceExport(true, false);
         CloseWithoutConfirmation();
         return;
     }
 
     // 10. Start of the day.
     if (EcommerceAtStart && EcommerceAutoExport)
-        StartupActions().EcommerceExport(true, EcommerceAskConfirmation);
+        StartupActionServices().EcommerceExport(true, EcommerceAskConfirmation);
     if (BackupAtStart)
-        StartupActions().PeriodicBackup(0);
+        StartupActionServices().PeriodicBackup(0);
     if (ShowDueDatesAtStart())
-        StartupActions().DueDateBook(true, false, kDueDateFilterStartUp);
+        StartupActionServices().DueDateBook(true, false, kDueDateFilterStartUp);
 
     // 11. First run.
     if (InstallationType == 2) {
-        StartupActions().RewriteParameterFiles();
-        StartupActions().RewriteDueDateBooks();
+        StartupActionServices().RewriteParameterFiles();
+        StartupActionServices().RewriteDueDateBooks();
     }
 
     // 12.
     InitQuantityFilesOnce();
-    StartupActions().TrimLogs();
+    StartupActionServices().TrimLogs();
 
     // 13.
     UpdateUserSlotMenus(*this, 2);
@@ -219,7 +219,7 @@ void InitQuantityFilesOnce()
         if (!ledgerFound && enoughArticles) {
             const bool search = ArticleSearchInWarehouseMenu;
             ArticleSearchInWarehouseMenu = false;
-            StartupActions().InventoryComputation(1, false, true, false);
+            StartupActionServices().InventoryComputation(1, false, true, false);
             ArticleSearchInWarehouseMenu = search;
         }
     }
@@ -240,36 +240,37 @@ void TForm1::FormActivate()
 
     // Before anything else works on the data: a conversion or restore that an earlier run left
     // half done.
-    if (StartupActions().CheckWorkLeftUnderWay)
-        StartupActions().CheckWorkLeftUnderWay();
+    if (StartupActionServices().CheckWorkLeftUnderWay)
+        StartupActionServices().CheckWorkLeftUnderWay();
     if (OldBillsOfMaterialsPending && SingleUserOrServer()) {
         OldBillsOfMaterialsPending = false;
-        StartupActions().ConvertOldBillOfMaterials();
+        StartupActionServices().ConvertOldBillOfMaterials();
     }
     // Then what a kill left of this station's postings, before the user works on the data again.
-    if (StartupActions().CompleteStationPostings)
-        StartupActions().CompleteStationPostings();
+    if (StartupActionServices().CompleteStationPostings)
+        StartupActionServices().CompleteStationPostings();
 
     const QString programDate = GetProgramFileDateText();
     const QString userData = FindExistingPath(JoinOtherFilesFolder(QStringLiteral("DatiUtente.txt")));
     if (QFile::exists(userData)) {
-        StartupActions().CompanySettings(1, 0);
+        StartupActionServices().CompanySettings(1, 0);
         QFile::remove(userData);
     } else {
         QString whatsNew;
         ShowWhatsNewFileName(whatsNew);
         if (ProgramDateStamp != programDate && !programDate.isEmpty()
             && GetFileDateText(whatsNew) == programDate)
-            StartupActions().ShowRichTextFile(QStringLiteral("Ultimi aggiornamenti"), FindExistingPath(whatsNew));
+            StartupActionServices().ShowRichTextFile(QStringLiteral("Ultimi aggiornamenti"),
+                                                     FindExistingPath(whatsNew));
     }
     ProgramDateStamp = programDate;
 
     if (ShowAboutAtStart)
-        StartupActions().ShowAboutBox();
+        StartupActionServices().ShowAboutBox();
 
     const QString welcome = FindExistingPath(JoinOtherFilesFolder(QStringLiteral("PgBenvenuto.txt")));
     if (QFile::exists(welcome)) {
-        StartupActions().OpenUrl(QUrl(kWelcomePageUrl));
+        StartupActionServices().OpenUrl(QUrl(kWelcomePageUrl));
         QFile::remove(welcome);
     }
 }
@@ -289,15 +290,15 @@ void TForm1::FormClose()
     Timer_Ecom->stop();
     if (EcommerceBatchMode || DueDateReminderMode)
         return;
-    StartupActions().LogMainEvent(QStringLiteral("Fine uscita"), kEventProgramExit);
-    StartupActions().FlushLogs();
+    StartupActionServices().LogMainEvent(QStringLiteral("Fine uscita"), kEventProgramExit);
+    StartupActionServices().FlushLogs();
     if (ExitRequested)
         return;
 
     if (EcommerceAtExit && EcommerceAutoExport)
-        StartupActions().EcommerceExport(true, EcommerceAskConfirmation);
+        StartupActionServices().EcommerceExport(true, EcommerceAskConfirmation);
     if (BackupAtExit)
-        StartupActions().PeriodicBackup(0);
+        StartupActionServices().PeriodicBackup(0);
 
     SaveToolbarChoice();
     PageControlHeight = PageControl1->height();
@@ -306,7 +307,7 @@ void TForm1::FormClose()
     StoreLayoutSettings();
     StoreMainWindowSettings();
 
-    StartupActions().CloseWorkspace();
+    StartupActionServices().CloseWorkspace();
     SaveMainWindowPosition();
 }
 

@@ -122,7 +122,7 @@ void ShowSystemSettingsCommand(TForm1& form, int page, int mode)
 void PauseCommand(TForm1& form)
 {
     EnableMainMenus(form, false);
-    if (StartupActions().Login(true)) {
+    if (StartupActionServices().Login(true)) {
         EnableMainMenus(form, true);
     } else {
         form.CloseWithoutConfirmation();
@@ -405,7 +405,7 @@ void RegisterShellCommands(CommandRegistry& r)
     r.Add(Cmd(UpdateList), "help.elenco", "Elenco Aggiornamenti", Call([] {
              QString path;
              ShowWhatsNewFileName(path);
-             StartupActions().ShowRichTextFile(QStringLiteral("Aggiornamenti"), FindExistingPath(path));
+             StartupActionServices().ShowRichTextFile(QStringLiteral("Aggiornamenti"), FindExistingPath(path));
          })).right = shown;
     r.Add(Cmd(UsbStick), "help.usb", "Come utilizzarlo su una chiavetta USB", Call([] {
              MainCommandServices().ShowInfoPage(8, QStringLiteral("File \"Come utilizzarlo su una chiavetta USB\" non trovato"));
@@ -422,7 +422,7 @@ void RegisterShellCommands(CommandRegistry& r)
     r.Add(Cmd(Version), "help.versione", "&Versione", Call([] {
              ShowWaitMessage(QStringLiteral("Versione"));
              HideWaitWindow();
-             StartupActions().ShowAboutBox();
+             StartupActionServices().ShowAboutBox();
          })).right = shown;
 }
 

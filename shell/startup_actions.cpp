@@ -27,9 +27,9 @@ namespace zel {
 
 namespace {
 
-StartupActionHooks DefaultActions()
+StartupActionServiceHooks DefaultActions()
 {
-    StartupActionHooks hooks;
+    StartupActionServiceHooks hooks;
     hooks.StartWorkspace = [] { StartWorkspace(); };
     hooks.CloseWorkspace = [] { CloseWorkspace(); };
     hooks.LogMainEvent = [](const QString& text, int code) { LogMainSessionEvent(text, code); };
@@ -72,22 +72,22 @@ StartupActionHooks DefaultActions()
     return hooks;
 }
 
-StartupActionHooks& Installed()
+StartupActionServiceHooks& Installed()
 {
-    static StartupActionHooks hooks = DefaultActions();
+    static StartupActionServiceHooks hooks = DefaultActions();
     return hooks;
 }
 
-StateResetRegistration resetStartupActions([] { RestoreDefaultStartupActions(); });
+StateResetRegistration resetStartupActions([] { RestoreDefaultStartupActionServices(); });
 
 }  // namespace
 
-StartupActionHooks& StartupActions()
+StartupActionServiceHooks& StartupActionServices()
 {
     return Installed();
 }
 
-void RestoreDefaultStartupActions()
+void RestoreDefaultStartupActionServices()
 {
     Installed() = DefaultActions();
 }

@@ -12,7 +12,7 @@ namespace zel {
 
 class TForm1;
 
-struct StartupActionHooks {
+struct StartupActionServiceHooks {
     std::function<void()> StartWorkspace;
     std::function<void()> CloseWorkspace;
     // The main session log: a line with its event code, the writing of every log, the trimming.
@@ -41,8 +41,8 @@ struct StartupActionHooks {
     std::function<void()> RewriteParameterFiles;
 };
 
-StartupActionHooks& StartupActions();
-void RestoreDefaultStartupActions();
+StartupActionServiceHooks& StartupActionServices();
+void RestoreDefaultStartupActionServices();
 
 // The maker's welcome page opened once after a set-up.
 inline const QString kWelcomePageUrl = QStringLiteral("https://www.zel.it/benvenuto.html");

@@ -1,5 +1,6 @@
 #include "testsupport/command_sweep.h"
 
+#include "core/hook_defaults.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,9 @@ CommandSweep SweepFormCommands(QWidget* form, const ScriptedDialogHost& host, co
                                const std::function<void()>& before)
 {
     CommandSweep result;
+    // The sweep looks for placeholders: a window of an owner above that this test program lacks
+    // stays its hook's stand-in, quietly.
+    QuietHookStandIns();
     // Taken first: a command may rebuild menus or delete widgets, which then are passed over.
     std::vector<QPointer<QAction>> actions;
     for (QAction* action : form->findChildren<QAction*>())

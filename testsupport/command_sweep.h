@@ -3,7 +3,7 @@
 // The sweep of a form's commands: every enabled, visible action of its menus and bars triggered and
 // every enabled button the form shows clicked, one after the other, with the answers of the scripted
 // dialog host. It tells which of them answered "Funzione non ancora disponibile", the message of the
-// parts of the program not built yet, so that a test can hold them to the list that README.md gives.
+// parts of the program not built yet, so that a test can hold them to the list that docs/limitations.md gives.
 
 #include <QString>
 #include <QStringList>

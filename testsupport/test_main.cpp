@@ -1,5 +1,6 @@
 // Test programs run offscreen with a QApplication, and never in the user's home. Started with
 // --zel-child they run a child routine of a test instead (testsupport/child_process.h).
+#include "core/hook_defaults.h"
 #include "core/program_locale.h"
 #include "testsupport/child_process.h"
 
@@ -42,5 +43,9 @@ int main(int argc, char** argv)
     if (childResult >= 0)
         return childResult;
     ::testing::InitGoogleMock(&argc, argv);
+    // A hook's default that runs is a hook its owner (or the test) left uninstalled.
+    zel::SetUnsetHookReporter([](const QString& hook) {
+        ADD_FAILURE() << "The hook " << hook.toStdString() << " was used before its owner installed it";
+    });
     return RUN_ALL_TESTS();
 }

@@ -59,13 +59,13 @@ bool postingHasBill(int internalCode)
     return *postingBomKeysPresent && HasBillOfMaterials(internalCode);
 }
 
-StockPostingBomCalls defaultBomCalls()
+StockPostingBomServiceHooks defaultBomCalls()
 {
     return {[](int internalCode) { return postingHasBill(internalCode); },
             [](const ARTC& row) { LoadBomForDocumentRow(&row); }};
 }
 
-StockPostingBomCalls postingBomCalls = defaultBomCalls();
+StockPostingBomServiceHooks postingBomCalls = defaultBomCalls();
 
 StateResetRegistration resetStockPosting([] {
     postingBomCalls = defaultBomCalls();
@@ -385,7 +385,7 @@ void postOneRow(const ARTC& copy, int type, StockPostingContext& context)
 void explode(ARTC copy, int type, int depth, StockPostingContext& context)
 {
     const bool ownBill = HasRowBomRecord(copy.REC.nRecDbase);
-    PostingBomCalls.load(copy);
+    StockPostingBomServices().load(copy);
     if (ownBill)
         copy.REC.nRecDbase = 0;
     // Taken over at once, so that the postings below, which may load bills of their own, leave it
@@ -467,7 +467,10 @@ void reportPostingLosses(const StockPostingContext& context)
 
 }  // namespace
 
-StockPostingBomCalls& PostingBomCalls = postingBomCalls;
+StockPostingBomServiceHooks& StockPostingBomServices()
+{
+    return postingBomCalls;
+}
 
 bool TakesStockOut(int movementType, double quantity)
 {
@@ -748,7 +751,7 @@ void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext&
         copy.REC.CodProd3 = 99;
 
     if (IsProductionModuleOn() && q.quantity && TakesStockOut(movementType, copy.REC.QTA1)
-        && (PostingBomCalls.hasBill(article->CodiceInt) || HasRowBomRecord(copy.REC.nRecDbase))) {
+        && (StockPostingBomServices().hasBill(article->CodiceInt) || HasRowBomRecord(copy.REC.nRecDbase))) {
         double stock = 0;
         const int stockField = fieldOfRole(FieldRole::ArticleCurrentQuantity);
         // A stock that is not a number cannot be raised by a production load: exploding would load

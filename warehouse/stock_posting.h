@@ -75,11 +75,11 @@ struct StockPostingContext {
 };
 
 // The bill-of-materials calls of the posting.
-struct StockPostingBomCalls {
+struct StockPostingBomServiceHooks {
     std::function<bool(int internalCode)> hasBill;
     std::function<void(const ARTC& row)> load;  // into LoadedBom
 };
-extern StockPostingBomCalls& PostingBomCalls;
+StockPostingBomServiceHooks& StockPostingBomServices();
 
 // Posts the rows from `rows` on (walking Pasucc) with one movement type. True when the articles
 // archive opened (the rows were posted); false when it did not, or when a posting is already under

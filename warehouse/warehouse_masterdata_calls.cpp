@@ -7,7 +7,7 @@ namespace zel {
 
 void InstallWarehouseMasterDataCalls()
 {
-    MasterDataCalls().AppendQuantityChangeMovement = AppendQuantityChangeMovement;
+    MasterDataOwnerServices().AppendQuantityChangeMovement = AppendQuantityChangeMovement;
 }
 
 }  // namespace zel

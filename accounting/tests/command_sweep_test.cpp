@@ -1,5 +1,5 @@
 // Every command of the journal sheet and of the account statement run once, modal windows refused:
-// none answers "Funzione non ancora disponibile" but the parts README.md lists among what the
+// none answers "Funzione non ancora disponibile" but the parts docs/limitations.md lists among what the
 // program does not do.
 
 #include "accounting/journal_accounts.h"

@@ -71,11 +71,13 @@ protected:
         TodayDay = 15;
         TodayMonth = 3;
         TodayYear = 2024;
-        MultiAccountLists().open = [this](const QString& caption, int id) {
+        MultiAccountListServices().open = [this](const QString& caption, int id) {
             listCalls.push_back({caption, QString(), id});
             return listAnswer;
         };
-        MultiAccountLists().append = [this](const QString& text, int id) { listCalls.push_back({QString(), text, id}); };
+        MultiAccountListServices().append = [this](const QString& text, int id) {
+            listCalls.push_back({QString(), text, id});
+        };
     }
     void TearDown() override
     {

@@ -239,7 +239,7 @@ TEST_F(ArchiveAnalysisFormTest, TheGridHasEighteenRowsUpToFifteenGroupsThenSixMo
         archive = MakeArchive();
         std::vector<std::string> towns;
         for (int i = 0; i < groups; ++i)
-            towns.push_back("T" + std::to_string(i));
+            towns.push_back(std::to_string(i).insert(0, 1, 'T'));
         std::vector<std::array<const char*, 3>> rows;
         for (const std::string& t : towns)
             rows.push_back({t.c_str(), "", ""});

@@ -2,6 +2,7 @@
 #include "archive/masterdata_hooks.h"
 
 #include "core/global_state.h"
+#include "core/hook_defaults.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QTableWidget>
@@ -13,6 +14,9 @@ using ArchiveHooksTest = test::ProgramFolderTest;
 
 TEST_F(ArchiveHooksTest, MasterDataDefaultsDoTheLeast)
 {
+    // The windows' stand-ins say they ran; the data defaults are the base's own and run quietly.
+    QStringList reported;
+    UnsetHookReporter before = SetUnsetHookReporter([&](const QString& hook) { reported << hook; });
     MasterDataServiceHooks& md = MasterDataServices();
     CategoryNames[0][1] = "Ingrosso";
     CategoryNames[6][250] = "*Nascosta";
@@ -40,6 +44,9 @@ TEST_F(ArchiveHooksTest, MasterDataDefaultsDoTheLeast)
     out = "x";
     md.GetCategoryKindCaption(3, out);
     EXPECT_EQ(out, "");
+    SetUnsetHookReporter(std::move(before));
+    EXPECT_EQ(reported, QStringList({"MasterDataServices().ShowCategoryEditor",
+                                     "MasterDataServices().SortStringGridDialog"}));
 }
 
 TEST_F(ArchiveHooksTest, StatementKeysDefaultUnlinksEveryElementAndResetRestoresIt)

@@ -61,7 +61,7 @@ protected:
         header.TOT_FATTURA = 100;
         header.ScaricatoMag = 1;
         header.COPASC9 = 5;
-        CollectionFormServices& s = CollectionFormHooks();
+        CollectionFormServiceHooks& s = CollectionFormServices();
         s.ReadCurrentDocument = [this] {
             reads.push_back(CurrentDocumentNumber);
             CurrentDocumentHeader.REC = header;
@@ -75,7 +75,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultCollectionForm();
+        RestoreDefaultCollectionFormServices();
         test::ProgramFolderTest::TearDown();
     }
 

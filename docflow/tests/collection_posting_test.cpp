@@ -69,7 +69,7 @@ protected:
         CurrentDocumentYear = 2024;
         SetCurrentSeriesIndex(0);
 
-        CollectionPostingServices& s = CollectionPosting();
+        CollectionPostingServiceHooks& s = CollectionPostingServices();
         s.ReadCurrentDocument = [this] { return readFake(); };
         s.ReadDocumentWithRecovery = [this] { return readFake(); };
         s.IsDocumentOwnerSilent = [this] { return owner; };
@@ -106,7 +106,7 @@ protected:
 
     void TearDown() override
     {
-        RestoreDefaultCollectionPosting();
+        RestoreDefaultCollectionPostingServices();
         test::ProgramFolderTest::TearDown();
     }
 
@@ -451,10 +451,10 @@ TEST_F(CollectionPostingTest, CommissionGoesToTheSubAgentFirstWithTheCollectedSh
 TEST_F(CollectionPostingTest, ScriptedRunWritesTheJournalAndSavesBothHeaders)
 {
     // The statement and due-date books are recorded still.
-    const CollectionPostingServices fakes = CollectionPosting();
-    RestoreDefaultCollectionPosting();
-    CollectionPosting().PostStatementOperation = fakes.PostStatementOperation;
-    CollectionPosting().AppendDueDate = fakes.AppendDueDate;
+    const CollectionPostingServiceHooks fakes = CollectionPostingServices();
+    RestoreDefaultCollectionPostingServices();
+    CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
+    CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
     NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
     CustomersArchive->NUMARCH = 1;
     NextJournalProgressive = 1000;

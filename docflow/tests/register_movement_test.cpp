@@ -81,7 +81,7 @@ protected:
             test::AppendTestElement(**archive, 7, test::MakeTestRecord(**archive, {{1, "Rossi"}}));
         }
 
-        CollectionPostingServices& s = CollectionPosting();
+        CollectionPostingServiceHooks& s = CollectionPostingServices();
         s.PostJournalRegistration = [this](int, int, int, int account, const QString& code,
                                            const QString& annotation, const QString& accountText, double amount,
                                            bool automatic, bool income, bool, bool, QString& note) {
@@ -104,7 +104,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultCollectionPosting();
+        RestoreDefaultCollectionPostingServices();
         RestoreDefaultMasterDataServices();
         CustomersArchive.reset();
         SuppliersArchive.reset();

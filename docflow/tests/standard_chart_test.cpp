@@ -148,7 +148,7 @@ protected:
         if (DetailFormInstance().isVisible())
             DetailFormInstance().hide();
         FreeDetailRows();
-        RestoreDefaultCollectionPosting();
+        RestoreDefaultCollectionPostingServices();
         test::DispatchFolderTest::TearDown();
     }
 

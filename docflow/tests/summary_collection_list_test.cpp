@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultCollectionForm();
+        RestoreDefaultCollectionFormServices();
         test::ProgramFolderTest::TearDown();
     }
 
@@ -146,14 +146,14 @@ TEST_F(SummaryCollectionListTest, ListedDocumentsGoToTheCollectionFormTogether)
     test::AppendTestElement(*SuppliersArchive, 1, test::MakeTestRecord(*SuppliersArchive, {{1, "Verdi"}}));
     std::vector<int> reads;
     std::vector<CollectionPostingInput> posted;
-    CollectionFormHooks().ReadCurrentDocument = [&] {
+    CollectionFormServices().ReadCurrentDocument = [&] {
         reads.push_back(CurrentDocumentNumber);
         CurrentDocumentHeader.REC = Rec_TestFatt2v();
         CurrentDocumentHeader.REC.ScaricatoMag = 1;
         return true;
     };
-    CollectionFormHooks().IsDocumentOwnerWithMessage = [] { return true; };
-    CollectionFormHooks().RunPosting = [&](const CollectionPostingInput& in) { posted.push_back(in); };
+    CollectionFormServices().IsDocumentOwnerWithMessage = [] { return true; };
+    CollectionFormServices().RunPosting = [&](const CollectionPostingInput& in) { posted.push_back(in); };
     QString amountLabel, warning;
     test::ScriptModalForm<TFormIncDoc>([&](TFormIncDoc& form) {
         amountLabel = form.LabelImportoDoc->text();

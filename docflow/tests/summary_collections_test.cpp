@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultCollectionForm();
+        RestoreDefaultCollectionFormServices();
         test::ProgramFolderTest::TearDown();
     }
 

@@ -1,5 +1,5 @@
 // Every command of the detail editor run once in an editing session, modal windows refused: none
-// answers "Funzione non ancora disponibile" but the parts README.md lists among what the program
+// answers "Funzione non ancora disponibile" but the parts docs/limitations.md lists among what the program
 // does not do.
 
 #include "archive/file_dialogs.h"
@@ -27,7 +27,7 @@
 namespace zel {
 namespace {
 
-// The detail editor's commands whose parts are not built, each listed in README.md.
+// The detail editor's commands whose parts are not built, each listed in docs/limitations.md.
 const QStringList kNotBuilt = {
     "Produzione Manuale", "Produzione Automatica",       // the production run
     "Riepilogo Articoli",                                // the article summary

@@ -104,8 +104,8 @@ TEST_F(DocumentEditorCallsTest, TheArticleOfACodeIsFoundTrimmedAndWhateverItsCas
     test::WriteRecordFile(articles, 3, {});
     ELEM* screw = addElement(articles, {{1, "A17"}, {2, "Vite"}});
     addElement(articles, {{1, "A18"}, {2, "Dado"}});
-    EXPECT_EQ(MasterDataCalls().FindArticleByCode(" a17 "), screw);
-    EXPECT_EQ(MasterDataCalls().FindArticleByCode("NOPE"), nullptr);
+    EXPECT_EQ(MasterDataOwnerServices().FindArticleByCode(" a17 "), screw);
+    EXPECT_EQ(MasterDataOwnerServices().FindArticleByCode("NOPE"), nullptr);
     ArticlesArchive = std::move(saved);
 }
 

@@ -9,6 +9,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/retail_hooks.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
@@ -178,7 +179,13 @@ TEST_F(RowImportsTest, TheCounterGetsTheRowsAndAnInvoiceKeepsItsFlags)
     f.PassaVenditaDettaglio1->setEnabled(true);
     fill({QStringLiteral("VITE"), QStringLiteral("DADO")});
     CounterSalePosted = true;
+    // The counter is retail's window: asked for, handed the document's rows.
+    std::vector<bool> counterFromDocument;
+    RetailServices().OpenCounterSaleForm = [&](bool, bool fromDocument, int) {
+        counterFromDocument.push_back(fromDocument);
+    };
     SwitchToCounterSale();
+    EXPECT_EQ(counterFromDocument, std::vector<bool>({true}));
     EXPECT_FALSE(CounterSalePosted);
     ASSERT_TRUE(FileExists(GetSuspendedSalePath()));
     FreeDetailRows();

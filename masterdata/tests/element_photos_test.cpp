@@ -118,7 +118,7 @@ TEST_F(ElementPhotosTest, ArticlePhotoByCode)
     writePicture(GetElementPhotoPath(articles, first), {64, 32}, Qt::blue);
     // The documents find the article of a code; here the codes of the two samples.
     QStringList asked;
-    MasterDataCalls().FindArticleByCode = [&](const QString& code) -> ELEM* {
+    MasterDataOwnerServices().FindArticleByCode = [&](const QString& code) -> ELEM* {
         asked << code;
         return code.trimmed().toUpper() == "A17" ? first : code.trimmed().toUpper() == "A18" ? second : nullptr;
     };

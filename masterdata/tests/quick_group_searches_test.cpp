@@ -5,7 +5,9 @@
 #include "archive/upper_record_text.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/printing_hooks.h"
 #include "core/text_utils.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/search_window.h"
 #include "masterdata/search_window_furniture.h"
@@ -70,7 +72,7 @@ protected:
         engine().activeChoice = kActiveAll;
         engine().singleSelection = false;
         form().ShowSearchState();
-        ShortcutSearchRoutines.showPhotoCatalogue = [this](RecArchivio* archive, bool showPrint) {
+        PrintingServices().ShowPhotoCatalogue = [this](RecArchivio* archive, bool showPrint) {
             catalogueCalls.push_back(showPrint);
             catalogueSelection = SelectedCodes(*archive);
             return false;
@@ -170,7 +172,7 @@ TEST_F(ShortcutSearchTest, QuickSearchAsksTheMarksWhenSetAndStopsWithoutAChoice)
     ArticlesArchive->DAT.StrRicercaRapida = QStringLiteral("A");
     QString offered;
     bool choose = false;
-    ShortcutSearchRoutines.pickQuickSearchMarks = [&](const RecArchivio*, QString& marks) {
+    ShortcutSearchServices().pickQuickSearchMarks = [&](const RecArchivio*, QString& marks) {
         offered = marks;
         marks = QStringLiteral("C");
         return choose;
@@ -192,7 +194,7 @@ TEST_F(ShortcutSearchTest, QuickSearchAsksTheMarksWhenSetAndStopsWithoutAChoice)
 TEST_F(ShortcutSearchTest, AnElementPickedInTheCatalogueConfirmsTheQuickSearch)
 {
     ArticlesArchive->DAT.StrRicercaRapida = QStringLiteral("B");
-    ShortcutSearchRoutines.showPhotoCatalogue = [](RecArchivio* archive, bool) {
+    PrintingServices().ShowPhotoCatalogue = [](RecArchivio* archive, bool) {
         // The catalogue makes the picked element the only chosen one.
         SetAllVisibleAndSelectedFlags(archive->PE(), false);
         ELEM* picked = FindElementByCode(archive->PE(), 3);
@@ -213,7 +215,7 @@ TEST_F(ShortcutSearchTest, AnElementPickedInTheCatalogueConfirmsTheQuickSearch)
 TEST_F(ShortcutSearchTest, GroupSearchMatchesWholeGroupNumbers)
 {
     int answer = 3;
-    ShortcutSearchRoutines.chooseSearchGroup = [&](const RecArchivio*) { return answer; };
+    ShortcutSearchServices().chooseSearchGroup = [&](const RecArchivio*) { return answer; };
     EXPECT_TRUE(RunGroupSearch(form()));
     EXPECT_EQ(ShownCodes(*ArticlesArchive), (QStringList{"A1", "A5"}));
     EXPECT_EQ(ArticlesArchive->DAT.MaskNumPrecRic, 1);
@@ -236,14 +238,14 @@ TEST_F(ShortcutSearchTest, GroupSearchMatchesWholeGroupNumbers)
 
 TEST_F(ShortcutSearchTest, GroupSearchNeedsTheGroupFieldAndFile)
 {
-    ShortcutSearchRoutines.chooseSearchGroup = [](const RecArchivio*) { return 3; };
+    ShortcutSearchServices().chooseSearchGroup = [](const RecArchivio*) { return 3; };
     ArticlesArchive->DAT.iNcCatRic = 0;
     EXPECT_FALSE(RunGroupSearch(form()));
     SetupSearchOptionButtons(form());
     EXPECT_TRUE(form().ButtonGroups->isHidden());
 
     ArticlesArchive->DAT.iNcCatRic = 4;
-    ShortcutSearchRoutines.hasSearchGroups = [](const RecArchivio*) { return true; };
+    ShortcutSearchServices().hasSearchGroups = [](const RecArchivio*) { return true; };
     SetupSearchOptionButtons(form());
     EXPECT_FALSE(form().ButtonGroups->isHidden());
     EXPECT_TRUE(form().MenuGroupSearch->isVisible());
@@ -252,7 +254,7 @@ TEST_F(ShortcutSearchTest, GroupSearchNeedsTheGroupFieldAndFile)
 
 TEST_F(ShortcutSearchTest, BillOfMaterialsFilterAsksOnLargeArchives)
 {
-    ShortcutSearchRoutines.hasBillOfMaterials = [](int code) { return code % 2 == 0; };
+    MasterDataOwnerServices().HasBillOfMaterials = [](int code) { return code % 2 == 0; };
     // 7000 articles ask first; "no" leaves the result alone.
     for (int i = 6; i <= 7000; ++i)
         AddSearchElement(*ArticlesArchive, {QStringLiteral("X%1").arg(i)});
@@ -270,7 +272,7 @@ TEST_F(ShortcutSearchTest, BillOfMaterialsFilterAsksOnLargeArchives)
 
 TEST_F(ShortcutSearchTest, BillOfMaterialsFilterRunsUnaskedOnSmallArchives)
 {
-    ShortcutSearchRoutines.hasBillOfMaterials = [](int code) { return code == 2 || code == 4; };
+    MasterDataOwnerServices().HasBillOfMaterials = [](int code) { return code == 2 || code == 4; };
     for (int i = 6; i <= 200; ++i)
         AddSearchElement(*ArticlesArchive, {QStringLiteral("X%1").arg(i)});
     ShowArticlesWithBillOfMaterials(form());

@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "core/printing_hooks.h"
 #include "core/retail_hooks.h"
 #include "masterdata/element_photos.h"
 #include "masterdata/masterdata_calls.h"
@@ -476,7 +477,7 @@ TEST_F(SearchFurnitureTest, CommandsOfOtherPartsGoToTheirOwners)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     // "Catalogo" hands the found elements to the printing's photo catalogue.
     std::vector<RecArchivio*> catalogues;
-    MasterDataCalls().ShowPhotoCatalogue = [&](RecArchivio* archive, bool showPrint) {
+    PrintingServices().ShowPhotoCatalogue = [&](RecArchivio* archive, bool showPrint) {
         catalogues.push_back(archive);
         EXPECT_TRUE(showPrint);
         return false;

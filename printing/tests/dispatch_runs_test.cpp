@@ -90,7 +90,7 @@ protected:
                 stock.push_back({CurrentDocumentNumber, type, quantity, value, reverse, deferred, statistics});
                 return true;
             };
-        DispatchRunServices& s = DispatchServices();
+        DispatchServiceHooks& s = DispatchServices();
         s.PrintDocumentWithLayout = [this, real = s.PrintDocumentWithLayout](const QString& layout, bool preview,
                                                                              bool pdf, int mode, bool report) {
             if (pdf)

@@ -48,7 +48,7 @@ protected:
     {
         test::DispatchFolderTest::SetUp();
         // Every writer records its call and counts its number as exported, as the real ones do.
-        ExportWriterServices& w = ExportWriters();
+        ExportWriterServiceHooks& w = ExportWriterServices();
         const auto record = [this](const QString& path, int phase) {
             calls.push_back({CurrentDocumentNumber, path, phase});
             AppendExportedNumberRange(false);

@@ -73,9 +73,9 @@ namespace {
 
 constexpr int kCounterPrintMode = 1;
 
-CounterOutputServices defaultServices()
+CounterOutputServiceHooks defaultServices()
 {
-    CounterOutputServices s;
+    CounterOutputServiceHooks s;
     s.Print = PrintDocumentWithLayout;
     s.ChoosePrinter = ChooseDocumentPrinter;
     s.ShowPreview = ShowRenderedDocumentPreview;
@@ -86,7 +86,7 @@ CounterOutputServices defaultServices()
     return s;
 }
 
-CounterOutputServices services = defaultServices();
+CounterOutputServiceHooks services = defaultServices();
 
 // The state of one opening of the counter (it is open at most once at a time).
 struct OpeningState {
@@ -213,7 +213,7 @@ private:
 
 }  // namespace
 
-CounterOutputServices& CounterOutput()
+CounterOutputServiceHooks& CounterOutputServices()
 {
     return services;
 }

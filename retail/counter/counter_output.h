@@ -15,7 +15,7 @@ namespace zel {
 class TFormVenDet;
 
 // What the counter asks of printing; tests put their own in.
-struct CounterOutputServices {
+struct CounterOutputServiceHooks {
     // True when printed; a failure has been reported.
     std::function<bool(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)> Print;
     // The system print dialog; false when cancelled.
@@ -25,7 +25,7 @@ struct CounterOutputServices {
     // The posting of the sale ("Aggiorna") after a print on the print page.
     std::function<void(TFormVenDet& form)> PostSale;
 };
-CounterOutputServices& CounterOutput();
+CounterOutputServiceHooks& CounterOutputServices();
 void ResetCounterOutputServices();
 
 // The "N° " value in two digits, after the station number and "/" when several stations share the

@@ -122,36 +122,6 @@ int customerPriceList(const RecArchivio* customers, const ELEM* customer)
 
 }  // namespace
 
-// Colours and alignment of the cells.
-class PersonalListCellDelegate : public CommitFirstDelegate {
-public:
-    explicit PersonalListCellDelegate(TFormLiPers* form)
-        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
-    {
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        if (isRightAligned(index.column()))
-            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-        if (index.column() == kPersonalNumberColumn)
-            return;
-        static const int colours[] = {kBlack, kNavy, kNavy, kMaroon, kRed, kBlack};
-        option->palette.setColor(QPalette::Text, ColourFromWindowsValue(colours[index.column()]));
-        option->backgroundBrush = form_->CellBackground(index.row(), index.column());
-        // The background says which cell is current or found; the selection would cover it.
-        option->state &= ~QStyle::State_Selected;
-    }
-
-private:
-    TFormLiPers* form_;
-};
-
 // --- Building -----------------------------------------------------------------------------------------
 
 TFormLiPers::TFormLiPers(RecArchivio* customers, RecArchivio* articles, QWidget* parent)
@@ -201,7 +171,20 @@ void TFormLiPers::BuildControls()
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     SetGridFixedCells(StringGrid1, 1, 1);
-    StringGrid1->setItemDelegate(new PersonalListCellDelegate(this));
+    // Colours and alignment of the cells.
+    StringGrid1->setItemDelegate(new StyledCellDelegate(
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            if (isRightAligned(index.column()))
+                option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+            if (index.column() == kPersonalNumberColumn)
+                return;
+            static const int colours[] = {kBlack, kNavy, kNavy, kMaroon, kRed, kBlack};
+            option->palette.setColor(QPalette::Text, ColourFromWindowsValue(colours[index.column()]));
+            option->backgroundBrush = CellBackground(index.row(), index.column());
+            // The background says which cell is current or found; the selection would cover it.
+            option->state &= ~QStyle::State_Selected;
+        },
+        [this](int key) { GridKeyEnter(key); }, this));
     StringGrid1->installEventFilter(this);
     ApplyGridStyle(StringGrid1);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { CurrentCellChanged(); });
@@ -263,9 +246,7 @@ void TFormLiPers::BuildMenus()
     MainMenu = new QMenuBar(this);
     layout()->setMenuBar(MainMenu);
     auto add = [this](QMenu* menu, const QString& caption, auto handler) {
-        QAction* a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return AddMenuItem(this, menu, caption, handler);
     };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("Salva ed esci"), [this] { OkClick(); });

@@ -110,7 +110,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class PersonalListCellDelegate;
     void BuildControls();
     void BuildMenus();
     void SetColumnWidths();

@@ -27,9 +27,9 @@ namespace {
 
 WorkBillLists workBill;
 
-ProductionPostingCalls defaultPostingCalls()
+ProductionPostingServiceHooks defaultPostingCalls()
 {
-    ProductionPostingCalls calls;
+    ProductionPostingServiceHooks calls;
     calls.post = [](ARTC* rows, const QString& description, const QString& reference, int type, int day, int month,
                     int year) {
         return PostDocumentRowsToStock(rows, description, reference, type, day, month, year, 0, 0, 0, QString(),
@@ -38,7 +38,7 @@ ProductionPostingCalls defaultPostingCalls()
     return calls;
 }
 
-ProductionPostingCalls postingCalls = defaultPostingCalls();
+ProductionPostingServiceHooks postingCalls = defaultPostingCalls();
 
 StateResetRegistration resetProduction([] {
     workBill = WorkBillLists();
@@ -114,7 +114,10 @@ QStringList extraCaptions()
 }  // namespace
 
 WorkBillLists& WorkBill = workBill;
-ProductionPostingCalls& ProductionPosting = postingCalls;
+ProductionPostingServiceHooks& ProductionPostingServices()
+{
+    return postingCalls;
+}
 
 // --- Settings ---------------------------------------------------------------------------------------------
 

@@ -169,12 +169,12 @@ QString FormatLimitingArticle(const QString& code);
 // --- Posting ----------------------------------------------------------------------------------------------
 
 // The stock posting of one side of the run (type 6 the finished articles, 7 their components).
-struct ProductionPostingCalls {
+struct ProductionPostingServiceHooks {
     std::function<bool(ARTC* rows, const QString& description, const QString& reference, int movementType, int day,
                        int month, int year)>
         post;
 };
-extern ProductionPostingCalls& ProductionPosting;
+ProductionPostingServiceHooks& ProductionPostingServices();
 
 // "Pd" + the number, "Pd" alone for 0.
 QString ProductionRunReference(int runNumber);

@@ -426,9 +426,7 @@ void TFormDisLav::BuildMenus()
     MainMenu = new QMenuBar(this);
     layout()->setMenuBar(MainMenu);
     auto add = [this](QMenu* menu, const QString& caption, auto handler) {
-        QAction* a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return AddMenuItem(this, menu, caption, handler);
     };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
     Lanciodellaproduzione1 = add(file, QStringLiteral("Lancio della produzione"), [this] { Lanciodellaproduzione1Click(); });
@@ -793,16 +791,10 @@ void TFormDisLav::GridKeyEnter(int key)
 
 bool TFormDisLav::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            GridKeyEnter(key->key());
+    if (watched == StringGrid1) {
+        if (TakeRowGridKey(StringGrid1, event, kRunCodeColumn, kRunDescriptionColumn, typed_,
+                           [this](int key) { GridKeyEnter(key); }))
             return true;
-        }
-        const int column = StringGrid1->currentColumn();
-        if (!key->text().isEmpty() && key->text().at(0).unicode() >= 48
-            && (column == kRunCodeColumn || column == kRunDescriptionColumn))
-            typed_ = true;
     } else if (watched == Label1_Mm && event->type() == QEvent::MouseButtonRelease) {
         SceltaMagazzini1Click();
         return true;

@@ -59,8 +59,8 @@ bool postSide(const ProductionRunRequest& q, bool unload, DocumentPostingRecord&
     steps.stock = [&] {
         const bool savedWarning = DocumentParameters.StockCheckWarning;
         DocumentParameters.StockCheckWarning = q.warnNegativeStock;
-        const bool posted = ProductionPosting.post(rows.head(), q.description, q.reference, unload ? 7 : 6,
-                                                   q.date.day(), q.date.month(), q.date.year());
+        const bool posted = ProductionPostingServices().post(rows.head(), q.description, q.reference, unload ? 7 : 6,
+                                                             q.date.day(), q.date.month(), q.date.year());
         DocumentParameters.StockCheckWarning = savedWarning;
         return posted;
     };

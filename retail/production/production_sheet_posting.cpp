@@ -30,9 +30,9 @@ namespace {
 
 constexpr quint32 kPayloadVersion = 2;
 
-ProductionSheetPostingCalls defaultCalls()
+ProductionSheetStockServiceHooks defaultCalls()
 {
-    ProductionSheetPostingCalls calls;
+    ProductionSheetStockServiceHooks calls;
     calls.post = [](ARTC* rows, const QString& description, const QString& reference, int type, int day, int month,
                     int year) {
         return PostDocumentRowsToStock(rows, description, reference, type, day, month, year, 0, 0, 0, QString(),
@@ -41,7 +41,7 @@ ProductionSheetPostingCalls defaultCalls()
     return calls;
 }
 
-ProductionSheetPostingCalls calls = defaultCalls();
+ProductionSheetStockServiceHooks calls = defaultCalls();
 StateResetRegistration resetCalls([] { calls = defaultCalls(); });
 
 QString productText(ELEM* product, int role)
@@ -95,10 +95,10 @@ bool postSide(const ProductionSheetPostingRequest& q, bool unload, DocumentPosti
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
     RecordedPostingSteps steps;
     steps.stock = [&] {
-        return ProductionSheetStock.post(rows.head(), unload ? QStringLiteral("Per Produzione")
-                                                             : QStringLiteral("Da Produzione"),
-                                         reference(q), unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.date.day(),
-                                         q.date.month(), q.date.year());
+        return ProductionSheetStockServices().post(
+            rows.head(), unload ? QStringLiteral("Per Produzione") : QStringLiteral("Da Produzione"), reference(q),
+            unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.date.day(), q.date.month(),
+            q.date.year());
     };
     const bool done = (RunRecordedPosting(recordPath, stockPath, record, kPostedStock, steps) & kPostedStock) != 0;
     if (!done && !FileExists(stockPath) && unload)
@@ -152,7 +152,10 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
 
 }  // namespace
 
-ProductionSheetPostingCalls& ProductionSheetStock = calls;
+ProductionSheetStockServiceHooks& ProductionSheetStockServices()
+{
+    return calls;
+}
 
 ARTC BuildProductionLotRow(const ProductionSheetData& sheet, double quantity, ELEM* product)
 {

@@ -21,12 +21,12 @@ struct ELEM;
 struct ProductionSheetData;
 
 // The stock posting of one side (type 6 the lot, 7 its components).
-struct ProductionSheetPostingCalls {
+struct ProductionSheetStockServiceHooks {
     std::function<bool(ARTC* rows, const QString& description, const QString& reference, int movementType, int day,
                        int month, int year)>
         post;
 };
-extern ProductionSheetPostingCalls& ProductionSheetStock;
+ProductionSheetStockServiceHooks& ProductionSheetStockServices();
 
 // What a run needs, also after a kill: the rows of both sides and the sheet as it is saved at the end.
 struct ProductionSheetPostingRequest {

@@ -96,8 +96,8 @@ protected:
         CurrentDocumentKind = 1;
         AmountFormatCode = 12;
         DocumentTotalsFormatCode = 12;
-        CounterOutput().ChoosePrinter = [this] { return printerChosen; };
-        CounterOutput().Print = [this](const QString& layout, bool preview, bool pdf, int mode, bool) {
+        CounterOutputServices().ChoosePrinter = [this] { return printerChosen; };
+        CounterOutputServices().Print = [this](const QString& layout, bool preview, bool pdf, int mode, bool) {
             PrintCall call{layout, preview, pdf, mode, CurrentDocumentHeader.REC, {}, PrintCopyCount,
                            CustomersArchive->PElemtr == nullptr};
             for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
@@ -105,8 +105,8 @@ protected:
             prints.push_back(call);
             return printWorks;
         };
-        CounterOutput().ShowPreview = [this] { ++previews; };
-        CounterOutput().PostSale = [this](TFormVenDet&) { ++posts; };
+        CounterOutputServices().ShowPreview = [this] { ++previews; };
+        CounterOutputServices().PostSale = [this](TFormVenDet&) { ++posts; };
     }
     void TearDown() override
     {
@@ -371,8 +371,8 @@ TEST_F(CounterOutputTest, StampaPrintsTextOrLayoutAndThePrintPageAlwaysUsesTheLa
 TEST_F(CounterOutputTest, APrintPageStampaThatFailsPostsOnlyWhatTheUserConfirms)
 {
     ResetCounterOutputServices();
-    CounterOutput().ChoosePrinter = [] { return true; };
-    CounterOutput().PostSale = [this](TFormVenDet&) { ++posts; };
+    CounterOutputServices().ChoosePrinter = [] { return true; };
+    CounterOutputServices().PostSale = [this](TFormVenDet&) { ++posts; };
     EXPECT_FALSE(PrintDocumentWithLayout(QString(), false, false, 1, false));
     ASSERT_TRUE(open([&](TFormVenDet& f) {
         sale(f, {{"VITE", "1"}});

@@ -1293,7 +1293,7 @@ TEST_F(GoodsLoadingFormTest, EveryCommandRunsAndOnlyThePartsNotBuiltAreNotAvaila
         set(*form, 1, kGoodsQuantity, QStringLiteral("2"));
         const test::CommandSweep sweep = test::SweepFormCommands(form.get(), dialogs());
         EXPECT_GT(sweep.swept.size(), 20) << sweep.swept.join(" | ").toStdString();
-        // Only parts README.md lists as not built: the production run and the loading parameters.
+        // Only parts docs/limitations.md lists as not built: the production run and the loading parameters.
         const QStringList notBuilt = {"Produzione Manuale", "Produzione Automatica", "Parametri"};
         for (const QString& caption : sweep.notAvailable)
             EXPECT_TRUE(notBuilt.contains(caption)) << caption.toStdString();

@@ -8,6 +8,7 @@
 #include "retail/production/production_run_form.h"
 
 #include "archive/archive_model.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/code_checks.h"
 #include "archive/element_list.h"
 #include "archive/file_dialogs.h"
@@ -76,6 +77,9 @@ protected:
     {
         test::ArchiveFolderTest::SetUp();
         SetPersonalisationDefaults();
+        // The master data's search window, opened on a typed text that is no article's code: closed
+        // without a choice.
+        MasterDataServices().SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
         ArticlesArchive = test::MakeTestArchive({{"Codice", 16}, {"Descrizione", 20}, {"U.M.", 4},
                                                  {"Quantita Attuale", 10, 1, 14}, {"Costo Ultimo", 10, 1, 24},
                                                  {"Pezzi x Confezione", 10, 1, 14}, {"Peso", 10, 1, 13},
@@ -87,14 +91,14 @@ protected:
                                    {42, fPerPackage}, {48, fWeight}, {5, fVat}, {82, fPackageCode}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteRecordFile(a, GetRecordClassOfLength(70), {});
-        ProductionPosting.post = [this](ARTC* rows, const QString& description, const QString& reference, int type,
-                                        int, int, int) {
-            Posted p{reference, type, {}, description};
-            for (ARTC* r = rows; r; r = r->Pasucc)
-                p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
-            posted.push_back(p);
-            return type == 6 ? loadSucceeds : unloadSucceeds;
-        };
+        ProductionPostingServices().post
+            = [this](ARTC* rows, const QString& description, const QString& reference, int type, int, int, int) {
+                  Posted p{reference, type, {}, description};
+                  for (ARTC* r = rows; r; r = r->Pasucc)
+                      p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
+                  posted.push_back(p);
+                  return type == 6 ? loadSucceeds : unloadSucceeds;
+              };
     }
     void TearDown() override
     {

@@ -89,9 +89,9 @@ protected:
                                    {23, fSuppliers}, {63, fLot}, {16, fCategory}, {73, fExtra1}, {5, fVat}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteEmptyArticlesFile();
-        realPost = ProductionSheetStock.post;
-        ProductionSheetStock.post = [this](ARTC* rows, const QString& description, const QString& reference, int type,
-                                           int day, int month, int year) {
+        realPost = ProductionSheetStockServices().post;
+        ProductionSheetStockServices().post = [this](ARTC* rows, const QString& description, const QString& reference,
+                                                     int type, int day, int month, int year) {
             Posted p{type, description, reference, {}, QDate(year, month, day).toString("dd/MM/yyyy")};
             for (ARTC* r = rows; r; r = r->Pasucc)
                 p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1) + u'@' + QString::number(r->REC.PRZ);
@@ -644,7 +644,7 @@ TEST_F(ProductionSheetTest, TheLedgerGetsTheLotLoadAndTheComponentsUnloadUnderTh
     ELEM* product = add("TAVOLO", "Tavolo");
     add("TAVOLO+050324", "Tavolo lotto");
     add("VITE", "Vite", "1");
-    ProductionSheetStock.post = realPost;
+    ProductionSheetStockServices().post = realPost;
     TFormSchPro form;
     form.NewSheet(5, 2024, product);
     form.CheckBoxCreaArticolo->setChecked(false);
@@ -757,12 +757,13 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
             add("TAVOLO+050324", "Tavolo lotto");
         };
         posted.clear();
-        ProductionSheetStock.post = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
-            if (type == c.killedAt)
-                throw Killed();
-            posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
-            return true;
-        };
+        ProductionSheetStockServices().post
+            = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
+                  if (type == c.killedAt)
+                      throw Killed();
+                  posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
+                  return true;
+              };
         {
             TFormSchPro form;
             form.NewSheet(3, 2024, product);
@@ -772,10 +773,11 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         }
         EXPECT_TRUE(sheetFiles().isEmpty());
         killArticle = false;
-        ProductionSheetStock.post = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
-            posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
-            return true;
-        };
+        ProductionSheetStockServices().post
+            = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
+                  posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
+                  return true;
+              };
         posted.clear();
         EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
         std::vector<int> types;
@@ -808,7 +810,7 @@ TEST_F(ProductionSheetTest, TheDefaultArchiveFolderIsTheDataFoldersOne)
     // A "Crea" cut short there is completed.
     ELEM* product = add("TAVOLO", "Tavolo");
     add("VITE", "Vite", "1");
-    ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int type, int, int, int) -> bool {
+    ProductionSheetStockServices().post = [](ARTC*, const QString&, const QString&, int type, int, int, int) -> bool {
         if (type == 7)
             throw Killed();
         return true;
@@ -823,7 +825,8 @@ TEST_F(ProductionSheetTest, TheDefaultArchiveFolderIsTheDataFoldersOne)
     }
     // While its run stands, its number is not offered again.
     EXPECT_EQ(FreeProductionSheetNumber(2024, 2), 3);
-    ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
+    ProductionSheetStockServices().post
+        = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
     EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
     EXPECT_EQ(sheetFiles().size(), 2);
     EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
@@ -852,9 +855,11 @@ TEST_F(ProductionSheetTest, NamesReadFromARunsRecordStayAmongTheSheets)
         SCOPED_TRACE(written);
         q.fileName = QString::fromUtf8(written);
         q.oldFileName = QString::fromUtf8(removed);
-        ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int, int, int, int) -> bool { throw Killed(); };
+        ProductionSheetStockServices().post
+            = [](ARTC*, const QString&, const QString&, int, int, int, int) -> bool { throw Killed(); };
         EXPECT_THROW(RunProductionSheetPosting(q), Killed);
-        ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
+        ProductionSheetStockServices().post
+            = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
         EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
         EXPECT_EQ(readFile("Dati/Clienti.A1R"), "clienti");
         EXPECT_EQ(readFile("Dati/Archivi/Fornitori.A1R"), "fornitori");

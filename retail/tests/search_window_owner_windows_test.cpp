@@ -6,6 +6,7 @@
 #include "masterdata/search_window_furniture.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "printing/printing_masterdata_calls.h"
+#include "printing/printing_services.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -26,6 +27,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         InstallPrintingMasterDataCalls();
+        InstallPrintingServices();
         InstallRetailServices();
         BuildCustomers(CustomersArchive);
         form().Engine.BindArchive(CustomersArchive.get());

@@ -45,7 +45,7 @@ protected:
         ArchiveRootFolder = ".Archivi";
         QDir().mkpath(path("Dati/Archivi"));
         QDir().mkpath(path("Dati/Archivi_01"));
-        StartupActionHooks& hooks = StartupActions();
+        StartupActionServiceHooks& hooks = StartupActionServices();
         hooks.StartWorkspace = [this] {
             events << "start " + ArchiveRootFolder;
             // The workspace reads the company parameters as it opens.

@@ -46,7 +46,7 @@ QWidget* MainWindow()
     SetSystemParameterDefaults();
     SetPersonalisationDefaults();
     SetSharedPersonalisationDefaults();
-    StartupActionHooks& hooks = StartupActions();
+    StartupActionServiceHooks& hooks = StartupActionServices();
     hooks.StartWorkspace = [] {};
     hooks.CloseWorkspace = [] {};
     hooks.LogMainEvent = [](const QString&, int) {};

@@ -1,5 +1,5 @@
 // Every command of the journal, due-date and statement menus run once on a fresh program folder,
-// modal windows refused: only the commands README.md lists as not built answer "Funzione non
+// modal windows refused: only the commands docs/limitations.md lists as not built answer "Funzione non
 // ancora disponibile".
 
 #include "accounting/accounting_command_list.h"
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
 {
-    // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
+    // docs/limitations.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
     const QStringList notBuilt = {};
     QStringList swept;
     QStringList notAvailable;

@@ -62,7 +62,7 @@ protected:
         ProgramFolderTest::SetUp();
         SetSystemParameterDefaults();
         SetPersonalisationDefaults();
-        StartupActions().LogMainEvent = [this](const QString& text, int code) {
+        StartupActionServices().LogMainEvent = [this](const QString& text, int code) {
             logLines << QStringLiteral("<%1> %2").arg(code, 3, 10, QLatin1Char('0')).arg(text);
         };
         CommandRefreshes() = [this](TForm1&, CommandRefresh refresh) { refreshes.push_back(refresh); };

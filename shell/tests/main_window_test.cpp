@@ -65,7 +65,7 @@ protected:
         SetSystemParameterDefaults();
         SetPersonalisationDefaults();
         SetSharedPersonalisationDefaults();
-        StartupActionHooks& hooks = StartupActions();
+        StartupActionServiceHooks& hooks = StartupActionServices();
         hooks.StartWorkspace = [this] { ++calls.workspaceOpened; };
         hooks.CloseWorkspace = [this] { ++calls.workspaceClosed; };
         hooks.LogMainEvent = [this](const QString& text, int code) {
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, BatchRunWritesTheArticlesFileFromTheDefaultSpecificationA
     spec.Fields.at(1, kFieldExport) = QStringLiteral("S");
     spec.Parameters.Delimiter = 0;
     ASSERT_TRUE(SaveArchiveExportConfiguration(ArchiveExportDefaultFile(1), spec));
-    StartupActions().EcommerceExport = [](bool warn, bool ask) { return RunEcommerceExport(warn, ask); };
+    StartupActionServices().EcommerceExport = [](bool warn, bool ask) { return RunEcommerceExport(warn, ask); };
     EcommerceAutoExport = true;
     EcommerceInBatch = true;
     EcommerceArticles = true;
@@ -455,10 +455,10 @@ TEST_F(MainWindowTest, FirstActivationShowsWhatsNewOnlyForANewProgramDate)
 {
     QStringList shown;
     QList<QUrl> opened;
-    StartupActions().ShowRichTextFile = [&](const QString& caption, const QString&) { shown << caption; };
-    StartupActions().OpenUrl = [&](const QUrl& url) { opened << url; };
+    StartupActionServices().ShowRichTextFile = [&](const QString& caption, const QString&) { shown << caption; };
+    StartupActionServices().OpenUrl = [&](const QUrl& url) { opened << url; };
     int completions = 0;
-    StartupActions().CompleteStationPostings = [&] { ++completions; };
+    StartupActionServices().CompleteStationPostings = [&] { ++completions; };
     writeFile("Altri/PgBenvenuto.txt", "x");
     auto form = Start();
     form->FormShow();
@@ -480,11 +480,11 @@ TEST_F(MainWindowTest, FirstActivationShowsWhatsNewOnlyForANewProgramDate)
 TEST_F(MainWindowTest, VersionWindowAtFirstActivationKeepsTheUsersChoice)
 {
     // The real version window, answered by unticking its start switch.
-    const StartupActionHooks scripted = StartupActions();
-    RestoreDefaultStartupActions();
-    const auto realAboutBox = StartupActions().ShowAboutBox;
-    StartupActions() = scripted;
-    StartupActions().ShowAboutBox = realAboutBox;
+    const StartupActionServiceHooks scripted = StartupActionServices();
+    RestoreDefaultStartupActionServices();
+    const auto realAboutBox = StartupActionServices().ShowAboutBox;
+    StartupActionServices() = scripted;
+    StartupActionServices().ShowAboutBox = realAboutBox;
     int shown = 0;
     InstallModalFormRunner([&shown](QDialog& form) {
         if (auto* about = qobject_cast<TAboutBox*>(&form)) {
@@ -515,7 +515,7 @@ TEST_F(MainWindowTest, VersionWindowAtFirstActivationKeepsTheUsersChoice)
 TEST_F(MainWindowTest, OnlyAClickOnTheLogoPictureOpensTheVersionWindow)
 {
     int versionShown = 0;
-    StartupActions().ShowAboutBox = [&versionShown] { ++versionShown; };
+    StartupActionServices().ShowAboutBox = [&versionShown] { ++versionShown; };
     ShowAboutAtStart = false;  // the version window of the first activation is another matter
     auto form = Start();
     form->resize(1000, 700);
@@ -628,7 +628,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        StartupActions().InventoryComputation = [this](int mode, bool skipSearch, bool preset, bool realign) {
+        StartupActionServices().InventoryComputation = [this](int mode, bool skipSearch, bool preset, bool realign) {
             runs << QList<int>{mode, skipSearch, preset, realign};
             searchDuringRun = ArticleSearchInWarehouseMenu;
         };

@@ -200,7 +200,7 @@ protected:
         SetSystemParameterDefaults();
         SetPersonalisationDefaults();
         SetSharedPersonalisationDefaults();
-        StartupActionHooks& hooks = StartupActions();
+        StartupActionServiceHooks& hooks = StartupActionServices();
         hooks.StartWorkspace = [] {};
         hooks.CloseWorkspace = [] {};
         hooks.LogMainEvent = [](const QString&, int) {};

@@ -61,7 +61,7 @@ int StationRun(const QStringList& arguments)
     test::UseTransferFolder(arguments.value(0));
     test::ChildReport(QStringLiteral("started"));
     if (arguments.value(1) == QStringLiteral("open")) {
-        StartupActions().CompleteStationPostings();
+        StartupActionServices().CompleteStationPostings();
         test::ChildReport(QStringLiteral("windows %1").arg(QApplication::topLevelWidgets().size()));
     } else {
         TransferRunOptions o;

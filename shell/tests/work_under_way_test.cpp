@@ -214,8 +214,8 @@ TEST_F(WorkUnderWayTest, AConversionStoppedByAFailedWriteIsOfferedAgainAtTheNext
     CheckWorkLeftUnderWay(true);
     EXPECT_TRUE(dialogs().texts().isEmpty());
     // The opening asks through its startup hook.
-    RestoreDefaultStartupActions();
-    EXPECT_TRUE(bool(StartupActions().CheckWorkLeftUnderWay));
+    RestoreDefaultStartupActionServices();
+    EXPECT_TRUE(bool(StartupActionServices().CheckWorkLeftUnderWay));
 }
 
 TEST_F(WorkUnderWayTest, ARestoreCutShortIsReportedUntilARestoreEndsWhole)

@@ -165,8 +165,9 @@ protected:
     {
         addArticle("VITE", "100");
         addArticle("DADO", "100");
-        PostingBomCalls.hasBill = [](int code) { return code == FindArticle(QStringLiteral("KIT"), 1)->CodiceInt; };
-        PostingBomCalls.load = [](const ARTC& r) {
+        StockPostingBomServices().hasBill
+            = [](int code) { return code == FindArticle(QStringLiteral("KIT"), 1)->CodiceInt; };
+        StockPostingBomServices().load = [](const ARTC& r) {
             FreeBomList();
             if (r.REC.CODART.trimmed() != QStringLiteral("KIT"))
                 return;
@@ -432,7 +433,7 @@ TEST_F(StockPostingTest, RefusedPostingsPostNothing)
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 1));
     // A posting asked for while another one is under way.
-    PostingBomCalls.hasBill = [](int) {
+    StockPostingBomServices().hasBill = [](int) {
         EXPECT_FALSE(post(kMovementSaleManual));
         return false;
     };
