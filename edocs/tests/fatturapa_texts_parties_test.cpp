@@ -159,7 +159,7 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
         const QString note = EInvoicePreparation.RecipientKindNote;
         EXPECT_EQ(note.contains(QLatin1String(c.note ? c.note : "-")), c.note != nullptr) << note.toStdString();
         if (c.publicAdministration)
-            CurrentDocumentHeader.REC.PartitaIva.clear();  // an office that issues no invoices
+            CurrentDocumentHeader.REC.PartitaIva.clear();  // an office without a VAT number
         writeAndReadBack();
         EXPECT_TRUE(written.contains("versione=\"" + QString::fromLatin1(c.format) + "\""));
         EXPECT_TRUE(written.contains("<CodiceDestinatario>" + QString::fromLatin1(c.writtenCode) +
