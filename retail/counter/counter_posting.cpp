@@ -374,7 +374,9 @@ bool TFormVenDet::PostCounterSale()
         return false;
     }
     // The record, whole or not, stays for the next opening (see CompleteInterruptedCounterSale).
-    if (!outcome.journalDone)
+    if (outcome.journalDone)
+        SettleFinishedPostingRecord(recordPath, record);
+    else
         reportSaleFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', q.referenceText,
                           q.number, firstJournalNumber);
 

@@ -331,6 +331,8 @@ TEST_F(CounterPostingTest, TheCashBookTakesTheReceiptsAmountsToTheCent)
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(number);
+        // The sheets emptied as a user deleting the last sale's registrations would: the record the
+        // last sale keeps for its number must not post it again.
         for (int account = 1; account <= 4; ++account)
             QFile::remove(path(QStringLiteral("Dati/Archivi/M030000%1.24").arg(account)));
         SalesPricesIncludeVat = c.pricesIncludeVat;

@@ -382,6 +382,9 @@ TEST_F(DataCopyTest, RestoringTheBackupJustWrittenGivesBackTheDataFolderAsSaved)
     BackupFolderEnabled[0] = true;
     BackupFolders[1] = path("Salvataggi/Due");
     LastBackupDays[1] = MakeDateKey35(1, 1, 2020);
+    // Only the first folder takes this backup; the other two are off, whatever the defaults.
+    BackupFolderEnabled[1] = false;
+    BackupFolderEnabled[2] = false;
     ASSERT_TRUE(QDir().mkpath(path("Salvataggi")));
     ASSERT_TRUE(RunPeriodicBackup(true));
     const std::map<QString, QByteArray> saved = TreeOf(path("Dati"));
@@ -402,7 +405,7 @@ TEST_F(DataCopyTest, RestoringTheBackupJustWrittenGivesBackTheDataFolderAsSaved)
     });
     EXPECT_TRUE(RestoreArchivesCommand());
     InstallModalFormRunner(nullptr);
-    EXPECT_EQ(QDir::cleanPath(offered), QDir::cleanPath(ResolveBackupFolder(1, CurrentDate())));
+    EXPECT_EQ(QDir::cleanPath(offered).toStdString(), QDir::cleanPath(ResolveBackupFolder(1, CurrentDate())).toStdString());
     const std::map<QString, QByteArray> restored = TreeOf(path("Dati"));
     QStringList added, differing, missing;
     for (const auto& [name, bytes] : restored) {
