@@ -12,6 +12,7 @@
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <cmath>
 #include <vector>
 
-#include <sys/stat.h>
-#include <time.h>
 
 namespace zel {
 
@@ -43,62 +42,71 @@ struct AccountEntry {
     QString name;
 };
 
-// Conti.Dat pair by pair, in file order, as last read: kept while the file stays the one read (same
-// file, size and change times), so that posting registration after registration does not read it
-// again for each account made active. A file changed in the instant before it was read may change
-// again unseen within the same tick of the change times: it is read again the next time.
+// Conti.Dat pair by pair, in file order, as last read: kept while the file holds the same bytes, so
+// that posting registration after registration does not decode it again for each account made
+// active. Another station may change the file at any moment, within the same tick of its change
+// times too (whole seconds on many shared folders): so the file is read each time and only its
+// bytes tell whether the pairs kept are still the file's.
 struct AccountListCache {
     QString path;
-    bool settled = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    timespec changed{};
+    QByteArray bytes;
     std::vector<AccountEntry> accounts;
 };
 
 AccountListCache accountListCache;
 StateResetRegistration resetAccountListCache([] { accountListCache = AccountListCache(); });
 
+// The lines of the file as TextFile reads them: CR LF or LF ends, a last line without an end.
+std::vector<AccountEntry> DecodeAccountList(const QByteArray& bytes)
+{
+    std::vector<AccountEntry> accounts;
+    qsizetype at = 0;
+    auto nextLine = [&bytes, &at] {
+        qsizetype lf = bytes.indexOf('\n', at);
+        const qsizetype stop = lf < 0 ? bytes.size() : lf;
+        qsizetype end = stop;
+        if (end > at && bytes[end - 1] == '\r')
+            --end;
+        const QString line = DecodeWindows1252(bytes.mid(at, end - at));
+        at = lf < 0 ? bytes.size() : lf + 1;
+        return line;
+    };
+    while (at < bytes.size()) {
+        AccountEntry entry;
+        entry.codeLine = nextLine();
+        entry.name = nextLine().trimmed();
+        accounts.push_back(entry);
+    }
+    return accounts;
+}
+
 // Conti.Dat pair by pair, in file order, up to `wanted` pairs (all when 0); empty when it cannot be
 // read.
 std::vector<AccountEntry> ReadAccountList(int wanted = 0)
 {
-    // One look when the file has the name asked.
-    QString path = NativePath(GetAccountListPath());
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0
-        && ::stat(QFile::encodeName(path = FindExistingPath(path)).constData(), &st) != 0) {
-        accountListCache = AccountListCache();
-        return {};
-    }
-    AccountListCache& cache = accountListCache;
-    const bool current = cache.settled && cache.path == path && cache.device == st.st_dev && cache.inode == st.st_ino
-                         && cache.size == st.st_size && SameTime(cache.modified, st.st_mtim)
-                         && SameTime(cache.changed, st.st_ctim);
-    if (!current) {
-        cache = AccountListCache();
-        TextFile file;
-        const bool opened = file.OpenRead(path);
+    QString path = GetAccountListPath();
+    BinaryFile file;
+    if (!file.OpenRead(path)) {
         TakeIOResult();
-        if (!opened)
+        path = FindExistingPath(path);
+        if (!file.OpenRead(path)) {
+            TakeIOResult();
+            accountListCache = AccountListCache();
             return {};
-        while (!file.AtEnd()) {
-            AccountEntry entry;
-            entry.codeLine = file.ReadLine();
-            entry.name = file.ReadLine().trimmed();
-            cache.accounts.push_back(entry);
         }
-        file.Close();
-        TakeIOResult();
+    }
+    // Up to the end as it is now: a file cut short meanwhile ends the read, it does not fail it.
+    QByteArray bytes;
+    char block[16384];
+    for (qint64 got; (got = file.ReadSome(block, sizeof block)) > 0;)
+        bytes.append(block, got);
+    file.Close();
+    TakeIOResult();
+    AccountListCache& cache = accountListCache;
+    if (cache.path != path || cache.bytes != bytes || cache.bytes.isNull()) {
         cache.path = path;
-        cache.device = st.st_dev;
-        cache.inode = st.st_ino;
-        cache.size = st.st_size;
-        cache.modified = st.st_mtim;
-        cache.changed = st.st_ctim;
-        cache.settled = !ChangedJustNow(st.st_mtim) && !ChangedJustNow(st.st_ctim);
+        cache.bytes = bytes.isNull() ? QByteArray("") : bytes;
+        cache.accounts = DecodeAccountList(bytes);
     }
     if (wanted <= 0 || wanted >= int(cache.accounts.size()))
         return cache.accounts;

@@ -226,6 +226,18 @@ int NumberAfter(int counter, int count)
     return int(next);
 }
 
+// Said when a series cannot give the numbers asked: nothing is numbered (and so nothing posted)
+// until the counter is set back by hand.
+QString ExhaustedSeriesError(bool journal, int counter, int count)
+{
+    const qint64 left = std::max<qint64>(0, qint64(kLargestProgressive) - counter);
+    return QStringLiteral("Numeri progressivi ")
+           + (journal ? QStringLiteral("di prima nota") : QStringLiteral("degli estratti conto"))
+           + QStringLiteral(" esauriti: ne servono ") + QString::number(count) + QStringLiteral(", ne restano ")
+           + QString::number(left) + QStringLiteral(" (ultimo ") + QString::number(kLargestProgressive - 1)
+           + QStringLiteral("). Registrazione non eseguita: correggere il numero in NumPrgPN.dat");
+}
+
 }  // namespace
 
 QString GetNumProgrPNotaPath()
@@ -285,8 +297,10 @@ int TakeNextProgressiveNumbers(bool journal, int count)
     count = std::max(count, 1);
     if (!MultiUserMode) {
         const int next = NumberAfter(counter, count);
-        if (next == 0)
+        if (next == 0) {
+            ShowError(ExhaustedSeriesError(journal, counter, count));
             return 0;
+        }
         // The file is moved ahead before the number is given: after a kill the next opening starts
         // past every number this run gave. A failed write is traced and retried at the next take.
         if (next > (journal ? onFile.journal : onFile.statement)) {
@@ -323,6 +337,8 @@ int TakeNextProgressiveNumbers(bool journal, int count)
     TakeIOResult();
     if (!warning.isEmpty())
         ShowWarning(warning);
+    if (next == 0)
+        ShowError(ExhaustedSeriesError(journal, number, count));
     return next != 0 ? number : 0;
 }
 

@@ -25,8 +25,9 @@ void LoadNumProgrPNota(bool force);
 void SaveNumProgrPNota(bool force);
 // The current number of the journal series (journal) or the statement series, which then goes up
 // by one. In multi-user mode a file held by another station after every attempt asks "Archivio
-// occupato, riprovare"; No, or a lock that cannot be had at all, gives 0: no number. 0 also when the
-// series has no numbers left.
+// occupato, riprovare"; No, or a lock that cannot be had at all, gives 0: no number. 0 also, with
+// the error "Numeri progressivi ... esauriti", when the series has not the numbers asked left; the
+// caller then writes nothing: a registration never goes without its number.
 int TakeNextProgressiveNumber(bool journal);
 // The first of count numbers in a row, taken in one go (one take of the lock).
 int TakeNextProgressiveNumbers(bool journal, int count);

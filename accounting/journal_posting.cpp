@@ -502,6 +502,10 @@ bool PostJournalMirror(const JournalRegistrationRequest& request)
         progressive = TakeNextProgressiveNumbers(true, 1);
     if (!isWorthWriting(mirror.code, mirror.annotation, request.amount))
         return true;
+    if (progressive <= 0) {
+        AddFailedAccount(GetAccountNameByNumber(QString::number(mirror.accountNumber)));
+        return false;
+    }
     const bool written = AppendToSheet(request.month, request.year, mirror.accountNumber,
                                        {SheetEntry{request.day, progressive, mirror.code, mirror.annotation, request.amount}});
     if (!written)
@@ -547,6 +551,17 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
     std::vector<Placed> placed;
     // Taken before the appends: a registration that cannot be written still uses its number.
     const int first = TakeNextProgressiveNumbers(true, int(requests.size()));
+    if (first <= 0) {
+        // No number, no registration: every account is told as not written.
+        for (JournalRegistrationRequest& r : requests) {
+            r.note.clear();
+            r.written = false;
+            QString account;
+            requestAccount(r, account);
+            AddFailedAccount(account);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < requests.size(); ++i) {
         JournalRegistrationRequest& r = requests[i];
         r.note.clear();
@@ -556,7 +571,7 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
             ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
         QString account;
         const int accountNumber = requestAccount(r, account);
-        const int progressive = first > 0 ? first + int(i) : 0;
+        const int progressive = first + int(i);
         placed.push_back({i, accountNumber, account, SheetEntry{r.day, progressive, r.code, r.annotation, r.amount},
                           r.month, r.year});
 

@@ -257,6 +257,14 @@ bool RecordedPostingOnDisk(const DocumentPostingRecord& record, const QString& s
     return true;
 }
 
+void SettleFinishedPostingRecord(const QString& recordPath, DocumentPostingRecord& record)
+{
+    if (record.journal.empty())
+        return;
+    record.journal.clear();
+    WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe);
+}
+
 int CountJournalLine(const JournalLine& line)
 {
     return CountJournalRegistrations(line.day, line.month, line.year, countedAccount(line), line.code,

@@ -133,6 +133,12 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
 // may keep a mark of an area done and take back what the area wrote; such a record is run again.
 bool RecordedPostingOnDisk(const DocumentPostingRecord& record, const QString& stockRecordPath);
 
+// A record whose run finished, everything it wrote flushed, that stays only for what it tells the next
+// opening (the number it took): its journal places go, so that a registration the user later changes
+// or deletes on the sheet is never taken for one a power cut took back and posted again. Saved
+// kill-safe; a power cut that takes this state back leaves the flushed one, whose places are on disk.
+void SettleFinishedPostingRecord(const QString& recordPath, DocumentPostingRecord& record);
+
 // The registrations like the line on its account's sheet, and like its mirror (-1: it gets none).
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
 int CountJournalLineMirror(const DocumentPostingRecord::JournalLine& line);

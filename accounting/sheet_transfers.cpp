@@ -261,10 +261,15 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
     const auto takesPart = [&form](int r) {
         return IsNotBlank(form.RowText(r, kSheetCodeColumn) + form.RowText(r, kSheetAnnotationColumn));
     };
-    bool any = false;
-    for (int r = first; r <= last && !any; ++r)
-        any = takesPart(r);
-    if (!any)
+    int rows = 0;
+    for (int r = first; r <= last; ++r)
+        rows += takesPart(r) ? 1 : 0;
+    if (rows == 0)
+        return;
+    // A copy numbers its rows anew, all before the first is written: a series without the numbers
+    // writes none.
+    int nextNumber = move ? 0 : TakeNextProgressiveNumbers(true, rows);
+    if (!move && nextNumber <= 0)
         return;
 
     const bool written = AppendToActiveSheet(
@@ -287,8 +292,7 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
                 (isIncome ? income : expense) += row.amount;
                 row.annotation = TrimAndRemoveControlChars(annotation);
                 row.code = code;
-                row.progressive = move ? ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn))
-                                       : TakeNextProgressiveNumber(true);
+                row.progressive = move ? ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn)) : nextNumber++;
                 WriteJournalSheetRow(file, row);
             }
         });
@@ -323,6 +327,9 @@ void CarryYearBalanceForward(TFormpScheda& form)
     QString code;
     QString annotation;
     FindBalanceMovementCode(code, annotation);
+    const int progressive = TakeNextProgressiveNumber(true);
+    if (progressive <= 0)
+        return;
     ActiveJournalMonth = 1;
     ActiveJournalYear += 1;
     const int year = ActiveJournalYear;
@@ -333,7 +340,7 @@ void CarryYearBalanceForward(TFormpScheda& form)
         (IsIncomeMovementCode(code) ? income : expense) += balance;
         row.annotation = annotation;
         row.code = code;
-        row.progressive = TakeNextProgressiveNumber(true);
+        row.progressive = progressive;
         WriteJournalSheetRow(file, row);
     });
     ReportNumericError(numericError, QString());

@@ -93,6 +93,8 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
     LoadStatementKeys(archive, false, false);
     // Used up even when the posting fails.
     const int progressive = TakeNextProgressiveNumber(false);
+    if (progressive <= 0)
+        return false;
 
     QString text = description;
     QString ref = reference;

@@ -142,11 +142,9 @@ void LoadNumProgMulti(int& number, const QString& name)
     bool busy = false;
     const bool locked = LockCounter(lock, path, busy);
     if (!CheckReadIOResult(QStringLiteral("LoadNumProgMulti")) || !locked) {
-        number = 1;
-        // A counter still held after every attempt keeps its value: rewriting it here would set it
-        // back to 2.
-        if (!busy)
-            SaveNumProgMulti(number + 1, name);
+        // Without the lock no number is given: one taken or written blind could be another
+        // station's, or set the counter back.
+        number = 0;
         return;
     }
     QString warning;
@@ -178,6 +176,16 @@ void LoadNumProgMulti(int& number, const QString& name)
             const qint64 value = text.toLongLong(&ok);
             if (ok && value >= 1 && value <= kLargestCounterNumber) {
                 number = int(value);
+            } else if (ok && value > kLargestCounterNumber) {
+                // Past its last number the counter gives none: starting again would give numbers
+                // already given. It stays as it is until it is set by hand.
+                lock.Close();
+                TakeIOResult();
+                number = 0;
+                ShowError(QStringLiteral("Il contatore ") + CounterFileName(name)
+                          + QStringLiteral(" ha esaurito i numeri (l'ultimo è ") + QString::number(kLargestCounterNumber)
+                          + QStringLiteral("): nessun numero assegnato"));
+                return;
             } else {
                 number = 1;
                 warning = QStringLiteral("Il contatore ") + CounterFileName(name) + QStringLiteral(" (\"") + text

@@ -38,8 +38,10 @@ inline constexpr int kLargestCounterNumber = 999999999;
 // The counter's file: the name with its extension replaced by "dat", in the archive folder.
 QString GetProgressiveCounterPath(const QString& name);
 // Takes the next number of the counter: 1 when the file is missing, 1 with a warning when it is
-// damaged (empty or cut short) or its line is not a number from 1 to kLargestCounterNumber (the
-// counter's files are the only record of their numbers); the file is left holding number + 1. Read and replacement happen under one exclusive lock of the
+// damaged (empty or cut short) or its line is not a number (the counter's files are the only record
+// of their numbers); the file is left holding number + 1. A counter past kLargestCounterNumber has
+// given its last number: 0 (no number) with an error, the file as it was; 0 as well when the
+// counter's lock cannot be had. Read and replacement happen under one exclusive lock of the
 // companion file <counter>.Lck, so two stations never take the same number, and the counter is
 // replaced whole, so a program killed while writing it leaves the old or the new number.
 void LoadNumProgMulti(int& number, const QString& name);

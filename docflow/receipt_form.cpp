@@ -150,7 +150,8 @@ TFormRicevuta::TFormRicevuta(QWidget* parent) : QDialog(parent)
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Ricevuta N."), this), 0, 0);
     SpinNumero = new QSpinBox(this);
-    SpinNumero->setRange(0, 999999);
+    // Every number the counter gives: a narrower range would show a later number as an earlier one.
+    SpinNumero->setRange(0, kLargestCounterNumber);
     top->addWidget(SpinNumero, 0, 1);
     ButtonAggiornaNumero = new QPushButton(QStringLiteral("Aggiorna numero progressivo"), this);
     top->addWidget(ButtonAggiornaNumero, 0, 2);

@@ -19,6 +19,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace zel {
@@ -209,6 +210,12 @@ struct SmtpProgress {
     // The first command the server answered with a failure code, and its answer.
     QByteArray refusedCommand;
     QByteArray refusal;
+    // Whether the server said anything at all; the exchange given up on a silent server.
+    bool answered = false;
+    bool implicitTls = false;
+    curl_off_t silentLimit = 0;  // microseconds
+    bool silent = false;
+    CURL* curl = nullptr;
 };
 
 // The address between the angle brackets of "MAIL FROM:<a>" or "RCPT TO:<a>".
@@ -221,23 +228,72 @@ QString commandAddress(const QByteArray& command)
     return QString::fromUtf8(command.mid(open + 1, close - open - 1));
 }
 
-// What the server refused, in the user's words; empty when it refused nothing.
+// The reply code at the start of a reply line; 0 when there is none.
+int replyCode(const QByteArray& reply)
+{
+    bool ok = false;
+    const int code = reply.left(3).toInt(&ok);
+    return ok && code >= 200 && code <= 599 ? code : 0;
+}
+
+// A refusal of the session itself (a protected connection or a login asked for first, the service
+// closing): whatever command it answered, no address is at fault.
+bool refusesTheSession(int code)
+{
+    return code == 421 || code == 454 || code == 530 || code == 534 || code == 535 || code == 538;
+}
+
+// What the server refused, in the user's words, with its reply; empty when it refused nothing.
 QString refusalText(const SmtpProgress& state)
 {
     if (state.refusal.isEmpty())
         return QString();
     const QByteArray command = state.refusedCommand.toUpper();
-    const QString reply = QString::fromUtf8(state.refusal).trimmed();
+    const int code = replyCode(state.refusal);
+    const QString reply = SmtpReplyText(state.refusal);
     QString text;
-    if (command.startsWith("RCPT"))
+    if (code == 530 && state.refusal.toUpper().contains("TLS"))
+        text = QStringLiteral("Il server accetta l'invio solo su una connessione protetta (STARTTLS): scegliere "
+                              "\"utUseExplicitTLS\" nei parametri dell'account");
+    else if (code == 530)
+        text = QStringLiteral("Il server chiede l'autenticazione prima dell'invio: indicare nome utente e password "
+                              "nei parametri dell'account");
+    else if (code == 535 || code == 534 || code == 538)
+        text = QStringLiteral("Nome utente o password non accettati dal server");
+    else if (refusesTheSession(code))
+        text = QStringLiteral("Il server non accetta la connessione in questo momento");
+    else if (command.startsWith("RCPT"))
         text = QStringLiteral("Il server ha rifiutato il destinatario ") + commandAddress(state.refusedCommand);
     else if (command.startsWith("MAIL"))
         text = QStringLiteral("Il server ha rifiutato il mittente ") + commandAddress(state.refusedCommand);
     else if (command.startsWith("DATA"))
         text = QStringLiteral("Il server ha rifiutato il messaggio");
+    else if (command.startsWith("AUTH"))
+        text = QStringLiteral("Il server non ha accettato l'autenticazione");
+    else if (command.startsWith("STARTTLS"))
+        text = QStringLiteral("Il server non ha avviato la connessione protetta (STARTTLS)");
+    else if (command.isEmpty())
+        text = QStringLiteral("Il server ha rifiutato il collegamento");
     else
-        return QString();
+        text = QStringLiteral("Il server ha rifiutato il comando ") + QString::fromUtf8(command.left(command.indexOf(' ')));
     return text + QStringLiteral(" (") + reply + QLatin1Char(')');
+}
+
+// Gives up on a server that stays silent once connected: one that waits for a TLS handshake while
+// the program waits for its greeting, or the reverse.
+int watchSilence(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* state = static_cast<SmtpProgress*>(target);
+    if (state->answered || state->silentLimit <= 0 || state->curl == nullptr)
+        return 0;
+    curl_off_t connected = 0, now = 0, secured = 0;
+    curl_easy_getinfo(state->curl, CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(state->curl, CURLINFO_TOTAL_TIME_T, &now);
+    curl_easy_getinfo(state->curl, CURLINFO_APPCONNECT_TIME_T, &secured);
+    if (connected <= 0 || (state->implicitTls && secured > 0) || now - connected < state->silentLimit)
+        return 0;
+    state->silent = true;
+    return 1;
 }
 
 int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* target)
@@ -245,7 +301,10 @@ int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* targ
     auto* state = static_cast<SmtpProgress*>(target);
     if (type == CURLINFO_HEADER_IN) {
         const QByteArray reply(data, qsizetype(size));
-        if (state->refusal.isEmpty() && (reply.startsWith('4') || reply.startsWith('5'))) {
+        state->answered = true;
+        // A refused EHLO is followed by HELO: no failure of the exchange.
+        if (state->refusal.isEmpty() && (reply.startsWith('4') || reply.startsWith('5'))
+            && !state->lastCommand.toUpper().startsWith("EHLO")) {
             state->refusedCommand = state->lastCommand;
             state->refusal = reply;
         }
@@ -600,6 +659,52 @@ QByteArray EncodedAddressList(const QString& addresses)
     return result;
 }
 
+QString SmtpReplyMeaning(int code)
+{
+    switch (code) {
+    case 421: return QStringLiteral("servizio non disponibile, il server chiude la connessione");
+    case 450: return QStringLiteral("casella non disponibile al momento");
+    case 451: return QStringLiteral("errore temporaneo del server");
+    case 452: return QStringLiteral("spazio insufficiente sul server");
+    case 454: return QStringLiteral("connessione protetta o autenticazione non disponibili al momento");
+    case 500: return QStringLiteral("comando non riconosciuto");
+    case 501: return QStringLiteral("parametri non validi");
+    case 502: return QStringLiteral("comando non previsto dal server");
+    case 503: return QStringLiteral("comandi in ordine errato");
+    case 504: return QStringLiteral("parametro non previsto dal server");
+    case 521:
+    case 556: return QStringLiteral("il dominio non riceve posta");
+    case 530: return QStringLiteral("connessione protetta o autenticazione richiesta");
+    case 534: return QStringLiteral("metodo di autenticazione troppo debole");
+    case 535: return QStringLiteral("credenziali non accettate");
+    case 538: return QStringLiteral("autenticazione possibile solo su connessione protetta");
+    case 550: return QStringLiteral("casella inesistente o non disponibile, o invio non consentito");
+    case 551: return QStringLiteral("utente non locale");
+    case 552: return QStringLiteral("spazio esaurito o messaggio troppo grande");
+    case 553: return QStringLiteral("indirizzo non consentito");
+    case 554: return QStringLiteral("transazione non riuscita");
+    case 555: return QStringLiteral("parametri dell'indirizzo non riconosciuti");
+    default: break;
+    }
+    if (code >= 400 && code < 500)
+        return QStringLiteral("errore temporaneo");
+    if (code >= 500 && code < 600)
+        return QStringLiteral("errore permanente");
+    return QStringLiteral("risposta non riconosciuta");
+}
+
+QString SmtpReplyText(const QByteArray& reply)
+{
+    const QByteArray line = reply.trimmed();
+    const int code = replyCode(line);
+    if (code == 0)
+        return QStringLiteral("risposta del server: ") + QString::fromUtf8(line);
+    // "550-..." and "550 ..." alike: the text after the code and its separator.
+    const QString text = QString::fromUtf8(line.mid(4)).trimmed();
+    return QStringLiteral("risposta del server ") + QString::number(code) + QStringLiteral(", ") + SmtpReplyMeaning(code)
+           + (text.isEmpty() ? QString() : QStringLiteral(": ") + text);
+}
+
 QString SmtpErrorText(int curlCode, const QString& detail)
 {
     QString text;
@@ -759,8 +864,14 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     SmtpProgress state;
     const std::function<void(const QString&)> none = [](const QString&) {};
     state.progress = progress ? &progress : &none;
+    state.curl = c;
+    state.implicitTls = implicitTls;
+    state.silentLimit = curl_off_t(std::max(settings.silentServerSeconds, 0)) * 1000000;
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchCommands);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &state);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchSilence);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
@@ -775,11 +886,38 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     }
     // Everything before the first envelope command is the connection, the TLS or the login.
     outcome.stage = state.sending ? SmtpStage::Sending : SmtpStage::ConnectionOrLogin;
+    const QString port = QString::number(settings.port);
+    if (state.silent) {
+        outcome.error = implicitTls
+                            ? QStringLiteral("Il server non ha avviato la connessione protetta (SSL/TLS implicito) "
+                                             "sulla porta ")
+                                  + port
+                                  + QStringLiteral(": la porta usa probabilmente TLS esplicito (STARTTLS, di solito "
+                                                   "la 587 o la 25); scegliere \"utUseExplicitTLS\" nei "
+                                                   "parametri dell'account")
+                            : QStringLiteral("Il server non ha inviato il saluto SMTP sulla porta ") + port
+                                  + QStringLiteral(": la porta attende probabilmente una connessione protetta "
+                                                   "SSL/TLS implicita (di solito la 465); scegliere "
+                                                   "\"utUseImplicitTLS\" nei parametri dell'account");
+        const int seconds = settings.silentServerSeconds;
+        outcome.error += QStringLiteral(" (nessuna risposta in ") + QString::number(seconds)
+                         + (seconds == 1 ? QStringLiteral(" secondo)") : QStringLiteral(" secondi)"));
+        return outcome;
+    }
     // A refusal names what was refused; a failure without one is the connection's.
     outcome.error = refusalText(state);
+    // A server that answers in clear text where the program began TLS: a port of explicit TLS.
+    const QString detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+    if (outcome.error.isEmpty() && implicitTls && code == CURLE_SSL_CONNECT_ERROR
+        && (detail.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive)
+            || detail.contains(QLatin1String("packet length too long"), Qt::CaseInsensitive)
+            || detail.contains(QLatin1String("unknown protocol"), Qt::CaseInsensitive)))
+        outcome.error = QStringLiteral("Il server risponde senza connessione protetta sulla porta ") + port
+                        + QStringLiteral(": la porta usa TLS esplicito (STARTTLS), non SSL/TLS implicito; scegliere "
+                                         "\"utUseExplicitTLS\" nei parametri dell'account (")
+                        + detail + QLatin1Char(')');
     if (outcome.error.isEmpty())
-        outcome.error =
-            SmtpErrorText(int(code), QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed());
+        outcome.error = SmtpErrorText(int(code), detail);
     return outcome;
 }
 

@@ -135,6 +135,9 @@ struct SmtpSettings {
     // A PEM file of the certificates to trust instead of the system's store (a private server);
     // empty: the system's. The server's certificate is always checked.
     QString certificateFile;
+    // A server silent for this long once connected (no greeting; no TLS answer with implicit TLS) is
+    // not waited for: it is a port of the other kind of TLS, and the error says so.
+    int silentServerSeconds = 5;
 };
 SmtpSettings SmtpSettingsOfAccount(const EmailAccount& account);
 
@@ -147,6 +150,12 @@ QByteArray EncodedAddressList(const QString& addresses);
 // The program's Italian text of a libcurl failure, with libcurl's own detail after it. A sender,
 // recipient or message the server refused is named by SendSmtpMessage with the server's answer.
 QString SmtpErrorText(int curlCode, const QString& detail);
+// What an SMTP reply code means, in the user's words ("casella inesistente o non disponibile" for
+// 550); the class of the code for one not known.
+QString SmtpReplyMeaning(int code);
+// A reply of the server as the errors show it: "risposta del server " + code + ", " + its meaning +
+// ": " + the server's own text.
+QString SmtpReplyText(const QByteArray& reply);
 
 enum class SmtpStage { Sent, ConnectionOrLogin, Sending };
 struct SmtpOutcome {

@@ -833,12 +833,9 @@ void TFormCpxPer::copyFolder(const QString& from, const QString& to, bool withTa
     }
     if (!withTail)
         return;
-    // The photos live under the program folder: from it on export, back into it on restore, laid out
-    // as a backup lays them out.
-    if (Restore)
-        CopyDataFolderTree(from, BaseFolder);
-    else
-        CopyDataFolderTree(BaseFolder, to);
+    // The photos live in the archive folder's "Dati\d0" .. "Dati\d9": to the same place of the
+    // other folder, as a backup lays them out, and back from it on restore.
+    CopyDataFolderTree(from, to);
     if (Restore && shown(CheckBox_DatiSistema) && CheckBox_DatiSistema->isChecked())
         restoreSystemData();
     if (EditionCode == 4) {
@@ -995,12 +992,15 @@ namespace {
 
 // The form of the mode, shown modally; the remembered folder and choices come back changed only by
 // "Salva in default". Returns the number of counted items copied (0 when nothing ran).
-int ShowDataCopy(bool restore, QString& folder, QString& choices)
+// The chosen-folder field shows offered when it is not blank, the remembered folder otherwise.
+int ShowDataCopy(bool restore, QString& folder, QString& choices, const QString& offered = QString())
 {
     RecDocContext context;
     DocumentServices().SaveDocumentContext(context);
     TFormCpxPer form;
     form.PrepareDataCopy(restore, folder, choices);
+    if (!IsBlank(offered))
+        form.Edit_Cartella->setText(offered);
     form.RadioGroup_Scopo->setItemIndex(0);
     form.RadioGroup_ScopoClick();
     ShowFormModal(form);
@@ -1033,7 +1033,8 @@ bool RestoreArchivesCommand()
         return false;
     QString folder = RestoreFolderSetting();
     QString choices = RestoreChoicesSetting();
-    const int copied = ShowDataCopy(true, folder, choices);
+    // Without a folder of its own the restore reads the latest backup, not the data folder itself.
+    const int copied = ShowDataCopy(true, folder, choices, IsBlank(folder) ? LatestBackupFolder() : QString());
     RestoreFolderSetting() = folder;
     RestoreChoicesSetting() = choices;
     if (copied == 0)

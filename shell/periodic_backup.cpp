@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -25,6 +26,10 @@ namespace {
 
 // A folder that is off or blank is never due.
 constexpr int kNotDueMargin = -10;
+
+// The folder the last backup of this run was written to; empty before the first.
+QString lastWrittenBackupFolder;
+const StateResetRegistration resetLastWrittenBackupFolder([] { lastWrittenBackupFolder.clear(); });
 // Days counted for a folder that never received a backup: due whatever its interval.
 constexpr int kNeverBackedUpDays = 1000000;
 
@@ -247,6 +252,7 @@ bool RunPeriodicBackup(bool onRequest)
             return;
         RunCopyChain(folder, archiveSource, journalSource, pdfSource);
         LastBackupDays[n - 1] = todayKey;
+        lastWrittenBackupFolder = folder;
         written = true;
         goOn = false;
     };
@@ -259,6 +265,26 @@ bool RunPeriodicBackup(bool onRequest)
     if ((goOn && margins[0] >= 0) || (!onRequest && BackupFolderIntervalDays[0] == 0))
         backupTo(1);
     return written;
+}
+
+QString LatestBackupFolder()
+{
+    if (!lastWrittenBackupFolder.isEmpty())
+        return lastWrittenBackupFolder;
+    // The latest by its date; on the same day the order a run tries them in: 3, 2, then 1.
+    int latest = 0;
+    int key = 0;
+    for (int n = 3; n >= 1; --n)
+        if (LastBackupDays[n - 1] > key && !IsBlank(BackupFolders[n - 1])) {
+            key = LastBackupDays[n - 1];
+            latest = n;
+        }
+    if (latest == 0)
+        return {};
+    int day = 0, month = 0, year = 0;
+    SplitDateKey35(key, day, month, year);
+    const QDate date(year, month, day);
+    return ResolveBackupFolder(latest, date.isValid() ? date : CurrentDate());
 }
 
 // --- Copies --------------------------------------------------------------------------------------

@@ -20,6 +20,10 @@ inline constexpr char kBackupDateMarker[] = "0-Data.txt";
 // a folder was written.
 bool RunPeriodicBackup(bool onRequest);
 
+// The folder of the latest backup: the one this run wrote last, else the backup folder with the latest
+// date (as resolved on that date); empty when no backup was ever written.
+QString LatestBackupFolder();
+
 // True, with the information message, while the blocking marker exists in the data folder.
 bool IsBackupBlocked();
 // False for a blank folder; true without asking when no confirmation is wanted.

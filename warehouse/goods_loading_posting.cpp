@@ -363,6 +363,9 @@ bool TFormCarPro::PostGoodsLoading()
     }
     ReportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
                               outcome.journalDone, firstJournalNumber);
+    // Kept until the form closes, with nothing left in it to post again.
+    if (outcome.journalDone)
+        SettleFinishedPostingRecord(recordPath, record);
 
     // 7. The log.
     LogSessionEvent(kGoodsLogArea,

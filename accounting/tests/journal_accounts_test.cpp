@@ -16,6 +16,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 namespace zel {
 namespace {
 
@@ -86,6 +90,37 @@ TEST_F(JournalAccountsTest, AccountListAndLookups)
     EXPECT_EQ(ActiveAccountNumber, "05");
     EXPECT_EQ(ActiveAccountName, "Soci");
     EXPECT_FALSE(ActiveAccountSingleSheet);
+}
+
+// Another station changes the chart within the same second (a shared folder's whole-second times):
+// size and times stay as they were, and every look at the chart sees the change all the same.
+TEST_F(JournalAccountsTest, AChartChangedWithinTheSameSecondIsSeen)
+{
+    const QByteArray file = QFile::encodeName(path("Dati/Archivi/Conti.Dat"));
+    const time_t second = ::time(nullptr) - 60;
+    const timespec times[2] = {{second, 0}, {second, 0}};
+    const struct {
+        const char* chart;  // all of the same size
+        const char* name2;
+        const char* listed;
+    } cases[] = {
+        {"CS001\r\nCassa\r\nPS002\r\nSoci\r\n", "Soci", "01  Cassa|02  Soci"},
+        {"CS001\r\nCassa\r\nPS002\r\nSede\r\n", "Sede", "01  Cassa|02  Sede"},
+        {"CS001\r\nCassa\r\nPN002\r\nSede\r\n", "Sede", "01  Cassa"},
+        {"CS001\r\nCasse\r\nPS002\r\nSede\r\n", "Sede", "01  Casse|02  Sede"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        writeFile("Dati/Archivi/Conti.Dat", c.chart);
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+        EXPECT_EQ(GetAccountNameByNumber("2"), QString::fromLatin1(c.name2));
+        QComboBox combo;
+        FillAccountComboBox(&combo, true);
+        QStringList items;
+        for (int i = 0; i < combo.count(); ++i)
+            items << combo.itemText(i);
+        EXPECT_EQ(items.join(u'|'), QString::fromLatin1(c.listed));
+    }
 }
 
 TEST_F(JournalAccountsTest, CodeLinesGiveNumberTypeAndFlags)

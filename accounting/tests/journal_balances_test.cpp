@@ -271,5 +271,54 @@ TEST_F(JournalBalancesTest, AccountTotalsUpToTheMonthWithGroups)
     EXPECT_EQ(form.GroupTotalText(0), "-3,00");
 }
 
+// "Calcola" stores the letter of every account listed; the rows without an account (inactive, no
+// name, or past the end of Conti.Dat) keep the letters they had, so that an account added later
+// starts in its group and not in none.
+TEST_F(JournalBalancesTest, OnlyTheListedAccountsStoreTheirGroups)
+{
+    writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nCS002\r\nBanca\r\nCN003\r\nChiuso\r\nCS004\r\n\r\n");
+    QString stored(100, u'A');
+    stored[2] = u'B';
+    stored[3] = u'D';
+    PersonalisationText(kAccountTotalGroupsLine) = stored;
+    TFormpSalTot form;
+    form.show();
+    const struct {
+        int row;
+        const char* typed;  // into "tot." before "Calcola"; nullptr: not touched
+        QChar stored;
+        const char* shown;
+    } rows[] = {
+        {1, "", u'.', "."},       // cleared: no group
+        {2, "c", u'C', "C"},      // upper-cased
+        {3, nullptr, u'B', ""},   // inactive
+        {4, nullptr, u'D', "D"},  // no name: listed, not computed
+        {5, nullptr, u'A', ""},   // no account
+        {60, "x", u'A', "x"},     // no account: what is typed there is not stored
+        {99, nullptr, u'A', ""},
+    };
+    for (const auto& r : rows)
+        if (r.typed)
+            SetGridCellText(form.StringGrid1, r.row, TFormpSalTot::kGroupColumn, QString::fromLatin1(r.typed));
+    test::RealClick(form.ButtonCalcola);
+    const QString letters = PersonalisationText(kAccountTotalGroupsLine);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(letters.at(r.row - 1), r.stored);
+        if (r.row != 60) {
+            EXPECT_EQ(GridCellText(form.StringGrid1, r.row, TFormpSalTot::kGroupColumn).trimmed(), r.shown);
+        }
+    }
+    EXPECT_EQ(letters.count(u'.'), 1);
+
+    // An account added at the fifth place is in group A at once.
+    writeFile("Dati/Archivi/Conti.Dat",
+              "CS001\r\nCassa\r\nCS002\r\nBanca\r\nCN003\r\nChiuso\r\nCS004\r\n\r\nCS005\r\nNuovo\r\n");
+    writeFile("Dati/Archivi/M0100005.24", registration(5, 1, 2024, 12, "E0001"));
+    test::RealClick(form.ButtonCalcola);
+    EXPECT_EQ(GridCellText(form.StringGrid1, 5, TFormpSalTot::kGroupColumn), "A");
+    EXPECT_EQ(form.GroupTotalText(0), "12,00");
+}
+
 }  // namespace
 }  // namespace zel

@@ -142,8 +142,13 @@ TEST_F(JournalNumbersTest, TheLastNumbersOfTheSeriesAreNotPassed)
     // No overflow at the end of the range: the series gives its last number, then none.
     NextJournalProgressive = 999999997;
     EXPECT_EQ(TakeNextProgressiveNumbers(true, 2), 999999997);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
     EXPECT_EQ(TakeNextProgressiveNumber(true), 0);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().first().contains("Numeri progressivi di prima nota esauriti: ne servono 1, ne restano 0"))
+        << dialogs().texts().first().toStdString();
     EXPECT_EQ(NextJournalProgressive, 999999999);
+    dialogs().Clear();
     LoadNumProgrPNota(true);
     EXPECT_EQ(NextJournalProgressive, 999999999);
     EXPECT_TRUE(dialogs().texts().isEmpty());

@@ -1,4 +1,5 @@
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/tests/journal_folder_fixture.h"
@@ -237,6 +238,62 @@ TEST_F(JournalPostingTest, ADocumentsRegistrationsArePostedTogether)
     EXPECT_EQ(totals("05", 3), std::make_pair(22.0, 0.0));
     EXPECT_EQ(totals("09", 3), std::make_pair(122.0, 0.0));
     EXPECT_FALSE(exists("M0300002.24.sld"));
+}
+
+// A journal series at its end: the last numbers are given, then nothing is written with a 0 or a
+// number already given; the error says so and every account is told as not written.
+TEST_F(JournalPostingTest, ASeriesAtItsEndPostsNothingWithoutANumber)
+{
+    struct Case {
+        const char* file;  // NumPrgPN.dat
+        bool shared;
+        int registrations;  // of the document posted after a single one
+    };
+    const Case cases[] = {{"999999998\r\n0\r\n", false, 1}, {"999999998\r\n0\r\n", true, 2},
+                          {"999999997\r\n0\r\n", false, 2}, {"999999997\r\n0\r\n", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(path("Dati/Archivi/M0300002.24"));
+        QFile::remove(path("Dati/Archivi/SLD00002.24"));
+        MultiUserMode = c.shared;
+        writeFile("Dati/Archivi/NumPrgPN.dat", c.file);
+        LoadNumProgrPNota(true);
+        const int last = NextJournalProgressive;
+        FailedJournalAccounts.clear();
+        dialogs().Clear();
+        post(2, "E0001", "Primo", "Banca", 10);
+        EXPECT_TRUE(FailedJournalAccounts.isEmpty());
+        const QByteArray before = sheet("M0300002.24");
+        EXPECT_EQ(before, registration(1012120, " 1.00000000000000E+0001", "Primo",
+                                       "E0001|" + QByteArray::number(last)));
+
+        std::vector<JournalRegistrationRequest> requests(size_t(c.registrations));
+        for (JournalRegistrationRequest& r : requests) {
+            r.day = 15;
+            r.month = 3;
+            r.year = 2024;
+            r.accountNumber = 2;
+            r.code = QStringLiteral("E0001");
+            r.annotation = QStringLiteral("Dopo");
+            r.accountText = QStringLiteral("Banca");
+            r.amount = 5;
+        }
+        if (c.registrations > 1) {
+            PostJournalRegistrations(requests);
+        } else {
+            post(2, "E0001", "Dopo", "Banca", 5);
+            requests.front().written = FailedJournalAccounts.isEmpty();
+        }
+        EXPECT_EQ(sheet("M0300002.24"), before);
+        EXPECT_EQ(totals("02", 3), std::make_pair(10.0, 0.0));
+        for (const JournalRegistrationRequest& r : requests)
+            EXPECT_FALSE(r.written);
+        EXPECT_TRUE(FailedJournalAccounts.startsWith(" \"Banca\"")) << FailedJournalAccounts.toStdString();
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_TRUE(dialogs().texts().last().contains("Numeri progressivi di prima nota esauriti"))
+            << dialogs().texts().last().toStdString();
+    }
+    MultiUserMode = false;
 }
 
 // A totals file as this program writes it has its month changed where it stands; one written

@@ -147,33 +147,38 @@ TEST_F(ProgressiveCounterTest, ExtensionIsReplacedAndSaveSetsTheNextNumber)
 
 TEST_F(ProgressiveCounterTest, CounterOutsideItsRangeIsCorrectedWithAWarningNeverHandedOutAsIs)
 {
-    // No number, below 1, past the largest (one would wrap past the largest int), and the largest.
+    // No number, below 1, the last ones, and past the last: there the counter stops, giving no
+    // number (never 1 again, given long ago) until it is set by hand.
     struct Case {
+        const char* name;
         QByteArray content;
         int taken;
         QByteArray after;
         bool warned;
     };
     const Case cases[] = {
-        {"dodici\r\n", 1, "2\r\n", true},
-        {"0\r\n", 1, "2\r\n", true},
-        {"-5\r\n", 1, "2\r\n", true},
-        {"2147483647\r\n", 1, "2\r\n", true},
-        {"99999999999999999999\r\n", 1, "2\r\n", true},
-        {"999999999\r\n", 999999999, "1000000000\r\n", false},
-        {"1000000000\r\n", 1, "2\r\n", true},
+        {"Rotto", "dodici\r\n", 1, "2\r\n", true},
+        {"Rotto", "0\r\n", 1, "2\r\n", true},
+        {"Rotto", "-5\r\n", 1, "2\r\n", true},
+        {"Rotto", "99999999999999999999\r\n", 1, "2\r\n", true},
+        {"Rotto", "999999998\r\n", 999999998, "999999999\r\n", false},
+        {"Rotto", "999999999\r\n", 999999999, "1000000000\r\n", false},
+        {"Rotto", "1000000000\r\n", 0, "1000000000\r\n", true},
+        {"Finito", "2147483647\r\n", 0, "2147483647\r\n", true},
     };
     std::size_t warnings = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());
-        writeFile("Archivi/Rotto.dat", c.content);
-        EXPECT_EQ(take("Rotto"), c.taken);
+        const QString name = QString::fromLatin1(c.name);
+        writeFile("Archivi/" + name + ".dat", c.content);
+        EXPECT_EQ(take(name), c.taken);
         warnings += c.warned ? 1 : 0;
         ASSERT_EQ(dialogs().shown().size(), warnings);
         if (c.warned) {
-            EXPECT_TRUE(dialogs().shown().back().request.text.contains("Rotto.dat"));
+            EXPECT_TRUE(dialogs().shown().back().request.text.contains(name + ".dat"));
+            EXPECT_EQ(dialogs().shown().back().request.text.contains("ha esaurito i numeri"), c.taken == 0);
         }
-        EXPECT_EQ(readFile("Archivi/Rotto.dat"), c.after);
+        EXPECT_EQ(readFile("Archivi/" + name + ".dat"), c.after);
     }
     // A number set by hand is kept within the range.
     SaveNumProgMulti(-3, "Rotto");

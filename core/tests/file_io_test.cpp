@@ -270,7 +270,7 @@ TEST_F(FileIoTest, ALookupFindsTheSameEntryBeforeAndAfterTheFolderIsListed)
     // Changed long ago, so that what is learnt of it is kept; a new time makes it another state.
     const QByteArray scanned = QFile::encodeName(path("Dati/Scansione"));
     const auto changedLongAgo = [&](int seconds) {
-        const timespec past[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        const timespec past[2] = {{::time(nullptr) - seconds, 123456789}, {::time(nullptr) - seconds, 123456789}};
         return ::utimensat(AT_FDCWD, scanned.constData(), past, 0) == 0;
     };
     const struct {
@@ -294,6 +294,35 @@ TEST_F(FileIoTest, ALookupFindsTheSameEntryBeforeAndAfterTheFolderIsListed)
     // Made by this program after a lookup that found nothing: found at once.
     ASSERT_TRUE(ReplaceFileContents(folder + "Manca.txt", "5"));
     EXPECT_EQ(FindExistingPath(folder + "MANCA.TXT"), folder + "Manca.txt");
+}
+
+// A shared folder that keeps its times in whole seconds (or two) shows no change of another station
+// made within the same second: what a lookup learnt of it is never trusted, however old the time.
+TEST_F(FileIoTest, CoarseFolderTimesNeverVouchForALookup)
+{
+    const QString folder = DataFolder + "Condivisa/";
+    writeFile("Dati/Condivisa/Conti.Dat", "1");
+    const QByteArray shared = QFile::encodeName(path("Dati/Condivisa"));
+    const time_t second = ::time(nullptr) - 3600;
+    struct {
+        long fraction;  // of the folder's times: whole seconds, two seconds (FAT), milliseconds
+        const char* made;
+        const char* asked;
+    } cases[] = {{0, "NUOVO.DAT", "nuovo.dat"}, {0, "ALTRO.Dat", "altro.dat"}, {250000000, "TERZO.DAT", "terzo.dat"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        const time_t at = c.fraction == 0 && c.made[0] == 'A' ? second - second % 2 : second;
+        const timespec times[2] = {{at, c.fraction}, {at, c.fraction}};
+        // Looked up (and not found) twice, so that the folder is listed and its state learnt.
+        ASSERT_EQ(::utimensat(AT_FDCWD, shared.constData(), times, 0), 0);
+        EXPECT_FALSE(FileExists(folder + c.asked));
+        EXPECT_FALSE(FileExists(folder + "conti.dat.bak"));
+        EXPECT_EQ(FindExistingPath(folder + "CONTI.DAT"), folder + "Conti.Dat");
+        // Another station makes the file within the same tick: the folder's time does not move.
+        writeFile(QStringLiteral("Dati/Condivisa/") + c.made, "2");
+        ASSERT_EQ(::utimensat(AT_FDCWD, shared.constData(), times, 0), 0);
+        EXPECT_EQ(FindExistingPath(folder + c.asked), folder + c.made);
+    }
 }
 
 TEST_F(FileIoTest, OnlyTheLeftoversOfDeadSavesAreRemoved)

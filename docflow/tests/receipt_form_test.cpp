@@ -3,6 +3,7 @@
 
 #include "docflow/receipt_form.h"
 
+#include "archive/column_widths_counters.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
@@ -114,6 +115,28 @@ TEST_F(ReceiptTest, EachOpeningTakesTheYearsNextNumber)
     TFormRicevuta next;
     next.FillReceiptForm(archive_.get(), 5, 3, QString(), 2026, 10);
     EXPECT_EQ(next.SpinNumero->value(), 40);
+}
+
+// The receipts of a year past a million, and at the counter's end: each shows the number given,
+// never an earlier one, and none once the counter has given its last.
+TEST_F(ReceiptTest, NumbersNearTheCountersEndAreShownAsGiven)
+{
+    const struct {
+        int set;      // into the year's counter
+        int shown;    // by the next receipt; 0: none
+        bool error;
+    } cases[] = {{999999, 999999, false}, {1000000, 1000000, false}, {999999999, 999999999, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        dialogs().Clear();
+        if (c.set > 0)
+            SaveNumProgMulti(c.set, QStringLiteral("NP_Ric26"));
+        TFormRicevuta form;
+        form.FillReceiptForm(archive_.get(), 5, 3, QString(), 2026, 10);
+        EXPECT_EQ(form.SpinNumero->value(), c.shown);
+        EXPECT_EQ(dialogs().texts().join(u'|').contains(QStringLiteral("ha esaurito i numeri")), c.error)
+            << dialogs().texts().join(u'|').toStdString();
+    }
 }
 
 TEST_F(ReceiptTest, FormShowsThePartyTheAmountAndTheLayoutButtons)

@@ -387,8 +387,9 @@ TEST_F(EmailTest, RealServerRefusalsNameWhatFailedAndTlsIsNeverDroppedForClearTe
          QStringLiteral("Fattura"), nullptr},
         {"refused recipient", &secure, kUseExplicitTls,
          QStringLiteral("cliente@esempio.it, rifiutato@esempio.it"), QStringLiteral("Fattura"),
-         "Errore durante l'invio del messaggio: Il server ha rifiutato il destinatario rifiutato@esempio.it (550 "
-         "5.1.1 Casella inesistente)"},
+         "Errore durante l'invio del messaggio: Il server ha rifiutato il destinatario rifiutato@esempio.it "
+         "(risposta del server 550, casella inesistente o non disponibile, o invio non consentito: 5.1.1 Casella "
+         "inesistente)"},
         {"dropped connection", &secure, kUseExplicitTls, QStringLiteral("cliente@esempio.it"),
          QStringLiteral("Interrompi"),
          "Errore durante l'invio del messaggio: La connessione con il server si è interrotta ("},
@@ -416,6 +417,98 @@ TEST_F(EmailTest, RealServerRefusalsNameWhatFailedAndTlsIsNeverDroppedForClearTe
     m.subject = QStringLiteral("Fattura");
     EXPECT_TRUE(SendEmailBySmtp(StartTlsSettings(secure), m));
     EXPECT_EQ(secure.message(1).value("subject").toString(), QStringLiteral("Fattura"));
+}
+
+// The kind of TLS chosen against a port of the other kind is said at once, naming the choice to
+// make; a server that wants STARTTLS first does not blame the sender's address.
+TEST_F(EmailTest, RealServerTlsMismatchesAreSaidAtOnceForWhatTheyAre)
+{
+    TlsSmtpServer startTls(path(QStringLiteral("smtp")));
+    TlsSmtpServer implicit(path(QStringLiteral("smtp-465")), TlsSmtpServer::Security::Implicit);
+    ASSERT_GT(startTls.port(), 0);
+    ASSERT_GT(implicit.port(), 0);
+    struct Case {
+        const char* name;
+        const TlsSmtpServer* server;
+        int useTls;
+        bool login;
+        QString message;  // the start of the box's text; empty: sent
+    };
+    const QString port465 = QString::number(implicit.port());
+    const QString port587 = QString::number(startTls.port());
+    const Case cases[] = {
+        {"explicit TLS on an implicit-TLS port", &implicit, kUseExplicitTls, true,
+         "Errore di connessione o autenticazione: Il server non ha inviato il saluto SMTP sulla porta " + port465
+             + ": la porta attende probabilmente una connessione protetta SSL/TLS implicita (di solito la 465); "
+               "scegliere \"utUseImplicitTLS\" nei parametri dell'account (nessuna risposta in 1 secondo)"},
+        {"TLS required on an implicit-TLS port", &implicit, kUseRequireTls, true,
+         "Errore di connessione o autenticazione: Il server non ha inviato il saluto SMTP sulla porta " + port465},
+        {"implicit TLS on a STARTTLS port", &startTls, kUseImplicitTls, true,
+         "Errore di connessione o autenticazione: Il server risponde senza connessione protetta sulla porta " + port587
+             + ": la porta usa TLS esplicito (STARTTLS), non SSL/TLS implicito; scegliere \"utUseExplicitTLS\" nei "
+               "parametri dell'account ("},
+        {"no TLS where STARTTLS must come first", &startTls, kNoTlsSupport, false,
+         "Errore durante l'invio del messaggio: Il server accetta l'invio solo su una connessione protetta "
+         "(STARTTLS): scegliere \"utUseExplicitTLS\" nei parametri dell'account (risposta del server 530, "
+         "connessione protetta o autenticazione richiesta: "},
+        {"implicit TLS on its port", &implicit, kUseImplicitTls, true, QString()},
+        {"explicit TLS on its port", &startTls, kUseExplicitTls, true, QString()},
+    };
+    MailMessage m;
+    m.to = QStringLiteral("cliente@esempio.it");
+    m.subject = QStringLiteral("Fattura");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSettings settings = StartTlsSettings(*c.server);
+        settings.useTlsIndex = c.useTls;
+        settings.silentServerSeconds = 1;
+        if (!c.login) {
+            settings.userName.clear();
+            settings.password.clear();
+        }
+        dialogs().Clear();
+        EXPECT_EQ(SendEmailBySmtp(settings, m), c.message.isEmpty());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        const QString text = dialogs().last().request.text;
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(text, QStringLiteral("Messaggio inviato con successo!"));
+            continue;
+        }
+        EXPECT_TRUE(text.startsWith(c.message)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("mittente"))) << text.toStdString();
+    }
+    EXPECT_EQ(implicit.message(1).value("subject").toString(), QStringLiteral("Fattura"));
+    EXPECT_EQ(startTls.message(1).value("subject").toString(), QStringLiteral("Fattura"));
+    EXPECT_TRUE(implicit.message(2).isEmpty());
+    EXPECT_TRUE(startTls.message(2).isEmpty());
+}
+
+// Every reply code the server may give is said in words, with the code and the server's own text.
+TEST(SmtpReplies, CodesAreSaidInWordsWithTheServersText)
+{
+    const struct {
+        const char* reply;
+        const char* text;
+    } cases[] = {
+        {"550 5.1.1 Casella inesistente\r\n",
+         "risposta del server 550, casella inesistente o non disponibile, o invio non consentito: 5.1.1 Casella "
+         "inesistente"},
+        {"530 Must issue a STARTTLS command first",
+         "risposta del server 530, connessione protetta o autenticazione richiesta: Must issue a STARTTLS command "
+         "first"},
+        {"535 5.7.8 Authentication credentials invalid",
+         "risposta del server 535, credenziali non accettate: 5.7.8 Authentication credentials invalid"},
+        {"552-Messaggio troppo grande", "risposta del server 552, spazio esaurito o messaggio troppo grande: Messaggio "
+                                        "troppo grande"},
+        {"421 Service not available", "risposta del server 421, servizio non disponibile, il server chiude la connessione: "
+                                      "Service not available"},
+        {"451", "risposta del server 451, errore temporaneo del server"},
+        {"457 prova", "risposta del server 457, errore temporaneo: prova"},
+        {"599 prova", "risposta del server 599, errore permanente: prova"},
+        {"Qualcosa", "risposta del server: Qualcosa"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SmtpReplyText(c.reply), QString::fromUtf8(c.text)) << c.reply;
 }
 
 TEST_F(EmailTest, HeaderTextsAreEncodedWordsOfAtMost75Characters)

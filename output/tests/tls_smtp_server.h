@@ -6,7 +6,8 @@
 // decoded headers, text, attachments and any defect the reader found. A recipient whose address
 // starts with "rifiutato" is refused (550); a message whose subject holds "Interrompi" has its
 // connection dropped without an answer. Started without TLS, it offers no STARTTLS at all and
-// notes every login attempt in "login-attempts".
+// notes every login attempt in "login-attempts"; started with implicit TLS, the whole connection is
+// TLS from its first byte (the way of port 465).
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ namespace zel::test {
 
 class TlsSmtpServer {
 public:
-    enum class Security { StartTls, None };
+    enum class Security { StartTls, None, Implicit };
     explicit TlsSmtpServer(const QString& folder, Security security = Security::StartTls) : folder_(folder)
     {
         QDir().mkpath(folder_);
@@ -59,7 +60,9 @@ public:
             }
         }
         server_.start(python, {script.fileName(), folder_,
-                               security == Security::StartTls ? QStringLiteral("starttls") : QStringLiteral("none")});
+                               security == Security::StartTls   ? QStringLiteral("starttls")
+                               : security == Security::Implicit ? QStringLiteral("implicit")
+                                                                : QStringLiteral("none")});
         while (server_.waitForReadyRead(30000)) {
             if (!server_.canReadLine())
                 continue;
@@ -100,6 +103,7 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 folder = sys.argv[1]
 secure = sys.argv[2] == 'starttls'
+implicit = sys.argv[2] == 'implicit'
 count = 0
 
 def addresses(header):
@@ -143,7 +147,7 @@ class Handler:
         return '250 OK'
 
 def authenticator(server, session, envelope, mechanism, auth_data):
-    if not secure:
+    if not secure and not implicit:
         with open(os.path.join(folder, 'login-attempts'), 'a') as f:
             f.write('login\n')
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == b'utente' and auth_data.password == b'segreta'
@@ -159,7 +163,7 @@ async def main():
                             authenticator=authenticator, auth_require_tls=True)
     else:
         make = lambda: SMTP(Handler(), hostname='zel-test', authenticator=authenticator, auth_require_tls=False)
-    server = await loop.create_server(make, '127.0.0.1', 0)
+    server = await loop.create_server(make, '127.0.0.1', 0, ssl=context if implicit else None)
     print(server.sockets[0].getsockname()[1], flush=True)
     await server.serve_forever()
 

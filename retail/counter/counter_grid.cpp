@@ -99,6 +99,21 @@ double ComputeCounterRowAmount(const QString& quantityText, const QString& price
     return quantity * price * GetDiscountTextFactor(description, discountText);
 }
 
+CounterCashAmounts CounterCashAmountsToTheCent(const CounterTotals& totals)
+{
+    const auto cents = [](double x) {
+        const double whole = RoundToInteger(std::fabs(x) * 100);
+        return x < 0 ? -whole : whole;
+    };
+    const double total = cents(totals.total);
+    const double vat = cents(totals.vat);
+    CounterCashAmounts amounts;
+    amounts.total = total / 100;
+    amounts.vat = vat / 100;
+    amounts.taxable = (total - vat) / 100;
+    return amounts;
+}
+
 void AddCounterRowToTotals(CounterTotals& totals, double price, double quantity, double discountFactor,
                            double vatCode, bool pricesIncludeVat, bool isReturn)
 {

@@ -78,6 +78,17 @@ struct CounterTotals {
     double total = 0;
 };
 
+// The cash-book amounts of a sale as its receipt prints them, to the cent: the total and the VAT
+// each rounded to the cent (half a cent away from zero, so that a return posts the sale's amounts
+// negated), the taxable amount (the exempt one included) what the VAT leaves of the total, so that
+// the two add up to the receipt's total exactly.
+struct CounterCashAmounts {
+    double taxable = 0;
+    double vat = 0;
+    double total = 0;
+};
+CounterCashAmounts CounterCashAmountsToTheCent(const CounterTotals& totals);
+
 // One row into the totals: the gross is price x quantity, taken out of the VAT when prices include
 // it; the discount is the part the factor takes away; in a return the net counts negative; VAT code
 // 0 is exempt. The total is kept as taxable + VAT + exempt.

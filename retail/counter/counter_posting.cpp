@@ -264,7 +264,14 @@ bool TFormVenDet::PostCounterSale()
     if (!CheckRowVatCodesInTable() && !AskYesNo(QStringLiteral("Confermi ugualmente lo scarico dei prodotti")))
         return false;
 
-    // 3. The date, the number and the texts.
+    // 3. The date, the number and the texts. The last number the box can hold is never given: the
+    // one after it could not be shown, and the next sale would take this one again.
+    if (SpinEditNumero->value() >= SpinEditNumero->maximum()) {
+        ShowError(QStringLiteral("Numero di vendita ") + CounterSaleNumberText()
+                  + QStringLiteral(" troppo grande (massimo ") + QString::number(SpinEditNumero->maximum() - 1)
+                  + QStringLiteral("): vendita non registrata. Impostare il numero della vendita"));
+        return false;
+    }
     const int firstJournalNumber = NextJournalProgressive;
     CounterSaleRequest q;
     q.retail = retail;
@@ -321,12 +328,14 @@ bool TFormVenDet::PostCounterSale()
         const auto ticked = [&](int line) { return frame.CheckBox[size_t(line)]->isChecked(); };
         const auto account = [&](int line) { return frame.ComboBox[size_t(line)]->currentText(); };
         const auto code = [&](int line) { return frame.Edit[size_t(line)]->text(); };
+        // As the receipt prints them: to the cent, taxable and VAT adding up to the total.
+        const CounterCashAmounts cash = CounterCashAmountsToTheCent(totals);
         if (ticked(0))
-            add(account(0), code(0), QStringLiteral("(Imp)"), totals.total - totals.vat, false);
+            add(account(0), code(0), QStringLiteral("(Imp)"), cash.taxable, false);
         if (ticked(1))
-            add(account(1), code(1), QStringLiteral("***IVA***"), totals.vat, false);
+            add(account(1), code(1), QStringLiteral("***IVA***"), cash.vat, false);
         if (ticked(2))
-            add(account(2), code(2), QStringLiteral("(Tot)"), totals.total, false);
+            add(account(2), code(2), QStringLiteral("(Tot)"), cash.total, false);
         const CounterParameters& p = CurrentCounterParameters;
         const bool types = p.PaymentTypesToJournal;
         if (ticked(3) || (types && shownAndChecked(CheckBoxPagamento))) {
@@ -339,7 +348,7 @@ bool TFormVenDet::PostCounterSale()
                 if (!p.PaymentMovementCode[size_t(index)].trimmed().isEmpty())
                     payCode = p.PaymentMovementCode[size_t(index)];
             }
-            add(payAccount, payCode, QStringLiteral("(Inc)"), totals.total, true);
+            add(payAccount, payCode, QStringLiteral("(Inc)"), cash.total, true);
         }
         if (!record.journal.empty())
             record.intended |= kPostedJournal;
@@ -365,7 +374,9 @@ bool TFormVenDet::PostCounterSale()
         return false;
     }
     // The record, whole or not, stays for the next opening (see CompleteInterruptedCounterSale).
-    if (!outcome.journalDone)
+    if (outcome.journalDone)
+        SettleFinishedPostingRecord(recordPath, record);
+    else
         reportSaleFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', q.referenceText,
                           q.number, firstJournalNumber);
 

@@ -4,6 +4,8 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
+#include "core/accounting_hooks.h"
 #include "archive/archive_load.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
@@ -35,6 +37,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +46,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 namespace zel::counter_posting_test {
@@ -279,6 +284,100 @@ TEST_F(CounterPostingTest, AggiornaPostsStockAndCashBookThenClearsTheGridWithThe
     EXPECT_TRUE(open(true, [&](TFormVenDet& f) { EXPECT_EQ(f.SpinEditNumero->value(), 2); }));
     EXPECT_TRUE(told("La vendita N. 01 \"Vendita al dettaglio\" è stata registrata"));
     EXPECT_EQ(stockCalls.size(), 1u);
+}
+
+// Receipts of many totals and VAT mixes, posted through the real journal: each sheet holds its
+// amount to the cent as the receipt prints it, and taxable and VAT add up to the total.
+TEST_F(CounterPostingTest, TheCashBookTakesTheReceiptsAmountsToTheCent)
+{
+    saveParameters([] { CurrentCounterParameters.PaymentTypesToJournal = false; });
+    JournalFolder = ArchiveRootFolder;
+    writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nImponibile\r\nCS002\r\nIVA\r\nCS003\r\nTotale\r\nCS004\r\nCassa\r\n");
+    CounterPostingCalls.journal = PostJournalRegistrations;
+    AutoUpdateReceiptsPaymentsAccount = false;
+    CashAccountingVat = false;
+    struct Row {
+        const char* quantity;
+        const char* price;
+        const char* vat;
+    };
+    struct Case {
+        bool pricesIncludeVat;
+        bool isReturn;
+        std::vector<Row> rows;
+        qint64 taxable, vat, total;  // cents, as the receipt prints them
+    };
+    const Case cases[] = {
+        {false, false, {{"1", "0,10", "22"}}, 10, 2, 12},
+        {false, false, {{"3", "0,35", "10"}}, 105, 11, 116},  // half a cent on the VAT and the total
+        {false, false, {{"0,5", "2,01", "0"}}, 101, 0, 101},  // exempt only
+        {true, false, {{"1", "9,99", "22"}}, 819, 180, 999},
+        {true, false, {{"3", "0,99", "22"}, {"1", "2,49", "10"}, {"2", "1,15", "4"}}, 691, 85, 776},
+        {false, false, {{"7", "1,43", "22"}, {"1", "0,05", "4"}, {"1", "3,00", "0"}}, 1306, 220, 1526},
+        {true, false, {{"1", "0,01", "22"}}, 1, 0, 1},
+        {false, false, {{"2,5", "3,33", "22"}}, 833, 183, 1016},
+        {true, false, {{"1", "100", "22"}, {"1", "50", "5"}, {"0,5", "0,03", "0"}}, 12961, 2041, 15002},
+        {false, true, {{"3", "0,35", "10"}}, -105, -11, -116},  // a return: the sale's amounts negated
+    };
+    // The one registration of the sheet of an account, its amount in cents as the journal reads it.
+    const auto posted = [this](int account) {
+        const QByteArray sheet = readFile(QStringLiteral("Dati/Archivi/M030000%1.24").arg(account));
+        const QList<QByteArray> lines = sheet.split('\n');
+        EXPECT_EQ(lines.size(), 5) << account << "\n" << sheet.toStdString();
+        const double amount = lines.size() > 1 ? ParseJournalAmount(lines[1].trimmed()) : 0;
+        EXPECT_NEAR(amount * 100, std::round(amount * 100), 1e-6) << account << " " << amount;
+        return qint64(std::llround(amount * 100));
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(number);
+        // The sheets emptied as a user deleting the last sale's registrations would: the record the
+        // last sale keeps for its number must not post it again.
+        for (int account = 1; account <= 4; ++account)
+            QFile::remove(path(QStringLiteral("Dati/Archivi/M030000%1.24").arg(account)));
+        SalesPricesIncludeVat = c.pricesIncludeVat;
+        EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+            f.DateEditData->setDate(QDate(2024, 3, 15));
+            if (c.isReturn)
+                f.CheckBoxReso->setChecked(true);
+            int row = 0;
+            for (const Row& r : c.rows)
+                sell(f, ++row, "VITE", r.quantity, r.price, r.vat);
+            tickJournal(f);
+            QTest::mouseClick(f.BtnAggiorna, Qt::LeftButton);
+        }));
+        ++number;
+        EXPECT_TRUE(FailedJournalAccounts.isEmpty()) << FailedJournalAccounts.toStdString();
+        const qint64 taxable = posted(1), vat = posted(2), total = posted(3), cash = posted(4);
+        EXPECT_EQ(taxable, c.taxable);
+        EXPECT_EQ(vat, c.vat);
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(cash, c.total);
+        EXPECT_EQ(taxable + vat, total);
+    }
+}
+
+// The sale numbers at the end of the number box: the last but one is given, the last never (the
+// next sale would take it again), and nothing is posted without a number.
+TEST_F(CounterPostingTest, TheLastSaleNumberIsNeverGivenTwice)
+{
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        f.CheckBoxPrimaNota->setChecked(false);
+        f.SpinEditNumero->setValue(999999998);
+        sell(f, 1, "VITE", "1", "10");
+        QTest::mouseClick(f.BtnAggiorna, Qt::LeftButton);
+        EXPECT_EQ(f.SpinEditNumero->value(), 999999999);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        sell(f, 1, "VITE", "2", "10");
+        dialogs().Clear();
+        QTest::mouseClick(f.BtnAggiorna, Qt::LeftButton);
+        EXPECT_EQ(f.SpinEditNumero->value(), 999999999);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        EXPECT_TRUE(told("Numero di vendita 999999999 troppo grande (massimo 999999998)"))
+            << dialogs().texts().join(u'|').toStdString();
+    }));
+    ASSERT_EQ(stockCalls.size(), 1u);
+    EXPECT_EQ(stockCalls[0].reference, "V-999999998");
 }
 
 // "Il campo Quantità Attuale dell'anagrafica" decides whether the posting updates the articles'

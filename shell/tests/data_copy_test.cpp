@@ -1,10 +1,12 @@
 #include "shell/backup_dialog.h"
 #include "shell/data_copy.h"
 #include "shell/integrity_check.h"
+#include "shell/periodic_backup.h"
 
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/io_checks.h"
@@ -20,11 +22,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QRegularExpression>
+
+#include <map>
 
 namespace zel {
 namespace {
@@ -342,6 +347,99 @@ TEST_F(DataCopyTest, PresetsFillBothFoldersAsTheirEditionSays)
     again.PrepareDataCopy(true, QString(), QString());
     EXPECT_EQ(again.RadioGroup_Salvataggi->items(),
               (QStringList{"n. 1", QStringLiteral("n. 2 del ") + DateKey35ToDateText(MakeDateKey35(3, 4, 2026)), "n. 3"}));
+}
+
+// Every file and folder under a folder, by its path inside it: a folder as "/", a file as its bytes.
+std::map<QString, QByteArray> TreeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        QFile file(entry);
+        tree[QDir(folder).relativeFilePath(entry)] =
+            it.fileInfo().isDir() ? QByteArray("/") : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return tree;
+}
+
+// A backup written, the data changed, then "Ripristina tutti gli archivi" from the folder the form
+// offers: the data folder is again, file by file and folder by folder, what the backup saved.
+TEST_F(DataCopyTest, RestoringTheBackupJustWrittenGivesBackTheDataFolderAsSaved)
+{
+    const std::pair<const char*, const char*> data[] = {
+        {"Dati/Archivi/CLIENTI.A1K", "chiavi"}, {"Dati/Archivi/CLIENTI.DAT", "clienti"},
+        {"Dati/Archivi/ARTICOLI.DAT", "articoli"}, {"Dati/Archivi/Iva.tab", "22"},
+        {"Dati/Archivi/Dati/d3/F007_000000123.jpg", "foto"}};
+    for (const auto& [name, text] : data)
+        writeFile(QString::fromLatin1(name), text);
+    for (int d = 0; d <= 9; ++d)
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Dati/Archivi/Dati/d%1").arg(d))));
+    BackupPhotos = true;
+    AutomaticBackupOn = true;
+    ConfirmBeforeBackup = false;
+    BackupFolders[0] = path("Salvataggi/Uno");
+    BackupFolderEnabled[0] = true;
+    BackupFolders[1] = path("Salvataggi/Due");
+    LastBackupDays[1] = MakeDateKey35(1, 1, 2020);
+    // Only the first folder takes this backup; the other two are off, whatever the defaults.
+    BackupFolderEnabled[1] = false;
+    BackupFolderEnabled[2] = false;
+    ASSERT_TRUE(QDir().mkpath(path("Salvataggi")));
+    ASSERT_TRUE(RunPeriodicBackup(true));
+    const std::map<QString, QByteArray> saved = TreeOf(path("Dati"));
+
+    // Work after the backup: changed, removed and made anew.
+    writeFile("Dati/Archivi/CLIENTI.DAT", "clienti cambiati");
+    writeFile("Dati/Archivi/ARTICOLI.DAT", "art");
+    QFile::remove(path("Dati/Archivi/Dati/d3/F007_000000123.jpg"));
+
+    dialogs().QueueAnswer(kAnswerYes);
+    QString offered;
+    test::ScriptModalForm<TFormCpxPer>([&](TFormCpxPer& form) {
+        offered = form.Edit_Cartella->text();
+        form.CheckBox_RipristinaTutti->setChecked(true);
+        form.CheckBox_DatiSistema->setChecked(false);
+        form.BitBtn_CopiaClick();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(RestoreArchivesCommand());
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(QDir::cleanPath(offered).toStdString(), QDir::cleanPath(ResolveBackupFolder(1, CurrentDate())).toStdString());
+    const std::map<QString, QByteArray> restored = TreeOf(path("Dati"));
+    QStringList added, differing, missing;
+    for (const auto& [name, bytes] : restored) {
+        const auto before = saved.find(name);
+        if (before == saved.end())
+            added << name;
+        else if (before->second != bytes)
+            differing << name;
+    }
+    for (const auto& [name, bytes] : saved)
+        if (!restored.count(name))
+            missing << name;
+    EXPECT_EQ(added, QStringList());
+    EXPECT_EQ(differing, QStringList());
+    EXPECT_EQ(missing, QStringList());
+
+}
+
+// Before any backup of this run, the folder of the latest date, folder 3 first on the same day.
+TEST_F(DataCopyTest, TheLatestBackupIsFoundByItsDate)
+{
+    EXPECT_TRUE(LatestBackupFolder().isEmpty());
+    const struct {
+        int days[3];
+        int offered;  // the folder's number; 0: none
+    } cases[] = {{{2, 3, 0}, 2}, {{4, 3, 0}, 1}, {{3, 3, 3}, 3}, {{0, 0, 0}, 0}};
+    BackupFolders = {path("Salvataggi/Uno"), path("Salvataggi/Due"), path("Salvataggi/Tre")};
+    for (const auto& c : cases) {
+        for (int n = 0; n < 3; ++n)
+            LastBackupDays[size_t(n)] = c.days[n] == 0 ? 0 : MakeDateKey35(c.days[n], 1, 2020);
+        const QString expected =
+            c.offered == 0 ? QString() : ResolveBackupFolder(c.offered, QDate(2020, 1, c.days[c.offered - 1]));
+        EXPECT_EQ(LatestBackupFolder(), expected) << c.offered;
+    }
 }
 
 TEST_F(DataCopyTest, RestoreAsksFirstAndNothingCopiedGoesOn)

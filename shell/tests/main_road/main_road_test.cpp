@@ -422,6 +422,17 @@ protected:
     }
 
     // Every file under a folder, by its path inside it, with a digest of its bytes.
+    // Every folder under the folder, by its path inside it, in order.
+    static QStringList Subfolders(const QString& folder)
+    {
+        QStringList folders;
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders << QDir(folder).relativeFilePath(it.next());
+        folders.sort();
+        return folders;
+    }
+
     static std::map<QString, QByteArray> FolderContents(const QString& folder)
     {
         std::map<QString, QByteArray> files;
@@ -1408,6 +1419,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_TRUE(host_->texts().contains("Salvataggio Dati terminato")) << host_->texts().join(" | ").toStdString();
         atBackup = FolderContents(DataFolder);
         ASSERT_FALSE(atBackup.empty());
+        const QStringList foldersAtBackup = Subfolders(DataFolder);
 
         // Work after the backup: a third article.
         article("DADO8", "Dado inox 8 mm", "22", "0,40");
@@ -1416,8 +1428,8 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         host_->Clear();
         host_->QueueAnswer(kAnswerYes);  // "Attenzione! Il ripristino degli archivi comporta ..."
         Expect<TFormCpxPer>([&](TFormCpxPer& form) {
-            form.Edit_Cartella->clear();
-            TypeInto(form.Edit_Cartella, backupFolder);
+            // The backup just written is offered as the source.
+            EXPECT_EQ(QDir::cleanPath(form.Edit_Cartella->text().trimmed()), QDir::cleanPath(backupFolder));
             if (!form.CheckBox_RipristinaTutti->isChecked())
                 RealClick(form.CheckBox_RipristinaTutti,
                           QPoint(form.CheckBox_RipristinaTutti->height() / 2, form.CheckBox_RipristinaTutti->height() / 2));
@@ -1441,6 +1453,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         }
         EXPECT_EQ(added, QStringList()) << "files the backup did not have";
         EXPECT_EQ(differing, QStringList()) << "files not as the backup had them";
+        EXPECT_EQ(Subfolders(DataFolder), foldersAtBackup) << "folders added or lost";
         RestartProgram();
         ASSERT_FALSE(window().HasClosed());
         EXPECT_EQ(ArticlesArchive->Elements.size(), 2);
