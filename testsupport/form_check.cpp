@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSizeGrip>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QWindow>
 
@@ -489,6 +490,11 @@ QString ItemName(QLayoutItem* item)
     return QStringLiteral("spacing");
 }
 
+int LeastWidth(const QWidget* widget)
+{
+    return widget->minimumWidth() > 0 ? widget->minimumWidth() : widget->minimumSizeHint().width();
+}
+
 QString WidestRow(QWidget* form)
 {
     QLayout* layout = form->layout();
@@ -523,6 +529,24 @@ QString WidestRow(QWidget* form)
         if (QWidget* widget = widest->widget()) {
             if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget())
                 widget = scroll->widget();
+            // A splitter lays out its panes without a layout: the widest pane is followed.
+            while (auto* splitter = qobject_cast<QSplitter*>(widget)) {
+                QStringList panes;
+                QWidget* widestPane = nullptr;
+                for (int i = 0; i < splitter->count(); ++i) {
+                    QWidget* pane = splitter->widget(i);
+                    if (!pane->isVisibleTo(splitter))
+                        continue;
+                    const int width = LeastWidth(pane);
+                    panes << QStringLiteral("%1 (%2)").arg(Describe(pane)).arg(width);
+                    if (!widestPane || width > LeastWidth(widestPane))
+                        widestPane = pane;
+                }
+                path << QStringLiteral("panes ") + panes.join(QStringLiteral(", "));
+                if (!widestPane)
+                    break;
+                widget = widestPane;
+            }
             layout = widget->layout();
         } else {
             layout = widest->layout();
