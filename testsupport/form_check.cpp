@@ -466,17 +466,6 @@ constexpr int kSmallScreenWidth = 1024;
 constexpr int kSmallScreenHeight = 768;
 constexpr int kUsableFieldCharacters = 6;
 
-// The forms whose small-screen faults count: those brought to 1024 x 768 so far.
-const QSet<QString> kSmallScreenForms = {QStringLiteral("FormSysAzi"), QStringLiteral("FormLogDoc")};
-
-// The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
-// larger than that is brought down to it (as the window placement does), and every page of its tab
-// widgets is looked at in turn. What counts:
-// - a form whose least size does not fit that screen;
-// - a text box too narrow for its text: it shows fewer than six characters of the font, or fewer
-//   than its maximum length when that is shorter (a two-letter code needs two);
-// - a scrolled form page whose content is wider than its view, so that the fields at its right
-//   are seen only by scrolling sideways.
 // What makes a form wider than the small screen: from the form down, the item of each layout whose
 // least width is the largest, until a row whose items together make the width (no one of them
 // taking most of it); that row is named with the least width of each item.
@@ -547,6 +536,10 @@ QString WidestRow(QWidget* form)
                     break;
                 widget = widestPane;
             }
+            // A tab widget's pages are in its page stack.
+            if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+                if (auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    widget = stack;
             layout = widget->layout();
         } else {
             layout = widest->layout();
@@ -588,6 +581,14 @@ QString Placement(QWidget* control)
     return text;
 }
 
+// The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
+// larger than that is brought down to it (as the window placement does), and every page of its tab
+// widgets is looked at in turn. What counts:
+// - a form whose least size does not fit that screen;
+// - a text box too narrow for its text: it shows fewer than six characters of the font, or fewer
+//   than its maximum length when that is shorter (a two-letter code needs two);
+// - a scrolled form page whose content is wider than its view, so that the fields at its right
+//   are seen only by scrolling sideways.
 int ShownCharacters(const QLineEdit* edit)
 {
     QStyleOptionFrame option;
@@ -761,14 +762,7 @@ QStringList FormCheckFaults(QWidget* form)
     // Qt's own dialogs (file, message, colour) are laid out by Qt.
     if (IsContainer(form)) {
         CollectLayoutFaults(form, faults);
-        // The small-screen part counts for the forms already brought to 1024 x 768; for the others
-        // it is told, so that their owners see what is left.
-        const QStringList small = SmallScreenFaults(form);
-        if (kSmallScreenForms.contains(form->objectName()))
-            faults << small;
-        else
-            for (const QString& fault : small)
-                std::fprintf(stderr, "small screen (not counted yet): %s\n", qPrintable(fault));
+        faults << SmallScreenFaults(form);
     }
 
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
