@@ -197,19 +197,26 @@ QLayout* FlowRowOf(QBoxLayout* box, int lines)
     return flow;
 }
 
-void SetFieldCharacters(QLineEdit* edit, int characters)
+int FieldCharactersWidth(QWidget* field, int characters)
 {
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (!edit)
+        return 0;
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
     const QMargins text = edit->textMargins();
     const QMargins own = edit->contentsMargins();
-    // QLineEdit keeps two pixels of its own on either side of the text.
     const int inner = edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + 4 + text.left()
                       + text.right() + own.left() + own.right();
     const QSize size = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
                                                        QSize(inner, edit->sizeHint().height()), edit);
-    edit->setFixedWidth(std::max(size.width(), inner + 2 * option.lineWidth));
+    return std::max(size.width(), inner + 2 * option.lineWidth);
+}
+
+void SetFieldCharacters(QLineEdit* edit, int characters)
+{
+    edit->setFixedWidth(FieldCharactersWidth(edit, characters));
 }
 
 void NarrowButton(QPushButton* button)

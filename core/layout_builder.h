@@ -99,6 +99,9 @@ void NarrowButton(QPushButton* button);
 
 // A text field wide enough to show this many characters of its font, no wider.
 void SetFieldCharacters(QLineEdit* edit, int characters);
+// The width at which the field shows this many characters (for a least width); 0 when the widget
+// is no text field.
+int FieldCharactersWidth(QWidget* field, int characters);
 
 // Caption and field lines.
 QFormLayout* Form(std::initializer_list<std::pair<QString, LayoutItem>> lines);
