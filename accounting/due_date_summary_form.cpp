@@ -16,6 +16,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -255,7 +256,8 @@ TFormRpScad::TFormRpScad(QWidget* parent) : QDialog(parent)
     labels->addStretch(1);
     labels->addWidget(LabelTotale);
     auto* parameters = new QVBoxLayout(TabParametri);
-    parameters->addLayout(top);
+    // On a small screen the filters go below the books and the period.
+    parameters->addLayout(FlowRowOf(top));
     parameters->addWidget(Calendar, 1);
     parameters->addLayout(labels);
     auto* bottom = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -252,7 +253,7 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
     bottom->addWidget(BitBtnSalva);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PanelReminder);
-    layout->addLayout(tools);
+    layout->addLayout(FlowRowOf(tools));
     layout->addWidget(StringGrid1, 1);
     layout->addWidget(StringGrid2);
     layout->addLayout(bottom);

@@ -17,6 +17,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -175,6 +176,7 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     Edit3 = new QLineEdit(this);
     CheckBox_np = Check(QStringLiteral("N.Prog."), this);
     Edit_np = new QLineEdit(this);
+    SetFieldCharacters(Edit_np, 7);
     CheckBox5 = Check(QStringLiteral("Diversi"), this);
     CheckBox_X = Check(QStringLiteral("Ricerca anche i commenti X..."), this);
     CheckBox_X->setChecked(true);
@@ -295,7 +297,7 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     for (QPushButton* b : {BitBtn2, BitBtn5, BitBtn3})
         buttons->addWidget(b);
-    layout->addLayout(buttons);
+    layout->addLayout(FlowRowOf(buttons));
     resize(1180, 720);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunJournalSearch(); });

@@ -14,6 +14,7 @@
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/io_checks.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -163,7 +164,7 @@ TFormPrNota::TFormPrNota(QWidget* parent) : QDialog(parent)
     tools->addWidget(ToolButton11);
     tools->addWidget(ToolButton10);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
+    layout->addLayout(FlowRowOf(tools));
     layout->addWidget(StringGrid1, 1);
     resize(1200, 640);
 

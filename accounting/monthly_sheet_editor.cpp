@@ -24,6 +24,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -434,7 +435,7 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     bottom->addWidget(PageControl, 3);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MenuBar);
-    layout->addLayout(toolbar);
+    layout->addLayout(FlowRowOf(toolbar));
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(rowTools);
     layout->addLayout(bottom, 0);

@@ -158,7 +158,7 @@ TFormRegMultipla::TFormRegMultipla(QWidget* parent) : QDialog(parent)
         choosers_[size_t(i)]->setMaximumWidth(28);
         choosers_[size_t(i)]->setToolTip(QStringLiteral("Elenco codici movimento"));
         descriptions_[size_t(i)] = new QLabel(QStringLiteral("  -   "), group);
-        descriptions_[size_t(i)]->setMinimumWidth(160);
+        descriptions_[size_t(i)]->setMinimumWidth(140);
 
         connect(ticks_[size_t(i)], &QCheckBox::clicked, this, &TFormRegMultipla::CheckBoxLineClick);
         connect(amounts_[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { AmountExit(i); });

@@ -26,6 +26,7 @@
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/io_checks.h"
+#include "core/layout_builder.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -365,7 +366,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     bottom->addWidget(BitBtn2);
     bottom->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
+    layout->addLayout(FlowRowOf(tools));
     layout->addWidget(PageControl1, 1);
     layout->addLayout(bottom);
     resize(1150, 680);

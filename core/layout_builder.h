@@ -24,6 +24,7 @@ class QFormLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -84,6 +85,24 @@ QHBoxLayout* Row(std::initializer_list<LayoutItem> items);
 QVBoxLayout* Column(std::initializer_list<LayoutItem> items);
 // Rows of cells; each row's cells run from column 0, each taking its span.
 QGridLayout* Grid(std::initializer_list<std::initializer_list<GridCell>> rows);
+// A row that goes on to a second line when the form is too narrow for it: it needs no more width
+// than its items take on two lines (a row of commands stays on one line where there is room).
+// Stretch and Spacing items are left out: the items are packed from the left.
+QLayout* FlowRow(std::initializer_list<LayoutItem> items, int lines = 2);
+// The items of a box layout already made (and not yet placed) moved into a flowing row, in the same
+// order, for forms that build their button rows with addWidget; the box is deleted.
+QLayout* FlowRowOf(QBoxLayout* box, int lines = 2);
+
+// A button with a short caption ("?", "Su") as wide as its caption needs, not the style's least
+// width for a push button.
+void NarrowButton(QPushButton* button);
+
+// A text field wide enough to show this many characters of its font, no wider.
+void SetFieldCharacters(QLineEdit* edit, int characters);
+// The width at which the field shows this many characters (for a least width); 0 when the widget
+// is no text field.
+int FieldCharactersWidth(QWidget* field, int characters);
+
 // Caption and field lines.
 QFormLayout* Form(std::initializer_list<std::pair<QString, LayoutItem>> lines);
 

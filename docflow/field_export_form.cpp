@@ -73,6 +73,7 @@ void FieldExportForm::CreateControls()
     layout->addLayout(RowBar);
 
     PageControl = new QTabWidget;
+    PageControl->setUsesScrollButtons(true);
     layout->addWidget(PageControl, 1);
 
     // "Parametri".

@@ -2,6 +2,7 @@
 
 #include "archive/system_parameters.h"
 #include "core/grid_helpers.h"
+#include "core/layout_builder.h"
 #include "core/text_utils.h"
 #include "documents/detail_article_commands.h"
 #include "documents/detail_article_tools.h"
@@ -114,6 +115,8 @@ void BindDetailEditingCommands(TFormMfat3& f)
     f.JvXPButton_giu->setObjectName(QStringLiteral("JvXPButton_giu"));
     f.JvXPButton_su->setToolTip(QStringLiteral("Sposta le righe nella posizione precedente"));
     f.JvXPButton_giu->setToolTip(QStringLiteral("Sposta le righe nella posizione successiva"));
+    NarrowButton(f.JvXPButton_su);
+    NarrowButton(f.JvXPButton_giu);
     auto* move = new QGroupBox(QStringLiteral(" Sposta "));
     auto* moveLayout = new QHBoxLayout(move);
     moveLayout->setContentsMargins(4, 0, 4, 0);

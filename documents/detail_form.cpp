@@ -4,6 +4,7 @@
 #include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
@@ -428,8 +429,8 @@ void TFormMfat3::buildPages()
         awaiting(Button_Listino);
     }
 
-    // Vari. Its boxes side by side are wider than a narrow form: they scroll instead of squeezing
-    // onto each other.
+    // Vari. Its boxes side by side are wider than a narrow form: they go on to a further line, and
+    // scroll down when the page is low, instead of squeezing onto each other.
     {
         auto* holder = new QVBoxLayout(TabSheets[kPageVari]);
         holder->setContentsMargins(0, 0, 0, 0);
@@ -439,7 +440,7 @@ void TFormMfat3::buildPages()
         auto* content = new QWidget;
         scroll->setWidget(content);
         holder->addWidget(scroll);
-        auto* page = new QHBoxLayout(content);
+        auto* page = new QHBoxLayout;
         GroupBox_Totali = new QGroupBox(QStringLiteral(" Totali "));
         auto* totals = new QGridLayout(GroupBox_Totali);
         Edit5_imp = new QLineEdit;
@@ -567,8 +568,11 @@ void TFormMfat3::buildPages()
         dates->addWidget(Button_Data2, 3, 1);
         dates->setRowStretch(4, 1);
         page->addWidget(GroupBox_Date);
-        for (QPushButton* b : {Button_Data1, Button_Data2})
+        content->setLayout(FlowRowOf(page, 4));
+        for (QPushButton* b : {Button_Data1, Button_Data2}) {
+            NarrowButton(b);
             awaiting(b);
+        }
     }
 
     // Riepilogo.

@@ -19,6 +19,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/manual_document_form.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
@@ -962,6 +963,7 @@ void BindDetailFormEvents(TFormMfat3& f)
         b->setObjectName(QStringLiteral("BitBtn6"));
         b->setToolTip(QStringLiteral("Help"));
         b->setAutoDefault(false);
+        NarrowButton(b);
         bottom->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, b, [] { BitBtn6Click(); });
     }

@@ -14,6 +14,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -129,11 +130,14 @@ inline void setTextColour(QWidget* widget, int windowsColour)
     widget->setPalette(p);
 }
 
+// A field of the given width, never narrower than six characters of its font.
 inline QLineEdit* newEdit(int width = 0)
 {
     auto* edit = new QLineEdit;
-    if (width > 0)
-        edit->setFixedWidth(width);
+    if (width > 0) {
+        SetFieldCharacters(edit, 6);
+        edit->setFixedWidth(std::max(width, edit->minimumWidth()));
+    }
     return edit;
 }
 

@@ -3,6 +3,7 @@
 #include "archive/file_dialogs.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/window_colours.h"
@@ -58,7 +59,7 @@ TFormpImpDat::TFormpImpDat()
     auto* sepLayout = new QHBoxLayout(Panel_Sep);
     sepLayout->setContentsMargins(0, 0, 0, 0);
     Ed_Sep = new QLineEdit;
-    Ed_Sep->setMaximumWidth(40);
+    SetFieldCharacters(Ed_Sep, 6);
     Ed_Sep->setToolTip(QStringLiteral("Indica il carattere separatore dei campi nel file CSV da importare (spazio per Tab)"));
     sepLayout->addWidget(new QLabel(QStringLiteral("Separatore")));
     sepLayout->addWidget(Ed_Sep);

@@ -8,6 +8,7 @@
 #include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/manual_document_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -268,8 +269,8 @@ TFormDocXml::TFormDocXml()
                                                       CheckBox_Strumenti, Button_ApriCart, Button_Firma, Button_pec,
                                                       Button1x})
         fileBar->addWidget(w);
-    fileBar->addStretch();
-    layout->addLayout(fileBar);
+    // On a small screen the commands go on to a second line.
+    layout->addLayout(FlowRowOf(fileBar));
 
     // The other commands and the ways out.
     auto* bottom = new GradientWidget;

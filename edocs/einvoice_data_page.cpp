@@ -26,6 +26,7 @@
 #include "core/grid_columns.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -203,6 +204,10 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     const auto choice = [this](const QStringList& items, int EInvoiceFormData::*member) {
         auto* box = new QComboBox;
         box->addItems(items);
+        // Some choices are long descriptions: the field shows their start, the list shows them whole.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(24);
+        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
         ChoiceFields.emplace_back(box, member);
         return box;
     };

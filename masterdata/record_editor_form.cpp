@@ -3,6 +3,7 @@
 #include "core/form_holder.h"
 #include "core/grid_helpers.h"
 #include "core/global_state.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/radio_group.h"
 #include "core/translation.h"
@@ -199,7 +200,7 @@ void TFormInser::BuildWidgets()
 
     ParametersPanel = new QFrame(left);
     ParametersPanel->setObjectName(QStringLiteral("Parametri"));
-    auto* parameters = new QHBoxLayout(ParametersPanel);
+    auto* parameters = new QHBoxLayout;
     parameters->setContentsMargins(0, 0, 0, 0);
     ConsecutiveLabel = new QLabel(QStringLiteral("Elementi"), ParametersPanel);
     ConsecutiveBox = newCheckBox(QStringLiteral("Inserisci"), ParametersPanel);
@@ -211,10 +212,10 @@ void TFormInser::BuildWidgets()
     StartCodeSpin->setRange(0, 999999999);
     AddCodeBox = newCheckBox(QStringLiteral("Codice"), ParametersPanel);
     AddBarcodeBox = newCheckBox(QStringLiteral("C. a barre"), ParametersPanel);
-    for (QWidget* w : std::initializer_list<QWidget*>{ConsecutiveLabel, ConsecutiveBox, ConsecutiveCount, AddLabel,
-                                                      UseCodeBox, StartCodeSpin, AddCodeBox, AddBarcodeBox})
-        parameters->addWidget(w);
-    parameters->addStretch(1);
+    // The two groups of the panel go on to two lines when the editor is narrow.
+    parameters->addLayout(Row({ConsecutiveLabel, ConsecutiveBox, ConsecutiveCount}));
+    parameters->addLayout(Row({AddLabel, UseCodeBox, StartCodeSpin, AddCodeBox, AddBarcodeBox}));
+    ParametersPanel->setLayout(FlowRowOf(parameters));
     leftLayout->addWidget(ParametersPanel);
 
     // Right: the side panel.
@@ -274,8 +275,7 @@ void TFormInser::BuildWidgets()
     for (QWidget* w : std::initializer_list<QWidget*>{MainButton, CloseButton, NoteButton, StatementButton,
                                                       DeleteAllBox, ArticleColourPanel, SupportCallPanel})
         bottom->addWidget(w);
-    bottom->addStretch(1);
-    outer->addLayout(bottom);
+    outer->addLayout(FlowRowOf(bottom));
 }
 
 void TFormInser::BuildCommands()

@@ -8,6 +8,7 @@
 #include "core/calculator.h"
 #include "core/dialog_parts.h"
 #include "core/format_codes.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -148,6 +149,7 @@ QWidget* TFormContab::buildDataPage()
     v->addWidget(new QLabel(QStringLiteral("Città")), 2, 3);
     v->addWidget(Edit_Citta, 2, 4);
     v->addWidget(new QLabel(QStringLiteral("Prov")), 2, 5);
+    Edit_Prov->setMinimumWidth(FieldCharactersWidth(Edit_Prov, 6));
     v->addWidget(Edit_Prov, 2, 6);
     v->addWidget(new QLabel(QStringLiteral("CAP")), 2, 7);
     v->addWidget(Edit_Cap, 2, 8);

@@ -13,6 +13,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -255,11 +256,10 @@ TFormCntArc::TFormCntArc(bool manual, QWidget* parent) : QDialog(parent)
     auto* diagnosticPage = new QWidget(PageControl1);
     auto* diagnostic = new QVBoxLayout(diagnosticPage);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(QStringLiteral("Anno"), diagnosticPage));
     SpinEditAnno = new QSpinBox(diagnosticPage);
     SpinEditAnno->setRange(1900, 2999);
     SpinEditAnno->setValue(TodayYear);
-    choices->addWidget(SpinEditAnno);
+    choices->addLayout(Row({new QLabel(QStringLiteral("Anno"), diagnosticPage), SpinEditAnno}));
     RadioGroupBollettario = new RadioGroupBox(QStringLiteral(" Bollettario "), diagnosticPage);
     RadioGroupBollettario->setItems({"A", "B", "C", "D", "E", "F"});
     RadioGroupBollettario->setColumns(6);
@@ -277,10 +277,9 @@ TFormCntArc::TFormCntArc(bool manual, QWidget* parent) : QDialog(parent)
     BitBtnContinua = new QPushButton(QStringLiteral("Continua"), diagnosticPage);
     BitBtnContinua->setToolTip(QStringLiteral("Continua la ricerca della frase all'interno della tabella"));
     BitBtnContinua->setEnabled(false);
-    choices->addWidget(BitBtnLeggi);
-    choices->addWidget(BitBtnCerca);
-    choices->addWidget(BitBtnContinua);
-    diagnostic->addLayout(choices);
+    choices->addLayout(Row({BitBtnLeggi, BitBtnCerca, BitBtnContinua}));
+    // On a small screen the choices go on to a second line.
+    diagnostic->addLayout(FlowRowOf(choices));
     StringGrid1 = new QTableWidget(diagnosticPage);
     StringGrid1->horizontalHeader()->setSectionsMovable(true);
     StringGrid1->horizontalHeader()->hide();

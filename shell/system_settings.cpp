@@ -478,7 +478,7 @@ void TFormDatSys::buildPage20()
     index(20, byVat, byVat->text());
     connect(DepartmentGroup, &QButtonGroup::idClicked, this, [this] { UpdateSystemSettingsControls(); });
     EditFixedDepartment = new QLineEdit;
-    EditFixedDepartment->setFixedWidth(50);
+    SetFieldCharacters(EditFixedDepartment, 6);
     connect(EditFixedDepartment, &QLineEdit::textChanged, this,
             [this] { DepartmentGroup->button(0)->setText(QStringLiteral("Fisso ") + EditFixedDepartment->text()); });
     GridDepartments = new QTableWidget(4, 2);
@@ -509,7 +509,7 @@ void TFormDatSys::buildPage20()
     LabelReceiptLength = new QLabel(QStringLiteral("N. di caratteri"));
     index(20, LabelReceiptLength, LabelReceiptLength->text());
     EditReceiptLength = new QLineEdit;
-    EditReceiptLength->setFixedWidth(50);
+    SetFieldCharacters(EditReceiptLength, 6);
     group->addWidget(CheckReceiptCode, 5, 0, 1, 3);
     group->addWidget(CheckReceiptUpper, 6, 0, 1, 3);
     auto* lengthRow = new QHBoxLayout;
@@ -522,7 +522,7 @@ void TFormDatSys::buildPage20()
     LabelComPort = new QLabel(QStringLiteral("Impostare COM"));
     index(20, LabelComPort, LabelComPort->text());
     EditComPort = new QLineEdit;
-    EditComPort->setFixedWidth(50);
+    SetFieldCharacters(EditComPort, 6);
     auto* comRow = new QHBoxLayout;
     comRow->addWidget(LabelComPort);
     comRow->addWidget(EditComPort);
@@ -584,12 +584,12 @@ void TFormDatSys::buildPage40()
     connect(CheckMultiUser, &QCheckBox::clicked, this, [this] { UpdateNetworkFolderControls(); });
     LabelStationCount = new QLabel(QStringLiteral("Numero postazioni"));
     EditStationCount = new QLineEdit;
-    EditStationCount->setFixedWidth(50);
+    SetFieldCharacters(EditStationCount, 6);
     LabelStationName = new QLabel(QStringLiteral("Nome"));
     EditStationName = new QLineEdit;
     LabelStationNumber = new QLabel(QStringLiteral("Codice identificativo utente"));
     EditStationNumber = new QLineEdit;
-    EditStationNumber->setFixedWidth(50);
+    SetFieldCharacters(EditStationNumber, 6);
     for (QLabel* label : {LabelStationCount, LabelStationName, LabelStationNumber})
         index(40, label, label->text());
     auto* unique = new QLabel(
@@ -608,7 +608,7 @@ void TFormDatSys::buildPage40()
     connect(CheckIntegrity, &QCheckBox::clicked, this, [this] { UpdateNetworkFolderControls(); });
     LabelIntegrityEvery = new QLabel(QStringLiteral("ogni"));
     EditIntegrityDays = new QLineEdit;
-    EditIntegrityDays->setFixedWidth(50);
+    SetFieldCharacters(EditIntegrityDays, 6);
     LabelIntegrityDays = new QLabel(QStringLiteral("giorni"));
     LabelConnected = new QLabel;
     QGridLayout* grid = SetPageLayout(page, Grid({
@@ -734,7 +734,7 @@ void TFormDatSys::buildPage51()
         ButtonDefaultBackup[n]->setFixedWidth(28);
         ButtonDefaultBackup[n]->setToolTip(QStringLiteral("Riporta il percorso di Default"));
         EditIntervals[n] = new QLineEdit;
-        EditIntervals[n]->setFixedWidth(50);
+        SetFieldCharacters(EditIntervals[n], 6);
         LabelLastBackup[n] = new QLabel(QStringLiteral("Ultimo salvataggio su questa cartella effettuato il"));
         DateLastBackup[n] = new QDateEdit;
         DateLastBackup[n]->setCalendarPopup(true);

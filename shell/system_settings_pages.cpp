@@ -15,6 +15,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/about_box.h"
@@ -237,7 +238,7 @@ void TFormDatSys::buildPage91()
     LabelDueDateNote =
         new QLabel(QStringLiteral("Riportare nelle annotazioni delle scad. il contenuto del dato aggiuntivo N."));
     EditDueDateNote = new QLineEdit;
-    EditDueDateNote->setFixedWidth(50);
+    SetFieldCharacters(EditDueDateNote, 6);
     index(91, LabelDueDateNote, LabelDueDateNote->text());
     noteRow->addWidget(LabelDueDateNote);
     noteRow->addWidget(EditDueDateNote);
@@ -246,7 +247,7 @@ void TFormDatSys::buildPage91()
     auto* groupRow = new QHBoxLayout;
     LabelGroupArticles = new QLabel(QStringLiteral("In \"Raggruppa Articoli\" usare solo i primi"));
     EditGroupArticles = new QLineEdit;
-    EditGroupArticles->setFixedWidth(50);
+    SetFieldCharacters(EditGroupArticles, 6);
     LabelGroupArticles2 = new QLabel(QStringLiteral("caratteri del codice"));
     index(91, LabelGroupArticles, LabelGroupArticles->text() + QLatin1Char(' ') + LabelGroupArticles2->text());
     groupRow->addWidget(LabelGroupArticles);

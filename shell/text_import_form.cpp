@@ -8,6 +8,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -261,7 +262,7 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     buttons->addWidget(BitBtnImporta);
     buttons->addWidget(BitBtnChiudi);
     buttons->addWidget(BitBtnHelp);
-    layout->addLayout(buttons);
+    layout->addLayout(FlowRowOf(buttons));
 
     if (!articles) {
         for (QWidget* price : std::initializer_list<QWidget*>{CheckBoxMetel, BitBtnMetel, CheckBoxMoltiplica,

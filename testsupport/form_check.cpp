@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMetaMethod>
 #include <QPointer>
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSizeGrip>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QWindow>
 
@@ -464,8 +466,129 @@ constexpr int kSmallScreenWidth = 1024;
 constexpr int kSmallScreenHeight = 768;
 constexpr int kUsableFieldCharacters = 6;
 
-// The forms whose small-screen faults count: those brought to 1024 x 768 so far.
-const QSet<QString> kSmallScreenForms = {QStringLiteral("FormSysAzi"), QStringLiteral("FormLogDoc")};
+// What makes a form wider than the small screen: from the form down, the item of each layout whose
+// least width is the largest, until a row whose items together make the width (no one of them
+// taking most of it); that row is named with the least width of each item.
+QString ItemName(QLayoutItem* item)
+{
+    if (QWidget* widget = item->widget())
+        return Describe(widget);
+    if (QLayout* layout = item->layout())
+        return QString::fromLatin1(layout->metaObject()->className()) + QStringLiteral(" of ")
+               + QString::number(layout->count()) + QStringLiteral(" items");
+    return QStringLiteral("spacing");
+}
+
+int LeastWidth(const QWidget* widget)
+{
+    return widget->minimumWidth() > 0 ? widget->minimumWidth() : widget->minimumSizeHint().width();
+}
+
+QString WidestRow(QWidget* form)
+{
+    QLayout* layout = form->layout();
+    QStringList path;
+    for (int depth = 0; layout && depth < 30; ++depth) {
+        const int total = layout->totalMinimumSize().width();
+        QLayoutItem* widest = nullptr;
+        int widestWidth = -1;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (!item || item->isEmpty())
+                continue;
+            const int width = item->minimumSize().width();
+            if (width > widestWidth) {
+                widest = item;
+                widestWidth = width;
+            }
+        }
+        if (!widest)
+            break;
+        if (widestWidth * 10 < total * 7) {
+            QStringList items;
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem* item = layout->itemAt(i);
+                if (item && !item->isEmpty())
+                    items << QStringLiteral("%1 (%2)").arg(ItemName(item)).arg(item->minimumSize().width());
+            }
+            path << QStringLiteral("a row %1 wide of: %2").arg(total).arg(items.join(QStringLiteral(", ")));
+            break;
+        }
+        path << QStringLiteral("%1 (%2)").arg(ItemName(widest)).arg(widestWidth);
+        if (QWidget* widget = widest->widget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget())
+                widget = scroll->widget();
+            // A splitter lays out its panes without a layout: the widest pane is followed.
+            while (auto* splitter = qobject_cast<QSplitter*>(widget)) {
+                QStringList panes;
+                QWidget* widestPane = nullptr;
+                for (int i = 0; i < splitter->count(); ++i) {
+                    QWidget* pane = splitter->widget(i);
+                    if (!pane->isVisibleTo(splitter))
+                        continue;
+                    const int width = LeastWidth(pane);
+                    panes << QStringLiteral("%1 (%2)").arg(Describe(pane)).arg(width);
+                    if (!widestPane || width > LeastWidth(widestPane))
+                        widestPane = pane;
+                }
+                path << QStringLiteral("panes ") + panes.join(QStringLiteral(", "));
+                if (!widestPane)
+                    break;
+                widget = widestPane;
+            }
+            // A tab widget's pages are in its page stack.
+            if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+                if (auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    widget = stack;
+            layout = widget->layout();
+        } else {
+            layout = widest->layout();
+        }
+    }
+    return path.join(QStringLiteral(" > "));
+}
+
+// Where a control sits: its containers up to the form, and the caption of its row when it has one.
+QString Placement(QWidget* control)
+{
+    QStringList chain;
+    for (QWidget* up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+        if (!up->objectName().isEmpty() && !up->objectName().startsWith(QLatin1String("qt_")))
+            chain.prepend(up->objectName());
+    QString caption;
+    QWidget* parent = control->parentWidget();
+    if (parent) {
+        // The label that names it, or the nearest label at its left on its line.
+        int nearest = 1 << 30;
+        for (auto* label : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (label->buddy() == control) {
+                caption = label->text();
+                break;
+            }
+            const QRect g = label->geometry();
+            if (!label->isVisible() || g.right() > control->x() || g.bottom() < control->y()
+                || g.top() > control->geometry().bottom())
+                continue;
+            if (control->x() - g.right() < nearest) {
+                nearest = control->x() - g.right();
+                caption = label->text();
+            }
+        }
+    }
+    QString text = chain.join(QLatin1Char('/'));
+    if (!caption.isEmpty())
+        text += QStringLiteral(" after \"%1\"").arg(caption.left(40));
+    return text;
+}
+
+// The forms not yet brought to 1024 x 768: their small-screen faults are told, not counted, so that
+// their owners see what is left. Every other form must show its fields at a usable width there.
+const QSet<QString> kSmallScreenFormsLeft = {
+    QStringLiteral("FormpRicerc"), QStringLiteral("FormRiepil"),  QStringLiteral("FormRiepExp"),
+    QStringLiteral("FormE_CmExp"), QStringLiteral("FormCatMulti"), QStringLiteral("TFormModPdP"),
+    QStringLiteral("FormPnMqta"),  QStringLiteral("FormvStatis"), QStringLiteral("FormvStatisFatt"),
+    QStringLiteral("TFormAntStGrf"),
+};
 
 // The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
 // larger than that is brought down to it (as the window placement does), and every page of its tab
@@ -495,8 +618,8 @@ void CollectFieldWidthFaults(QWidget* container, QStringList& faults)
             const int needed = std::min(edit->maxLength(), kUsableFieldCharacters);
             const int shown = ShownCharacters(edit);
             if (shown < needed)
-                faults << QStringLiteral("%1: %2 pixels wide, it shows %3 of the %4 characters a field needs")
-                              .arg(Describe(edit))
+                faults << QStringLiteral("%1 (%2): %3 pixels wide, it shows %4 of the %5 characters a field needs")
+                              .arg(Describe(edit), Placement(edit))
                               .arg(edit->width())
                               .arg(std::max(shown, 0))
                               .arg(needed);
@@ -506,10 +629,11 @@ void CollectFieldWidthFaults(QWidget* container, QStringList& faults)
             const int content = scroll->widgetResizable() ? scroll->widget()->minimumSizeHint().width()
                                                           : scroll->widget()->width();
             if (scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && content > scroll->viewport()->width())
-                faults << QStringLiteral("%1: its content is %2 wide in a view of %3")
+                faults << QStringLiteral("%1: its content is %2 wide in a view of %3 (widest: %4)")
                               .arg(Describe(scroll))
                               .arg(content)
-                              .arg(scroll->viewport()->width());
+                              .arg(scroll->viewport()->width())
+                              .arg(WidestRow(scroll->widget()));
         }
         if (IsContainer(control))
             CollectFieldWidthFaults(control, faults);
@@ -530,12 +654,13 @@ QStringList SmallScreenFaults(QWidget* form)
     const QSize room = small - frame;
     const QSize least = form->minimumSize().expandedTo(form->layout() ? form->layout()->totalMinimumSize() : QSize());
     if (least.width() > room.width() || least.height() > room.height()) {
-        faults << QStringLiteral("%1: its least size %2 x %3 does not fit the %4 x %5 screen")
+        faults << QStringLiteral("%1: its least size %2 x %3 does not fit the %4 x %5 screen (widest: %6)")
                       .arg(Describe(form))
                       .arg(least.width() + frame.width())
                       .arg(least.height() + frame.height())
                       .arg(small.width())
-                      .arg(small.height());
+                      .arg(small.height())
+                      .arg(WidestRow(form));
         return faults;
     }
     const QSize before = form->size();
@@ -553,6 +678,16 @@ QStringList SmallScreenFaults(QWidget* form)
                 seen << fault;
     };
     collect();
+    // ZEL_SMALL_SCREEN_GRABS names a folder for a picture of each form as the small screen shows it.
+    if (const QString folder = qEnvironmentVariable("ZEL_SMALL_SCREEN_GRABS"); !folder.isEmpty()) {
+        QString name = form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className())
+                                                    : form->objectName();
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+        QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = folder + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".png");
+        form->grab().save(path);
+    }
     // Each page of each tab widget in turn, without its handlers (nothing of the form runs).
     for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
         if (!tabs->isVisible() || tabs->window() != form)
@@ -636,14 +771,12 @@ QStringList FormCheckFaults(QWidget* form)
     // Qt's own dialogs (file, message, colour) are laid out by Qt.
     if (IsContainer(form)) {
         CollectLayoutFaults(form, faults);
-        // The small-screen part counts for the forms already brought to 1024 x 768; for the others
-        // it is told, so that their owners see what is left.
         const QStringList small = SmallScreenFaults(form);
-        if (kSmallScreenForms.contains(form->objectName()))
+        if (!kSmallScreenFormsLeft.contains(form->objectName()))
             faults << small;
         else
             for (const QString& fault : small)
-                std::fprintf(stderr, "small screen (not counted yet): %s\n", qPrintable(fault));
+                std::fprintf(stderr, "small screen (still to be mended): %s\n", qPrintable(fault));
     }
 
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {

@@ -163,12 +163,13 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     connect(BtnEsci, &QPushButton::clicked, this, &TFormCarPro::EsciClick);
 
     Panel1 = new GradientWidget(this);
-    auto* buttons = new QHBoxLayout(Panel1);
+    auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BtnAggiorna, BtnAggEsci, BtnSposta, BtnSceltaMagazzini, BtnLotto, BtnSospendi, BtnStampa,
                            BtnEtc, BtnTot, BtnCopia, BtnCancella, BtnAzzera})
         buttons->addWidget(b);
-    buttons->addStretch(1);
     buttons->addWidget(BtnEsci);
+    // On a small screen the commands go on to a second line.
+    Panel1->setLayout(FlowRowOf(buttons));
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MainMenu);

@@ -5,6 +5,7 @@
 #include "core/dialog_parts.h"
 #include "core/format_codes.h"
 #include "core/help_viewer.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -289,6 +290,7 @@ TFormPnMmod::TFormPnMmod(QWidget* parent) : StockMovementEditorBase(false, paren
         {"Città", Edit14}, {"Prov", Edit10}, {"Cap", Edit11}, {"Zona", Edit13}, {"Nuovo", Edit12}};
     auto* addressRow = new QHBoxLayout;
     for (const auto& [caption, widget] : address) {
+        widget->setMinimumWidth(FieldCharactersWidth(widget, 6));
         addressRow->addWidget(new QLabel(QString::fromUtf8(caption)));
         addressRow->addWidget(widget, caption[0] == 'C' && caption[1] == 'i' ? 3 : 1);
     }

@@ -22,6 +22,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 #include "documents/document_files.h"
 #include "documents/document_numbers.h"
 #include "documents/document_posting_record.h"
@@ -175,8 +176,33 @@ QString TFormVenDet::CounterSaleNumberText() const
     return FormatCounterSaleNumber(SpinEditNumero->value(), MultiUserMode, StationNumber, CounterSale.Operator);
 }
 
+// The largest quantity or amount a sale row may carry: beyond it a number no longer holds its units
+// exactly, and its amount, the totals and the quantities written after the sale would be cut or
+// become no number at all.
+constexpr double kLargestCounterFigure = 1e15;
+
 bool TFormVenDet::CheckCounterSaleBeforePosting()
 {
+    // A row whose quantity or amount is no number the sale can hold is named, and nothing is posted.
+    const int last = zel::CountCounterRows(JvSg, columns);
+    for (int row = 1; row <= last; ++row) {
+        bool unread = false;
+        const QString quantityText = GridCellText(JvSg, row, columns.column(kCounterQuantity)).trimmed();
+        // A quantity too long to read is read as 0: it would be posted as no quantity at all.
+        const double quantity = ParseNumberFlag(quantityText, QuantityFormatCode, unread);
+        bool priceUnread = false;
+        const double price = ParseNumberFlag(GridCellText(JvSg, row, columns.column(kCounterPrice)), SalesPriceFormatCode,
+                                             priceUnread);
+        const double amount = quantity * price;
+        if ((unread && !quantityText.isEmpty()) || !std::isfinite(quantity) || std::fabs(quantity) >= kLargestCounterFigure || !std::isfinite(amount)
+            || std::fabs(amount) >= kLargestCounterFigure) {
+            ShowErrorRaw(TranslateText(QStringLiteral("Quantità troppo grande alla riga")) + u' ' + QString::number(row)
+                         + QStringLiteral(": ") + quantityText.left(40)
+                         + (quantityText.size() > 40 ? QStringLiteral("...") : QString())
+                         + QStringLiteral("\r\n") + TranslateText(QStringLiteral("La vendita non è stata registrata")));
+            return false;
+        }
+    }
     bool answer = !shownAndChecked(CheckBoxPrimaNota) || ConfirmJournalFrameAccounts(FrameDatPnco1);
     totals = ComputeCounterTotals(JvSg, columns, IsReturn());
     if (answer && CounterSale.RetailMode && std::fabs(totals.total) <= 9e-7)

@@ -6,6 +6,7 @@
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "retail/counter/operator_chooser.h"
+#include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
