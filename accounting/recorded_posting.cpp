@@ -613,13 +613,25 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates, undo.removeDueDates);
 
     for (auto line = record.journal.begin(); line != record.journal.end();) {
-        bool removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
-                                    line->accountNumber > 0 ? line->accountNumber : lineAccountNumber(line->account),
-                                    line->code, line->description);
-        JournalMirror mirror;
-        if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
-            removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,
-                                   line->year, mirror.accountNumber, mirror.code, mirror.annotation);
+        bool removed = true;
+        if (!line->placements.empty()) {
+            // Its rows by their places and bytes: whatever else the sheets hold like them stays.
+            PostingTransaction transaction;
+            for (const JournalPlacement& placement : line->placements)
+                removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed
+                          && removed;
+            removed = transaction.Finish() && removed;
+        } else if (line->done) {
+            // An older record's line, written before places were recorded.
+            removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
+                                   line->accountNumber > 0 ? line->accountNumber : lineAccountNumber(line->account),
+                                   line->code, line->description);
+            JournalMirror mirror;
+            if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
+                removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,
+                                       line->year, mirror.accountNumber, mirror.code, mirror.annotation);
+        }
+        // A line never placed wrote nothing.
         if (!removed) {
             left |= kPostedJournal;
             ++line;
@@ -637,6 +649,30 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
             DeleteFileIfExists(stockRecordPath);
     }
     return left;
+}
+
+JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
+                                            const std::function<bool()>& record)
+{
+    if (line.placements.empty()) {
+        JournalPlacement found;
+        const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
+        const JournalRowOutcome search =
+            FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found);
+        if (search != JournalRowOutcome::Done)
+            return search;
+        line.placements = {found};
+        // Recorded before it goes: a rerun after a kill knows it by these bytes.
+        if (!record()) {
+            line.placements.clear();
+            return JournalRowOutcome::Failed;
+        }
+    }
+    PostingTransaction transaction;
+    bool removed = true;
+    for (const JournalPlacement& placement : line.placements)
+        removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed && removed;
+    return transaction.Finish() && removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
 }
 
 }  // namespace zel
