@@ -902,6 +902,156 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
     return false;
 }
 
+namespace {
+
+// The sheet's bytes; false when it cannot be read (a sheet not made yet is empty).
+bool readSheet(const QString& sheetPath, QByteArray& bytes)
+{
+    bytes.clear();
+    if (!FileExists(sheetPath))
+        return true;
+    BinaryFile file;
+    const bool opened = file.OpenRead(sheetPath);
+    TakeIOResult();
+    if (!opened)
+        return false;
+    try {
+        const qint64 size = file.Size();
+        bytes.resize(qsizetype(size));
+        const qint64 got = file.ReadSomeAt(0, bytes.data(), size);
+        bytes.truncate(qsizetype(std::max<qint64>(got, 0)));
+        return got == size;
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
+// Where each whole registration (four lines) of the sheet's bytes begins, and the sheet's end.
+std::vector<qint64> rowStarts(const QByteArray& bytes)
+{
+    std::vector<qint64> starts;
+    qint64 at = 0;
+    int line = 0;
+    qint64 rowStart = 0;
+    while (at < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', qsizetype(at));
+        if (end < 0)
+            break;
+        at = end + 1;
+        if (++line == 4) {
+            starts.push_back(rowStart);
+            rowStart = at;
+            line = 0;
+        }
+    }
+    starts.push_back(rowStart);
+    return starts;
+}
+
+// The registration's code and amount, read from its four lines.
+void codeAndAmountOf(const QByteArray& row, QString& code, double& amount)
+{
+    const QList<QByteArray> lines = row.split('\n');
+    amount = lines.size() > 1 ? ParseJournalAmount(lines[1].trimmed()) : 0;
+    const QByteArray last = lines.size() > 3 ? lines[3].trimmed() : QByteArray();
+    const qsizetype bar = last.lastIndexOf('|');
+    code = DecodeWindows1252(bar < 0 ? last : last.left(bar)).trimmed();
+}
+
+}  // namespace
+
+JournalRowOutcome FindJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
+                                          const QString& annotation, JournalPlacement& found)
+{
+    if (accountNumber <= 0 || IsBlank(code) || annotation.isEmpty())
+        return JournalRowOutcome::Missing;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(accountNumber);
+    ActiveAccountName.clear();
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    HeldNamedLock lock;
+    if (!lock.TakeArchiveOrOwnHold(sheetPath, QStringLiteral("Prima Nota Contabile")))
+        return JournalRowOutcome::Failed;
+    QByteArray bytes;
+    if (!readSheet(sheetPath, bytes))
+        return JournalRowOutcome::Failed;
+    LoadJournalSheet(sheetPath, true);
+    const QString wantedCode = code.left(5);
+    const QString wantedText = annotation.left(250);
+    const std::vector<qint64> starts = rowStarts(bytes);
+    JournalRowOutcome outcome = JournalRowOutcome::Missing;
+    for (std::size_t i = 0; i < JournalSheetRows.size() && i + 1 < starts.size(); ++i) {
+        const RecJournalRow& row = JournalSheetRows[i];
+        if (row.day == day && row.code == wantedCode && ContainsUpperText(row.annotation, wantedText)) {
+            found.accountNumber = accountNumber;
+            found.month = month;
+            found.year = year;
+            found.sheetPath = sheetPath;
+            found.offset = starts[i];
+            found.bytes = bytes.mid(qsizetype(starts[i]), qsizetype(starts[i + 1] - starts[i]));
+            outcome = JournalRowOutcome::Done;
+            break;
+        }
+    }
+    FreeJournalSheet();
+    return outcome;
+}
+
+JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction)
+{
+    if (placement.accountNumber <= 0 || placement.bytes.isEmpty())
+        return JournalRowOutcome::Missing;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(placement.accountNumber);
+    ActiveAccountName.clear();
+    const QString& sheetPath = placement.sheetPath;
+    HeldNamedLock lock;
+    if (!lock.TakeArchiveOrOwnHold(sheetPath, QStringLiteral("Prima Nota Contabile")))
+        return JournalRowOutcome::Failed;
+    const QString subject = PostingLockSubject(placement.accountNumber);
+    MonthTotalsPendingGuard pending(placement.month, placement.year, sheetPath, subject);
+    // A mark left by a removal cut short has the month summed again here.
+    if (!pending.Begin())
+        return JournalRowOutcome::Failed;
+    QByteArray bytes;
+    if (!readSheet(sheetPath, bytes))
+        return JournalRowOutcome::Failed;
+    const std::vector<qint64> starts = rowStarts(bytes);
+    const auto rowAt = [&](std::size_t i) {
+        return bytes.mid(qsizetype(starts[i]), qsizetype(starts[i + 1] - starts[i]));
+    };
+    std::size_t at = starts.size();
+    for (std::size_t i = 0; i + 1 < starts.size() && at == starts.size(); ++i)
+        if (starts[i] == placement.offset && rowAt(i) == placement.bytes)
+            at = i;
+    // Rows before it went meanwhile: its bytes, which hold its progressive number, elsewhere.
+    for (std::size_t i = 0; i + 1 < starts.size() && at == starts.size(); ++i)
+        if (rowAt(i) == placement.bytes)
+            at = i;
+    if (at == starts.size()) {
+        pending.Finish(true, &transaction);
+        return JournalRowOutcome::Missing;
+    }
+    QString code;
+    double amount = 0;
+    codeAndAmountOf(placement.bytes, code, amount);
+    bytes.remove(qsizetype(starts[at]), qsizetype(starts[at + 1] - starts[at]));
+    // The rest of the sheet stays byte for byte as it was: other postings find their rows by it.
+    bool saved = false;
+    if (bytes.isEmpty()) {
+        saved = RemoveFile(sheetPath);
+        transaction.Replaced(sheetPath);
+    } else {
+        saved = transaction.Save(sheetPath, bytes);
+    }
+    if (!saved)
+        return JournalRowOutcome::Failed;
+    if (pending.active())
+        pending.Finish(AddManyToMonthlyTotals(placement.month, placement.year, {{code, -amount}}, subject, transaction),
+                       &transaction);
+    return JournalRowOutcome::Done;
+}
+
 void RecomputeMonthlyTotals(const QString& numberText, int year)
 {
     ActiveAccountNumber = numberText;

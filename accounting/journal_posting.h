@@ -170,6 +170,23 @@ private:
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                const QString& annotation);
 
+// A registration a removal takes away, recognised by what only its posting wrote: found once (the
+// first of that day and code whose annotation holds the text, as RemoveJournalRegistration finds
+// it), its place and its four lines recorded by the caller before it goes, then removed by those
+// bytes. Another station's registration with the same text has its own progressive number, so a
+// rerun never takes it for its own.
+enum class JournalRowOutcome { Done, Missing, Failed };
+// Done with the row's place and bytes; Missing when the sheet holds none; Failed when the sheet
+// could not be had or read.
+JournalRowOutcome FindJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
+                                          const QString& annotation, JournalPlacement& found);
+// Removes the row found with these bytes (at its place, or elsewhere on its sheet when rows before
+// it went), the sheet saved whole and the month's totals updated within the transaction, the
+// month's mark removed once it flushed. Missing when the sheet holds the row no more (removed
+// before a kill: the month is summed again when its mark still stands); Failed when the sheet or
+// its totals could not be had or written.
+JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction);
+
 // Rebuilds the totals file of the account (made active under numberText) from its twelve month
 // sheets; nothing for a single-sheet active account. The active account is left as set here.
 void RecomputeMonthlyTotals(const QString& numberText, int year);

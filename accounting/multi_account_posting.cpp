@@ -568,8 +568,6 @@ void TFormRegMultipla::PostMultiAccountRegistration()
         l.payment = p.collectionOrPayment;
         l.warnZero = p.warnZero;
         l.omitNote = p.lineOmitNote;
-        l.before = CountJournalLine(l);
-        l.mirrorBefore = CountJournalLineMirror(l);
         record.journal.push_back(l);
         run.summary += accounts_[size_t(line)]->currentText() + u'-' + codes_[size_t(line)]->text() + u':'
                        + amounts_[size_t(line)]->text() + u'/';

@@ -441,18 +441,32 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         countsSavedAt = transaction.flushes();
     }
 
-    if ((toPost & kPostedStock) != 0) {
-        bool done = false;
+    bool stockTried = false;
+    bool stockDone = false;
+    const auto postStock = [&] {
+        stockTried = true;
         {
             RecordPathScope scope(stockRecordPath, transaction);
-            done = steps.stock();
+            stockDone = steps.stock();
         }
-        if (done) {
+        if (stockDone) {
             complete(kPostedStock);
             dropStockRecordAfterFlush();
         }
-        report(kPostedStock, done);
-        if (!done && steps.restAfterStock)
+        report(kPostedStock, stockDone);
+        return stockDone;
+    };
+    // A first run of the stock and of journal lines planned beforehand shares one flush between
+    // them: the rows are placed and their places saved in the record, unflushed; the stock posting's
+    // own record then takes them to the disk with its flush, before any stock file or row is written;
+    // the rows are written once the stock is. So the posting waits for the disk twice, not three times.
+    bool stockWithJournal = (toPost & kPostedStock) != 0 && (toPost & kPostedJournal) != 0 && steps.restAfterStock
+                            && (toPost & (kPostedStatement | kPostedDueDates)) == 0 && !recordPath.isEmpty()
+                            && !record.journal.empty();
+    for (const JournalLine& line : record.journal)
+        stockWithJournal = stockWithJournal && !line.done && line.placements.empty();
+    if ((toPost & kPostedStock) != 0 && !stockWithJournal) {
+        if (!postStock() && steps.restAfterStock)
             return finish();
     }
 
@@ -508,7 +522,17 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             placing.record = [&](std::vector<JournalRegistrationRequest>& requests) {
                 for (std::size_t i = 0; i < pending.size() && i < requests.size(); ++i)
                     pending[i]->placements = requests[i].placements;
-                return save() && transaction.Flush();
+                if (!stockWithJournal)
+                    return save() && transaction.Flush();
+                // Nothing is written yet that the record's earlier state protects: the new state
+                // replaces it kill-safe and reaches the disk with the stock posting's record.
+                if (!transaction.UpdateRecord(recordPath, EncodeDocumentPostingRecord(record)))
+                    return false;
+                onDisk = true;
+                const int flushes = transaction.flushes();
+                if (!postStock())
+                    return false;
+                return transaction.flushes() > flushes || transaction.Flush();
             };
             for (JournalLine* line : pending)
                 line->placing = &placing;
@@ -516,6 +540,12 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             for (JournalLine* line : pending)
                 line->placing = nullptr;
         }
+        if (stockWithJournal && !stockTried) {
+            // A journal call that placed nothing (none of its rows worth writing): the stock alone.
+            postStock();
+        }
+        if (stockWithJournal && !stockDone)
+            return finish();
         bool done = true;
         for (const JournalLine& line : record.journal)
             done = done && line.done;
@@ -613,13 +643,25 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates, undo.removeDueDates);
 
     for (auto line = record.journal.begin(); line != record.journal.end();) {
-        bool removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
-                                    line->accountNumber > 0 ? line->accountNumber : lineAccountNumber(line->account),
-                                    line->code, line->description);
-        JournalMirror mirror;
-        if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
-            removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,
-                                   line->year, mirror.accountNumber, mirror.code, mirror.annotation);
+        bool removed = true;
+        if (!line->placements.empty()) {
+            // Its rows by their places and bytes: whatever else the sheets hold like them stays.
+            PostingTransaction transaction;
+            for (const JournalPlacement& placement : line->placements)
+                removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed
+                          && removed;
+            removed = transaction.Finish() && removed;
+        } else if (line->done) {
+            // An older record's line, written before places were recorded.
+            removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
+                                   line->accountNumber > 0 ? line->accountNumber : lineAccountNumber(line->account),
+                                   line->code, line->description);
+            JournalMirror mirror;
+            if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
+                removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,
+                                       line->year, mirror.accountNumber, mirror.code, mirror.annotation);
+        }
+        // A line never placed wrote nothing.
         if (!removed) {
             left |= kPostedJournal;
             ++line;
@@ -637,6 +679,30 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
             DeleteFileIfExists(stockRecordPath);
     }
     return left;
+}
+
+JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
+                                            const std::function<bool()>& record)
+{
+    if (line.placements.empty()) {
+        JournalPlacement found;
+        const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
+        const JournalRowOutcome search =
+            FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found);
+        if (search != JournalRowOutcome::Done)
+            return search;
+        line.placements = {found};
+        // Recorded before it goes: a rerun after a kill knows it by these bytes.
+        if (!record()) {
+            line.placements.clear();
+            return JournalRowOutcome::Failed;
+        }
+    }
+    PostingTransaction transaction;
+    bool removed = true;
+    for (const JournalPlacement& placement : line.placements)
+        removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed && removed;
+    return transaction.Finish() && removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
 }
 
 }  // namespace zel

@@ -50,7 +50,7 @@ struct DocumentPostingRecord {
         bool warnZero = false;  // warned when zero though not a payment line
         bool omitNote = false;  // its mirror without the " su/da <account>" note
         int accountNumber = 0;  // the account, when not read from the account text
-        int before = 0;        // the registrations like this one found before (undo of older records)
+        int before = 0;        // the registrations like this one found before (records written before places)
         int mirrorBefore = -1;  // those like its mirror on the collections/payments account; -1 none
         bool done = false;
         // Where its row and its mirror were placed, recorded before they were written.
@@ -175,6 +175,14 @@ struct RecordedPostingSteps {
     bool restAfterStock = false;
 };
 
+// The removal of a line that an undo takes back (a document's reversal): the row found once, its
+// place and bytes kept in the line's placements and recorded (`record`, which saves the caller's
+// record to the disk) before it goes, then removed by them within one posting transaction. A rerun
+// finding the row gone counts it done, so another station's row with the same text stays. Missing
+// when no row of the line was found to record; Failed when a sheet was busy or could not be written.
+JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
+                                            const std::function<bool()>& record);
+
 // Posts the areas asked, in the order stock, statement, due dates, journal, keeping the record at
 // recordPath current as each one begins and completes; areas the record holds as done are only
 // marked. Returns the areas done. The record is left in place: its owner removes it once the marks
@@ -200,8 +208,9 @@ struct RecordedPostingUndo {
 };
 
 // Takes back, area by area, what the ledgers hold of the record's posting: what an area's count
-// shows grown since the posting began, each recorded journal line (and its mirror) as many times as
-// it was written. The record at recordPath follows each area taken back, so that a run cut short or
+// shows grown since the posting began, each journal line's rows (its own and its mirror) found by
+// the places and bytes recorded before they were written, never rows alike that another posting
+// wrote (a line of an older record, written with no places, by its count). The record at recordPath follows each area taken back, so that a run cut short or
 // refused by a busy account is taken up by the next. Returns the areas left (0: nothing left, and
 // both records removed).
 int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,

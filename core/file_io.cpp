@@ -1,6 +1,7 @@
 #include "core/file_io.h"
 
 #include "core/file_leftovers.h"
+#include "core/file_recording.h"
 #include "core/folder_listings.h"
 #include "core/global_state.h"
 #include "core/own_file_contents.h"
@@ -829,6 +830,11 @@ FileOperationRecorder SetFileOperationRecorder(FileOperationRecorder recorder)
 {
     std::swap(g_recorder, recorder);
     return recorder;
+}
+
+void RecordFileMade(const QString& path)
+{
+    Record(FileOperation::Create, path);
 }
 
 bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)

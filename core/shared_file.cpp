@@ -1,5 +1,6 @@
 #include "core/shared_file.h"
 
+#include "core/file_recording.h"
 #include "core/io_checks.h"
 #include "core/slot_file.h"
 
@@ -38,6 +39,7 @@ CreateOutcome CreateExclusively(const QString& path)
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ::close(fd);
+        RecordFileMade(NativePath(path));
         return CreateOutcome::Created;
     }
     if (errno == EEXIST)

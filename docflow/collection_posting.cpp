@@ -775,10 +775,6 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     DocumentPostingRecord record;
     record.journal = std::move(plan.journal);
     plan.journal.clear();
-    for (DocumentPostingRecord::JournalLine& line : record.journal) {
-        line.before = CountJournalLine(line);
-        line.mirrorBefore = CountJournalLineMirror(line);
-    }
     record.intended = (record.journal.empty() ? 0 : kPostedJournal) | kCollectionSteps | kCollectionLogged;
     record.payload = encodePlan(plan);
     if (!WriteDocumentPostingRecord(CollectionRecordPath(), record)) {

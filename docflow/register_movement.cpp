@@ -5,6 +5,7 @@
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/element_field_updates.h"
@@ -160,6 +161,23 @@ RecArchivio* archiveOfSide(int side)
     return side == 2 ? SuppliersArchive.get() : CustomersArchive.get();
 }
 
+// The movement's journal lines with their mirrors, through the journal's own posting: their places
+// recorded before they are written, so that a rerun finds its rows by their places and bytes, never
+// by counting rows alike (another station may post the same text meanwhile).
+bool postMovementJournal(const QString& path, DocumentPostingRecord& record)
+{
+    if ((record.intended & kPostedJournal) == 0)
+        return true;
+    RecordedPostingSteps steps;
+    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(lines, requests);
+    };
+    return (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
+}
+
 // Posts what the record still misses: the journal lines with their mirrors, the statement line,
 // the party's type, the log, each marked once written. The record goes once all of it is; true then.
 bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int firstJournalNumber)
@@ -173,7 +191,7 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
         record.done |= area;
         save();
     };
-    bool whole = PostRecordedJournalLines(path, record);
+    bool whole = postMovementJournal(path, record);
     RecArchivio* archive = archiveOfSide(run.side);
     if ((record.intended & ~record.done & kMovementStatement) != 0) {
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
@@ -254,7 +272,6 @@ void PostRegisteredMovement(const RegisteredMovement& m)
     // A movement left unfinished is completed first: the record holds one.
     if (!CompleteInterruptedRegisteredMovement())
         return;
-    CollectionPostingServiceHooks& services = CollectionPostingServices();
     const SideLines& lines = linesOf(m.side);
     const int firstJournalNumber = NextStoredJournalNumber();
     const double amount = ParseNumberOrWarn(m.amountText, DocumentTotalsFormatCode);
@@ -307,11 +324,7 @@ void PostRegisteredMovement(const RegisteredMovement& m)
         first.collectionOrPayment = l.payment;
         first.income = l.income;
         first.warnZero = l.warnZero;
-        journalNote = services.MirrorNote ? services.MirrorNote(first) : QString();
-        for (DocumentPostingRecord::JournalLine& each : record.journal) {
-            each.before = CountJournalLine(each);
-            each.mirrorBefore = CountJournalLineMirror(each);
-        }
+        journalNote = JournalMirrorNote(first);
         PersonalisationInteger(lines.account1) = journalAccountNumber(m.account1Name);
         PersonalisationInteger(lines.account2) = journalAccountNumber(m.account2Name);
         PersonalisationText(lines.code1) = m.account1Code;

@@ -46,7 +46,7 @@ PostingReversalServiceSet DefaultReversalServices()
     PostingReversalServiceSet s;
     s.RemoveStatementOperation = RemoveStatementOperation;
     s.RemoveDocumentDueDates = RemoveDocumentDueDates;
-    s.RemoveJournalRegistration = RemoveJournalRegistration;
+    s.RemoveJournalRegistration = RemoveRecordedJournalLine;
     return s;
 }
 
@@ -335,44 +335,25 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
     }
 
     if (pending(kPostedJournal)) {
-        const auto alike = [](const DocumentPostingRecord::JournalLine& a, const DocumentPostingRecord::JournalLine& b) {
-            return a.account == b.account && a.code == b.code && a.description == b.description;
-        };
         bool done = true;
-        for (std::size_t i = 0; i < record.journal.size(); ++i) {
-            DocumentPostingRecord::JournalLine& line = record.journal[i];
+        for (DocumentPostingRecord::JournalLine& line : record.journal) {
             if (line.done)
                 continue;
-            const auto count = [&] { return CountJournalLine(line); };
-            // Lines alike (the split payment's VAT line twice) share the count found before the
-            // first of them went: the n-th of them is gone once it fell by n.
-            int drop = 1;
-            for (std::size_t j = 0; j < i; ++j)
-                drop += alike(record.journal[j], line) ? 1 : 0;
-            if (line.before < 0) {
-                const int found = count();
-                for (DocumentPostingRecord::JournalLine& other : record.journal)
-                    if (other.before < 0 && alike(other, line))
-                        other.before = found;
-                save();
-            } else if (!firstRun && count() <= std::max(0, line.before - drop)) {
-                // Removed before a kill, maybe without its month totals.
-                RepairInterruptedJournalTotals(line.month, line.year, line.account);
-                line.done = true;
-                save();
-                continue;
-            }
-            const QString missing = (line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
-                                                  : QStringLiteral("Reg. sul conto "))
-                                    + u'"' + line.account + QStringLiteral("\" non trovata");
-            if (services.RemoveJournalRegistration(line.day, line.month, line.year, accountNumberOf(line.account),
-                                                   line.code, line.description)) {
-                line.done = true;
-            } else {
-                if (firstRun)
-                    ShowError(missing);
-                line.done = count() <= std::max(0, line.before - drop);
-            }
+            if (line.placements.empty())
+                line.accountNumber = accountNumberOf(line.account);
+            // Its row is recognised by the place and bytes recorded before it went: another
+            // station's registration with the same text is never taken for it, and lines alike
+            // (the split payment's VAT line twice) each find their own row.
+            const JournalRowOutcome outcome = services.RemoveJournalRegistration(line, [&] {
+                record.payload = encodeUndo(run);
+                return WriteDocumentPostingRecord(path, record);
+            });
+            if (outcome != JournalRowOutcome::Done && firstRun)
+                ShowError((line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
+                                        : QStringLiteral("Reg. sul conto "))
+                          + u'"' + line.account + QStringLiteral("\" non trovata"));
+            // A row not found is nothing left to remove; a busy sheet is tried again.
+            line.done = outcome != JournalRowOutcome::Failed;
             save();
             done = done && line.done;
         }
@@ -599,7 +580,6 @@ void ReverseInvoicePostings(const InvoiceReversalChoice& choice)
                     l.code = line.code.left(255);
                     l.description = p + suffix;
                     l.payment = splitPayment;  // told apart in the message only
-                    l.before = -1;
                     record.journal.push_back(l);
                 };
                 if (choice.lines[0].ticked)

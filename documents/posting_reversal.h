@@ -5,6 +5,8 @@
 // without the document's movements), and for invoices its account-statement operation, its due
 // dates and its journal registrations. Both work on the current kind, number, year and series.
 
+#include "accounting/recorded_posting.h"
+
 #include <QString>
 
 #include <array>
@@ -23,8 +25,9 @@ struct PostingReversalServiceSet {
         RemoveStatementOperation;
     std::function<bool(const QString& party, const QString& documentNumber, int day, int month, int year, int book)>
         RemoveDocumentDueDates;
-    std::function<bool(int day, int month, int year, int accountNumber, const QString& code,
-                       const QString& annotation)>
+    // One journal line of the document (RemoveRecordedJournalLine): its row found and recorded
+    // through `record` before it goes, then removed by its place and bytes.
+    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::function<bool()>& record)>
         RemoveJournalRegistration;
 };
 PostingReversalServiceSet& PostingReversalServices();

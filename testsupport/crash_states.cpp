@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iostream>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -244,6 +247,45 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
         }
     }
     return result;
+}
+
+quint64 CrashSeed()
+{
+    const QByteArray text = qgetenv("ZEL_CRASH_SEED");
+    return text.isEmpty() ? std::random_device{}() : text.toULongLong();
+}
+
+std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 seed, std::size_t budget)
+{
+    const std::size_t n = crash.states.size();
+    const QByteArray wanted = qgetenv("ZEL_CRASH_STATES").trimmed().toLower();
+    if (wanted == "all")
+        budget = n;
+    else if (!wanted.isEmpty())
+        budget = std::max<std::size_t>(2, wanted.toULongLong());
+    std::vector<std::size_t> all(n);
+    std::iota(all.begin(), all.end(), std::size_t(0));
+    if (n <= budget)
+        return all;
+    // The first and the last, then the others in an order drawn with the seed (another stream than
+    // the losses' one, so that the states built stay those of the seed).
+    std::vector<std::size_t> middle(all.begin() + 1, all.end() - 1);
+    std::mt19937_64 random(seed ^ 0x5A454C43u);
+    std::shuffle(middle.begin(), middle.end(), random);
+    std::vector<std::size_t> chosen{0, n - 1};
+    chosen.insert(chosen.end(), middle.begin(), middle.begin() + std::ptrdiff_t(budget - 2));
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed)
+{
+    std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked, from "
+              << crash.prefixes << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED="
+              << seed;
+    if (checked < crash.states.size())
+        std::cout << " (ZEL_CRASH_STATES=all checks every one)";
+    std::cout << std::endl;
 }
 
 }  // namespace zel::test

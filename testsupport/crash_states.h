@@ -53,4 +53,18 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                              const std::vector<FileOperation>& operations, quint64 seed, int samples = 24,
                              const QString& record = {});
 
+// The seed of the sampled losses and of the states checked: ZEL_CRASH_SEED, else a random one,
+// which each test prints so that a failure can be replayed.
+quint64 CrashSeed();
+
+// The states a test opens and checks: every one when ZEL_CRASH_STATES is "all" or when they are
+// no more than the budget (ZEL_CRASH_STATES=<n>, else `budget`); otherwise that many drawn with
+// the seed, the first (nothing reached the disk) and the last (everything did) always among them.
+// Opening a state costs far more than building it: the full sweep stays one variable away.
+std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 seed, std::size_t budget = 120);
+
+// "<name>: <checked> of <states> states checked, from <prefixes> prefixes, ZEL_CRASH_SEED=<seed>"
+// (and how to check them all), printed by each crash-state test.
+void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed);
+
 }  // namespace zel::test

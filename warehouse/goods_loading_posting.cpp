@@ -336,7 +336,6 @@ bool TFormCarPro::PostGoodsLoading()
             line.account = FrameDatPnco1->ComboBox[size_t(i)]->currentText();
             line.amount = l.amount;
             line.payment = l.payment;
-            line.before = CountJournalLine(line);
             record.journal.push_back(line);
         }
     }

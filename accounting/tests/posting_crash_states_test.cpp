@@ -4,7 +4,8 @@
 // the program opens it, and checked: each registration of the posting is on its sheet exactly once
 // (or, for a state before its record reached the disk, none is), and the months' totals are what
 // their sheets sum unless a month's "totals pending" mark still stands for it.
-// ZEL_CRASH_SEED replays the sampled losses; each test prints its state count and its seed.
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state
+// (a sample of them by default); each test prints its state counts and its seed.
 //
 // Also the registration with the same text posted by another station while a posting was cut short:
 // the rerun recognises its own rows by their place, never by counting rows alike.
@@ -26,21 +27,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <iostream>
-
-#include <cstdlib>
-#include <random>
 
 namespace zel {
 namespace {
 
 using JournalLine = DocumentPostingRecord::JournalLine;
-
-quint64 crashSeed()
-{
-    const QByteArray text = qgetenv("ZEL_CRASH_SEED");
-    return text.isEmpty() ? std::random_device{}() : text.toULongLong();
-}
 
 JournalLine lineOf(const char* account, const char* code, const QString& text, double amount, bool payment = false)
 {
@@ -149,17 +140,17 @@ protected:
                         const std::vector<JournalLine>& lines, const std::function<void()>& open, const char* name,
                         const QString& record = {})
     {
-        const quint64 seed = crashSeed();
+        const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record);
-        std::cout << name << ": " << crash.states.size() << " states from " << crash.prefixes
-                  << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED=" << seed
-                  << std::endl;
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+        test::PrintCrashStates(name, crash, checked.size(), seed);
         // The recorded posting's last marks of work done may stay unflushed: its rerun checks them.
         if (record.isEmpty()) {
             EXPECT_EQ(crash.unflushedAtEnd, 0) << "written but not flushed when the posting ended";
         }
         int failures = 0;
-        for (std::size_t s = 0; s < crash.states.size() && failures < 3; ++s) {
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t s = checked[k];
             test::WriteFolderFiles(folder(), crash.states[s]);
             ResetRegisteredState();
             configure();
@@ -326,6 +317,99 @@ TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTh
         configure();
         expectTotalsFollowSheets(QStringLiteral("after the rerun"));
     }
+}
+
+// The undo of a posting takes back its own rows, recognised by the places and bytes recorded
+// before they were written, while station 2 posted "Versamento" on the same day, account and code:
+// station 2's row stays, also when the undo is cut short after a removal and run again.
+TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationPostedTheSameText)
+{
+    const JournalLine line = lineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50, true);
+    const int already = CountJournalLine(line);
+    const int mirrorAlready = CountJournalLineMirror(line);
+    const QString recordPath = path("Dati/Archivi/Vers01.PsC");
+    DocumentPostingRecord record;
+    record.intended = kPostedJournal;
+    record.journal = {line};
+    RecordedPostingSteps steps;
+    steps.journalLines = [&] { return std::vector<JournalLine>{line}; };
+    steps.journal = [](std::vector<JournalLine*>& pending) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(pending, requests);
+    };
+    ASSERT_EQ(RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps), kPostedJournal);
+    ASSERT_EQ(record.journal.front().placements.size(), 2U) << "its row and its mirror";
+    // Station 2 posts the same text, with its mirror.
+    StationNumber = 2;
+    std::vector<JournalRegistrationRequest> other{JournalRequestOf(line, line.income, false)};
+    PostJournalRegistrations(other);
+    StationNumber = 1;
+    ASSERT_TRUE(other.front().written);
+    ASSERT_EQ(CountJournalLine(line) - already, 2);
+    ASSERT_EQ(CountJournalLineMirror(line) - mirrorAlready, 2);
+
+    ASSERT_TRUE(WriteDocumentPostingRecord(recordPath, record));
+    const QByteArray recorded = test::ReadFolderFiles(folder()).at(QStringLiteral("Vers01.PsC"));
+    EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), record, {}), 0);
+    EXPECT_EQ(CountJournalLine(line) - already, 1);
+    EXPECT_EQ(CountJournalLineMirror(line) - mirrorAlready, 1);
+    // Killed after its rows went and before its record did: the rerun finds them gone.
+    QFile file(recordPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(recorded);
+    file.close();
+    DocumentPostingRecord again = ReadDocumentPostingRecord(recordPath);
+    ASSERT_EQ(again.journal.size(), 1U);
+    EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), again, {}), 0);
+    EXPECT_EQ(CountJournalLine(line) - already, 1);
+    EXPECT_EQ(CountJournalLineMirror(line) - mirrorAlready, 1);
+    EXPECT_FALSE(QFile::exists(recordPath));
+    configure();
+    expectTotalsFollowSheets(QStringLiteral("after the undo"));
+}
+
+// A document's reversal removes each of its lines once: the row found is recorded before it goes,
+// so a rerun after a kill knows it by its bytes, and station 2's "Versamento" posted in between is
+// never taken for it. Lines alike (the split payment's VAT line twice) each take one row.
+TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWithTheSameText)
+{
+    const JournalLine line = lineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50);
+    const auto post = [&](int station) {
+        StationNumber = station;
+        std::vector<JournalRegistrationRequest> requests{JournalRequestOf(line, false, false)};
+        PostJournalRegistrations(requests);
+        StationNumber = 1;
+        return requests.front().written;
+    };
+    const int already = CountJournalLine(line);
+    ASSERT_TRUE(post(1));
+    ASSERT_TRUE(post(1));
+    // The two alike lines of one reversal: each takes one row.
+    std::vector<JournalLine> lines{line, line};
+    std::vector<JournalLine> recorded;
+    for (JournalLine& each : lines)
+        ASSERT_EQ(RemoveRecordedJournalLine(each,
+                                            [&] {
+                                                recorded.push_back(each);
+                                                return true;
+                                            }),
+                  JournalRowOutcome::Done);
+    ASSERT_EQ(recorded.size(), 2U);
+    EXPECT_NE(recorded[0].placements.front().bytes, recorded[1].placements.front().bytes);
+    EXPECT_EQ(CountJournalLine(line) - already, 0);
+
+    // Station 2 posts the same text; the reversal, cut short before its lines were marked, runs
+    // again from what it recorded.
+    ASSERT_TRUE(post(2));
+    for (JournalLine& each : recorded)
+        EXPECT_EQ(RemoveRecordedJournalLine(each, [] { return true; }), JournalRowOutcome::Done);
+    EXPECT_EQ(CountJournalLine(line) - already, 1);
+    // A line that finds no row to take says so.
+    JournalLine missing = lineOf("02 Banca", "E0003", QStringLiteral("Prelievo"), 50);
+    EXPECT_EQ(RemoveRecordedJournalLine(missing, [] { return true; }), JournalRowOutcome::Missing);
+    configure();
+    expectTotalsFollowSheets(QStringLiteral("after the reversal"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // "Registra Movimento": the statement side from the journal code, the second account's mirror, the
 // reference in the annotation and the statement, the questions before posting, and the whole run
-// from the menu command through real clicks. Journal and statement calls are recorded.
+// from the menu command through real clicks. The journal is read back from its sheets; the
+// statement calls are recorded.
 
 #include "docflow/register_movement.h"
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
@@ -19,6 +22,7 @@
 #include "core/program_logs.h"
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -26,11 +30,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <map>
 #include <vector>
 
 namespace zel {
@@ -60,7 +66,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         ArchiveRootFolder = path("Dati/Archivi/");
         JournalFolder = ArchiveRootFolder;
-        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\n");
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCS009\r\nIncassi\r\n");
         writeFile("Dati/Archivi/CodCassa.cmv",
                   "E0001\r\nIncasso vario\r\nU0001\r\nPagamento vario\r\nE0002\r\nQuota fissa [40]\r\n");
         writeFile("Dati/Archivi/CodBanca.cmv", "E0005\r\nVersamento\r\n");
@@ -81,18 +87,12 @@ protected:
             test::AppendTestElement(**archive, 7, test::MakeTestRecord(**archive, {{1, "Rossi"}}));
         }
 
+        // The journal is the real one, with the collections account that mirrors a payment line.
+        AutoUpdateReceiptsPaymentsAccount = true;
+        ReceiptsPaymentsAccount = 9;
+        ReceiptsMovementCode = QStringLiteral("E0009");
+        PaymentsMovementCode = QStringLiteral("U0009");
         CollectionPostingServiceHooks& s = CollectionPostingServices();
-        s.PostJournalRegistration = [this](int, int, int, int account, const QString& code,
-                                           const QString& annotation, const QString& accountText, double amount,
-                                           bool automatic, bool income, bool, bool, QString& note) {
-            journal.push_back({account, code, annotation, accountText, amount, automatic, income});
-            ++NextJournalProgressive;
-            note = automatic ? QStringLiteral("su Incassi") : QString();
-        };
-        // The statement line takes the note before the journal is written.
-        s.MirrorNote = [](const JournalRegistrationRequest& r) {
-            return r.collectionOrPayment ? QStringLiteral("su Incassi") : QString();
-        };
         s.PostStatementOperation = [this](RecArchivio*, ELEM*, int, int, int, int, const QString& description,
                                           const QString& reference, double dare, double avere, int documentNumber,
                                           int book) {
@@ -128,7 +128,43 @@ protected:
         return f;
     }
 
-    std::vector<MovementJournalCall> journal;
+    // The rows on the sheets of March 2024 of Cassa and Banca, by progressive number, each with its
+    // mirror on the collections account when it has one (automatic, income by the mirror's code).
+    static std::vector<MovementJournalCall> postedJournal()
+    {
+        std::map<int, MovementJournalCall> rows;
+        std::map<int, QString> mirrors;
+        for (int account : {1, 2, 9}) {
+            ActiveAccountNumber = QStringLiteral("%1").arg(account, 2, 10, QLatin1Char('0'));
+            SetActiveAccountType(GetAccountTypeByNumber(account));
+            LoadJournalSheet(GetJournalSheetPath(3, 2024), true);
+            for (const RecJournalRow& row : JournalSheetRows) {
+                if (account == 9)
+                    mirrors[row.progressive] = row.code;
+                else
+                    rows[row.progressive] = {account, row.code, row.annotation,
+                                             GetAccountNameByNumber(QString::number(account)), row.amount, false, false};
+            }
+            FreeJournalSheet();
+        }
+        std::vector<MovementJournalCall> journal;
+        for (auto& [progressive, row] : rows) {
+            const auto mirror = mirrors.find(progressive);
+            row.automatic = mirror != mirrors.end();
+            row.income = row.automatic && mirror->second == QStringLiteral("E0009");
+            journal.push_back(row);
+        }
+        return journal;
+    }
+
+    // The journal's sheets and totals removed: each case posts on empty sheets.
+    void clearJournal()
+    {
+        const QDir folder(path("Dati/Archivi"));
+        for (const QString& name : folder.entryList({"M*", "SLD*"}, QDir::Files))
+            QFile::remove(folder.filePath(name));
+    }
+
     std::vector<MovementStatementCall> statement;
 };
 
@@ -150,7 +186,7 @@ TEST_F(RegisterMovementTest, SameAsJournalTakesTheStatementSideFromTheCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString() + " side " + std::to_string(c.side));
-        journal.clear();
+        clearJournal();
         statement.clear();
         RecArchivio* archive = archiveOf(c.side);
         TFormPagDoc f(c.side, archive, archive->PE());
@@ -168,6 +204,7 @@ TEST_F(RegisterMovementTest, SameAsJournalTakesTheStatementSideFromTheCode)
         ASSERT_TRUE(f.Confirmed());
         f.PostRegisteredMovement();
 
+        const std::vector<MovementJournalCall> journal = postedJournal();
         ASSERT_EQ(statement.size(), 1u);
         EXPECT_EQ(statement[0].dare, c.dare);
         EXPECT_EQ(statement[0].avere, c.avere);
@@ -187,7 +224,7 @@ TEST_F(RegisterMovementTest, SecondAccountIsMirroredOnlyWhenTheTwoMakeUpTheAmoun
     const Case cases[] = {{"40", true}, {"30", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount2.toStdString());
-        journal.clear();
+        clearJournal();
         auto f = form(1, "E0001", "100");
         f->CheckBoxConto2->setChecked(true);
         f->ComboBoxConto[1]->setCurrentText(QStringLiteral("Banca"));
@@ -201,6 +238,7 @@ TEST_F(RegisterMovementTest, SecondAccountIsMirroredOnlyWhenTheTwoMakeUpTheAmoun
         ASSERT_TRUE(f->Confirmed());
         f->PostRegisteredMovement();
 
+        const std::vector<MovementJournalCall> journal = postedJournal();
         ASSERT_EQ(journal.size(), 2u);
         EXPECT_TRUE(journal[0].automatic);
         EXPECT_EQ(journal[0].amount, 60);
@@ -230,19 +268,20 @@ TEST_F(RegisterMovementTest, ReferenceNumbersTheAnnotationAndTheStatementLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reference.toStdString());
-        journal.clear();
+        clearJournal();
         statement.clear();
         auto f = form(1, "E0001", "100");
         f->EditTipo->setText(QStringLiteral("Contanti"));
         f->EditRiferimento->setText(c.reference);
         f->ButtonOkClick();
         f->PostRegisteredMovement();
+        const std::vector<MovementJournalCall> journal = postedJournal();
         ASSERT_EQ(journal.size(), 1u);
         EXPECT_EQ(journal[0].annotation, c.annotation);
         ASSERT_EQ(statement.size(), 1u);
         EXPECT_EQ(statement[0].documentNumber, c.documentNumber);
         EXPECT_EQ(statement[0].reference, c.reference);
-        EXPECT_EQ(statement[0].description, "Contanti su Incassi");
+        EXPECT_EQ(statement[0].description, "Contanti  su Cassa");
     }
 }
 
@@ -327,6 +366,7 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
     NextJournalProgressive = 12;
     EXPECT_TRUE(OpenRegisterMovementForm(1));
 
+    const std::vector<MovementJournalCall> journal = postedJournal();
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].amount, 250);
     EXPECT_EQ(journal[0].annotation, "Bonifico   Cliente: Rossi");
@@ -337,6 +377,82 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
     EXPECT_TRUE(GetSessionLogBuffer(3).contains("Reg. mov. e/c cliente {PN=12-12}"));
     // The customer had no collection type: the one used is now his.
     EXPECT_EQ(GetElementFieldValue(customers, customers->PE(), 2), "Bonifico [Cassa] [E0001]");
+}
+
+// Every state a kill or a power cut may leave while a movement posts, then station 2 posting the
+// same text on the same day, account and code, then the rerun at the next opening: the movement's
+// row is on the sheet once beside station 2's, which the rerun never takes for its own.
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state.
+class RegisterMovementCrashTest : public RegisterMovementTest {
+protected:
+    void SetUp() override
+    {
+        // The states are built in memory: the folder needs no disk, and its flushes no waits.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (QDir(QStringLiteral("/dev/shm")).exists())
+            qputenv("TMPDIR", "/dev/shm");
+        RegisterMovementTest::SetUp();
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+    }
+};
+
+TEST_F(RegisterMovementCrashTest, ARerunNeverTakesAnotherStationsRowWithTheSameTextForItsOwn)
+{
+    StationNumber = 1;
+    auto f = form(1, "E0001", "100");
+    f->EditTipo->setText(QStringLiteral("Versamento"));
+    f->ButtonOkClick();
+    ASSERT_TRUE(f->Confirmed());
+    const QString folder = path("Dati/Archivi");
+    const test::FolderFiles before = test::ReadFolderFiles(folder);
+    test::FileOperationLog log;
+    f->PostRegisteredMovement();
+    log.Stop();
+    const std::vector<MovementJournalCall> posted = postedJournal();
+    ASSERT_EQ(posted.size(), 1u);
+    const MovementJournalCall own = posted.front();
+    const auto alike = [&] {
+        int n = 0;
+        for (const MovementJournalCall& row : postedJournal())
+            n += row.account == 1 && row.code == own.code && row.annotation == own.annotation ? 1 : 0;
+        return n;
+    };
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(folder, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+    test::PrintCrashStates("registered movement", crash, checked.size(), seed);
+    const QString record = QDir(folder).relativeFilePath(RegisteredMovementRecordPath());
+    int recordedStates = 0;
+    for (std::size_t i : checked) {
+        SCOPED_TRACE("state " + std::to_string(i));
+        test::WriteFolderFiles(folder, crash.states[i]);
+        const bool recorded = crash.states[i].count(record) != 0;
+        recordedStates += recorded ? 1 : 0;
+        StationNumber = 2;
+        std::vector<JournalRegistrationRequest> other(1);
+        JournalRegistrationRequest& r = other.front();
+        r.day = 15;
+        r.month = 3;
+        r.year = 2024;
+        r.accountNumber = 1;
+        r.accountText = QStringLiteral("Cassa");
+        r.code = own.code;
+        r.annotation = own.annotation;
+        r.amount = 7;
+        PostJournalRegistrations(other);
+        StationNumber = 1;
+        ASSERT_TRUE(r.written);
+        EXPECT_TRUE(CompleteInterruptedRegisteredMovement());
+        const int rows = alike();
+        if (recorded)
+            EXPECT_EQ(rows, 2) << "the movement's own row and station 2's";
+        else
+            EXPECT_TRUE(rows == 1 || rows == 2) << rows;
+    }
+    EXPECT_GT(recordedStates, 3);
 }
 
 }  // namespace

@@ -347,8 +347,6 @@ bool TFormVenDet::PostCounterSale()
             line.amount = amount;
             line.payment = payment;
             line.income = payment;
-            line.before = CountJournalLine(line);
-            line.mirrorBefore = CountJournalLineMirror(line);
             record.journal.push_back(line);
         };
         const auto ticked = [&](int line) { return frame.CheckBox[size_t(line)]->isChecked(); };

@@ -99,6 +99,14 @@ protected:
             return stockWorks;
         };
         CounterPostingCalls.journal = [this](std::vector<JournalRegistrationRequest>& requests) {
+            // As the journal does: the places reach the posting's record (which posts the stock
+            // first on a sale's first run) before anything is written.
+            const JournalPlacing* placing = requests.empty() ? nullptr : requests.front().placing;
+            if (placing && placing->record && !placing->record(requests)) {
+                for (JournalRegistrationRequest& r : requests)
+                    r.written = false;
+                return;
+            }
             for (JournalRegistrationRequest& r : requests) {
                 r.written = journalWorks;
                 journal.push_back(r);

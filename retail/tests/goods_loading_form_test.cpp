@@ -943,6 +943,14 @@ protected:
     {
         GoodsLoadingFormTest::SetUp();
         GoodsPostingCalls.journal = [this](std::vector<JournalRegistrationRequest>& requests) {
+            // As the journal does: the places reach the posting's record (which posts the stock
+            // first on a load's first run) before anything is written.
+            const JournalPlacing* placing = requests.empty() ? nullptr : requests.front().placing;
+            if (placing && placing->record && !placing->record(requests)) {
+                for (JournalRegistrationRequest& r : requests)
+                    r.written = false;
+                return;
+            }
             for (JournalRegistrationRequest& r : requests) {
                 journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
                                    r.collectionOrPayment});
@@ -1062,6 +1070,14 @@ TEST_F(GoodsPostingTest, ARefusedJournalRegistrationIsCompletedBeforeTheNextLoad
     addArticle("A", "5", "0");
     bool refuse = true;
     GoodsPostingCalls.journal = [&](std::vector<JournalRegistrationRequest>& requests) {
+        // As the journal does: the places reach the posting's record (which posts the stock
+        // first on a load's first run) before anything is written.
+        const JournalPlacing* placing = requests.empty() ? nullptr : requests.front().placing;
+        if (placing && placing->record && !placing->record(requests)) {
+            for (JournalRegistrationRequest& r : requests)
+                r.written = false;
+            return;
+        }
         for (JournalRegistrationRequest& r : requests) {
             journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
                                r.collectionOrPayment});

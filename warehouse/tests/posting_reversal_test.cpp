@@ -120,10 +120,9 @@ protected:
             dueDates.push_back({party, number, day, month, year, book});
             return found;
         };
-        s.RemoveJournalRegistration = [this](int day, int month, int year, int account, const QString& code,
-                                             const QString& annotation) {
-            journal.push_back({day, month, year, account, code, annotation});
-            return found;
+        s.RemoveJournalRegistration = [this](DocumentPostingRecord::JournalLine& line, const std::function<bool()>&) {
+            journal.push_back({line.day, line.month, line.year, line.accountNumber, line.code, line.description});
+            return found ? JournalRowOutcome::Done : JournalRowOutcome::Missing;
         };
         TodayDay = 20;
         TodayMonth = 5;

@@ -1,0 +1,219 @@
+// Every state a kill or a power cut may leave while a counter sale posts: the file operations of one
+// sale recorded through the program's own file layer, then for every prefix of them, and every loss
+// of what was not flushed yet within it, the data folder built as the disk would hold it, the
+// archives opened afresh and the interrupted sale completed as the counter's opening completes it:
+// the sale's stock movements and cash-book registrations are there exactly once, or not at all when
+// its record never reached the disk, and the months' totals follow their sheets.
+// Also the disk waits of one sale: one for its record, one at the end.
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state.
+
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_totals_check.h"
+#include "archive/personalisation.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/posting_transaction.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "retail/counter/counter_sale_form.h"
+#include "retail/retail_services.h"
+#include "testsupport/crash_states.h"
+#include "testsupport/modal_script.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <iostream>
+
+namespace zel {
+namespace {
+
+const char* const kAccounts[3] = {"01 Cassa", "05 IVA", "06 Ricavi"};
+const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
+
+// The disk waits among the operations: each run of flushes is one wait. The number file's own
+// save, which reserves a block of numbers ahead (made by the first take of a run, not by every
+// posting), is counted apart.
+struct DiskWaits {
+    int posting = 0;
+    int numberReservation = 0;
+};
+DiskWaits diskWaits(const std::vector<FileOperation>& operations)
+{
+    DiskWaits waits;
+    const auto flush = [](const FileOperation& op) {
+        return op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
+    };
+    const auto numbers = [](const QString& path) { return path.contains(QStringLiteral("NumPrgPN.dat")); };
+    for (std::size_t i = 0; i < operations.size();) {
+        if (!flush(operations[i])) {
+            ++i;
+            continue;
+        }
+        // The number file's save: its flush, or the flush of its folder right after its rename.
+        const bool afterNumbersRename = i > 0 && operations[i - 1].kind == FileOperation::Rename
+                                        && numbers(operations[i - 1].target);
+        bool files = false, numberFilesOnly = true;
+        for (; i < operations.size() && flush(operations[i]); ++i) {
+            if (operations[i].kind == FileOperation::FlushFile) {
+                files = true;
+                numberFilesOnly = numberFilesOnly && numbers(operations[i].path);
+            }
+        }
+        const bool numberFile = files ? numberFilesOnly : afterNumbersRename;
+        (numberFile ? waits.numberReservation : waits.posting) += 1;
+    }
+    return waits;
+}
+
+class CounterCrashStatesTest : public test::DispatchFolderTest {
+protected:
+    void SetUp() override
+    {
+        // The states are built in memory: the folder needs no disk, and its flushes no waits.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (QDir(QStringLiteral("/dev/shm")).exists())
+            qputenv("TMPDIR", "/dev/shm");
+        test::DispatchFolderTest::SetUp();
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}, {2, "B         Articolo B"}});
+        ArchiveRootFolder = DataFolder + "Archivi/";
+        JournalFolder = ArchiveRootFolder;
+        // A lock the state shows held by the posting is retried without waiting.
+        SetWaitSecondsHandler([](double) {});
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                            "CS004\r\nAcquisti\r\nCS005\r\nIVA\r\nCS006\r\nRicavi\r\n");
+        SetPersonalisationDefaults();
+        PersonalisationFlag(365) = false;  // no time in the texts
+        dialogs().SetDefaultAnswer(kAnswerNo);
+        ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    }
+
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        test::DispatchFolderTest::TearDown();
+    }
+
+    // Sale 01 of 10/05/2024: articles A and B, two of each at 10 with VAT 22, three cash-book lines.
+    static bool postSale(TFormVenDet& form)
+    {
+        form.DateEditData->setDate(QDate(2024, 5, 10));
+        int row = 1;
+        for (const char* code : {"A", "B"}) {
+            SetGridCellText(form.JvSg, row, form.Column(kCounterCode), QString::fromLatin1(code));
+            SetGridCellText(form.JvSg, row, form.Column(kCounterDescription), QStringLiteral("Articolo ") + code);
+            SetGridCellText(form.JvSg, row, form.Column(kCounterQuantity), QStringLiteral("2"));
+            SetGridCellText(form.JvSg, row, form.Column(kCounterPrice), QStringLiteral("10"));
+            SetGridCellText(form.JvSg, row, form.Column(kCounterVat), QStringLiteral("22"));
+            ++row;
+        }
+        form.RefreshCounterForm();
+        form.CheckBoxPrimaNota->setChecked(true);
+        TFrameDatPnco& frame = *form.FrameDatPnco1;
+        for (int i = 0; i < 4; ++i) {
+            frame.CheckBox[size_t(i)]->setChecked(i < 3);
+            frame.ComboBox[size_t(i)]->setEditable(true);
+            frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kAccounts[std::min(i, 2)]));
+            frame.Edit[size_t(i)]->setText(QStringLiteral("VEN01"));
+        }
+        return form.PostCounterSale();
+    }
+
+    // The sale's stock movements and cash-book registrations: "stock journal".
+    static QString posted()
+    {
+        int stock = 0, journal = 0;
+        if (OpenStockLedger(2024, true, false)) {
+            REC_PNOT2v m;
+            for (int i = 1; ReadStockMovement(m, i); ++i)
+                stock += m.nBolFat.trimmed() == QStringLiteral("V-01") ? 1 : 0;
+            ChiudiPnot(2024);
+        }
+        for (int line = 0; line < 3; ++line)
+            journal += CountJournalRegistrations(10, 5, 2024, QString::fromLatin1(kAccounts[line]),
+                                                 QStringLiteral("VEN01"),
+                                                 QStringLiteral("Vendita n.01 Vendita al dettaglio ")
+                                                     + QString::fromLatin1(kSuffixes[line]));
+        return QStringLiteral("%1 %2").arg(stock).arg(journal);
+    }
+};
+
+TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    const QString data = path("Dati");
+    test::FolderFiles before;
+    std::vector<FileOperation> operations;
+    long long postingFlushes = -1;
+    bool opened = false;
+    test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
+        opened = true;
+        before = test::ReadFolderFiles(data);
+        const long long flushesBefore = PostingTransaction::flushCount();
+        test::FileOperationLog log;
+        EXPECT_TRUE(postSale(form));
+        log.Stop();
+        postingFlushes = PostingTransaction::flushCount() - flushesBefore;
+        operations = log.operations();
+        EXPECT_EQ(posted(), QStringLiteral("2 3"));
+
+        // Every state, completed as the next opening of the counter completes it.
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+        test::PrintCrashStates("counter sale", crash, checked.size(), seed);
+        EXPECT_GT(crash.states.size(), 20U);
+        int failures = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t s = checked[k];
+            const std::string state = "state " + std::to_string(s) + " of " + std::to_string(crash.states.size());
+            SCOPED_TRACE(state);
+            test::WriteFolderFiles(data, crash.states[s]);
+            if (!test::OpenStandardArchivesAfresh()) {
+                ++failures;
+                ADD_FAILURE() << "the archives do not open";
+                continue;
+            }
+            form.CompleteInterruptedCounterSale(true);
+            const QString found = posted();
+            if (found != QStringLiteral("2 3") && found != QStringLiteral("0 0")) {
+                ++failures;
+                ADD_FAILURE() << "stock and journal " << found.toStdString();
+                // The files the state holds otherwise than the whole sale left them.
+                for (const auto& [name, bytes] : crash.states[s])
+                    if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
+                        std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
+            }
+            test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);
+        }
+        return int(QDialog::Rejected);
+    });
+    OpenCounterSaleForm(true, false, 0);
+    ASSERT_TRUE(opened);
+    // One wait for the record, one at the end, whatever the number of files.
+    const DiskWaits waits = diskWaits(operations);
+    std::cout << "counter sale: " << postingFlushes << " flushes of its posting transaction, " << waits.posting
+              << " disk waits besides " << waits.numberReservation << " of the number file's reservation" << std::endl;
+    EXPECT_LE(postingFlushes, 2);
+    EXPECT_LE(waits.posting, 2);
+}
+
+}  // namespace
+}  // namespace zel
