@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -346,6 +347,39 @@ bool ElementList::owns(const ELEM* element) const
     return false;
 }
 
+namespace {
+// The marks set from number g_marksBase on, in the order they were set.
+std::mutex g_marksLock;
+std::vector<const void*> g_marks;
+std::uint64_t g_marksBase = 0;
+std::size_t g_marksKept = kSelectionMarksKeptAtLeast;
+}  // namespace
+
+void NoteSelectionMarkSet(const void* mark)
+{
+    const std::lock_guard<std::mutex> guard(g_marksLock);
+    if (g_marks.size() >= 2 * g_marksKept) {
+        // The older half goes: nobody who may still ask for them has fewer elements to walk.
+        const std::size_t dropped = g_marks.size() - g_marksKept;
+        g_marks.erase(g_marks.begin(), g_marks.begin() + std::ptrdiff_t(dropped));
+        g_marksBase += dropped;
+    }
+    g_marks.push_back(mark);
+    SelectionMarksSet.store(g_marksBase + g_marks.size(), std::memory_order_relaxed);
+}
+
+bool ForEachSelectionMarkSince(std::uint64_t from, std::size_t listSize, void (*visit)(const void* mark, void* context),
+                               void* context)
+{
+    const std::lock_guard<std::mutex> guard(g_marksLock);
+    g_marksKept = std::max(g_marksKept, listSize);
+    if (from < g_marksBase || from > g_marksBase + g_marks.size())
+        return false;
+    for (std::size_t i = std::size_t(from - g_marksBase); i < g_marks.size(); ++i)
+        visit(g_marks[i], context);
+    return true;
+}
+
 ELEM* ElementList::markedElement(const void* mark) const
 {
     const auto* at = static_cast<const char*>(mark);
@@ -372,8 +406,7 @@ ELEM* ElementList::append(ELEM&& element)
     ELEM* previous = last();
     ELEM* added = new (newSlot()) ELEM(std::move(element));
     added->Removed = false;  // a copy of a removed element is a new one
-    if (added->ValidoSel)
-        added->ValidoSel = true;  // counted as a mark set in this list
+    added->ValidoSel.noteSet();  // a mark set in this list
     order_.push_back(added);
     added->Pprec = previous;
     added->Psucc = nullptr;

@@ -183,15 +183,22 @@ struct UpperRecordText {
 // Every selection mark set so far, in any list: a routine that cleared the marks of a list and
 // finds the count unchanged later knows that no mark was set since.
 inline std::atomic<std::uint64_t> SelectionMarksSet{0};
-// Where the last marks were set: the flag of set number n at n % kRecentSelectionMarks. A routine
-// that finds no more than that many set since it cleared a list's marks clears those of the list
-// alone (ElementList::markedElement) instead of walking it.
-inline constexpr std::size_t kRecentSelectionMarks = 64;
-inline std::array<std::atomic<const void*>, kRecentSelectionMarks> RecentSelectionMarks{};
+// The marks' own list: where each mark was set (the flag of set number n), kept from the count a
+// routine that clears a list's marks may still ask for, and never fewer than the elements of the
+// largest list cleared nor than kSelectionMarksKeptAtLeast. A routine that cleared a list's marks at
+// count n later clears only those set since, of its own list (ElementList::markedElement), instead
+// of walking it; only when more marks were set since than the list has elements is the walk the
+// cheaper way.
+inline constexpr std::size_t kSelectionMarksKeptAtLeast = 4096;
+void NoteSelectionMarkSet(const void* mark);
+// Calls visit with each mark set from count `from` on; false (and no call) when those marks are no
+// longer all kept. listSize: the elements of the caller's list.
+bool ForEachSelectionMarkSince(std::uint64_t from, std::size_t listSize, void (*visit)(const void* mark, void* context),
+                               void* context);
 
-// The selection mark of an element: a flag whose setting is counted in SelectionMarksSet. A copy made
-// is not counted (a value read out); one stored into an element is, and so is an element added to a
-// list with its mark set (ElementList::append).
+// The selection mark of an element: a flag whose setting is noted in the marks' list. A copy made
+// is not noted (a value read out); one stored into an element is, when it turns the flag on, and so
+// is an element added to a list with its mark set (ElementList::append).
 class SelectionMark {
 public:
     SelectionMark() = default;
@@ -208,14 +215,19 @@ public:
         return *this;
     }
     operator bool() const noexcept { return on_; }
+    // Notes the flag as set now, as a mark set in the list it has just joined.
+    void noteSet() noexcept
+    {
+        if (on_)
+            NoteSelectionMarkSet(this);
+    }
 
 private:
     void set(bool on) noexcept
     {
-        if (on) {
-            const std::uint64_t n = SelectionMarksSet.fetch_add(1, std::memory_order_relaxed);
-            RecentSelectionMarks[n % kRecentSelectionMarks].store(this, std::memory_order_relaxed);
-        }
+        // A flag already on was noted when it went on: every list cleared since has found it there.
+        if (on && !on_)
+            NoteSelectionMarkSet(this);
         on_ = on;
     }
     bool on_ = false;

@@ -413,16 +413,22 @@ public:
     {
         catchUp(archive);
         const std::uint64_t set = SelectionMarksSet.load(std::memory_order_relaxed);
-        if (marksKnown_ && set - marksAt_ <= kRecentSelectionMarks) {
-            if (marked_)
-                marked_->ValidoSel = false;
-            // The few set since, where they are this list's.
-            for (std::uint64_t n = marksAt_; n != set; ++n) {
-                const void* mark = RecentSelectionMarks[n % kRecentSelectionMarks].load(std::memory_order_relaxed);
-                if (ELEM* element = archive->Elements.markedElement(mark))
-                    element->ValidoSel = false;
-            }
-        } else {
+        if (marked_)
+            marked_->ValidoSel = false;
+        // The marks set since, where they are this list's; the list is walked only when more were
+        // set since than it has elements.
+        struct Clearing {
+            const ElementList* list;
+        } clearing{&archive->Elements};
+        const bool followed = marksKnown_ && set != marksAt_
+                              && ForEachSelectionMarkSince(
+                                  marksAt_, archive->Elements.size(),
+                                  [](const void* mark, void* context) {
+                                      if (ELEM* element = static_cast<Clearing*>(context)->list->markedElement(mark))
+                                          element->ValidoSel = false;
+                                  },
+                                  &clearing);
+        if (!followed && !(marksKnown_ && set == marksAt_)) {
             for (ELEM& element : archive->Elements)
                 element.ValidoSel = false;
         }

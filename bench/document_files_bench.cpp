@@ -146,10 +146,13 @@ DocumentFileBytes CurrentDocumentFileBytes()
 // The save itself flushes three times, and must under the files' layout: the key, in its own file,
 // makes the header and rows it points to current, so the header file and the row file are each
 // flushed before the key is written (a power cut must never put on disk a key whose records are
-// not), and the key is flushed before the save says it is done. One flush would need a record of
-// the whole save written and flushed first, from which the three writes are made again after a power
-// cut: the record of a posting transaction, which the save does not run under. The ratio of the
-// save to this floor is therefore about three where the flushes are what takes the time.
+// not), and the key is flushed before the save says it is done. A single flush would need a record
+// of the whole save written and flushed first, from which the three writes are made again after a
+// power cut (a posting transaction). That is not safe for these files: the key, header and row files
+// are read as they lie by every other station of the installation, which replays no such record, so
+// after a power cut they could find a key whose header or rows never reached the disk. And a posting
+// transaction still waits twice (its record's flush, then the files' flush before the record goes).
+// The ratio of the save to this floor is therefore about three where the flushes take the time.
 class SaveFloor {
 public:
     SaveFloor(const QTemporaryDir& dir, DocumentFileBytes bytes, bool inPlace)

@@ -301,13 +301,27 @@ TEST_F(ArticleLookupTest, FindArticleByCodeLeavesOnlyTheFoundArticleSelected)
              element(3)->ValidoSel = true;
          },
          "c9", {4}},
+        {"marks of this list among many more of another list",
+         [&] {
+             ElementList other;
+             for (int i = 0; i < 300; ++i)
+                 other.append()->ValidoSel = i % 2 == 0;
+             element(3)->ValidoSel = true;
+             for (ELEM& e : other)
+                 e.ValidoSel = true;
+             element(4)->ValidoSel = true;
+         },
+         "abc1", {1}},
         {"more marks set than are remembered one by one",
          [&] {
              for (int round = 0; round < 3; ++round)
                  for (ELEM& e : a.Elements)
                      e.ValidoSel = round != 1;
-             for (int i = 0; i < int(kRecentSelectionMarks); ++i)
+             // More than the marks' list keeps: the clearing walks the list.
+             for (int i = 0; i <= int(2 * kSelectionMarksKeptAtLeast); ++i) {
+                 element(1)->ValidoSel = false;
                  element(1)->ValidoSel = true;
+             }
          },
          "b7", {3}},
         {"not found", [] {}, "nessuno", {}},
