@@ -457,30 +457,29 @@ protected:
     QStringList opened_;
     QStringList waitOverQuestion_;
     QStringList questionsDuringWait_;
-};
 
-// Runs one named step; a fatal failure inside stops the road there.
-#define STEP(name, body)                          \
-    do {                                          \
-        SCOPED_TRACE(name);                       \
-        host_->Clear();                           \
-        body();                                   \
-        if (HasFatalFailure())                    \
-            return;                               \
-    } while (false)
+    // The steps of the road and what they share; the test below runs them in its order.
 
-TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
-{
-    auto firstStart = [&] {
+    // The rows of the invoice as typed, and what the detail shows of them.
+    const QStringList invoiceRow1 = {"VITE8", "Vite inox 8 mm", "10", "10", "2,50", "22,50", "22"};
+    const QStringList invoiceRow2 = {"LIBRO", "Manuale di ferramenta", "2", "", "30,00", "60,00", "10"};
+    const QStringList rowColumns = {"Codice", "Descrizione", "Quantità", "Sconto", "Prezzo", "Importo", "IVA"};
+    // The folder of the backup and its files as they were then.
+    QString backupFolder;
+    std::map<QString, QByteArray> atBackup;
+
+    void FirstStart()
+    {
         StartProgram();
         ASSERT_FALSE(window().HasClosed()) << "the program ended at its first start: "
                                            << host_->texts().join(" | ").toStdString();
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_TRUE(CustomersArchive && ArticlesArchive);
         ExpectAllFormsShown();
-    };
+    }
 
-    auto customer = [&] {
+    void Customer()
+    {
         Expect<TFormInser>([&](TFormInser& form) {
             TypeField(form, "Ragione Sociale", "Rossi Forniture Srl");
             TypeField(form, "Indirizzo", "Via Roma 12");
@@ -498,9 +497,10 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
         ASSERT_EQ(CustomersArchive->Elements.size(), 1);
-    };
+    }
 
-    auto article = [&](const QString& code, const QString& description, const QString& vat, const QString& price) {
+    void Article(const QString& code, const QString& description, const QString& vat, const QString& price)
+    {
         Expect<TFormInser>([&](TFormInser& form) {
             TypeField(form, "Codice Articolo", code);
             TypeField(form, "Descrizione", description);
@@ -513,24 +513,25 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ClickTool(PageAnagrafica, Cmd(ArchiveCommand::New, MasterArchive::Articles));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
-    };
-    auto articles = [&] {
-        article("VITE8", "Vite inox 8 mm", "22", "2,50");
-        article("LIBRO", "Manuale di ferramenta", "10", "30,00");
-        ASSERT_EQ(ArticlesArchive->Elements.size(), 2) << host_->texts().join(" | ").toStdString() << shownForms_.join(",").toStdString();
-    };
+    }
 
-    // The rows of the invoice as typed, and what the detail shows of them.
-    const QStringList invoiceRow1 = {"VITE8", "Vite inox 8 mm", "10", "10", "2,50", "22,50", "22"};
-    const QStringList invoiceRow2 = {"LIBRO", "Manuale di ferramenta", "2", "", "30,00", "60,00", "10"};
-    const QStringList rowColumns = {"Codice", "Descrizione", "Quantità", "Sconto", "Prezzo", "Importo", "IVA"};
-    auto rowAsShown = [&](QTableWidget* grid, int row) {
+    void Articles()
+    {
+        Article("VITE8", "Vite inox 8 mm", "22", "2,50");
+        Article("LIBRO", "Manuale di ferramenta", "10", "30,00");
+        ASSERT_EQ(ArticlesArchive->Elements.size(), 2) << host_->texts().join(" | ").toStdString() << shownForms_.join(",").toStdString();
+    }
+
+    QStringList RowAsShown(QTableWidget* grid, int row)
+    {
         QStringList texts;
         for (const QString& heading : rowColumns)
             texts << GridCellText(grid, row, ColumnOf(grid, heading)).trimmed();
         return texts;
-    };
-    auto chooseCustomer = [&] {
+    }
+
+    void ChooseCustomer()
+    {
         Expect<TFormRicer>([&](TFormRicer& form) {
             QLineEdit* value = form.ValueBox[0]->lineEdit();
             EXPECT_NE(value, nullptr);
@@ -550,8 +551,10 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             RealClick(form.ButtonConfirm);
             return form.result();
         });
-    };
-    auto chooseNumber = [&](int number) {
+    }
+
+    void ChooseNumber(int number)
+    {
         Expect<TFormNumFat>([&, number](TFormNumFat& form) {
             if (form.SpinEdit1->value() != number) {
                 RealClick(form.SpinEdit1);
@@ -562,19 +565,22 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             RealClick(form.BitBtn1);
             return form.result();
         });
-    };
+    }
+
     // The stored invoice through the program's own reader.
-    auto readInvoice = [&](int kind, int number) {
+    bool ReadInvoice(int kind, int number)
+    {
         CurrentDocumentKind = kind;
         CurrentDocumentYear = WorkingYear;
         SetCurrentSeriesIndex(0);
         CurrentDocumentNumber = number;
         return ReadDocumentWithRecovery() && CurrentDocumentKey.STATO1 == 'N';
-    };
+    }
 
-    auto invoice = [&] {
-        chooseNumber(1);
-        chooseCustomer();
+    void Invoice()
+    {
+        ChooseNumber(1);
+        ChooseCustomer();
         Expect<TFormMfat1>([&](TFormMfat1& form) {
             RealClick(form.BitBtn4);  // on to the detail
             return form.result();
@@ -587,8 +593,8 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             TypeCell(grid, 1, "Sconto", "10");
             TypeCell(grid, 2, "Codice", "LIBRO");
             TypeCell(grid, 2, "Quantità", "2");
-            EXPECT_EQ(rowAsShown(grid, 1), invoiceRow1);
-            EXPECT_EQ(rowAsShown(grid, 2), invoiceRow2);
+            EXPECT_EQ(RowAsShown(grid, 1), invoiceRow1);
+            EXPECT_EQ(RowAsShown(grid, 2), invoiceRow2);
             // 22,50 + 22 % and 60,00 + 10 %.
             EXPECT_EQ(form.Label_TotV->text(), "93,45");
             RealClick(form.BitBtn3);  // "Salva"
@@ -598,7 +604,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
 
-        ASSERT_TRUE(readInvoice(1, 1)) << "the invoice was not stored";
+        ASSERT_TRUE(ReadInvoice(1, 1)) << "the invoice was not stored";
         const Rec_TestFatt2v& header = CurrentDocumentHeader.REC;
         EXPECT_EQ(header.DestFattNom1.trimmed(), "Rossi Forniture Srl");
         EXPECT_EQ(header.PartitaIva.trimmed(), "01234560157");
@@ -609,11 +615,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(rows, (std::vector<std::pair<QString, double>>{{"VITE8", 10}, {"LIBRO", 2}}));
 
         // "Modifica" opens it again on the detail, as saved.
-        chooseNumber(1);
+        ChooseNumber(1);
         Expect<TFormMfat3>([&](TFormMfat3& form) {
-            EXPECT_EQ(rowAsShown(form.JvSg, 1), invoiceRow1);
-            EXPECT_EQ(rowAsShown(form.JvSg, 2), invoiceRow2);
-            EXPECT_EQ(rowAsShown(form.JvSg, 3).join("").trimmed(), "");
+            EXPECT_EQ(RowAsShown(form.JvSg, 1), invoiceRow1);
+            EXPECT_EQ(RowAsShown(form.JvSg, 2), invoiceRow2);
+            EXPECT_EQ(RowAsShown(form.JvSg, 3).join("").trimmed(), "");
             EXPECT_EQ(form.Label_TotV->text(), "93,45");
             RealClick(form.BitBtn5);  // "Dati Testata"
             return form.result();
@@ -627,11 +633,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
-    };
+    }
 
     // The company's own data, as the user enters it once: the lines on its documents and the
     // seller of its electronic invoices.
-    auto companyData = [&] {
+    void CompanyData()
+    {
         Expect<TFormSysAzi>([&](TFormSysAzi& form) {
             ShowTab(form.PageControl1, form.TabDatiUtente);
             TypeInto(form.EditRiga[0], "Ferramenta Bianchi Srl");
@@ -672,11 +679,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(CompanySenderData.value("CedentePrestatore/IdFiscaleIVA/IdCodice"), "09876540155");
         // No working folder set: the archives' folder is the data folder.
         EXPECT_TRUE(QFile::exists(JoinDataFolder("DatiAzienda.dat")));
-    };
+    }
 
     // "Crea Xml" from the document editor's electronic invoice: the FatturaPA file and its readable view.
-    auto electronicInvoice = [&] {
-        chooseNumber(1);
+    void ElectronicInvoice()
+    {
+        ChooseNumber(1);
         Expect<TFormMfat3>([&](TFormMfat3& form) {
             EXPECT_TRUE(form.Button_FtPa->isVisible());
             RealClick(form.Button_FtPa);
@@ -740,10 +748,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         // The readable view, through the program's stylesheet.
         EXPECT_TRUE(readableView.contains("Rossi Forniture Srl")) << readableView.toStdString();
         EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
-    };
+    }
 
     // The year's stock ledger through the program's reader.
-    auto ledger = [&] {
+    std::vector<REC_PNOT2v> Ledger()
+    {
         std::vector<REC_PNOT2v> movements;
         if (!OpenStockLedger(TodayYear, true, false))
             return movements;
@@ -752,10 +761,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             movements.push_back(movement);
         ChiudiPnot(TodayYear);
         return movements;
-    };
+    }
 
     // "Stampa" of the invoice, its stock alone posted with "Contabilizza".
-    auto stockPosting = [&] {
+    void StockPosting()
+    {
         Expect<TFormFattSt>([&](TFormFattSt& form) {
             // The areas to update are changed once their box allows it.
             Tick(form.PageControl1, form.CheckBox13, true);
@@ -769,18 +779,19 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
         std::vector<std::tuple<QString, double, QString>> rows;
-        for (const REC_PNOT2v& m : ledger())
+        for (const REC_PNOT2v& m : Ledger())
             rows.push_back({m.CodArt3.trimmed(), m.QTA, m.ForCli.trimmed()});
         EXPECT_EQ(rows, (std::vector<std::tuple<QString, double, QString>>{
                             {"VITE8", 10, "Rossi Forniture Srl"}, {"LIBRO", 2, "Rossi Forniture Srl"}}));
-        ASSERT_TRUE(readInvoice(1, 1));
+        ASSERT_TRUE(ReadInvoice(1, 1));
         EXPECT_NE(CurrentDocumentHeader.REC.ScaricatoMag, 0) << "the invoice is not marked as posted to stock";
-    };
+    }
 
     // A delivery note, then "Trasferisci nelle Fatture": the deferred invoice 2.
-    auto deliveryNoteToInvoice = [&] {
-        chooseNumber(1);
-        chooseCustomer();
+    void DeliveryNoteToInvoice()
+    {
+        ChooseNumber(1);
+        ChooseCustomer();
         Expect<TFormMfat1>([&](TFormMfat1& form) {
             RealClick(form.BitBtn4);
             return form.result();
@@ -788,14 +799,14 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         Expect<TFormMfat3>([&](TFormMfat3& form) {
             TypeCell(form.JvSg, 1, "Codice", "LIBRO");
             TypeCell(form.JvSg, 1, "Quantità", "3");
-            EXPECT_EQ(rowAsShown(form.JvSg, 1),
+            EXPECT_EQ(RowAsShown(form.JvSg, 1),
                       (QStringList{"LIBRO", "Manuale di ferramenta", "3", "", "30,00", "90,00", "10"}));
             RealClick(form.BitBtn3);  // "Salva"
             return form.result();
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::DeliveryNotes));
         ExpectAllFormsShown();
-        ASSERT_TRUE(readInvoice(2, 1)) << "the delivery note was not stored";
+        ASSERT_TRUE(ReadInvoice(2, 1)) << "the delivery note was not stored";
 
         Expect<TFormTrasfD>([&](TFormTrasfD& form) {
             EXPECT_EQ(form.SpinDa->value(), 1);
@@ -812,7 +823,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
                                             "generata una Fattura Differita quindi scaricare successivamente i DdT o "
                                             "modificare la fattura da Differita a Immediata."});
         EXPECT_TRUE(host_->texts().contains("Il trasferimento ha generato il doc. 2")) << host_->texts().join(" | ").toStdString();
-        ASSERT_TRUE(readInvoice(1, 2)) << "the deferred invoice was not stored";
+        ASSERT_TRUE(ReadInvoice(1, 2)) << "the deferred invoice was not stored";
         EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1.trimmed(), "Rossi Forniture Srl");
         QStringList rows;
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
@@ -823,12 +834,13 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_TRUE(rows[0].startsWith("|DdT N. 01 del " + today + ";")) << rows[0].toStdString();
         EXPECT_EQ(rows[1], "LIBRO|Manuale di ferramenta|3");
         EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
-        ASSERT_TRUE(readInvoice(2, 1));
+        ASSERT_TRUE(ReadInvoice(2, 1));
         EXPECT_EQ(CurrentDocumentKey.TrasfIncass, 1) << "the delivery note is not marked as transferred";
-    };
+    }
 
     // "Stampa" of the invoice again: its statement, due dates and journal posted with "Contabilizza".
-    auto journalPosting = [&] {
+    void JournalPosting()
+    {
         Expect<TFormFattSt>([&](TFormFattSt& form) {
             Tick(form.PageControl1, form.CheckBox13, true);
             Tick(form.PageControl1, form.CheckBox1_Mag, false);
@@ -854,16 +866,17 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(Complaints(), QStringList{": " + noInstalments});
         // Each article left the stock once.
         std::vector<std::tuple<QString, double>> rows;
-        for (const REC_PNOT2v& m : ledger())
+        for (const REC_PNOT2v& m : Ledger())
             rows.push_back({m.CodArt3.trimmed(), m.QTA});
         EXPECT_EQ(rows, (std::vector<std::tuple<QString, double>>{{"VITE8", 10}, {"LIBRO", 2}}));
-        ASSERT_TRUE(readInvoice(1, 1));
+        ASSERT_TRUE(ReadInvoice(1, 1));
         // Stock 1, statement 2, journal 4, due dates 8.
         EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8);
-    };
+    }
 
     // "Registra Incassi": the invoice collected in full from the summary of the invoices.
-    auto collection = [&] {
+    void Collection()
+    {
         Expect<TFormRiepDt>([&](TFormRiepDt& form) {
             RealClick(form.ButtonOk);
             return form.result();
@@ -892,13 +905,14 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
         ExpectAllFormsShown();
         EXPECT_EQ(host_->texts(), QStringList());
-        ASSERT_TRUE(readInvoice(1, 1));
+        ASSERT_TRUE(ReadInvoice(1, 1));
         EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << "the invoice is not marked as collected";
         EXPECT_NEAR(CurrentDocumentHeader.REC.ImpIncasso, 93.45, 0.005);
-    };
+    }
 
     // The month's journal sheet and the customer's statement both show the invoice.
-    auto sheetAndStatement = [&] {
+    void SheetAndStatement()
+    {
         QString sheet;
         QStringList collections;
         Expect<TFormpScheda>([&](TFormpScheda& form) {
@@ -928,7 +942,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
 
         QString statement;
         QString thisYear;
-        chooseCustomer();
+        ChooseCustomer();
         Expect<QDialog>([&](QDialog& form) {
             EXPECT_EQ(form.windowTitle(), "Estratto Conto Cliente : Rossi Forniture Srl  / Milano");
             statement = AllTableTexts(&form);
@@ -944,10 +958,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_TRUE(statement.contains("93,45")) << statement.toStdString();
         EXPECT_TRUE(thisYear.startsWith(QString::number(QDate::currentDate().year()) + " [")) << thisYear.toStdString();
-    };
+    }
 
     // The summary of the invoices totals the invoice.
-    auto summary = [&] {
+    void Summary()
+    {
         QString totals;
         Expect<TFormRiepDt>([&](TFormRiepDt& form) {
             RealClick(form.ButtonOk);
@@ -990,10 +1005,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_TRUE(host_->texts().contains("La numerazione e le date dei documenti risultano esatte"))
             << host_->texts().join(" | ").toStdString();
         EXPECT_TRUE(host_->texts().contains("I Nominativi risultano esatti")) << host_->texts().join(" | ").toStdString();
-    };
+    }
 
     // "Registro Vendite": the invoice's two rates, their sum and the totals per VAT code.
-    auto salesRegister = [&] {
+    void SalesRegister()
+    {
         QStringList lines;
         Expect<TFormRiepDt>([&](TFormRiepDt& form) {
             RealClick(form.ButtonOk);
@@ -1015,10 +1031,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(lines.mid(0, 2), (QStringList{"22,50|4,95", "60,00|6,00"}));
         EXPECT_EQ(lines.value(3), "82,50|10,95");  // after the "--- TOTALI ---" row
         EXPECT_EQ(lines.mid(5, 2), (QStringList{"22,50|4,95", "60,00|6,00"}));  // per code
-    };
+    }
 
     // The year's VAT registers and settlement, printed as a PDF read back with pdftotext.
-    auto vatRegisters = [&] {
+    void VatRegisters()
+    {
         const QString pdf = base() + "Registri IVA";
         InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return pdf; });
         QString debit;
@@ -1050,10 +1067,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
                                      "Versamento IVA da effettuare nella prossima liquidazione"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
                                                                      << text.toStdString();
-    };
+    }
 
     // A walk-in customer buys a book at the counter: "Aggiorna" takes it out of the stock.
-    auto counterSale = [&] {
+    void CounterSale()
+    {
         Expect<TFormVenDet>([&](TFormVenDet& form) {
             // The cash book is not kept on this road.
             Tick(form.PageControl1, form.CheckBoxPrimaNota, false);
@@ -1073,16 +1091,17 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ChooseMenuItem(Cmd(RetailCommand::CounterSale));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
-        const std::vector<REC_PNOT2v> movements = ledger();
+        const std::vector<REC_PNOT2v> movements = Ledger();
         ASSERT_EQ(movements.size(), 3u);
         EXPECT_EQ(movements.back().CodArt3.trimmed(), "LIBRO");
         EXPECT_EQ(movements.back().TpMovPN, 5);
         EXPECT_EQ(movements.back().QTA, 1);
         EXPECT_EQ(movements.back().nBolFat.trimmed(), "V-01");
-    };
+    }
 
     // Closed the program's way and started again on the same folder: everything is still there.
-    auto restart = [&] {
+    void Restart()
+    {
         RestartProgram();
         ASSERT_FALSE(window().HasClosed());
         EXPECT_EQ(Complaints(), QStringList());
@@ -1090,16 +1109,16 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(CompanyHeaderLines[0], "Ferramenta Bianchi Srl");
         ASSERT_EQ(CustomersArchive->Elements.size(), 1);
         ASSERT_EQ(ArticlesArchive->Elements.size(), 2);
-        EXPECT_EQ(ledger().size(), 3u);
+        EXPECT_EQ(Ledger().size(), 3u);
         EXPECT_TRUE(QFile::exists(xmlPath_));
-        ASSERT_TRUE(readInvoice(1, 2));
+        ASSERT_TRUE(ReadInvoice(1, 2));
         EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
-        ASSERT_TRUE(readInvoice(2, 1));
+        ASSERT_TRUE(ReadInvoice(2, 1));
         // The first invoice opens in the editor as it was saved.
-        chooseNumber(1);
+        ChooseNumber(1);
         Expect<TFormMfat3>([&](TFormMfat3& form) {
-            EXPECT_EQ(rowAsShown(form.JvSg, 1), invoiceRow1);
-            EXPECT_EQ(rowAsShown(form.JvSg, 2), invoiceRow2);
+            EXPECT_EQ(RowAsShown(form.JvSg, 1), invoiceRow1);
+            EXPECT_EQ(RowAsShown(form.JvSg, 2), invoiceRow2);
             EXPECT_EQ(form.Label_TotV->text(), "93,45");
             RealClick(form.BitBtn1);  // "Annulla"
             return form.result();
@@ -1107,11 +1126,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
-    };
+    }
 
     // A second program in single-user mode on the folder this one has open is refused before it
     // writes anything, and says how several stations work on the same data.
-    auto secondProgram = [&] {
+    void SecondProgram()
+    {
         const auto bytesUnder = [](const QString& folder) {
             std::map<QString, QByteArray> files;
             QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -1134,11 +1154,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_TRUE(bytesUnder(base() + "Dati/.Archivi") == before);
         ASSERT_FALSE(window().HasClosed());
         EXPECT_EQ(Complaints(), QStringList());
-    };
+    }
 
     // The viewer program started in the year folder: the preserved invoice listed and its record
     // opened, from the files alone.
-    auto viewerInYearFolder = [&] {
+    void ViewerInYearFolder()
+    {
         ASSERT_FALSE(yearFolder_.isEmpty());
         EXPECT_EQ(QFileInfo(yearFolder_).fileName(), "Anno_" + QString::number(QDate::currentDate().year()));
         const QStringList records = QDir(yearFolder_).entryList({"*.cdx"}, QDir::Files);
@@ -1166,10 +1187,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         }
         QDir::setCurrent(current);
         EXPECT_EQ(Complaints(), QStringList());
-    };
+    }
 
     // The invoice's preview and its PDF with the default layout, read back with poppler's pdftotext.
-    auto previewAndPdf = [&] {
+    void PreviewAndPdf()
+    {
         bool previewShown = false;
         Expect<TFormFattSt>([&](TFormFattSt& form) {
             Expect<TFormAntpSt>([&](TFormAntpSt& preview) {
@@ -1203,12 +1225,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
                                      "Banca Popolare di Milano", "IT60X0542811101000000123456", "Rimessa diretta"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
                                                                      << text.toStdString();
-    };
-
+    }
 
     // A walk-in customer pays cash at the counter, the cash book kept: the takings are on the
     // month's sheet of the cash account, the total among the day's takings.
-    auto counterCash = [&] {
+    void CounterCash()
+    {
         Expect<TFormVenDet>([&](TFormVenDet& form) {
             Tick(form.PageControl1, form.CheckBoxPrimaNota, true);
             const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
@@ -1246,14 +1268,15 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(Complaints(), QStringList());
         // The book at 30,00 with VAT at 10 %: 33,00 into the drawer.
         EXPECT_EQ(takings, QStringList{"EV101|33,00|"}) << sheet.toStdString();
-    };
+    }
 
     // An invoice posted first, as a shop does, then its e-invoice created, filed and sent by
     // certified mail through a local mail server; the question of the posting is answered with the
     // mouse.
-    auto postedThenSent = [&] {
-        chooseNumber(3);
-        chooseCustomer();
+    void PostedThenSent()
+    {
+        ChooseNumber(3);
+        ChooseCustomer();
         Expect<TFormMfat1>([&](TFormMfat1& form) {
             RealClick(form.BitBtn4);
             return form.result();
@@ -1266,7 +1289,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        ASSERT_TRUE(readInvoice(1, 3)) << "the invoice was not stored";
+        ASSERT_TRUE(ReadInvoice(1, 3)) << "the invoice was not stored";
 
         waitOverQuestion_.clear();
         Expect<TFormFattSt>([&](TFormFattSt& form) {
@@ -1283,12 +1306,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList{": Attenzione: Scadenze non registrate per il documento senza rate: 3"});
         EXPECT_EQ(waitOverQuestion_, QStringList()) << "the wait window covered these questions";
-        ASSERT_TRUE(readInvoice(1, 3));
+        ASSERT_TRUE(ReadInvoice(1, 3));
         EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8) << "the invoice is not posted";
 
         // Reopened protected: "Crea Xml", then "Salva doc.".
         QString xml;
-        chooseNumber(3);
+        ChooseNumber(3);
         Expect<TFormMfat3>([&](TFormMfat3& form) {
             RealClick(form.Button_FtPa);
             return form.result();
@@ -1306,7 +1329,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList{": Attenzione: Scadenze non registrate per il documento senza rate: 3"});
-        ASSERT_TRUE(readInvoice(1, 3));
+        ASSERT_TRUE(ReadInvoice(1, 3));
         EXPECT_TRUE(CurrentDocumentHeader.REC.FatturaPaOk);
         {
             const IssuedEInvoiceFiles filed = GetIssuedEInvoiceFiles();
@@ -1318,7 +1341,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         // Opened again, sent by certified mail through the local server.
         test::TlsSmtpServer server(base() + "smtp", test::TlsSmtpServer::Security::None);
         ASSERT_GT(server.port(), 0);
-        chooseNumber(3);
+        ChooseNumber(3);
         Expect<TFormMfat3>([&](TFormMfat3& form) {
             RealClick(form.Button_FtPa);
             return form.result();
@@ -1372,7 +1395,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_TRUE(mail.value("subject").toString().startsWith("Invio Fattura Elettronica N. 03"))
             << mail.value("subject").toString().toStdString();
         // Filed in the year folder with its record, and the transmission recorded there.
-        ASSERT_TRUE(readInvoice(1, 3));
+        ASSERT_TRUE(ReadInvoice(1, 3));
         const IssuedEInvoiceFiles filed = GetIssuedEInvoiceFiles();
         EXPECT_TRUE(QFile::exists(filed.xmlPath)) << filed.xmlPath.toStdString();
         EXPECT_TRUE(QFile::exists(filed.recordPath)) << filed.recordPath.toStdString();
@@ -1380,7 +1403,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
 
         // Reopened after the sending: protected, "Sblocca" asks first since the filed file would no
         // longer match the document (declined), and no new file is offered for an invoice sent.
-        chooseNumber(3);
+        ChooseNumber(3);
         Expect<TFormMfat3>([&](TFormMfat3& form) {
             EXPECT_TRUE(form.windowTitle().contains("Doc. Protetto")) << form.windowTitle().toStdString();
             host_->QueueAnswer(kAnswerNo);
@@ -1399,13 +1422,12 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(host_->texts().filter("il file archiviato non corrisponde più al documento").size(), 1)
             << host_->texts().join(" | ").toStdString();
-    };
+    }
 
     // "Salvataggio Dati" to its default folder, more work, then the archives restored from that
     // folder: the data folder is again as it was at the backup, with nothing added.
-    QString backupFolder;
-    std::map<QString, QByteArray> atBackup;
-    auto backupAndRestore = [&] {
+    void BackupAndRestore()
+    {
         Expect<TFormSavPer>([&](TFormSavPer& form) {
             backupFolder = form.FolderEdits[0]->text().trimmed();
             EXPECT_TRUE(QDir::cleanPath(backupFolder).startsWith(QDir::cleanPath(base())))
@@ -1422,7 +1444,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         const QStringList foldersAtBackup = Subfolders(DataFolder);
 
         // Work after the backup: a third article.
-        article("DADO8", "Dado inox 8 mm", "22", "0,40");
+        Article("DADO8", "Dado inox 8 mm", "22", "0,40");
         ASSERT_EQ(ArticlesArchive->Elements.size(), 3);
 
         host_->Clear();
@@ -1457,12 +1479,13 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         RestartProgram();
         ASSERT_FALSE(window().HasClosed());
         EXPECT_EQ(ArticlesArchive->Elements.size(), 2);
-    };
+    }
 
     // A supplier's e-invoice imported with "Importa Fattura Elettronica" of the purchase page: the
     // editor opens on the imported document (not on a new one) and shows the file's figures, an
     // eight-decimal price among them; saved, the document keeps them.
-    auto receivedInvoice = [&] {
+    void ReceivedInvoice()
+    {
         const QString file = base() + "In/IT03456789012_R0001.xml";
         ASSERT_TRUE(QDir().mkpath(base() + "In"));
         {
@@ -1524,7 +1547,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         InstallFileDialogChooser(nullptr);
         EXPECT_EQ(amounts, (QStringList{"1000,00", "39096,06"}));
         EXPECT_EQ(total, "48917,19");
-        ASSERT_TRUE(readInvoice(5, 1)) << "the received invoice was not stored";
+        ASSERT_TRUE(ReadInvoice(5, 1)) << "the received invoice was not stored";
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         EXPECT_EQ(h.DestFattNom1, "Laminati Verdi Spa");
         EXPECT_NE(h.NOMECLIFATT, 9999993) << "the supplier was not inserted";
@@ -1537,32 +1560,45 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.PRZ, 1.2217518);
         // The warnings of the import and the save: none.
         EXPECT_EQ(Complaints(), QStringList());
-    };
+    }
+};
 
-    STEP("1. first start in an empty folder", firstStart);
-    STEP("1b. the company's data", companyData);
-    STEP("2. a customer through the record editor", customer);
-    STEP("3. two articles with VAT 22 and 10", articles);
-    STEP("4. a sales invoice through the document editor", invoice);
-    STEP("5. preview and PDF with the default layout", previewAndPdf);
-    STEP("6. Crea Xml", electronicInvoice);
-    STEP("7. stock posting", stockPosting);
-    STEP("8. journal posting", journalPosting);
-    STEP("8. the collection", collection);
-    STEP("9. the month's journal sheet and the customer statement", sheetAndStatement);
-    STEP("10. the document summary", summary);
-    STEP("10a. the sales register of the summary", salesRegister);
-    STEP("10b. the VAT registers and settlement of the year", vatRegisters);
-    STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
-    STEP("11b. a counter sale posted with Aggiorna", counterSale);
-    STEP("12. restart on the same folder", restart);
-    STEP("12b. a second program on the same folder is refused", secondProgram);
-    STEP("13. the viewer in the invoice's year folder", viewerInYearFolder);
-    STEP("14. a counter sale's takings on the cash sheet", counterCash);
-    STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", postedThenSent);
+// Runs one named step; a fatal failure inside stops the road there.
+#define STEP(name, body)                          \
+    do {                                          \
+        SCOPED_TRACE(name);                       \
+        host_->Clear();                           \
+        body();                                   \
+        if (HasFatalFailure())                    \
+            return;                               \
+    } while (false)
+
+TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
+{
+    STEP("1. first start in an empty folder", FirstStart);
+    STEP("1b. the company's data", CompanyData);
+    STEP("2. a customer through the record editor", Customer);
+    STEP("3. two articles with VAT 22 and 10", Articles);
+    STEP("4. a sales invoice through the document editor", Invoice);
+    STEP("5. preview and PDF with the default layout", PreviewAndPdf);
+    STEP("6. Crea Xml", ElectronicInvoice);
+    STEP("7. stock posting", StockPosting);
+    STEP("8. journal posting", JournalPosting);
+    STEP("8. the collection", Collection);
+    STEP("9. the month's journal sheet and the customer statement", SheetAndStatement);
+    STEP("10. the document summary", Summary);
+    STEP("10a. the sales register of the summary", SalesRegister);
+    STEP("10b. the VAT registers and settlement of the year", VatRegisters);
+    STEP("11. a DdT transferred to a deferred invoice", DeliveryNoteToInvoice);
+    STEP("11b. a counter sale posted with Aggiorna", CounterSale);
+    STEP("12. restart on the same folder", Restart);
+    STEP("12b. a second program on the same folder is refused", SecondProgram);
+    STEP("13. the viewer in the invoice's year folder", ViewerInYearFolder);
+    STEP("14. a counter sale's takings on the cash sheet", CounterCash);
+    STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", PostedThenSent);
     STEP("15b. a received e-invoice imported from Acquisti opens in the editor with the file's figures",
-         receivedInvoice);
-    STEP("16. backup to the default folder and restore from it", backupAndRestore);
+         ReceivedInvoice);
+    STEP("16. backup to the default folder and restore from it", BackupAndRestore);
 }
 
 }  // namespace
