@@ -776,11 +776,8 @@ QString JournalPostingRecordPath()
 
 namespace {
 
-QByteArray encodeJournalRecord(const std::vector<JournalRegistrationRequest>& requests)
+QByteArray encodeJournalPlacements(const std::vector<JournalPlacement>& placements)
 {
-    std::vector<JournalPlacement> placements;
-    for (const JournalRegistrationRequest& r : requests)
-        placements.insert(placements.end(), r.placements.begin(), r.placements.end());
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -788,6 +785,14 @@ QByteArray encodeJournalRecord(const std::vector<JournalRegistrationRequest>& re
     WriteJournalPlacements(out, placements);
     out << kJournalRecordMagic;
     return bytes;
+}
+
+QByteArray encodeJournalRecord(const std::vector<JournalRegistrationRequest>& requests)
+{
+    std::vector<JournalPlacement> placements;
+    for (const JournalRegistrationRequest& r : requests)
+        placements.insert(placements.end(), r.placements.begin(), r.placements.end());
+    return encodeJournalPlacements(placements);
 }
 
 bool decodeJournalRecord(const QByteArray& bytes, std::vector<JournalPlacement>& placements)
@@ -819,15 +824,8 @@ bool CompleteInterruptedJournalPosting()
     }
     file.close();
     PostingTransaction transaction;
-    const bool whole = CompleteJournalPlacements(placements, transaction, [&] {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        out << kJournalRecordMagic;
-        WriteJournalPlacements(out, placements);
-        out << kJournalRecordMagic;
-        return transaction.UpdateRecord(path, bytes);
-    });
+    const bool whole = CompleteJournalPlacements(
+        placements, transaction, [&] { return transaction.UpdateRecord(path, encodeJournalPlacements(placements)); });
     if (whole)
         RemoveFile(path);
     return whole;

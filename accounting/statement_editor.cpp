@@ -136,6 +136,21 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     setWindowTitle(QStringLiteral("Estratto Conto"));
 
     PageControl1 = new QTabWidget(this);
+    BuildCompletePage();
+    BuildYearPage();
+    BuildDetailsPage();
+    BuildCheckPage();
+    BuildCarryPage();
+    BuildPrintPage();
+    BuildToolsAndTotals(documentButtons);
+    ApplySettings();
+
+    ConnectHandlers();
+}
+
+// The page "Completo": the whole statement, the grid that edits it.
+void TFormEstCon::BuildCompletePage()
+{
     auto* complete = new QWidget(PageControl1);
     JvSg = MakeEditorGrid(complete, kStatementSpareRows, kStatementColumnCount);
     cell_ = std::make_unique<RememberedGridCell>(JvSg, filling_,
@@ -162,7 +177,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     completeLayout->addWidget(JvSg);
     PageControl1->addTab(complete, QStringLiteral("Completo"));
     tabComplete_ = complete;
+}
 
+// The page "Suddiviso per anno": one year's rows, in the view chosen.
+void TFormEstCon::BuildYearPage()
+{
     TabAnno = new QWidget(PageControl1);
     ComboAnno = new QComboBox(TabAnno);
     ComboAnno->setMinimumContentsLength(34);
@@ -183,7 +202,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     yearLayout->addLayout(yearTools);
     yearLayout->addWidget(JvSg2);
     PageControl1->addTab(TabAnno, QStringLiteral("Suddiviso per anno"));
+}
 
+// The page "Dettagli Doc.": the rows of the documents.
+void TFormEstCon::BuildDetailsPage()
+{
     auto* details = new QWidget(PageControl1);
     JvSg3 = MakeEditorGrid(details, 2, kDetailRowsGridColumns);
     CheckTutti = new QCheckBox(QStringLiteral("Tutti"), details);
@@ -199,7 +222,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     detailsLayout->addWidget(JvSg3);
     PageControl1->addTab(details, QStringLiteral("Dettagli Doc."));
     tabDetails_ = details;
+}
 
+// The page "Controllo": the columns compared to find double rows.
+void TFormEstCon::BuildCheckPage()
+{
     auto* check = new QWidget(PageControl1);
     const std::pair<int, const char*> checkColumns[] = {{0, "Data"},  {1, "N.Documento"}, {2, "Operazione"},
                                                         {3, "Dare"},  {4, "Avere"},       {6, "Riferimento"},
@@ -221,7 +248,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     checkLayout->addWidget(JvSg_Dp);
     checkLayout->addStretch(1);
     PageControl1->addTab(check, QStringLiteral("Controllo"));
+}
 
+// The page "Calcola Saldo": the balance carried forward.
+void TFormEstCon::BuildCarryPage()
+{
     TabCalcola = new QWidget(PageControl1);
     DataSaldo = new QDateEdit(TabCalcola);
     DataSaldo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -250,7 +281,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     carryLayout->setColumnStretch(2, 1);
     carryLayout->setRowStretch(6, 1);
     PageControl1->addTab(TabCalcola, QStringLiteral("Calcola Saldo"));
+}
 
+// The page "Stampa": the print and its parameters.
+void TFormEstCon::BuildPrintPage()
+{
     auto* print = new QWidget(PageControl1);
     PrintParameters = new QWidget(print);
     CheckMostraParametri = new QCheckBox(QStringLiteral("Mostra Parametri"), print);
@@ -288,7 +323,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     printLayout->setColumnStretch(2, 1);
     printLayout->setRowStretch(2, 1);
     PageControl1->addTab(print, QStringLiteral("Stampa"));
+}
 
+// The row of tools above the pages, the totals and the closing buttons below.
+void TFormEstCon::BuildToolsAndTotals(bool documentButtons)
+{
     BitBtn1 = FormButton(editable_ ? QStringLiteral("&Salva") : QStringLiteral("Fine"), this);
     BitBtn2 = FormButton(editable_ ? QStringLiteral("Annulla") : QStringLiteral("Esci"), this);
     BitBtn2->setVisible(editable_);
@@ -383,8 +422,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     JvSg->setEditTriggers(editable_ ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                           | QAbstractItemView::DoubleClicked
                                     : QAbstractItemView::NoEditTriggers);
+}
 
-    // Settings.
+// The personalised settings, the extra field of the print and the opening values.
+void TFormEstCon::ApplySettings()
+{
     RadioTabellare->setChecked(PersonalisationInteger(kPrintTypeLine) != 0);
     RadioTesto->setChecked(PersonalisationInteger(kPrintTypeLine) == 0);
     CheckDestinatario->setChecked(PersonalisationFlag(kRecipientLine));
@@ -409,7 +451,10 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     ComboVista->setCurrentIndex(kYearViewBoth);
     PageControl1->setTabVisible(PageControl1->indexOf(TabCalcola), editable_);
     UpdateCarryCaptions();
+}
 
+void TFormEstCon::ConnectHandlers()
+{
     connect(BitBtn1, &QPushButton::clicked, this, &TFormEstCon::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormEstCon::reject);
     connect(ButtonCancellaRiga, &QPushButton::clicked, this, &TFormEstCon::ButtonCancellaRigaClick);
@@ -452,9 +497,9 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
         HighlightIncomeExpenseRows = CheckEvidenzia->isChecked();
         JvSg->viewport()->update();
     });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this, details](int) {
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         QWidget* page = PageControl1->currentWidget();
-        if (page == details)
+        if (page == tabDetails_)
             ShowDocumentRows();
         else if (page == TabAnno)
             ShowYearView();

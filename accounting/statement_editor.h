@@ -204,6 +204,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's pages, tools and handlers, built in this order.
+    void BuildCompletePage();
+    void BuildYearPage();
+    void BuildDetailsPage();
+    void BuildCheckPage();
+    void BuildCarryPage();
+    void BuildPrintPage();
+    void BuildToolsAndTotals(bool documentButtons);
+    void ApplySettings();
+    void ConnectHandlers();
     QColor CellTextColour(int row, int column) const;
     QColor CellBackground(int row, int column) const;
     void CurrentCellChanged();

@@ -207,6 +207,18 @@ bool IsNonFiniteText(const QString& text)
     return nonFinite.match(text.trimmed()).hasMatch() || text.trimmed() == QStringLiteral("Errore...");
 }
 
+// The fitted value in the field's slice of the record. A record text always covers its fields; a
+// shorter one (made by hand) is widened with blanks rather than having the value land before its
+// slice.
+void PutInFieldSlice(QString& record, const INF_CAMPI& field, const QString& fitted)
+{
+    const qsizetype start = field.InizioCampo - 1;
+    const qsizetype end = start + field.LunghCampo;
+    if (record.size() < end)
+        record += QString(end - record.size(), QLatin1Char(' '));
+    record.replace(start, field.LunghCampo, fitted);
+}
+
 }  // namespace
 
 void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
@@ -222,11 +234,7 @@ void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QStr
         return;
     QString fitted = StorableWindows1252Text(text);
     FitToArchiveFieldLength(archive, fitted, n);
-    const qsizetype start = field->InizioCampo - 1;
-    const qsizetype end = start + field->LunghCampo;
-    if (record.size() < end)
-        record += QString(end - record.size(), QLatin1Char(' '));
-    record.replace(start, field->LunghCampo, fitted);
+    PutInFieldSlice(record, *field, fitted);
 }
 
 FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
@@ -245,13 +253,7 @@ FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, co
         result = FieldWrite::Cut;
     }
     FitToArchiveFieldLength(archive, fitted, n);
-    const qsizetype start = field->InizioCampo - 1;
-    // A record text always covers its fields; a shorter one (made by hand) is widened with blanks
-    // rather than having the value land before its slice.
-    const qsizetype end = start + field->LunghCampo;
-    if (record.size() < end)
-        record += QString(end - record.size(), QLatin1Char(' '));
-    record.replace(start, field->LunghCampo, fitted);
+    PutInFieldSlice(record, *field, fitted);
     return result;
 }
 

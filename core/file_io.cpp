@@ -67,20 +67,6 @@ void Record(FileOperation::Kind kind, const QString& path, qint64 offset = -1, Q
 
 constexpr qsizetype kBufferSize = 64 * 1024;
 
-QByteArray EncodedPath(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-// The folder part of a path (both separators), without the trailing separator.
-QString ParentOf(const QString& path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i)
-        if (IsPathSeparator(path[i]))
-            return i == 0 ? path.left(1) : path.left(i);
-    return QString();
-}
-
 bool PathExists(const QString& path)
 {
     struct stat st;
@@ -118,6 +104,20 @@ QString ResolveForOpen(const QString& path, bool existingOnly)
 }
 
 }  // namespace
+
+QByteArray EncodedPath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The folder part of a path (both separators), without the trailing separator.
+QString ParentOf(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (IsPathSeparator(path[i]))
+            return i == 0 ? path.left(1) : path.left(i);
+    return QString();
+}
 
 IoError::IoError(const QString& operation, const QString& path, int code)
     : std::runtime_error((operation + QStringLiteral(" \"") + path + QStringLiteral("\": errore IO ")

@@ -52,6 +52,10 @@ QChar PathSeparator();
 bool IsPathSeparator(QChar c);
 // The path with both separators turned into the platform's.
 QString NativePath(const QString& path);
+// The path in the bytes the system calls take.
+QByteArray EncodedPath(const QString& path);
+// The folder part of a path (both separators), without the trailing separator.
+QString ParentOf(const QString& path);
 // The path of an existing file or folder: the exact one when it exists, else the first entry
 // matching each missing part ignoring case; the path unchanged when nothing matches.
 QString FindExistingPath(const QString& path);

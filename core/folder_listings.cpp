@@ -26,20 +26,6 @@ namespace zel {
 
 namespace {
 
-QByteArray EncodedPath(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-// The folder part of a path (both separators), without the trailing separator.
-QString ParentOf(const QString& path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i)
-        if (IsPathSeparator(path[i]))
-            return i == 0 ? path.left(1) : path.left(i);
-    return QString();
-}
-
 QString FolderOrCurrent(const QString& folder)
 {
     return folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -393,6 +379,20 @@ FolderListing* FollowFolder(const QByteArray& folder, const FolderKey& key)
     return &listing;
 }
 
+// The native path, its folder and the folder's status; false when the folder cannot be read.
+bool StatParentFolder(const QString& path, QString& native, QString& parent, struct stat& st)
+{
+    native = NativePath(path);
+    parent = ParentOf(native);
+    return StatFolder(EncodedPath(FolderOrCurrent(parent)), st);
+}
+
+// The last part of a native path whose folder part is parent.
+QString NameInFolder(const QString& native, const QString& parent)
+{
+    return native.mid(parent.isEmpty() ? 0 : parent.size() + 1);
+}
+
 }  // namespace
 
 QString FindEntryIgnoringCase(const QString& folder, const QString& name)
@@ -467,11 +467,10 @@ timespec FolderChangeTime(const QString& path)
 // table followed by reports learns of the change from its report.
 void NoteFolderChange(const QString& path, const timespec& before, FolderChange change)
 {
-    const QString native = NativePath(path);
-    const QString parent = ParentOf(native);
-    const QByteArray key = EncodedPath(FolderOrCurrent(parent));
+    QString native;
+    QString parent;
     struct stat st;
-    if (!StatFolder(key, st))
+    if (!StatParentFolder(path, native, parent, st))
         return;
     const std::lock_guard<std::mutex> guard(g_listingsLock);
     const auto it = g_listings.find(FolderKey(st.st_dev, st.st_ino));
@@ -483,7 +482,7 @@ void NoteFolderChange(const QString& path, const timespec& before, FolderChange 
     }
     FolderNames& names = it->second.names;
     if (change != FolderChange::Other) {
-        const QString name = native.mid(parent.isEmpty() ? 0 : parent.size() + 1);
+        const QString name = NameInFolder(native, parent);
         const QString folded = FoldedName(name);
         if (change == FolderChange::Made) {
             // In a table of some names only, a name not asked for yet stays unknown: an earlier
@@ -501,13 +500,12 @@ void NoteFolderChange(const QString& path, const timespec& before, FolderChange 
 
 void ForgetListedName(const QString& path)
 {
-    const QString native = NativePath(path);
-    const QString parent = ParentOf(native);
-    const QByteArray key = EncodedPath(FolderOrCurrent(parent));
+    QString native;
+    QString parent;
     struct stat st;
-    if (!StatFolder(key, st))
+    if (!StatParentFolder(path, native, parent, st))
         return;
-    const QString name = native.mid(parent.isEmpty() ? 0 : parent.size() + 1);
+    const QString name = NameInFolder(native, parent);
     const std::lock_guard<std::mutex> guard(g_listingsLock);
     const auto it = g_listings.find(FolderKey(st.st_dev, st.st_ino));
     if (it == g_listings.end() || it->second.watch >= 0)

@@ -194,112 +194,10 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     JvSg2->setItemDelegate(CreateDetailRowsGridDelegate(JvSg2));
     PageControl2->addTab(JvSg2, QStringLiteral("Dettaglio"));
     PageControl2->setMinimumHeight(150);
-    // Several invoices collected at once while collections are registered.
-    if (summary_.Layout.Collection && summary_.Mode == 0) {
-        const bool sales = !IsPurchaseDocumentKind(summary_.Kind);
-        auto* multiple = new QWidget(PageControl2);
-        auto* multipleLayout = new QGridLayout(multiple);
-        CheckMultiplo = new QCheckBox(multiple);
-        CheckPartiDiverse = new QCheckBox(sales ? QStringLiteral("Incasso relativo a clienti diversi")
-                                                : QStringLiteral("Pagamento relativo a fornitori diversi"),
-                                          multiple);
-        LabelImportoMultiplo = new QLabel(sales ? QStringLiteral("Importo incassato") : QStringLiteral("Importo pagato"),
-                                          multiple);
-        EditImportoMultiplo = new QLineEdit(multiple);
-        LabelListaMultiplo = new QLabel(sales ? QStringLiteral("Documenti da incassare")
-                                              : QStringLiteral("Documenti da pagare"),
-                                        multiple);
-        EditListaMultiplo = new QLineEdit(multiple);
-        EditListaMultiplo->setReadOnly(true);
-        LabelTotaleMultiplo = new QLabel(multiple);
-        Button_MultiAdd = MakeButton(QStringLiteral("Aggiungi"), multiple);
-        Button_MultiRemove = MakeButton(QStringLiteral("Togli"), multiple);
-        Button_MultiClear = MakeButton(QStringLiteral("Azzera"), multiple);
-        Button_MultiFind = MakeButton(QStringLiteral("Cerca doc."), multiple);
-        Button_MultiFind->setToolTip(QStringLiteral("Cerca i documenti che possono essere coperti dall'")
-                                     + LabelImportoMultiplo->text());
-        Button_MultiCollect = MakeButton(sales ? QStringLiteral("Incassa documenti") : QStringLiteral("Paga i documenti"),
-                                         multiple);
-        Button_MultiCollect->setToolTip(
-            sales ? QStringLiteral("Incassa la lista dei documenti selezionati")
-                  : QStringLiteral("Effettua il pagamento di tutta la lista dei documenti selezionati"));
-        multipleLayout->addWidget(CheckMultiplo, 0, 0, 1, 3);
-        multipleLayout->addWidget(CheckPartiDiverse, 0, 3, 1, 3);
-        multipleLayout->addWidget(LabelImportoMultiplo, 1, 0);
-        multipleLayout->addWidget(EditImportoMultiplo, 1, 1);
-        multipleLayout->addWidget(Button_MultiFind, 1, 2);
-        multipleLayout->addWidget(LabelListaMultiplo, 2, 0);
-        multipleLayout->addWidget(EditListaMultiplo, 2, 1, 1, 4);
-        multipleLayout->addWidget(LabelTotaleMultiplo, 2, 5);
-        multipleLayout->addWidget(Button_MultiAdd, 3, 0);
-        multipleLayout->addWidget(Button_MultiRemove, 3, 1);
-        multipleLayout->addWidget(Button_MultiClear, 3, 2);
-        multipleLayout->addWidget(Button_MultiCollect, 3, 3);
-        multipleLayout->setRowStretch(4, 1);
-        PageControl2->addTab(multiple, (sales ? QStringLiteral("Incasso") : QStringLiteral("Pagamento"))
-                                           + QStringLiteral(" multiplo"));
-        connect(CheckMultiplo, &QCheckBox::toggled, this, [this] {
-            ShowCollectionList();
-            UpdateCollectionButtons();
-        });
-        connect(EditImportoMultiplo, &QLineEdit::textChanged, this, &TFormRiepil::ShowCollectionList);
-        connect(EditImportoMultiplo, &QLineEdit::editingFinished, this, [this] {
-            EditImportoMultiplo->setText(
-                ReformatNumberText(EditImportoMultiplo->text(), DocumentTotalsFormatCode, false));
-        });
-        connect(Button_MultiAdd, &QPushButton::clicked, this, [this] {
-            AddToCollectionList(collectionList_, summary_, JvSg->currentRow(), CheckPartiDiverse->isChecked());
-            ShowCollectionList();
-        });
-        connect(Button_MultiRemove, &QPushButton::clicked, this, [this] {
-            RemoveFromCollectionList(collectionList_, summary_, JvSg->currentRow());
-            ShowCollectionList();
-        });
-        connect(Button_MultiClear, &QPushButton::clicked, this, [this] {
-            collectionList_ = SummaryCollectionList();
-            ShowCollectionList();
-        });
-        connect(Button_MultiFind, &QPushButton::clicked, this, [this] {
-            FindDocumentsForAmount(collectionList_, summary_, JvSg->currentRow(), EditImportoMultiplo->text());
-            ShowCollectionList();
-        });
-        connect(Button_MultiCollect, &QPushButton::clicked, this, &TFormRiepil::Button_MultiCollectClick);
-        ShowCollectionList();
-    }
-    // Bank receipts are prepared from the sales invoices while collections are registered.
-    if (summary_.Kind == 1 && summary_.Mode == 0) {
-        auto* riba = new QWidget(PageControl2);
-        auto* ribaLayout = new QGridLayout(riba);
-        EditRibaList = new QLineEdit(riba);
-        EditRibaList->setReadOnly(true);
-        LabelRibaAmount = new QLabel(riba);
-        Button_RibaAdd = MakeButton(QStringLiteral("Aggiungi"), riba);
-        Button_RibaRemove = MakeButton(QStringLiteral("Togli"), riba);
-        Button_RibaClear = MakeButton(QStringLiteral("Azzera"), riba);
-        Button_RibaCreate = MakeButton(QStringLiteral("Crea Ricevute Bancarie"), riba);
-        ribaLayout->addWidget(EditRibaList, 0, 0, 1, 4);
-        ribaLayout->addWidget(LabelRibaAmount, 0, 4);
-        ribaLayout->addWidget(Button_RibaAdd, 1, 0);
-        ribaLayout->addWidget(Button_RibaRemove, 1, 1);
-        ribaLayout->addWidget(Button_RibaClear, 1, 2);
-        ribaLayout->addWidget(Button_RibaCreate, 1, 3);
-        ribaLayout->setRowStretch(2, 1);
-        PageControl2->addTab(riba, QStringLiteral("Ricevute Bancarie"));
-        connect(Button_RibaAdd, &QPushButton::clicked, this, [this] {
-            AddToRibaList(ribaList_, summary_, JvSg->currentRow());
-            ShowRibaList();
-        });
-        connect(Button_RibaRemove, &QPushButton::clicked, this, [this] {
-            RemoveFromRibaList(ribaList_, summary_, JvSg->currentRow());
-            ShowRibaList();
-        });
-        connect(Button_RibaClear, &QPushButton::clicked, this, [this] {
-            ribaList_ = SummaryRibaList();
-            ShowRibaList();
-        });
-        connect(Button_RibaCreate, &QPushButton::clicked, this, &TFormRiepil::Button_RibaCreateClick);
-        ShowRibaList();
-    }
+    if (summary_.Layout.Collection && summary_.Mode == 0)
+        BuildMultipleCollectionPage();
+    if (summary_.Kind == 1 && summary_.Mode == 0)
+        BuildRibaPage();
 
     Button_Ord = MakeButton(QStringLiteral("Ordina"), this);
     Button_Inv = MakeButton(QStringLiteral("Inverti"), this);
@@ -367,6 +265,121 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     if (Parameters)
         Parameters->ApplyChoices();
 
+    ConnectHandlers();
+}
+
+// Several invoices collected at once while collections are registered.
+void TFormRiepil::BuildMultipleCollectionPage()
+{
+    const bool sales = !IsPurchaseDocumentKind(summary_.Kind);
+    auto* multiple = new QWidget(PageControl2);
+    auto* multipleLayout = new QGridLayout(multiple);
+    CheckMultiplo = new QCheckBox(multiple);
+    CheckPartiDiverse = new QCheckBox(sales ? QStringLiteral("Incasso relativo a clienti diversi")
+                                            : QStringLiteral("Pagamento relativo a fornitori diversi"),
+                                      multiple);
+    LabelImportoMultiplo = new QLabel(sales ? QStringLiteral("Importo incassato") : QStringLiteral("Importo pagato"),
+                                      multiple);
+    EditImportoMultiplo = new QLineEdit(multiple);
+    LabelListaMultiplo = new QLabel(sales ? QStringLiteral("Documenti da incassare")
+                                          : QStringLiteral("Documenti da pagare"),
+                                    multiple);
+    EditListaMultiplo = new QLineEdit(multiple);
+    EditListaMultiplo->setReadOnly(true);
+    LabelTotaleMultiplo = new QLabel(multiple);
+    Button_MultiAdd = MakeButton(QStringLiteral("Aggiungi"), multiple);
+    Button_MultiRemove = MakeButton(QStringLiteral("Togli"), multiple);
+    Button_MultiClear = MakeButton(QStringLiteral("Azzera"), multiple);
+    Button_MultiFind = MakeButton(QStringLiteral("Cerca doc."), multiple);
+    Button_MultiFind->setToolTip(QStringLiteral("Cerca i documenti che possono essere coperti dall'")
+                                 + LabelImportoMultiplo->text());
+    Button_MultiCollect = MakeButton(sales ? QStringLiteral("Incassa documenti") : QStringLiteral("Paga i documenti"),
+                                     multiple);
+    Button_MultiCollect->setToolTip(
+        sales ? QStringLiteral("Incassa la lista dei documenti selezionati")
+              : QStringLiteral("Effettua il pagamento di tutta la lista dei documenti selezionati"));
+    multipleLayout->addWidget(CheckMultiplo, 0, 0, 1, 3);
+    multipleLayout->addWidget(CheckPartiDiverse, 0, 3, 1, 3);
+    multipleLayout->addWidget(LabelImportoMultiplo, 1, 0);
+    multipleLayout->addWidget(EditImportoMultiplo, 1, 1);
+    multipleLayout->addWidget(Button_MultiFind, 1, 2);
+    multipleLayout->addWidget(LabelListaMultiplo, 2, 0);
+    multipleLayout->addWidget(EditListaMultiplo, 2, 1, 1, 4);
+    multipleLayout->addWidget(LabelTotaleMultiplo, 2, 5);
+    multipleLayout->addWidget(Button_MultiAdd, 3, 0);
+    multipleLayout->addWidget(Button_MultiRemove, 3, 1);
+    multipleLayout->addWidget(Button_MultiClear, 3, 2);
+    multipleLayout->addWidget(Button_MultiCollect, 3, 3);
+    multipleLayout->setRowStretch(4, 1);
+    PageControl2->addTab(multiple, (sales ? QStringLiteral("Incasso") : QStringLiteral("Pagamento"))
+                                       + QStringLiteral(" multiplo"));
+    connect(CheckMultiplo, &QCheckBox::toggled, this, [this] {
+        ShowCollectionList();
+        UpdateCollectionButtons();
+    });
+    connect(EditImportoMultiplo, &QLineEdit::textChanged, this, &TFormRiepil::ShowCollectionList);
+    connect(EditImportoMultiplo, &QLineEdit::editingFinished, this, [this] {
+        EditImportoMultiplo->setText(
+            ReformatNumberText(EditImportoMultiplo->text(), DocumentTotalsFormatCode, false));
+    });
+    connect(Button_MultiAdd, &QPushButton::clicked, this, [this] {
+        AddToCollectionList(collectionList_, summary_, JvSg->currentRow(), CheckPartiDiverse->isChecked());
+        ShowCollectionList();
+    });
+    connect(Button_MultiRemove, &QPushButton::clicked, this, [this] {
+        RemoveFromCollectionList(collectionList_, summary_, JvSg->currentRow());
+        ShowCollectionList();
+    });
+    connect(Button_MultiClear, &QPushButton::clicked, this, [this] {
+        collectionList_ = SummaryCollectionList();
+        ShowCollectionList();
+    });
+    connect(Button_MultiFind, &QPushButton::clicked, this, [this] {
+        FindDocumentsForAmount(collectionList_, summary_, JvSg->currentRow(), EditImportoMultiplo->text());
+        ShowCollectionList();
+    });
+    connect(Button_MultiCollect, &QPushButton::clicked, this, &TFormRiepil::Button_MultiCollectClick);
+    ShowCollectionList();
+}
+
+// Bank receipts are prepared from the sales invoices while collections are registered.
+void TFormRiepil::BuildRibaPage()
+{
+    auto* riba = new QWidget(PageControl2);
+    auto* ribaLayout = new QGridLayout(riba);
+    EditRibaList = new QLineEdit(riba);
+    EditRibaList->setReadOnly(true);
+    LabelRibaAmount = new QLabel(riba);
+    Button_RibaAdd = MakeButton(QStringLiteral("Aggiungi"), riba);
+    Button_RibaRemove = MakeButton(QStringLiteral("Togli"), riba);
+    Button_RibaClear = MakeButton(QStringLiteral("Azzera"), riba);
+    Button_RibaCreate = MakeButton(QStringLiteral("Crea Ricevute Bancarie"), riba);
+    ribaLayout->addWidget(EditRibaList, 0, 0, 1, 4);
+    ribaLayout->addWidget(LabelRibaAmount, 0, 4);
+    ribaLayout->addWidget(Button_RibaAdd, 1, 0);
+    ribaLayout->addWidget(Button_RibaRemove, 1, 1);
+    ribaLayout->addWidget(Button_RibaClear, 1, 2);
+    ribaLayout->addWidget(Button_RibaCreate, 1, 3);
+    ribaLayout->setRowStretch(2, 1);
+    PageControl2->addTab(riba, QStringLiteral("Ricevute Bancarie"));
+    connect(Button_RibaAdd, &QPushButton::clicked, this, [this] {
+        AddToRibaList(ribaList_, summary_, JvSg->currentRow());
+        ShowRibaList();
+    });
+    connect(Button_RibaRemove, &QPushButton::clicked, this, [this] {
+        RemoveFromRibaList(ribaList_, summary_, JvSg->currentRow());
+        ShowRibaList();
+    });
+    connect(Button_RibaClear, &QPushButton::clicked, this, [this] {
+        ribaList_ = SummaryRibaList();
+        ShowRibaList();
+    });
+    connect(Button_RibaCreate, &QPushButton::clicked, this, &TFormRiepil::Button_RibaCreateClick);
+    ShowRibaList();
+}
+
+void TFormRiepil::ConnectHandlers()
+{
     connect(Button_Ord, &QPushButton::clicked, this, &TFormRiepil::Button_OrdClick);
     connect(Button_Inv, &QPushButton::clicked, this, &TFormRiepil::Button_InvClick);
     connect(Button_trov, &QPushButton::clicked, this, &TFormRiepil::Button_trovClick);

@@ -141,6 +141,10 @@ private:
     SummaryRibaList ribaList_;
     SummaryCollectionList collectionList_;
     int collectionMode_ = 0;
+    // The lower tabs of several collections at once and of the bank receipts, the handlers.
+    void BuildMultipleCollectionPage();
+    void BuildRibaPage();
+    void ConnectHandlers();
     // Copies the grid's rows back after the grid itself reordered them.
     void TakeRowsFromGrid();
     void ShowTotals();

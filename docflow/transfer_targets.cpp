@@ -365,21 +365,281 @@ bool SaveTransferTargetRecorded(bool isNew, int committedRole, std::vector<Commi
     return true;
 }
 
+namespace {
+
+// What one run settles once: the operation and what follows from it.
+struct TransferFacts {
+    int operation = 0;
+    bool transfer = false;
+    bool ddtSource = false;
+    bool returnsPossible = false;
+    RecArchivio* archive = nullptr;
+    bool checkTaxId = false;
+    bool targetSeveralBooks = false;
+    QString targetBookLetter;
+};
+
+TransferFacts TransferFactsOf(const TransferRun& run)
+{
+    const TransferRunOptions& o = run.Options;
+    TransferFacts f;
+    f.operation = o.Operation;
+    f.transfer = IsTransferOperation(f.operation);
+    f.ddtSource = IsDdtSourceOperation(f.operation);
+    f.returnsPossible = f.operation == 5 || f.operation == 12;
+    f.archive = TransferPartyArchive(f.operation);
+    f.checkTaxId = f.archive && (f.archive->DAT.ControllarePivaOk || f.archive->DAT.ControllareCFisOk);
+    CurrentDocumentKind = TransferTargetKind(f.operation);
+    f.targetSeveralBooks = !HasSingleSeries();
+    f.targetBookLetter = QString(SeriesLetterFromIndex(o.TargetBook));
+    return f;
+}
+
+// What the sources of one target add up to.
+struct TargetSources {
+    double transport = 0, expenses = 0, stampDuty = 0;
+    float transportVat = 0, expensesVat = 0;
+    bool somePosted = false, someUnposted = false, lastPosted = false;
+    bool haveKey = false;
+    int groupKey = 0;
+    int payment = 0;
+    QString destKey;
+    bool destDecided = false;
+    QString destName, destAddress, destTown;
+    int sources = 0;
+    std::array<QString, 33> keptAnswers;
+    QString reference;
+    int mode = 0;
+    DetailRowList pending;
+    std::vector<SourceMark> marked;
+};
+
+// Gathers the selected candidates that go to one target: their rows and references into the
+// document in memory, their charges and the marks they take into the target.
+void GatherTargetSources(TransferRun& run, const TransferFacts& f, TargetSources& t)
+{
+    const TransferRunOptions& o = run.Options;
+    for (TransferCandidate& c : run.Candidates) {
+        if (!c.Selected)
+            continue;
+        if (!t.haveKey) {
+            t.groupKey = c.GroupKey;
+            t.haveKey = true;
+        } else if (c.GroupKey != t.groupKey) {
+            continue;
+        }
+        SetSourceContext(run, c.Book, c.Year);
+        CurrentDocumentNumber = c.Number;
+        ReadCurrentDocument();
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        // The target is built from this header without the source's due dates; the source
+        // keeps its own when it is marked.
+        if (!h.BloccaScadOk)
+            h.sScadDoc.clear();
+        const QString key = destinationKey(h);
+        if (t.sources == 0) {
+            t.payment = h.COPASC9;
+            t.destKey = key;
+        }
+        if (o.SamePaymentCode && h.COPASC9 != t.payment)
+            continue;
+        if (o.SameDestination && key != t.destKey)
+            continue;
+        const bool firstSource = t.sources == 0;
+        ++t.sources;
+        t.transport += h.TrasportoDoc;
+        t.expenses += h.SPEVARIE;
+        t.stampDuty += h.SPEBOLLI;
+        if (t.transportVat == 0)
+            t.transportVat = h.IVATRASP;
+        if (t.expensesVat == 0)
+            t.expensesVat = h.IVAVARIE;
+        if (f.operation == 11 || f.operation == 12) {
+            t.destName = GetElementPredefinedValueTrim(f.archive, partyElement(f.archive, h.NOMECLIFATT), 22);
+            t.destAddress.clear();
+            t.destTown.clear();
+            t.destDecided = true;
+        } else if (firstSource) {
+            t.destName = h.DestMercNom.trimmed();
+            t.destAddress = h.DestMercInd.trimmed();
+            t.destTown = h.DestMercCit.trimmed();
+            t.destDecided = true;
+        } else if (t.destName != h.DestMercNom.trimmed() || t.destAddress != h.DestMercInd.trimmed()
+                   || t.destTown != h.DestMercCit.trimmed()) {
+            t.destName.clear();
+            t.destAddress.clear();
+            t.destTown.clear();
+        }
+        t.lastPosted = h.ScaricatoMag != 0;
+        (t.lastPosted ? t.somePosted : t.someUnposted) = true;
+        if (run.Parameters.ExtraDataMode == 1)
+            t.keptAnswers = h.RISPOSTE3;
+        QString numberText = GetDocumentNumberText();
+        if (o.BookLetterInReferences && !HasSingleSeries())
+            numberText += u'/' + GetCurrentSeriesLetter();
+        numberText.remove(u' ');
+        const QString dateText = QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA);
+        const bool isReturn = f.returnsPossible && h.NotaCreditoOk;
+        if (firstSource && f.operation == 5 && CustomersArchive && HasPredefinedField(CustomersArchive.get(), 54)) {
+            const QString choice = GetElementPredefinedValueTrim(
+                CustomersArchive.get(), partyElement(CustomersArchive.get(), h.NOMECLIFATT), 54);
+            t.mode = choice == u"1" ? 0 : choice == u"2" ? 1 : run.DefaultReferencesMode;
+        }
+
+        // Rows.
+        if (t.mode == 1) {
+            QString line = t.reference + numberText + dateText + u';';
+            if (isReturn)
+                line += QStringLiteral(" (Reso)");
+            if (o.Partial)
+                line += f.returnsPossible ? QStringLiteral(" (Prova)") : QStringLiteral(" (Parz.)");
+            if (!IsBlank(h.RISPOSTE3[5]))
+                line += QStringLiteral(" PV ") + h.RISPOSTE3[5];
+            AppendCommentRows(line, true, CurrentDocumentRows);
+        }
+        ARTC* before = CurrentDocumentRows.tail();
+        QString error;
+        ReadDocumentDetail(false, true, true, false, error);
+        ARTC* added = before ? before->Pasucc : CurrentDocumentRows.head();
+        if (isReturn && added)
+            NegateDetailQuantities(added);
+        if (IsOrderSourceOperation(f.operation) && DeliveredQuantityOn)
+            SubtractDeliveredFromDetail();
+
+        if (t.mode == 0 || t.mode == 2) {
+            const qsizetype at = t.reference.indexOf(dateText);
+            if (run.Parameters.NumberWithoutDate)
+                t.reference += u' ' + numberText + u';';
+            else if (at >= 0)
+                t.reference.insert(at, u' ' + numberText);
+            else
+                t.reference += u' ' + numberText + dateText + u';';
+            if (t.mode == 0 && t.reference.size() > kReferenceTextLimit)
+                AppendCommentRows(t.reference, false, t.pending);
+        }
+
+        if (f.transfer && !o.Partial) {
+            // The target is built from this header as the source's mark would leave it.
+            if (f.ddtSource)
+                h.TrasfIncass = true;
+            else
+                h.ScaricatoMag = f.operation == 0 ? 1 : (f.operation == 1 || f.operation == 3 || f.operation == 10) ? 2 : 4;
+            h.IncG = std::uint16_t(TodayDay);
+            h.IncM = std::uint16_t(TodayMonth);
+            h.IncA = std::uint16_t(TodayYear);
+            h.ImpIncasso = run.LastGenerated + 1;
+            h.TipoIncasso = f.targetSeveralBooks ? f.targetBookLetter : QString();
+            if (o.SamePaymentCode)
+                h.COPASC9 = t.payment;
+            // The mark is saved after the target, under the record: a kill between them
+            // never leaves a source marked toward a document that does not exist.
+            SourceMark m;
+            m.book = c.Book;
+            m.year = c.Year;
+            m.number = c.Number;
+            m.ddt = f.ddtSource;
+            m.stockFlag = h.ScaricatoMag;
+            m.day = TodayDay;
+            m.month = TodayMonth;
+            m.yearMarked = TodayYear;
+            m.targetBook = f.targetSeveralBooks ? f.targetBookLetter : QString();
+            m.setPayment = o.SamePaymentCode;
+            m.payment = t.payment;
+            t.marked.push_back(m);
+        }
+        c.Selected = false;
+        if (!o.Grouping)
+            break;
+    }
+}
+
+// A new target's header: the last source's, given the number, the date, the charges gathered,
+// the status of a new document and the extra data the parameters ask for.
+void FillNewTargetHeader(const TransferRun& run, const TransferFacts& f, const TargetSources& t, int number,
+                         const QDate& date, int answerRow)
+{
+    const TransferRunOptions& o = run.Options;
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.NumDoc = number;
+    CurrentDocumentHeader.NumDoc = number;
+    h.NomeDoc = DocumentParameters.DocumentTitle;
+    h.DGG = h.RgG = h.CpG = std::uint8_t(date.day());
+    h.DMM = h.RgM = h.CpM = std::uint8_t(date.month());
+    h.DAA = h.RgA = h.CpA = std::uint16_t(date.year());
+    if (DocumentParameters.ProposeNumberOnInsert) {
+        h.NUM_FATT = number;
+        h.ALFN_FATT2 = FormatTwoDigitsPositive(number);
+        if (DocumentParameters.AlphanumericNumbering && !IsBlank(DocumentParameters.NumberSuffix))
+            h.ALFN_FATT2 += DocumentParameters.NumberSuffix;
+    } else {
+        h.NUM_FATT = 0;
+        h.ALFN_FATT2.clear();
+    }
+    h.TrasfIncass = false;
+    h.StampatoDoc3 = 0;
+    h.NotaCreditoOk = false;
+    h.IncG = h.IncM = h.IncA = 0;
+    h.TipoIncasso.clear();
+    h.ImpIncasso = 0;
+    h.TipoLavDoc = 0;
+    h.NumFaseDoc = 0;
+    h.FaseDocFineOk = false;
+    h.TrasportoDoc = t.transport;
+    h.SPEVARIE = t.expenses;
+    h.SPEBOLLI = t.stampDuty;
+    h.IVATRASP = t.transportVat;
+    h.IVAVARIE = t.expensesVat;
+    if (f.returnsPossible) {
+        h.TipoDocForn2 = t.lastPosted ? 10 : 11;
+        if (WarnOnDeferredInvoicePosting) {
+            const bool sales = f.operation == 5;
+            if (t.somePosted && t.someUnposted) {
+                WarnDeferredInvoice(true, h.DestFattNom1, sales);
+                h.TipoDocForn2 = 10;
+            } else if (t.someUnposted && run.Parameters.PostStockOnPrint) {
+                WarnDeferredInvoice(false, h.DestFattNom1, sales);
+                h.TipoDocForn2 = 10;
+            }
+        }
+    } else if (f.operation == 2 || f.operation == 4 || f.operation == 11) {
+        h.TipoDocForn2 = 11;
+    }
+    h.ScaricatoMag = 0;
+    for (int q = 0; q < 33; ++q)
+        h.DOMANDE3[size_t(q)] = DocumentParameters.ExtraDataQuestion[size_t(q)];
+    switch (run.Parameters.ExtraDataMode) {
+    case 1: h.RISPOSTE3 = t.keptAnswers; break;
+    case 2: h.RISPOSTE3.fill(QString()); break;
+    default:
+        for (int q = 0; q < 33; ++q)
+            h.RISPOSTE3[size_t(q)] = DocumentParameters.ExtraDataDefaultAnswer[size_t(q)];
+        if (run.Parameters.ExtraDataMode == 3 && f.archive) {
+            f.archive->PElemtr = partyElement(f.archive, h.NOMECLIFATT);
+            if (f.archive->PElemtr)
+                FillAnswersFromParty(f.archive);
+        }
+        break;
+    }
+    if (f.transfer && answerRow > 0)
+        h.RISPOSTE3[size_t(answerRow - 1)] = t.reference;
+    CurrentDocumentKey.NumDocu = number;
+    CurrentDocumentKey.NUMRECTEST = kNoDocumentRecord;
+    CurrentDocumentKey.NUMRECDETT3 = kNoDocumentRecord;
+    if (o.Grouping && t.destDecided) {
+        h.DestMercNom = t.destName;
+        h.DestMercInd = t.destAddress;
+        h.DestMercCit = t.destTown;
+    }
+    DetachRowBomLinks(true);
+    DuplicateRowBomsOfCopiedDocument();
+}
+
+}  // namespace
+
 bool BuildTransferTargets(TransferRun& run)
 {
     const TransferRunOptions& o = run.Options;
-    const int operation = o.Operation;
-    const bool transfer = IsTransferOperation(operation);
-    const bool ddtSource = IsDdtSourceOperation(operation);
-    const bool returnsPossible = operation == 5 || operation == 12;
-    RecArchivio* archive = TransferPartyArchive(operation);
-    const bool checkTaxId = archive && (archive->DAT.ControllarePivaOk || archive->DAT.ControllareCFisOk);
-    const int targetKind = TransferTargetKind(operation);
-    const bool targetSeveralBooks = [&] {
-        CurrentDocumentKind = targetKind;
-        return !HasSingleSeries();
-    }();
-    const QString targetBookLetter = QString(SeriesLetterFromIndex(o.TargetBook));
+    const TransferFacts f = TransferFactsOf(run);
     auto anySelected = [&run] {
         for (const TransferCandidate& c : run.Candidates)
             if (c.Selected)
@@ -389,172 +649,28 @@ bool BuildTransferTargets(TransferRun& run)
 
     while (anySelected()) {
         // 1. The target's accumulators.
-        double transport = 0, expenses = 0, stampDuty = 0;
-        float transportVat = 0, expensesVat = 0;
-        bool somePosted = false, someUnposted = false, lastPosted = false;
-        bool haveKey = false;
-        int groupKey = 0;
-        int payment = 0;
-        QString destKey;
-        bool destDecided = false;
-        QString destName, destAddress, destTown;
-        int sources = 0;
-        std::array<QString, 33> keptAnswers;
-        QString reference = run.ReferencePrefix;
-        int mode = run.DefaultReferencesMode;
-        DetailRowList pending;
-        std::vector<SourceMark> marked;
+        TargetSources t;
+        t.reference = run.ReferencePrefix;
+        t.mode = run.DefaultReferencesMode;
         FreeDetailRows();
 
-        // 2. The sources of this target.
-        for (TransferCandidate& c : run.Candidates) {
-            if (!c.Selected)
-                continue;
-            if (!haveKey) {
-                groupKey = c.GroupKey;
-                haveKey = true;
-            } else if (c.GroupKey != groupKey) {
-                continue;
-            }
-            SetSourceContext(run, c.Book, c.Year);
-            CurrentDocumentNumber = c.Number;
-            ReadCurrentDocument();
-            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-            // The target is built from this header without the source's due dates; the source
-            // keeps its own when it is marked.
-            if (!h.BloccaScadOk)
-                h.sScadDoc.clear();
-            const QString key = destinationKey(h);
-            if (sources == 0) {
-                payment = h.COPASC9;
-                destKey = key;
-            }
-            if (o.SamePaymentCode && h.COPASC9 != payment)
-                continue;
-            if (o.SameDestination && key != destKey)
-                continue;
-            const bool firstSource = sources == 0;
-            ++sources;
-            transport += h.TrasportoDoc;
-            expenses += h.SPEVARIE;
-            stampDuty += h.SPEBOLLI;
-            if (transportVat == 0)
-                transportVat = h.IVATRASP;
-            if (expensesVat == 0)
-                expensesVat = h.IVAVARIE;
-            if (operation == 11 || operation == 12) {
-                destName = GetElementPredefinedValueTrim(archive, partyElement(archive, h.NOMECLIFATT), 22);
-                destAddress.clear();
-                destTown.clear();
-                destDecided = true;
-            } else if (firstSource) {
-                destName = h.DestMercNom.trimmed();
-                destAddress = h.DestMercInd.trimmed();
-                destTown = h.DestMercCit.trimmed();
-                destDecided = true;
-            } else if (destName != h.DestMercNom.trimmed() || destAddress != h.DestMercInd.trimmed()
-                       || destTown != h.DestMercCit.trimmed()) {
-                destName.clear();
-                destAddress.clear();
-                destTown.clear();
-            }
-            lastPosted = h.ScaricatoMag != 0;
-            (lastPosted ? somePosted : someUnposted) = true;
-            if (run.Parameters.ExtraDataMode == 1)
-                keptAnswers = h.RISPOSTE3;
-            QString numberText = GetDocumentNumberText();
-            if (o.BookLetterInReferences && !HasSingleSeries())
-                numberText += u'/' + GetCurrentSeriesLetter();
-            numberText.remove(u' ');
-            const QString dateText = QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA);
-            const bool isReturn = returnsPossible && h.NotaCreditoOk;
-            if (firstSource && operation == 5 && CustomersArchive && HasPredefinedField(CustomersArchive.get(), 54)) {
-                const QString choice = GetElementPredefinedValueTrim(
-                    CustomersArchive.get(), partyElement(CustomersArchive.get(), h.NOMECLIFATT), 54);
-                mode = choice == u"1" ? 0 : choice == u"2" ? 1 : run.DefaultReferencesMode;
-            }
-
-            // Rows.
-            if (mode == 1) {
-                QString line = reference + numberText + dateText + u';';
-                if (isReturn)
-                    line += QStringLiteral(" (Reso)");
-                if (o.Partial)
-                    line += returnsPossible ? QStringLiteral(" (Prova)") : QStringLiteral(" (Parz.)");
-                if (!IsBlank(h.RISPOSTE3[5]))
-                    line += QStringLiteral(" PV ") + h.RISPOSTE3[5];
-                AppendCommentRows(line, true, CurrentDocumentRows);
-            }
-            ARTC* before = CurrentDocumentRows.tail();
-            QString error;
-            ReadDocumentDetail(false, true, true, false, error);
-            ARTC* added = before ? before->Pasucc : CurrentDocumentRows.head();
-            if (isReturn && added)
-                NegateDetailQuantities(added);
-            if (IsOrderSourceOperation(operation) && DeliveredQuantityOn)
-                SubtractDeliveredFromDetail();
-
-            if (mode == 0 || mode == 2) {
-                const qsizetype at = reference.indexOf(dateText);
-                if (run.Parameters.NumberWithoutDate)
-                    reference += u' ' + numberText + u';';
-                else if (at >= 0)
-                    reference.insert(at, u' ' + numberText);
-                else
-                    reference += u' ' + numberText + dateText + u';';
-                if (mode == 0 && reference.size() > kReferenceTextLimit)
-                    AppendCommentRows(reference, false, pending);
-            }
-
-            if (transfer && !o.Partial) {
-                // The target is built from this header as the source's mark would leave it.
-                if (ddtSource)
-                    h.TrasfIncass = true;
-                else
-                    h.ScaricatoMag = operation == 0 ? 1 : (operation == 1 || operation == 3 || operation == 10) ? 2 : 4;
-                h.IncG = std::uint16_t(TodayDay);
-                h.IncM = std::uint16_t(TodayMonth);
-                h.IncA = std::uint16_t(TodayYear);
-                h.ImpIncasso = run.LastGenerated + 1;
-                h.TipoIncasso = targetSeveralBooks ? targetBookLetter : QString();
-                if (o.SamePaymentCode)
-                    h.COPASC9 = payment;
-                // The mark is saved after the target, under the record: a kill between them
-                // never leaves a source marked toward a document that does not exist.
-                SourceMark m;
-                m.book = c.Book;
-                m.year = c.Year;
-                m.number = c.Number;
-                m.ddt = ddtSource;
-                m.stockFlag = h.ScaricatoMag;
-                m.day = TodayDay;
-                m.month = TodayMonth;
-                m.yearMarked = TodayYear;
-                m.targetBook = targetSeveralBooks ? targetBookLetter : QString();
-                m.setPayment = o.SamePaymentCode;
-                m.payment = payment;
-                marked.push_back(m);
-            }
-            c.Selected = false;
-            if (!o.Grouping)
-                break;
-        }
-        if (sources == 0)
+        GatherTargetSources(run, f, t);
+        if (t.sources == 0)
             break;
 
         // 4. The references of the pass.
-        if (mode == 0) {
-            AppendCommentRows(reference, true, pending);
-            appendRows(pending);
+        if (t.mode == 0) {
+            AppendCommentRows(t.reference, true, t.pending);
+            appendRows(t.pending);
         }
-        const int answerRow = mode == 2 && run.Parameters.ReferencesRow >= 1 && run.Parameters.ReferencesRow <= 32
+        const int answerRow = t.mode == 2 && run.Parameters.ReferencesRow >= 1 && run.Parameters.ReferencesRow <= 32
                                   ? run.Parameters.ReferencesRow
                                   : 0;
 
         // 5. The target's number. The committed quantities the sources' rows move follow the
         // target's save, under its record.
         int committedSign = 0;
-        const int committedRole = TransferCommittedRole(operation, committedSign);
+        const int committedRole = TransferCommittedRole(f.operation, committedSign);
         std::vector<CommittedQuantityChange> committed;
         if (committedRole != 0)
             committed = PlanCommittedQuantities(committedSign);
@@ -606,103 +722,31 @@ bool BuildTransferTargets(TransferRun& run)
 
         // 7. A new target's header is the last source's, changed.
         const QDate date = o.TargetDate.isValid() ? o.TargetDate : QDate(TodayYear, TodayMonth, TodayDay);
-        if (isNew) {
-            h.NumDoc = number;
-            CurrentDocumentHeader.NumDoc = number;
-            h.NomeDoc = DocumentParameters.DocumentTitle;
-            h.DGG = h.RgG = h.CpG = std::uint8_t(date.day());
-            h.DMM = h.RgM = h.CpM = std::uint8_t(date.month());
-            h.DAA = h.RgA = h.CpA = std::uint16_t(date.year());
-            if (DocumentParameters.ProposeNumberOnInsert) {
-                h.NUM_FATT = number;
-                h.ALFN_FATT2 = FormatTwoDigitsPositive(number);
-                if (DocumentParameters.AlphanumericNumbering && !IsBlank(DocumentParameters.NumberSuffix))
-                    h.ALFN_FATT2 += DocumentParameters.NumberSuffix;
-            } else {
-                h.NUM_FATT = 0;
-                h.ALFN_FATT2.clear();
-            }
-            h.TrasfIncass = false;
-            h.StampatoDoc3 = 0;
-            h.NotaCreditoOk = false;
-            h.IncG = h.IncM = h.IncA = 0;
-            h.TipoIncasso.clear();
-            h.ImpIncasso = 0;
-            h.TipoLavDoc = 0;
-            h.NumFaseDoc = 0;
-            h.FaseDocFineOk = false;
-            h.TrasportoDoc = transport;
-            h.SPEVARIE = expenses;
-            h.SPEBOLLI = stampDuty;
-            h.IVATRASP = transportVat;
-            h.IVAVARIE = expensesVat;
-            if (returnsPossible) {
-                h.TipoDocForn2 = lastPosted ? 10 : 11;
-                if (WarnOnDeferredInvoicePosting) {
-                    const bool sales = operation == 5;
-                    if (somePosted && someUnposted) {
-                        WarnDeferredInvoice(true, h.DestFattNom1, sales);
-                        h.TipoDocForn2 = 10;
-                    } else if (someUnposted && run.Parameters.PostStockOnPrint) {
-                        WarnDeferredInvoice(false, h.DestFattNom1, sales);
-                        h.TipoDocForn2 = 10;
-                    }
-                }
-            } else if (operation == 2 || operation == 4 || operation == 11) {
-                h.TipoDocForn2 = 11;
-            }
-            h.ScaricatoMag = 0;
-            for (int q = 0; q < 33; ++q)
-                h.DOMANDE3[size_t(q)] = DocumentParameters.ExtraDataQuestion[size_t(q)];
-            switch (run.Parameters.ExtraDataMode) {
-            case 1: h.RISPOSTE3 = keptAnswers; break;
-            case 2: h.RISPOSTE3.fill(QString()); break;
-            default:
-                for (int q = 0; q < 33; ++q)
-                    h.RISPOSTE3[size_t(q)] = DocumentParameters.ExtraDataDefaultAnswer[size_t(q)];
-                if (run.Parameters.ExtraDataMode == 3 && archive) {
-                    archive->PElemtr = partyElement(archive, h.NOMECLIFATT);
-                    if (archive->PElemtr)
-                        FillAnswersFromParty(archive);
-                }
-                break;
-            }
-            if (transfer && answerRow > 0)
-                h.RISPOSTE3[size_t(answerRow - 1)] = reference;
-            CurrentDocumentKey.NumDocu = number;
-            CurrentDocumentKey.NUMRECTEST = kNoDocumentRecord;
-            CurrentDocumentKey.NUMRECDETT3 = kNoDocumentRecord;
-            if (o.Grouping && destDecided) {
-                h.DestMercNom = destName;
-                h.DestMercInd = destAddress;
-                h.DestMercCit = destTown;
-            }
-            DetachRowBomLinks(true);
-            DuplicateRowBomsOfCopiedDocument();
-        }
+        if (isNew)
+            FillNewTargetHeader(run, f, t, number, date, answerRow);
 
         // 8-9.
-        if (run.Parameters.MergeEqualArticles && mode != 1)
+        if (run.Parameters.MergeEqualArticles && t.mode != 1)
             MergeDocumentRowsByArticle(true, false, GroupArticlesCodeLength);
         RecomputeDocumentTotals();
         SetTargetContext(run);
         CurrentDocumentNumber = number;
         if (o.SamePaymentCode)
-            h.COPASC9 = payment;
+            h.COPASC9 = t.payment;
 
         // 10. The e-invoice flag of a new transferred target.
-        if (isNew && transfer) {
+        if (isNew && f.transfer) {
             const int init = DocumentParameters.ElectronicFlagInit;
             if (init == 1 || init == 3)
                 h.FatturaPaOk = true;
             else if (init == 0)
-                h.FatturaPaOk = GetElementPredefinedValueTrim(archive, partyElement(archive, h.NOMECLIFATT), 48)
+                h.FatturaPaOk = GetElementPredefinedValueTrim(f.archive, partyElement(f.archive, h.NOMECLIFATT), 48)
                                     .startsWith(u'S', Qt::CaseInsensitive);
         }
 
         // 11-13.
         NoteZeroPriceDocument(run);
-        if (isNew && !transfer) {
+        if (isNew && !f.transfer) {
             const QString numberText = GetDocumentNumberText();
             const QString dateText = FormatDateText(h.DGG, h.DMM, h.DAA);
             for (int q = 0; q < 33; ++q) {
@@ -714,23 +758,23 @@ bool BuildTransferTargets(TransferRun& run)
                     h.RISPOSTE3[size_t(q)] = expanded;
             }
         }
-        const bool partial = transfer && DeleteMarkedRows(true, false);
+        const bool partial = f.transfer && DeleteMarkedRows(true, false);
 
         // An invoice made from one delivery note would otherwise have no instalments, and so no
         // due dates when it is posted: they are split from its total here, as its editor would.
-        if (transfer && IsInvoiceTargetOperation(operation) && IsBlank(h.sScadDoc) && !h.BloccaScadOk)
+        if (f.transfer && IsInvoiceTargetOperation(f.operation) && IsBlank(h.sScadDoc) && !h.BloccaScadOk)
             h.sScadDoc = BuildInstalmentsText(h.DGG, h.DMM, h.DAA, h.COPASC9, h.TOT_FATTURA);
 
         // 14. The save, which another station may move to the next free number. The record comes
         // first: what a kill leaves is completed or taken back at the next transfer.
-        TransferPass pass = plannedPass(TransferSourceKind(operation), number);
-        pass.marks = marked;
+        TransferPass pass = plannedPass(TransferSourceKind(f.operation), number);
+        pass.marks = t.marked;
         pass.committedRole = committedRole;
         pass.committed = std::move(committed);
         DocumentPostingRecord record;
         bool recorded = false;
         const bool saved = saveTarget(record, pass, isNew, recorded);
-        WarnCustomerWithoutTaxId(checkTaxId);
+        WarnCustomerWithoutTaxId(f.checkTaxId);
         const int savedNumber = CurrentDocumentNumber;
         if (saved && savedNumber > run.LastGenerated) {
             if (run.FirstGenerated == run.LastGenerated)
@@ -740,7 +784,7 @@ bool BuildTransferTargets(TransferRun& run)
 
         // 15.
         FreeDetailRows();
-        if (h.COPASC9 != kNoPaymentTermsCode && sources > 1)
+        if (h.COPASC9 != kNoPaymentTermsCode && t.sources > 1)
             AddToTransferList(run.InstalmentsList);
         if (o.OpenAfterCreation)
             AddToTransferList(run.OpenList);

@@ -340,385 +340,393 @@ void TFormMfat3::buildPages()
         PageControl1->addTab(TabSheets[i], captions[i]);
     }
 
-    // Totali.
-    {
-        auto* page = new QHBoxLayout(TabSheets[kPageTotali]);
-        auto* values = new QGridLayout;
-        auto row = [&](int r, int c, QLabel*& caption, QLabel*& value, const QString& text) {
-            caption = new QLabel(text);
-            value = valueLabel();
-            values->addWidget(caption, r, c);
-            values->addWidget(value, r, c + 1);
-        };
-        row(0, 0, Label_Giac, Label_GiacV, QStringLiteral("Giacenza"));
-        row(1, 0, Label_Restano, Label_RestanoV, QStringLiteral("Restano"));
-        row(2, 0, Label_ScMin, Label_ScMinV, QStringLiteral("Scorta Minima"));
-        row(0, 2, Label_Prezzo, Label_PrezzoV, QStringLiteral("Prezzo di vendita"));
-        row(1, 2, Label_PrzSc, Label_PrzScV, QStringLiteral("Prezzo scontato"));
-        row(0, 4, Label_Imp, Label_ImpV, QStringLiteral("Imponibile"));
-        row(1, 4, Label_Iva, Label_IvaV, QStringLiteral("IVA"));
-        row(2, 4, Label_Tot, Label_TotV, QStringLiteral("Totale"));
-        Label_Mag = new QLabel(QStringLiteral("Mag."));
-        values->addWidget(Label_Mag, 3, 0);
-        for (int i = 0; i < 3; ++i) {
-            WarehouseLabels[i] = new QLabel;
-            values->addWidget(WarehouseLabels[i], 3, 1 + i);
-        }
-        row(0, 6, Label_Esente, Label_EsenteV, QStringLiteral("Esente"));
-        row(1, 6, Label_Sconto, Label_ScontoV, QStringLiteral("Sconto"));
-        Label_RitAcc = new QLabel;
-        values->addWidget(Label_RitAcc, 2, 6, 1, 2);
-        Label_PesoQta = new QLabel;
-        values->addWidget(Label_PesoQta, 3, 4, 1, 4);
-        Label_Info1 = new QLabel;
-        Label_Info2 = new QLabel;
-        values->addWidget(Label_Info1, 4, 0, 1, 8);
-        values->addWidget(Label_Info2, 5, 0, 1, 8);
-        auto* options = new QHBoxLayout;
-        CheckBox_Nasc = new QCheckBox(QStringLiteral("Nascondi dati"));
-        CheckBox_Foto = new QCheckBox(QStringLiteral("Foto"));
-        CheckBox_Colori = new QCheckBox(QStringLiteral("Colori"));
-        CheckBox_Sottosc = new QCheckBox(QStringLiteral("Sottoscorta"));
-        CheckBox_Iva = new QCheckBox(QStringLiteral("IVA"));
-        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Foto, CheckBox_Colori, CheckBox_Sottosc, CheckBox_Iva})
-            options->addWidget(b);
-        options->addStretch(1);
-        values->addLayout(options, 6, 0, 1, 8);
-        Label_Equaz = new QLabel;
-        Label_Fido = new QLabel;
-        values->addWidget(Label_Equaz, 7, 0, 1, 8);
-        values->addWidget(Label_Fido, 8, 0, 1, 8);
-        values->setRowStretch(9, 1);
-        page->addLayout(values, 1);
-
-        GroupBox_Analisi = new QGroupBox(QStringLiteral(" Per l'analisi dei dati "));
-        auto* analysis = new QGridLayout(GroupBox_Analisi);
-        for (int i = 0; i < 4; ++i) {
-            CategoryLabels[i] = new QLabel;
-            CategoryCombos[i] = new QComboBox;
-            analysis->addWidget(CategoryLabels[i], i, 0);
-            analysis->addWidget(CategoryCombos[i], i, 1);
-        }
-        Button_Azzera = new QPushButton(QStringLiteral("Azzera"));
-        analysis->addWidget(Button_Azzera, 4, 1);
-        page->addWidget(GroupBox_Analisi);
-        PhotoFrame = new QLabel;
-        PhotoFrame->setFrameShape(QFrame::Box);
-        page->addWidget(PhotoFrame);
-
-        connect(CheckBox_Foto, &QCheckBox::clicked, this, [] { ApplyPhotoOption(true); });
-        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc,
-                                                                           CheckBox_Iva, Button_Azzera})
-            awaiting(b);
-    }
-
-    // Info.
-    {
-        auto* page = new QGridLayout(TabSheets[kPageInfo]);
-        Label_Listini = new QLabel;
-        Label_Costi = new QLabel;
-        Label_Fornitori = new QLabel;
-        Label_InfoNota = new QLabel;
-        Button_Listino = new QPushButton(QStringLiteral("Listino applicato"));
-        page->addWidget(Label_Listini, 0, 0);
-        page->addWidget(Label_Costi, 1, 0);
-        page->addWidget(Label_Fornitori, 2, 0);
-        page->addWidget(Label_InfoNota, 3, 0);
-        page->addWidget(Button_Listino, 0, 1);
-        page->setRowStretch(4, 1);
-        awaiting(Button_Listino);
-    }
-
-    // Vari. Its boxes side by side are wider than a narrow form: they go on to a further line, and
-    // scroll down when the page is low, instead of squeezing onto each other.
-    {
-        auto* holder = new QVBoxLayout(TabSheets[kPageVari]);
-        holder->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        auto* content = new QWidget;
-        scroll->setWidget(content);
-        holder->addWidget(scroll);
-        auto* page = new QHBoxLayout;
-        GroupBox_Totali = new QGroupBox(QStringLiteral(" Totali "));
-        auto* totals = new QGridLayout(GroupBox_Totali);
-        Edit5_imp = new QLineEdit;
-        Edit6_iva = new QLineEdit;
-        Edit7_tot = new QLineEdit;
-        totals->addWidget(new QLabel(QStringLiteral("Imp.")), 0, 0);
-        totals->addWidget(Edit5_imp, 0, 1);
-        totals->addWidget(new QLabel(QStringLiteral("IVA")), 1, 0);
-        totals->addWidget(Edit6_iva, 1, 1);
-        totals->addWidget(new QLabel(QStringLiteral("Tot.")), 2, 0);
-        totals->addWidget(Edit7_tot, 2, 1);
-        CheckBox_BlcTot = new QCheckBox(QStringLiteral("Blocca i Totali"));
-        CheckBox_Cent = new QCheckBox(QStringLiteral("+0.01 su IVA"));
-        totals->addWidget(CheckBox_BlcTot, 3, 0, 1, 2);
-        totals->addWidget(CheckBox_Cent, 4, 0, 1, 2);
-        page->addWidget(GroupBox_Totali);
-        awaiting(CheckBox_BlcTot);
-        awaiting(CheckBox_Cent);
-
-        auto* roundings = new QGroupBox(QStringLiteral(" Arrotondamento sui diversi imponibili "));
-        auto* roundingLayout = new QGridLayout(roundings);
-        JvSg_Arrot = new QTableWidget(3, 5);
-        JvSg_Arrot->horizontalHeader()->hide();
-        JvSg_Arrot->verticalHeader()->hide();
-        JvSg_Arrot->setMaximumHeight(84);
-        JvSg_Arrot->setColumnWidth(0, 72);
-        for (int c = 1; c < 5; ++c)
-            JvSg_Arrot->setColumnWidth(c, 64);
-        roundingLayout->addWidget(JvSg_Arrot, 0, 0, 1, 2);
-        Label_ArrtoTot = new QLabel(QStringLiteral("sul totale documento"));
-        Edit_ArrtoTot = new QLineEdit;
-        Edit_ArrtoTot->setMaximumWidth(90);
-        roundingLayout->addWidget(Label_ArrtoTot, 1, 0);
-        roundingLayout->addWidget(Edit_ArrtoTot, 1, 1);
-        Label_Converti = new QLabel(QStringLiteral("Converti"));
-        SpeedButton1 = new QToolButton;
-        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-        SpeedButton1->setText(QStringLiteral("Lire"));
-        SpeedButton1->setToolTip(QStringLiteral("Converte gli importi in Lire"));
-        SpeedButton2 = new QToolButton;
-        SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-        SpeedButton2->setText(QStringLiteral("Euro"));
-        SpeedButton2->setToolTip(QStringLiteral("Converte gli importi in Euro"));
-        auto* conversion = new QHBoxLayout;
-        conversion->addWidget(SpeedButton1);
-        conversion->addWidget(SpeedButton2);
-        conversion->addStretch(1);
-        roundingLayout->addWidget(Label_Converti, 2, 0);
-        roundingLayout->addLayout(conversion, 2, 1);
-        for (QWidget* w : {static_cast<QWidget*>(Label_Converti), static_cast<QWidget*>(SpeedButton1),
-                           static_cast<QWidget*>(SpeedButton2)})
-            w->hide();
-        page->addWidget(roundings);
-        connect(Edit_ArrtoTot, &QLineEdit::editingFinished, this, [] { ApplyVatRoundings(); });
-        connect(JvSg_Arrot, &QTableWidget::cellChanged, this, [this](int row, int) {
-            if (row == 2 && JvSg_Arrot->isVisible())
-                ApplyVatRoundings();
-        });
-
-        GroupBox_Altri = new QGroupBox(QStringLiteral(" Altri ... "));
-        auto* other = new QGridLayout(GroupBox_Altri);
-        Label_Contab = new QLabel(QStringLiteral("Durante la contabilizzazione aggiornare:"));
-        CheckBox_Mag = new QCheckBox(QStringLiteral("Magazzino"));
-        CheckBox_EstC = new QCheckBox(QStringLiteral("Estratto Conto"));
-        CheckBox_Pnota = new QCheckBox(QStringLiteral("Prima nota contabile"));
-        CheckBox_Scad = new QCheckBox(QStringLiteral("Scadenze"));
-        CheckBox_ConfContab = new QCheckBox(QStringLiteral("Chiedi conferma prima della contabilizzazione"));
-        other->addWidget(Label_Contab, 0, 0, 1, 4);
-        other->addWidget(CheckBox_Mag, 1, 0);
-        other->addWidget(CheckBox_EstC, 1, 1);
-        other->addWidget(CheckBox_Pnota, 1, 2);
-        other->addWidget(CheckBox_Scad, 1, 3);
-        other->addWidget(CheckBox_ConfContab, 2, 0, 1, 4);
-        Label_Pagato = new QLabel;
-        Label_Il = new QLabel(QStringLiteral(" il "));
-        DateTimePicker_Pag = new QDateEdit;
-        DateTimePicker_Pag->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        other->addWidget(Label_Pagato, 3, 0, 1, 2);
-        other->addWidget(Label_Il, 3, 2);
-        other->addWidget(DateTimePicker_Pag, 3, 3);
-        SpinEdit_Pos = new QSpinBox;
-        SpinEdit_Pos->setRange(1, 100);
-        Button_Collega = new QPushButton(QStringLiteral("Collega"));
-        Button_Scollega = new QPushButton(QStringLiteral("Scollega"));
-        Button_VisFile = new QPushButton(QStringLiteral("Visualizza"));
-        Button_DocPdf = new QPushButton(QStringLiteral("Doc.PDF"));
-        Label_FileColl = new QLabel(QStringLiteral("File Collegato al Documento"));
-        Label_PdfPrec = new QLabel(QStringLiteral("Pdf Creato in Precedenza"));
-        Label_DocColl = new QLabel;
-        other->addWidget(SpinEdit_Pos, 4, 0);
-        other->addWidget(Button_Collega, 4, 1);
-        other->addWidget(Button_Scollega, 4, 2);
-        other->addWidget(Button_VisFile, 4, 3);
-        other->addWidget(Label_FileColl, 5, 0, 1, 2);
-        other->addWidget(Button_DocPdf, 5, 3);
-        other->addWidget(Label_PdfPrec, 5, 2);
-        other->addWidget(Label_DocColl, 6, 0, 1, 4);
-        other->setRowStretch(7, 1);
-        page->addWidget(GroupBox_Altri, 1);
-        awaiting(CheckBox_ConfContab);
-        connect(SpinEdit_Pos, &QSpinBox::valueChanged, this, [] { UpdateLinkedFileButtons(); });
-        connect(Button_Collega, &QPushButton::clicked, this, [] { AttachLinkedFile(); });
-        connect(Button_Scollega, &QPushButton::clicked, this, [] { DeleteLinkedFile(); });
-        connect(Button_VisFile, &QPushButton::clicked, this,
-                [this] { OpenFileWithShell(BuildLinkedFilePath(SpinEdit_Pos->value())); });
-        connect(Button_DocPdf, &QPushButton::clicked, this, [] { OpenFileWithShell(BuildDocumentPdfPath()); });
-
-        GroupBox_Date = new QGroupBox(QStringLiteral(" Date "));
-        auto* dates = new QGridLayout(GroupBox_Date);
-        Label_Data1 = new QLabel(QStringLiteral("Data di Registrazione"));
-        Label_DataComp = new QLabel(QStringLiteral("Data di Competenza"));
-        DateTimePicker1 = new QDateEdit;
-        DateTimePicker2 = new QDateEdit;
-        for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
-            d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        Button_Data1 = new QPushButton(QStringLiteral("="));
-        Button_Data2 = new QPushButton(QStringLiteral("="));
-        Button_Data1->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
-        Button_Data2->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
-        dates->addWidget(Label_Data1, 0, 0, 1, 2);
-        dates->addWidget(DateTimePicker1, 1, 0);
-        dates->addWidget(Button_Data1, 1, 1);
-        dates->addWidget(Label_DataComp, 2, 0, 1, 2);
-        dates->addWidget(DateTimePicker2, 3, 0);
-        dates->addWidget(Button_Data2, 3, 1);
-        dates->setRowStretch(4, 1);
-        page->addWidget(GroupBox_Date);
-        content->setLayout(FlowRowOf(page, 4));
-        for (QPushButton* b : {Button_Data1, Button_Data2}) {
-            NarrowButton(b);
-            awaiting(b);
-        }
-    }
-
-    // Riepilogo.
-    {
-        auto* page = new QGridLayout(TabSheets[kPageRiepilogo]);
-        const char* const captions[kSummaryItemCount] = {
-            "Imponibile", "Contributi", "Sommano", "IVA", "Esente", "Totale doc.", "Ritenuta d’acconto",
-            "Da Pagare", "Trasporto", "Spese Varie", "Bolli", "Lordo", "Sconto", "Netto", "Merce"};
-        // Three blocks of five amounts side by side, the VAT rows in a fourth.
-        for (int i = 0; i < kSummaryItemCount; ++i) {
-            SummaryCaptions[i] = new QLabel(QString::fromUtf8(captions[i]));
-            SummaryValues[i] = valueLabel();
-            page->addWidget(SummaryCaptions[i], i % 5, 2 * (i / 5));
-            page->addWidget(SummaryValues[i], i % 5, 2 * (i / 5) + 1);
-        }
-        page->addWidget(new QLabel(QStringLiteral("IVA %")), 0, 6);
-        page->addWidget(new QLabel(QStringLiteral("Imponibile")), 0, 7);
-        page->addWidget(new QLabel(QStringLiteral("Imposta")), 0, 8);
-        for (int b = 0; b < 4; ++b) {
-            for (int c = 0; c < 3; ++c) {
-                SummaryVatRows[b][c] = c == 0 ? new QLabel : valueLabel();
-                page->addWidget(SummaryVatRows[b][c], b + 1, 6 + c);
-            }
-        }
-        page->setRowStretch(5, 1);
-    }
-
-    // Prima Nota.
-    {
-        auto* page = new QVBoxLayout(TabSheets[kPagePrimaNota]);
-        Panel_PrimaNota = new QWidget;
-        auto* frame = new QVBoxLayout(Panel_PrimaNota);
-        frame->setContentsMargins(0, 0, 0, 0);
-        FrameDatPnco1 = new TFrameDatPnco;
-        frame->addWidget(FrameDatPnco1);
-        page->addWidget(Panel_PrimaNota);
-        page->addStretch(1);
-    }
-
-    // Scadenze.
-    {
-        auto* page = new QGridLayout(TabSheets[kPageScadenze]);
-        JvSg_scad = new QTableWidget(2, 4);
-        JvSg_scad->horizontalHeader()->hide();
-        JvSg_scad->verticalHeader()->hide();
-        Edit1 = new QLineEdit;
-        Edit1->setMaximumWidth(80);
-        ComboBox_CalcScad = new QComboBox;
-        ComboBox_CalcScad->addItems({QStringLiteral("automatico"), QStringLiteral("manuale")});
-        Button_CalcScad = new QPushButton(QStringLiteral("Calcola"));
-        CheckBox_IvaPrimaRata = new QCheckBox(QStringLiteral("Inserire tutta l’imposta sulla prima rata"));
-        GroupBox_ImpScad = new QGroupBox(QStringLiteral(" Importi scadenze "));
-        auto* amounts = new QVBoxLayout(GroupBox_ImpScad);
-        amounts->addWidget(JvSg_scad);
-        Label_Scadenzario = new QLabel(QStringLiteral("Scadenzario"));
-        Label_Registro = new QLabel;
-        SpinEdit5 = new QSpinBox;
-        SpinEdit5->setRange(1, 9999);
-        SpinEdit5->setValue(2);
-        SpinEdit5->hide();
-        page->addWidget(new QLabel(QStringLiteral("Pagamento")), 0, 0);
-        page->addWidget(Edit1, 0, 1);
-        page->addWidget(ComboBox_CalcScad, 0, 2);
-        page->addWidget(Button_CalcScad, 0, 3);
-        page->addWidget(Label_Scadenzario, 0, 4);
-        page->addWidget(Label_Registro, 0, 5);
-        page->addWidget(SpinEdit5, 0, 6);
-        page->setColumnStretch(5, 1);
-        page->addWidget(GroupBox_ImpScad, 1, 0, 1, 7);
-        page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 4);
-        CheckBox_BloccaScad = new QCheckBox(QStringLiteral("Blocca il ricalcolo delle scadenze"));
-        page->addWidget(CheckBox_BloccaScad, 2, 4, 1, 3);
-        Label_EquazScad = new QLabel;
-        page->addWidget(Label_EquazScad, 3, 0, 1, 7);
-        JvSg_scad->setRowCount(kInstalmentGridRows);
-        SetGridCellText(JvSg_scad, 0, 0, QStringLiteral("Rata"));
-        SetGridCellText(JvSg_scad, 0, 2, QStringLiteral("Data"));
-        SetGridCellText(JvSg_scad, 0, 3, QStringLiteral("Importo"));
-        connect(SpinEdit5, &QSpinBox::valueChanged, this, [this] { SpinEdit5Change(); });
-        connect(ComboBox_CalcScad, &QComboBox::currentIndexChanged, this, [](int index) {
-            DetailFormState.InstalmentsManual = index == 1;
-            UpdateOptionalCommands();
-            ComputeInstalments(true, false);
-        });
-        connect(Edit1, &QLineEdit::editingFinished, this, [] {
-            UpdateOptionalCommands();
-            UpdateFirstInstalmentVatOption();
-            ComputeInstalments(true, false);
-        });
-        connect(Button_CalcScad, &QPushButton::clicked, this, [] { ComputeInstalments(true, true); });
-        connect(CheckBox_IvaPrimaRata, &QCheckBox::clicked, this, [] { ComputeInstalments(false, false); });
-        connect(CheckBox_BloccaScad, &QCheckBox::clicked, this, [] { ComputeInstalments(true, false); });
-    }
-
-    // Parametri.
-    {
-        auto* page = new QHBoxLayout(TabSheets[kPageParametri]);
-        auto* options = new QGridLayout;
-        CheckBox_RicCod = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice prodotto"));
-        CheckBox_AggQta = new QCheckBox(QStringLiteral("Nella sostituzione aggiorna Q.tà e Sc%"));
-        CheckBox_RicDes = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "));
-        CheckBox_InsNvo = new QCheckBox(QStringLiteral("Inserisci un nuovo Articolo se il codice digitato non esiste"));
-        CheckBox_Rip = new QCheckBox(QStringLiteral("Riporta in insererimento sul ..."));
-        CheckBox_RipArt = new QCheckBox(QStringLiteral("codice"));
-        CheckBox_RipBar = new QCheckBox(QStringLiteral("a barre"));
-        CheckBox_Rip->setChecked(true);
-        CheckBox_Msc = new QCheckBox(QStringLiteral("Trasforma in maiuscolo codice e descrizione digitata"));
-        CheckBox_RicQm0 = new QCheckBox(QStringLiteral("Ricerca solo i prodotti con quantità > 0"));
-        CheckBox_ModImp = new QCheckBox(QStringLiteral("Quando si modifica l'importo ricalcolare ... "));
-        RadioButton_Sconto = new QRadioButton(QStringLiteral("lo Sconto"));
-        RadioButton_Prezzo = new QRadioButton(QStringLiteral("il Prezzo"));
-        RadioButton_Sconto->setChecked(true);
-        CheckBox_CalTot = new QCheckBox(QStringLiteral("Calcola il totale complessivo che si avrà nella stampa"));
-        auto* insertGroup = new QWidget;
-        auto* insertRow = new QHBoxLayout(insertGroup);
-        insertRow->setContentsMargins(20, 0, 0, 0);
-        insertRow->addWidget(CheckBox_Rip);
-        insertRow->addWidget(CheckBox_RipArt);
-        insertRow->addWidget(CheckBox_RipBar);
-        auto* amountGroup = new QWidget;
-        auto* amountRow = new QHBoxLayout(amountGroup);
-        amountRow->setContentsMargins(20, 0, 0, 0);
-        amountRow->addWidget(RadioButton_Sconto);
-        amountRow->addWidget(RadioButton_Prezzo);
-        int r = 0;
-        for (QWidget* w : {static_cast<QWidget*>(CheckBox_RicCod), static_cast<QWidget*>(CheckBox_AggQta),
-                           static_cast<QWidget*>(CheckBox_RicDes), static_cast<QWidget*>(CheckBox_InsNvo),
-                           insertGroup, static_cast<QWidget*>(CheckBox_Msc),
-                           static_cast<QWidget*>(CheckBox_RicQm0), static_cast<QWidget*>(CheckBox_ModImp),
-                           amountGroup, static_cast<QWidget*>(CheckBox_CalTot)})
-            options->addWidget(w, r++, 0);
-        options->setRowStretch(r, 1);
-        page->addLayout(options);
-        RichEdit_Help = new QTextEdit;
-        RichEdit_Help->setReadOnly(true);
-        page->addWidget(RichEdit_Help, 1);
-        for (QCheckBox* b : {CheckBox_InsNvo, CheckBox_ModImp})
-            connect(b, &QCheckBox::clicked, this, [] { UpdateOptionDependentControls(); });
-        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-                 CheckBox_RicCod, CheckBox_AggQta, CheckBox_RicDes, CheckBox_Msc, CheckBox_RicQm0,
-                 CheckBox_Rip, CheckBox_RipArt, CheckBox_RipBar, RadioButton_Sconto, RadioButton_Prezzo})
-            connect(b, &QAbstractButton::toggled, this, [] {});
-    }
-
+    buildTotalsPage();
+    buildInfoPage();
+    buildVariousPage();
+    buildSummaryPage();
+    buildJournalPage();
+    buildInstalmentsPage();
+    buildOptionsPage();
     buildKeypad(TabSheets[kPageTouch]);
     buildKeyboard(TabSheets[kPageTastiera]);
+}
+
+void TFormMfat3::buildTotalsPage()
+{
+    auto* page = new QHBoxLayout(TabSheets[kPageTotali]);
+    auto* values = new QGridLayout;
+    auto row = [&](int r, int c, QLabel*& caption, QLabel*& value, const QString& text) {
+        caption = new QLabel(text);
+        value = valueLabel();
+        values->addWidget(caption, r, c);
+        values->addWidget(value, r, c + 1);
+    };
+    row(0, 0, Label_Giac, Label_GiacV, QStringLiteral("Giacenza"));
+    row(1, 0, Label_Restano, Label_RestanoV, QStringLiteral("Restano"));
+    row(2, 0, Label_ScMin, Label_ScMinV, QStringLiteral("Scorta Minima"));
+    row(0, 2, Label_Prezzo, Label_PrezzoV, QStringLiteral("Prezzo di vendita"));
+    row(1, 2, Label_PrzSc, Label_PrzScV, QStringLiteral("Prezzo scontato"));
+    row(0, 4, Label_Imp, Label_ImpV, QStringLiteral("Imponibile"));
+    row(1, 4, Label_Iva, Label_IvaV, QStringLiteral("IVA"));
+    row(2, 4, Label_Tot, Label_TotV, QStringLiteral("Totale"));
+    Label_Mag = new QLabel(QStringLiteral("Mag."));
+    values->addWidget(Label_Mag, 3, 0);
+    for (int i = 0; i < 3; ++i) {
+        WarehouseLabels[i] = new QLabel;
+        values->addWidget(WarehouseLabels[i], 3, 1 + i);
+    }
+    row(0, 6, Label_Esente, Label_EsenteV, QStringLiteral("Esente"));
+    row(1, 6, Label_Sconto, Label_ScontoV, QStringLiteral("Sconto"));
+    Label_RitAcc = new QLabel;
+    values->addWidget(Label_RitAcc, 2, 6, 1, 2);
+    Label_PesoQta = new QLabel;
+    values->addWidget(Label_PesoQta, 3, 4, 1, 4);
+    Label_Info1 = new QLabel;
+    Label_Info2 = new QLabel;
+    values->addWidget(Label_Info1, 4, 0, 1, 8);
+    values->addWidget(Label_Info2, 5, 0, 1, 8);
+    auto* options = new QHBoxLayout;
+    CheckBox_Nasc = new QCheckBox(QStringLiteral("Nascondi dati"));
+    CheckBox_Foto = new QCheckBox(QStringLiteral("Foto"));
+    CheckBox_Colori = new QCheckBox(QStringLiteral("Colori"));
+    CheckBox_Sottosc = new QCheckBox(QStringLiteral("Sottoscorta"));
+    CheckBox_Iva = new QCheckBox(QStringLiteral("IVA"));
+    for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Foto, CheckBox_Colori, CheckBox_Sottosc, CheckBox_Iva})
+        options->addWidget(b);
+    options->addStretch(1);
+    values->addLayout(options, 6, 0, 1, 8);
+    Label_Equaz = new QLabel;
+    Label_Fido = new QLabel;
+    values->addWidget(Label_Equaz, 7, 0, 1, 8);
+    values->addWidget(Label_Fido, 8, 0, 1, 8);
+    values->setRowStretch(9, 1);
+    page->addLayout(values, 1);
+
+    GroupBox_Analisi = new QGroupBox(QStringLiteral(" Per l'analisi dei dati "));
+    auto* analysis = new QGridLayout(GroupBox_Analisi);
+    for (int i = 0; i < 4; ++i) {
+        CategoryLabels[i] = new QLabel;
+        CategoryCombos[i] = new QComboBox;
+        analysis->addWidget(CategoryLabels[i], i, 0);
+        analysis->addWidget(CategoryCombos[i], i, 1);
+    }
+    Button_Azzera = new QPushButton(QStringLiteral("Azzera"));
+    analysis->addWidget(Button_Azzera, 4, 1);
+    page->addWidget(GroupBox_Analisi);
+    PhotoFrame = new QLabel;
+    PhotoFrame->setFrameShape(QFrame::Box);
+    page->addWidget(PhotoFrame);
+
+    connect(CheckBox_Foto, &QCheckBox::clicked, this, [] { ApplyPhotoOption(true); });
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc,
+                                                                       CheckBox_Iva, Button_Azzera})
+        awaiting(b);
+}
+
+void TFormMfat3::buildInfoPage()
+{
+    auto* page = new QGridLayout(TabSheets[kPageInfo]);
+    Label_Listini = new QLabel;
+    Label_Costi = new QLabel;
+    Label_Fornitori = new QLabel;
+    Label_InfoNota = new QLabel;
+    Button_Listino = new QPushButton(QStringLiteral("Listino applicato"));
+    page->addWidget(Label_Listini, 0, 0);
+    page->addWidget(Label_Costi, 1, 0);
+    page->addWidget(Label_Fornitori, 2, 0);
+    page->addWidget(Label_InfoNota, 3, 0);
+    page->addWidget(Button_Listino, 0, 1);
+    page->setRowStretch(4, 1);
+    awaiting(Button_Listino);
+}
+
+// Vari. Its boxes side by side are wider than a narrow form: they go on to a further line, and
+// scroll down when the page is low, instead of squeezing onto each other.
+void TFormMfat3::buildVariousPage()
+{
+    auto* holder = new QVBoxLayout(TabSheets[kPageVari]);
+    holder->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    holder->addWidget(scroll);
+    auto* page = new QHBoxLayout;
+    GroupBox_Totali = new QGroupBox(QStringLiteral(" Totali "));
+    auto* totals = new QGridLayout(GroupBox_Totali);
+    Edit5_imp = new QLineEdit;
+    Edit6_iva = new QLineEdit;
+    Edit7_tot = new QLineEdit;
+    totals->addWidget(new QLabel(QStringLiteral("Imp.")), 0, 0);
+    totals->addWidget(Edit5_imp, 0, 1);
+    totals->addWidget(new QLabel(QStringLiteral("IVA")), 1, 0);
+    totals->addWidget(Edit6_iva, 1, 1);
+    totals->addWidget(new QLabel(QStringLiteral("Tot.")), 2, 0);
+    totals->addWidget(Edit7_tot, 2, 1);
+    CheckBox_BlcTot = new QCheckBox(QStringLiteral("Blocca i Totali"));
+    CheckBox_Cent = new QCheckBox(QStringLiteral("+0.01 su IVA"));
+    totals->addWidget(CheckBox_BlcTot, 3, 0, 1, 2);
+    totals->addWidget(CheckBox_Cent, 4, 0, 1, 2);
+    page->addWidget(GroupBox_Totali);
+    awaiting(CheckBox_BlcTot);
+    awaiting(CheckBox_Cent);
+
+    auto* roundings = new QGroupBox(QStringLiteral(" Arrotondamento sui diversi imponibili "));
+    auto* roundingLayout = new QGridLayout(roundings);
+    JvSg_Arrot = new QTableWidget(3, 5);
+    JvSg_Arrot->horizontalHeader()->hide();
+    JvSg_Arrot->verticalHeader()->hide();
+    JvSg_Arrot->setMaximumHeight(84);
+    JvSg_Arrot->setColumnWidth(0, 72);
+    for (int c = 1; c < 5; ++c)
+        JvSg_Arrot->setColumnWidth(c, 64);
+    roundingLayout->addWidget(JvSg_Arrot, 0, 0, 1, 2);
+    Label_ArrtoTot = new QLabel(QStringLiteral("sul totale documento"));
+    Edit_ArrtoTot = new QLineEdit;
+    Edit_ArrtoTot->setMaximumWidth(90);
+    roundingLayout->addWidget(Label_ArrtoTot, 1, 0);
+    roundingLayout->addWidget(Edit_ArrtoTot, 1, 1);
+    Label_Converti = new QLabel(QStringLiteral("Converti"));
+    SpeedButton1 = new QToolButton;
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Lire"));
+    SpeedButton1->setToolTip(QStringLiteral("Converte gli importi in Lire"));
+    SpeedButton2 = new QToolButton;
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("Euro"));
+    SpeedButton2->setToolTip(QStringLiteral("Converte gli importi in Euro"));
+    auto* conversion = new QHBoxLayout;
+    conversion->addWidget(SpeedButton1);
+    conversion->addWidget(SpeedButton2);
+    conversion->addStretch(1);
+    roundingLayout->addWidget(Label_Converti, 2, 0);
+    roundingLayout->addLayout(conversion, 2, 1);
+    for (QWidget* w : {static_cast<QWidget*>(Label_Converti), static_cast<QWidget*>(SpeedButton1),
+                       static_cast<QWidget*>(SpeedButton2)})
+        w->hide();
+    page->addWidget(roundings);
+    connect(Edit_ArrtoTot, &QLineEdit::editingFinished, this, [] { ApplyVatRoundings(); });
+    connect(JvSg_Arrot, &QTableWidget::cellChanged, this, [this](int row, int) {
+        if (row == 2 && JvSg_Arrot->isVisible())
+            ApplyVatRoundings();
+    });
+
+    GroupBox_Altri = new QGroupBox(QStringLiteral(" Altri ... "));
+    auto* other = new QGridLayout(GroupBox_Altri);
+    Label_Contab = new QLabel(QStringLiteral("Durante la contabilizzazione aggiornare:"));
+    CheckBox_Mag = new QCheckBox(QStringLiteral("Magazzino"));
+    CheckBox_EstC = new QCheckBox(QStringLiteral("Estratto Conto"));
+    CheckBox_Pnota = new QCheckBox(QStringLiteral("Prima nota contabile"));
+    CheckBox_Scad = new QCheckBox(QStringLiteral("Scadenze"));
+    CheckBox_ConfContab = new QCheckBox(QStringLiteral("Chiedi conferma prima della contabilizzazione"));
+    other->addWidget(Label_Contab, 0, 0, 1, 4);
+    other->addWidget(CheckBox_Mag, 1, 0);
+    other->addWidget(CheckBox_EstC, 1, 1);
+    other->addWidget(CheckBox_Pnota, 1, 2);
+    other->addWidget(CheckBox_Scad, 1, 3);
+    other->addWidget(CheckBox_ConfContab, 2, 0, 1, 4);
+    Label_Pagato = new QLabel;
+    Label_Il = new QLabel(QStringLiteral(" il "));
+    DateTimePicker_Pag = new QDateEdit;
+    DateTimePicker_Pag->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    other->addWidget(Label_Pagato, 3, 0, 1, 2);
+    other->addWidget(Label_Il, 3, 2);
+    other->addWidget(DateTimePicker_Pag, 3, 3);
+    SpinEdit_Pos = new QSpinBox;
+    SpinEdit_Pos->setRange(1, 100);
+    Button_Collega = new QPushButton(QStringLiteral("Collega"));
+    Button_Scollega = new QPushButton(QStringLiteral("Scollega"));
+    Button_VisFile = new QPushButton(QStringLiteral("Visualizza"));
+    Button_DocPdf = new QPushButton(QStringLiteral("Doc.PDF"));
+    Label_FileColl = new QLabel(QStringLiteral("File Collegato al Documento"));
+    Label_PdfPrec = new QLabel(QStringLiteral("Pdf Creato in Precedenza"));
+    Label_DocColl = new QLabel;
+    other->addWidget(SpinEdit_Pos, 4, 0);
+    other->addWidget(Button_Collega, 4, 1);
+    other->addWidget(Button_Scollega, 4, 2);
+    other->addWidget(Button_VisFile, 4, 3);
+    other->addWidget(Label_FileColl, 5, 0, 1, 2);
+    other->addWidget(Button_DocPdf, 5, 3);
+    other->addWidget(Label_PdfPrec, 5, 2);
+    other->addWidget(Label_DocColl, 6, 0, 1, 4);
+    other->setRowStretch(7, 1);
+    page->addWidget(GroupBox_Altri, 1);
+    awaiting(CheckBox_ConfContab);
+    connect(SpinEdit_Pos, &QSpinBox::valueChanged, this, [] { UpdateLinkedFileButtons(); });
+    connect(Button_Collega, &QPushButton::clicked, this, [] { AttachLinkedFile(); });
+    connect(Button_Scollega, &QPushButton::clicked, this, [] { DeleteLinkedFile(); });
+    connect(Button_VisFile, &QPushButton::clicked, this,
+            [this] { OpenFileWithShell(BuildLinkedFilePath(SpinEdit_Pos->value())); });
+    connect(Button_DocPdf, &QPushButton::clicked, this, [] { OpenFileWithShell(BuildDocumentPdfPath()); });
+
+    GroupBox_Date = new QGroupBox(QStringLiteral(" Date "));
+    auto* dates = new QGridLayout(GroupBox_Date);
+    Label_Data1 = new QLabel(QStringLiteral("Data di Registrazione"));
+    Label_DataComp = new QLabel(QStringLiteral("Data di Competenza"));
+    DateTimePicker1 = new QDateEdit;
+    DateTimePicker2 = new QDateEdit;
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    Button_Data1 = new QPushButton(QStringLiteral("="));
+    Button_Data2 = new QPushButton(QStringLiteral("="));
+    Button_Data1->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
+    Button_Data2->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
+    dates->addWidget(Label_Data1, 0, 0, 1, 2);
+    dates->addWidget(DateTimePicker1, 1, 0);
+    dates->addWidget(Button_Data1, 1, 1);
+    dates->addWidget(Label_DataComp, 2, 0, 1, 2);
+    dates->addWidget(DateTimePicker2, 3, 0);
+    dates->addWidget(Button_Data2, 3, 1);
+    dates->setRowStretch(4, 1);
+    page->addWidget(GroupBox_Date);
+    content->setLayout(FlowRowOf(page, 4));
+    for (QPushButton* b : {Button_Data1, Button_Data2}) {
+        NarrowButton(b);
+        awaiting(b);
+    }
+}
+
+void TFormMfat3::buildSummaryPage()
+{
+    auto* page = new QGridLayout(TabSheets[kPageRiepilogo]);
+    const char* const captions[kSummaryItemCount] = {
+        "Imponibile", "Contributi", "Sommano", "IVA", "Esente", "Totale doc.", "Ritenuta d’acconto",
+        "Da Pagare", "Trasporto", "Spese Varie", "Bolli", "Lordo", "Sconto", "Netto", "Merce"};
+    // Three blocks of five amounts side by side, the VAT rows in a fourth.
+    for (int i = 0; i < kSummaryItemCount; ++i) {
+        SummaryCaptions[i] = new QLabel(QString::fromUtf8(captions[i]));
+        SummaryValues[i] = valueLabel();
+        page->addWidget(SummaryCaptions[i], i % 5, 2 * (i / 5));
+        page->addWidget(SummaryValues[i], i % 5, 2 * (i / 5) + 1);
+    }
+    page->addWidget(new QLabel(QStringLiteral("IVA %")), 0, 6);
+    page->addWidget(new QLabel(QStringLiteral("Imponibile")), 0, 7);
+    page->addWidget(new QLabel(QStringLiteral("Imposta")), 0, 8);
+    for (int b = 0; b < 4; ++b) {
+        for (int c = 0; c < 3; ++c) {
+            SummaryVatRows[b][c] = c == 0 ? new QLabel : valueLabel();
+            page->addWidget(SummaryVatRows[b][c], b + 1, 6 + c);
+        }
+    }
+    page->setRowStretch(5, 1);
+}
+
+void TFormMfat3::buildJournalPage()
+{
+    auto* page = new QVBoxLayout(TabSheets[kPagePrimaNota]);
+    Panel_PrimaNota = new QWidget;
+    auto* frame = new QVBoxLayout(Panel_PrimaNota);
+    frame->setContentsMargins(0, 0, 0, 0);
+    FrameDatPnco1 = new TFrameDatPnco;
+    frame->addWidget(FrameDatPnco1);
+    page->addWidget(Panel_PrimaNota);
+    page->addStretch(1);
+}
+
+void TFormMfat3::buildInstalmentsPage()
+{
+    auto* page = new QGridLayout(TabSheets[kPageScadenze]);
+    JvSg_scad = new QTableWidget(2, 4);
+    JvSg_scad->horizontalHeader()->hide();
+    JvSg_scad->verticalHeader()->hide();
+    Edit1 = new QLineEdit;
+    Edit1->setMaximumWidth(80);
+    ComboBox_CalcScad = new QComboBox;
+    ComboBox_CalcScad->addItems({QStringLiteral("automatico"), QStringLiteral("manuale")});
+    Button_CalcScad = new QPushButton(QStringLiteral("Calcola"));
+    CheckBox_IvaPrimaRata = new QCheckBox(QStringLiteral("Inserire tutta l’imposta sulla prima rata"));
+    GroupBox_ImpScad = new QGroupBox(QStringLiteral(" Importi scadenze "));
+    auto* amounts = new QVBoxLayout(GroupBox_ImpScad);
+    amounts->addWidget(JvSg_scad);
+    Label_Scadenzario = new QLabel(QStringLiteral("Scadenzario"));
+    Label_Registro = new QLabel;
+    SpinEdit5 = new QSpinBox;
+    SpinEdit5->setRange(1, 9999);
+    SpinEdit5->setValue(2);
+    SpinEdit5->hide();
+    page->addWidget(new QLabel(QStringLiteral("Pagamento")), 0, 0);
+    page->addWidget(Edit1, 0, 1);
+    page->addWidget(ComboBox_CalcScad, 0, 2);
+    page->addWidget(Button_CalcScad, 0, 3);
+    page->addWidget(Label_Scadenzario, 0, 4);
+    page->addWidget(Label_Registro, 0, 5);
+    page->addWidget(SpinEdit5, 0, 6);
+    page->setColumnStretch(5, 1);
+    page->addWidget(GroupBox_ImpScad, 1, 0, 1, 7);
+    page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 4);
+    CheckBox_BloccaScad = new QCheckBox(QStringLiteral("Blocca il ricalcolo delle scadenze"));
+    page->addWidget(CheckBox_BloccaScad, 2, 4, 1, 3);
+    Label_EquazScad = new QLabel;
+    page->addWidget(Label_EquazScad, 3, 0, 1, 7);
+    JvSg_scad->setRowCount(kInstalmentGridRows);
+    SetGridCellText(JvSg_scad, 0, 0, QStringLiteral("Rata"));
+    SetGridCellText(JvSg_scad, 0, 2, QStringLiteral("Data"));
+    SetGridCellText(JvSg_scad, 0, 3, QStringLiteral("Importo"));
+    connect(SpinEdit5, &QSpinBox::valueChanged, this, [this] { SpinEdit5Change(); });
+    connect(ComboBox_CalcScad, &QComboBox::currentIndexChanged, this, [](int index) {
+        DetailFormState.InstalmentsManual = index == 1;
+        UpdateOptionalCommands();
+        ComputeInstalments(true, false);
+    });
+    connect(Edit1, &QLineEdit::editingFinished, this, [] {
+        UpdateOptionalCommands();
+        UpdateFirstInstalmentVatOption();
+        ComputeInstalments(true, false);
+    });
+    connect(Button_CalcScad, &QPushButton::clicked, this, [] { ComputeInstalments(true, true); });
+    connect(CheckBox_IvaPrimaRata, &QCheckBox::clicked, this, [] { ComputeInstalments(false, false); });
+    connect(CheckBox_BloccaScad, &QCheckBox::clicked, this, [] { ComputeInstalments(true, false); });
+}
+
+void TFormMfat3::buildOptionsPage()
+{
+    auto* page = new QHBoxLayout(TabSheets[kPageParametri]);
+    auto* options = new QGridLayout;
+    CheckBox_RicCod = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice prodotto"));
+    CheckBox_AggQta = new QCheckBox(QStringLiteral("Nella sostituzione aggiorna Q.tà e Sc%"));
+    CheckBox_RicDes = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "));
+    CheckBox_InsNvo = new QCheckBox(QStringLiteral("Inserisci un nuovo Articolo se il codice digitato non esiste"));
+    CheckBox_Rip = new QCheckBox(QStringLiteral("Riporta in insererimento sul ..."));
+    CheckBox_RipArt = new QCheckBox(QStringLiteral("codice"));
+    CheckBox_RipBar = new QCheckBox(QStringLiteral("a barre"));
+    CheckBox_Rip->setChecked(true);
+    CheckBox_Msc = new QCheckBox(QStringLiteral("Trasforma in maiuscolo codice e descrizione digitata"));
+    CheckBox_RicQm0 = new QCheckBox(QStringLiteral("Ricerca solo i prodotti con quantità > 0"));
+    CheckBox_ModImp = new QCheckBox(QStringLiteral("Quando si modifica l'importo ricalcolare ... "));
+    RadioButton_Sconto = new QRadioButton(QStringLiteral("lo Sconto"));
+    RadioButton_Prezzo = new QRadioButton(QStringLiteral("il Prezzo"));
+    RadioButton_Sconto->setChecked(true);
+    CheckBox_CalTot = new QCheckBox(QStringLiteral("Calcola il totale complessivo che si avrà nella stampa"));
+    auto* insertGroup = new QWidget;
+    auto* insertRow = new QHBoxLayout(insertGroup);
+    insertRow->setContentsMargins(20, 0, 0, 0);
+    insertRow->addWidget(CheckBox_Rip);
+    insertRow->addWidget(CheckBox_RipArt);
+    insertRow->addWidget(CheckBox_RipBar);
+    auto* amountGroup = new QWidget;
+    auto* amountRow = new QHBoxLayout(amountGroup);
+    amountRow->setContentsMargins(20, 0, 0, 0);
+    amountRow->addWidget(RadioButton_Sconto);
+    amountRow->addWidget(RadioButton_Prezzo);
+    int r = 0;
+    for (QWidget* w : {static_cast<QWidget*>(CheckBox_RicCod), static_cast<QWidget*>(CheckBox_AggQta),
+                       static_cast<QWidget*>(CheckBox_RicDes), static_cast<QWidget*>(CheckBox_InsNvo),
+                       insertGroup, static_cast<QWidget*>(CheckBox_Msc),
+                       static_cast<QWidget*>(CheckBox_RicQm0), static_cast<QWidget*>(CheckBox_ModImp),
+                       amountGroup, static_cast<QWidget*>(CheckBox_CalTot)})
+        options->addWidget(w, r++, 0);
+    options->setRowStretch(r, 1);
+    page->addLayout(options);
+    RichEdit_Help = new QTextEdit;
+    RichEdit_Help->setReadOnly(true);
+    page->addWidget(RichEdit_Help, 1);
+    for (QCheckBox* b : {CheckBox_InsNvo, CheckBox_ModImp})
+        connect(b, &QCheckBox::clicked, this, [] { UpdateOptionDependentControls(); });
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             CheckBox_RicCod, CheckBox_AggQta, CheckBox_RicDes, CheckBox_Msc, CheckBox_RicQm0,
+             CheckBox_Rip, CheckBox_RipArt, CheckBox_RipBar, RadioButton_Sconto, RadioButton_Prezzo})
+        connect(b, &QAbstractButton::toggled, this, [] {});
 }
 
 void TFormMfat3::buildKeyboard(QWidget* page)

@@ -342,6 +342,13 @@ private:
     void wireUnavailableCommands();
     void buildMenus();
     void buildPages();
+    void buildTotalsPage();
+    void buildInfoPage();
+    void buildVariousPage();
+    void buildSummaryPage();
+    void buildJournalPage();
+    void buildInstalmentsPage();
+    void buildOptionsPage();
     void buildKeypad(QWidget* page);
     void buildKeyboard(QWidget* page);
 };

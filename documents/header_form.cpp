@@ -39,6 +39,19 @@ void TFormMfat1::build()
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
+    BuildLeftColumn(left);
+    BuildRightColumn(right);
+    BuildBottomRow(main);
+
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    ConnectHandlers();
+}
+
+// Name and number, document type, party, goods destination and categories.
+void TFormMfat1::BuildLeftColumn(QVBoxLayout* left)
+{
     // Name, number, date.
     Edit1_NomeDoc = newEdit();
     JvXPButton1 = new QPushButton(QStringLiteral("..."));
@@ -157,7 +170,11 @@ void TFormMfat1::build()
     categories->addWidget(CheckBox4, 2, 3);
     left->addWidget(Panel5);
     left->addStretch();
+}
 
+// Discounts and charges, payment and phases, status flags and extra data.
+void TFormMfat1::BuildRightColumn(QVBoxLayout* right)
+{
     // Discounts and charges.
     auto* amounts = new QGridLayout;
     amounts->setVerticalSpacing(2);
@@ -287,7 +304,10 @@ void TFormMfat1::build()
     electronic->addWidget(CheckBox_DtAg);
     electronic->addStretch();
     right->addLayout(electronic);
+}
 
+void TFormMfat1::BuildBottomRow(QVBoxLayout* main)
+{
     // Bottom row.
     auto* bottom = new QHBoxLayout;
     Label18 = new QLabel;
@@ -301,11 +321,10 @@ void TFormMfat1::build()
     for (QPushButton* b : {BitBtn3, BitBtn4, BitBtn1, BitBtn5})
         bottom->addWidget(b);
     main->addLayout(bottom);
+}
 
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
-
-    // Handlers.
+void TFormMfat1::ConnectHandlers()
+{
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

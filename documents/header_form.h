@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace zel {
@@ -168,6 +169,10 @@ protected:
 
 private:
     void build();
+    void BuildLeftColumn(QVBoxLayout* left);
+    void BuildRightColumn(QVBoxLayout* right);
+    void BuildBottomRow(QVBoxLayout* main);
+    void ConnectHandlers();
     void closeWithDelta(int delta);
     bool closingByButton_ = false;
 };

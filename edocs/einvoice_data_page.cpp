@@ -103,6 +103,28 @@ private:
     EInvoiceDataGrid* grid_;
 };
 
+// A typed amount, count or date put in its written form when the field is left.
+void ReformatAsAmount(QLineEdit* amount)
+{
+    QObject::connect(amount, &QLineEdit::editingFinished, amount, [amount] {
+        if (!IsBlank(amount->text()))
+            amount->setText(ReformatNumberOrWarn(amount->text(), 12));
+    });
+}
+
+void ReformatAsInteger(QLineEdit* integer)
+{
+    QObject::connect(integer, &QLineEdit::editingFinished, integer, [integer] {
+        if (!IsBlank(integer->text()))
+            integer->setText(ReformatNumberOrWarn(integer->text(), 0));
+    });
+}
+
+void ReformatAsDate(QLineEdit* date)
+{
+    QObject::connect(date, &QLineEdit::editingFinished, date, [date] { date->setText(NormaliseDateText(date->text())); });
+}
+
 }  // namespace
 
 EInvoiceDataGrid::EInvoiceDataGrid(const QStringList& captions, std::map<int, ColumnType> types)
@@ -180,45 +202,61 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     outer->addWidget(scroll);
     resize(1000, 720);
 
-    const auto text = [this](QGridLayout* grid, int row, int column, const QString& caption,
-                             QString EInvoiceFormData::*member, int help = 0) {
-        auto* label = new QLabel(caption);
-        auto* edit = new QLineEdit;
-        grid->addWidget(label, row, column);
-        grid->addWidget(edit, row, column + 1);
-        if (member)
-            TextFields.emplace_back(edit, member);
-        if (help > 0) {
-            HelpNumbers[edit] = {help, caption};
-            edit->installEventFilter(this);
-        }
-        return edit;
-    };
-    const auto flag = [this](const QString& caption, bool EInvoiceFormData::*member) {
-        auto* box = new QCheckBox(caption);
-        if (member)
-            FlagFields.emplace_back(box, member);
-        connect(box, &QCheckBox::toggled, this, [this] { ArrangeEInvoiceDataPage(); });
-        return box;
-    };
-    const auto choice = [this](const QStringList& items, int EInvoiceFormData::*member) {
-        auto* box = new QComboBox;
-        box->addItems(items);
-        // Some choices are long descriptions: the field shows their start, the list shows them whole.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(24);
-        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
-        ChoiceFields.emplace_back(box, member);
-        return box;
-    };
-    const auto group = [](QWidget* parent, const QString& title) {
-        auto* box = new QGroupBox(title);
-        (void)parent;
-        return box;
-    };
+    BuildCustomerSection(page);
+    BuildDocumentSection(page);
+    BuildWithholdingSection(page);
+    BuildReferenceTables(page);
+    BuildTransportSections(page);
+    BuildOtherSection(page);
+    BuildPaymentSection(page);
+    BuildDetailSection(page);
+    BuildAttachmentSection(page);
+    BuildIntermediarySection(page);
+    BuildParameterSection(page);
+    ConnectCommands();
+}
 
+QLineEdit* TEInvoiceDataPage::AddTextField(QGridLayout* grid, int row, int column, const QString& caption,
+                                           QString EInvoiceFormData::*member, int help)
+{
+    auto* label = new QLabel(caption);
+    auto* edit = new QLineEdit;
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1);
+    if (member)
+        TextFields.emplace_back(edit, member);
+    if (help > 0) {
+        HelpNumbers[edit] = {help, caption};
+        edit->installEventFilter(this);
+    }
+    return edit;
+}
+
+QCheckBox* TEInvoiceDataPage::AddFlagField(const QString& caption, bool EInvoiceFormData::*member)
+{
+    auto* box = new QCheckBox(caption);
+    if (member)
+        FlagFields.emplace_back(box, member);
+    connect(box, &QCheckBox::toggled, this, [this] { ArrangeEInvoiceDataPage(); });
+    return box;
+}
+
+QComboBox* TEInvoiceDataPage::AddChoiceField(const QStringList& items, int EInvoiceFormData::*member)
+{
+    auto* box = new QComboBox;
+    box->addItems(items);
+    // Some choices are long descriptions: the field shows their start, the list shows them whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(24);
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+    ChoiceFields.emplace_back(box, member);
+    return box;
+}
+
+void TEInvoiceDataPage::BuildCustomerSection(QVBoxLayout* page)
+{
     // Customer.
-    GroupBox4_Cess = group(this, QStringLiteral(" Cliente/ Cessionario / Committente "));
+    GroupBox4_Cess = new QGroupBox(QStringLiteral(" Cliente/ Cessionario / Committente "));
     auto* cess = new QGridLayout(GroupBox4_Cess);
     RadioButton_UPA6 = new QRadioButton(QStringLiteral("Fattura verso PA"));
     RadioButton_Prv6 = new QRadioButton(QStringLiteral("Fattura verso Privati B2B e B2C"));
@@ -229,13 +267,13 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     Button_IndPA = new QPushButton(QStringLiteral("..."));
     cess->addWidget(Label_CodUf1, 1, 0);
     cess->addWidget(Row({Ed_CodUf1, Button_IndPA}), 1, 1);
-    Ed_NumInvio1 = text(cess, 2, 0, QStringLiteral("Progressivo invio"), &EInvoiceFormData::Ed_NumInvio1);
+    Ed_NumInvio1 = AddTextField(cess, 2, 0, QStringLiteral("Progressivo invio"), &EInvoiceFormData::Ed_NumInvio1);
     SpeedButton_Ninv = new QPushButton(QStringLiteral("..."));
     cess->addWidget(SpeedButton_Ninv, 2, 2);
-    Ed_ProgrFile1 = text(cess, 3, 0, QStringLiteral("Progressivo file"), &EInvoiceFormData::Ed_ProgrFile1);
+    Ed_ProgrFile1 = AddTextField(cess, 3, 0, QStringLiteral("Progressivo file"), &EInvoiceFormData::Ed_ProgrFile1);
     SpeedButton_PrFile = new QPushButton(QStringLiteral("..."));
     cess->addWidget(SpeedButton_PrFile, 3, 2);
-    CheckBox_Altre6x = flag(QStringLiteral("Altri ..."), nullptr);
+    CheckBox_Altre6x = AddFlagField(QStringLiteral("Altri ..."), nullptr);
     cess->addWidget(CheckBox_Altre6x, 4, 0);
     Panel_Altre6 = new QWidget;
     auto* altre = new QGridLayout(Panel_Altre6);
@@ -243,12 +281,12 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     SpinEdit_Inv = new QSpinBox;
     SpinEdit_Inv->setRange(0, 99);
     altre->addWidget(SpinEdit_Inv, 0, 1);
-    Ed_IT6 = text(altre, 0, 2, QStringLiteral("Paese"), &EInvoiceFormData::Ed_IT6);
-    CheckBox_Fis6 = flag(QStringLiteral("Persona Fisica"), &EInvoiceFormData::CheckBox_Fis6);
+    Ed_IT6 = AddTextField(altre, 0, 2, QStringLiteral("Paese"), &EInvoiceFormData::Ed_IT6);
+    CheckBox_Fis6 = AddFlagField(QStringLiteral("Persona Fisica"), &EInvoiceFormData::CheckBox_Fis6);
     altre->addWidget(CheckBox_Fis6, 1, 0);
-    Ed_TitOnor6 = text(altre, 1, 2, QStringLiteral("Titolo Onorifico"), &EInvoiceFormData::Ed_TitOnor6);
-    Ed_NumEori6 = text(altre, 2, 0, QStringLiteral("N. codice EORI"), &EInvoiceFormData::Ed_NumEori6);
-    Ed_PecCl1 = text(altre, 2, 2, QStringLiteral("pec"), &EInvoiceFormData::Ed_PecCl1, 116);
+    Ed_TitOnor6 = AddTextField(altre, 1, 2, QStringLiteral("Titolo Onorifico"), &EInvoiceFormData::Ed_TitOnor6);
+    Ed_NumEori6 = AddTextField(altre, 2, 0, QStringLiteral("N. codice EORI"), &EInvoiceFormData::Ed_NumEori6);
+    Ed_PecCl1 = AddTextField(altre, 2, 2, QStringLiteral("pec"), &EInvoiceFormData::Ed_PecCl1, 116);
     Label_PecCl1 = static_cast<QLabel*>(altre->itemAtPosition(2, 2)->widget());
     cess->addWidget(Panel_Altre6, 5, 0, 1, 4);
     Label_Cliente = new QLabel;
@@ -260,14 +298,17 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     Label_ScelPE->hide();
     cess->addWidget(Label_ScelPE, 7, 0, 1, 4);
     page->addWidget(GroupBox4_Cess);
+}
 
+void TEInvoiceDataPage::BuildDocumentSection(QVBoxLayout* page)
+{
     // Document.
-    auto* doc = group(this, QStringLiteral(" Documento "));
+    auto* doc = new QGroupBox(QStringLiteral(" Documento "));
     auto* docGrid = new QGridLayout(doc);
-    Cb_TipDoc4 = choice(DocumentTypeChoices(), &EInvoiceFormData::Cb_TipDoc4);
+    Cb_TipDoc4 = AddChoiceField(DocumentTypeChoices(), &EInvoiceFormData::Cb_TipDoc4);
     docGrid->addWidget(new QLabel(QStringLiteral("Tipo Documento")), 0, 0);
     docGrid->addWidget(Cb_TipDoc4, 0, 1);
-    CheckBox_AltriDoc = flag(QStringLiteral("Altri ..."), nullptr);
+    CheckBox_AltriDoc = AddFlagField(QStringLiteral("Altri ..."), nullptr);
     docGrid->addWidget(CheckBox_AltriDoc, 0, 2);
     Panel_AltriDoc = new QWidget;
     auto* altriDoc = new QGridLayout(Panel_AltriDoc);
@@ -276,27 +317,30 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     Cbt_Divisa4->addItems(CurrencyChoices());
     altriDoc->addWidget(new QLabel(QStringLiteral("Divisa")), 0, 0);
     altriDoc->addWidget(Cbt_Divisa4, 0, 1);
-    CheckBox_Art73 = flag(QStringLiteral("Art. 73"), &EInvoiceFormData::CheckBox_Art73);
-    CheckBox_BolVirt = flag(QStringLiteral("Bollo Virtuale"), &EInvoiceFormData::CheckBox_BolVirt);
+    CheckBox_Art73 = AddFlagField(QStringLiteral("Art. 73"), &EInvoiceFormData::CheckBox_Art73);
+    CheckBox_BolVirt = AddFlagField(QStringLiteral("Bollo Virtuale"), &EInvoiceFormData::CheckBox_BolVirt);
     altriDoc->addWidget(CheckBox_Art73, 0, 2);
     altriDoc->addWidget(CheckBox_BolVirt, 0, 3);
-    Ed_21161 = text(altriDoc, 1, 0, QStringLiteral("N.Bollo"), &EInvoiceFormData::Ed_21161, 21161);
-    Ed_21162 = text(altriDoc, 1, 2, QStringLiteral("Importo Bollo"), &EInvoiceFormData::Ed_21162, 21162);
-    Ed_Rif_126 = text(altriDoc, 2, 0, QStringLiteral("Riferimento Amministrazione 1.2.6"), &EInvoiceFormData::Ed_Rif_126, 126);
-    Ed_Causale = text(altriDoc, 3, 0, QStringLiteral("Causale del documento"), &EInvoiceFormData::Ed_Causale, 21111);
+    Ed_21161 = AddTextField(altriDoc, 1, 0, QStringLiteral("N.Bollo"), &EInvoiceFormData::Ed_21161, 21161);
+    Ed_21162 = AddTextField(altriDoc, 1, 2, QStringLiteral("Importo Bollo"), &EInvoiceFormData::Ed_21162, 21162);
+    Ed_Rif_126 = AddTextField(altriDoc, 2, 0, QStringLiteral("Riferimento Amministrazione 1.2.6"), &EInvoiceFormData::Ed_Rif_126, 126);
+    Ed_Causale = AddTextField(altriDoc, 3, 0, QStringLiteral("Causale del documento"), &EInvoiceFormData::Ed_Causale, 21111);
     StringGrid_Causale = new EInvoiceDataGrid(ReasonTableCaptions(), {});
     TableFields.emplace_back(StringGrid_Causale, &EInvoiceFormData::StringGrid_Causale);
     altriDoc->addWidget(StringGrid_Causale, 4, 0, 1, 4);
     docGrid->addWidget(Panel_AltriDoc, 1, 0, 1, 4);
     page->addWidget(doc);
+}
 
+void TEInvoiceDataPage::BuildWithholdingSection(QVBoxLayout* page)
+{
     // Withholding and pension fund.
     Panel_RitAcc = new QGroupBox(QStringLiteral("Ritenuta d'acconto e Cassa Previdenza"));
     auto* ritAcc = new QVBoxLayout(Panel_RitAcc);
     Panel_Rit = new QWidget;
     auto* rit = new QGridLayout(Panel_Rit);
-    Cb_TipRit4 = choice(WithholdingTypeChoices(), &EInvoiceFormData::Cb_TipRit4);
-    Cb_CasPag4 = choice(WithholdingReasonChoices(), &EInvoiceFormData::Cb_CasPag4);
+    Cb_TipRit4 = AddChoiceField(WithholdingTypeChoices(), &EInvoiceFormData::Cb_TipRit4);
+    Cb_CasPag4 = AddChoiceField(WithholdingReasonChoices(), &EInvoiceFormData::Cb_CasPag4);
     rit->addWidget(new QLabel(QStringLiteral("Tipo Ritenuta d'acconto")), 0, 0);
     rit->addWidget(Cb_TipRit4, 0, 1);
     rit->addWidget(new QLabel(QStringLiteral("Causale Pagamento della ritenuta")), 1, 0);
@@ -304,16 +348,19 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     ritAcc->addWidget(Panel_Rit);
     Panel_Cassa = new QWidget;
     auto* cassa = new QGridLayout(Panel_Cassa);
-    Cb_TpCas4 = choice(PensionFundChoices(), &EInvoiceFormData::Cb_TpCas4);
-    Cb_EsCas4 = choice(NaturaChoices(), &EInvoiceFormData::Cb_EsCas4);
+    Cb_TpCas4 = AddChoiceField(PensionFundChoices(), &EInvoiceFormData::Cb_TpCas4);
+    Cb_EsCas4 = AddChoiceField(NaturaChoices(), &EInvoiceFormData::Cb_EsCas4);
     cassa->addWidget(new QLabel(QStringLiteral("Tipo Cassa Previdenza")), 0, 0);
     cassa->addWidget(Cb_TpCas4, 0, 1);
     cassa->addWidget(new QLabel(QStringLiteral("Natura eventuale esenzione IVA")), 1, 0);
     cassa->addWidget(Cb_EsCas4, 1, 1);
-    Ed_RifAmm4 = text(cassa, 2, 0, QStringLiteral("Riferimento Amministrazione"), &EInvoiceFormData::Ed_RifAmm4, 21178);
+    Ed_RifAmm4 = AddTextField(cassa, 2, 0, QStringLiteral("Riferimento Amministrazione"), &EInvoiceFormData::Ed_RifAmm4, 21178);
     ritAcc->addWidget(Panel_Cassa);
     page->addWidget(Panel_RitAcc);
+}
 
+void TEInvoiceDataPage::BuildReferenceTables(QVBoxLayout* page)
+{
     // Reference tables, progress, delivery notes.
     const QStringList titles = {QStringLiteral("Dati Ordine di Acquisto"), QStringLiteral("Dati Contratto"),
                                 QStringLiteral("Dati Convenzione"), QStringLiteral("Dati Ricezione"),
@@ -328,7 +375,7 @@ TEInvoiceDataPage::TEInvoiceDataPage()
         &EInvoiceFormData::StringGrid_215, &EInvoiceFormData::StringGrid_216, &EInvoiceFormData::StringGrid_217,
         &EInvoiceFormData::StringGrid_218};
     for (int i = 0; i < 7; ++i) {
-        QCheckBox* box = flag(titles[i], flags[i]);
+        QCheckBox* box = AddFlagField(titles[i], flags[i]);
         EInvoiceDataGrid* grid = i < 5   ? new EInvoiceDataGrid(ReferenceTableCaptions(), {{2, T::Date}, {1, T::Upper}})
                                  : i == 5 ? new EInvoiceDataGrid(SalTableCaptions(), {})
                                           : new EInvoiceDataGrid(DdtTableCaptions(), {{1, T::Date}, {0, T::Upper}});
@@ -362,78 +409,94 @@ TEInvoiceDataPage::TEInvoiceDataPage()
         page->addWidget(box);
         page->addWidget(panel);
     }
+}
 
+void TEInvoiceDataPage::BuildTransportSections(QVBoxLayout* page)
+{
     // Transport.
-    CheckBox_219 = flag(QStringLiteral("Dati Trasporto"), &EInvoiceFormData::CheckBox_219);
+    CheckBox_219 = AddFlagField(QStringLiteral("Dati Trasporto"), &EInvoiceFormData::CheckBox_219);
     Panel_219 = new QWidget;
     auto* transport = new QGridLayout(Panel_219);
-    text(transport, 0, 0, QStringLiteral("Mezzo di trasporto"), &EInvoiceFormData::Ed_2192, 2192);
-    text(transport, 0, 2, QStringLiteral("Causale trasporto"), &EInvoiceFormData::Ed_2193, 2193);
-    QLineEdit* packages = text(transport, 1, 0, QStringLiteral("N. colli"), &EInvoiceFormData::Ed_2194, 2194);
-    text(transport, 1, 2, QStringLiteral("Descrizione"), &EInvoiceFormData::Ed_2195, 2195);
-    text(transport, 2, 0, QStringLiteral("Unità di misura peso"), &EInvoiceFormData::Ed_2196, 2196);
-    QLineEdit* gross = text(transport, 2, 2, QStringLiteral("Peso Lordo"), &EInvoiceFormData::Ed_2197, 2197);
-    QLineEdit* net = text(transport, 3, 0, QStringLiteral("Peso Netto"), &EInvoiceFormData::Ed_2198, 2198);
-    QLineEdit* pickUp = text(transport, 3, 2, QStringLiteral("Data Ritiro"), &EInvoiceFormData::Ed_2199d, 2199);
-    QLineEdit* pickHour = text(transport, 4, 0, QStringLiteral("Ora"), &EInvoiceFormData::Ed_2199o, 2199);
-    QLineEdit* pickMinute = text(transport, 4, 2, QStringLiteral("Minuti"), &EInvoiceFormData::Ed_2199m, 2199);
-    QLineEdit* start = text(transport, 5, 0, QStringLiteral("Data Inizio Trasporto"), &EInvoiceFormData::Ed_21910, 21910);
-    QLineEdit* delivery = text(transport, 5, 2, QStringLiteral("Data Consegna"), &EInvoiceFormData::Ed_21913d, 21913);
-    QLineEdit* deliveryHour = text(transport, 6, 0, QStringLiteral("Ora"), &EInvoiceFormData::Ed_21913o, 21913);
-    QLineEdit* deliveryMinute = text(transport, 6, 2, QStringLiteral("Minuti"), &EInvoiceFormData::Ed_21913m, 21913);
+    AddTextField(transport, 0, 0, QStringLiteral("Mezzo di trasporto"), &EInvoiceFormData::Ed_2192, 2192);
+    AddTextField(transport, 0, 2, QStringLiteral("Causale trasporto"), &EInvoiceFormData::Ed_2193, 2193);
+    QLineEdit* packages = AddTextField(transport, 1, 0, QStringLiteral("N. colli"), &EInvoiceFormData::Ed_2194, 2194);
+    AddTextField(transport, 1, 2, QStringLiteral("Descrizione"), &EInvoiceFormData::Ed_2195, 2195);
+    AddTextField(transport, 2, 0, QStringLiteral("Unità di misura peso"), &EInvoiceFormData::Ed_2196, 2196);
+    QLineEdit* gross = AddTextField(transport, 2, 2, QStringLiteral("Peso Lordo"), &EInvoiceFormData::Ed_2197, 2197);
+    QLineEdit* net = AddTextField(transport, 3, 0, QStringLiteral("Peso Netto"), &EInvoiceFormData::Ed_2198, 2198);
+    QLineEdit* pickUp = AddTextField(transport, 3, 2, QStringLiteral("Data Ritiro"), &EInvoiceFormData::Ed_2199d, 2199);
+    QLineEdit* pickHour = AddTextField(transport, 4, 0, QStringLiteral("Ora"), &EInvoiceFormData::Ed_2199o, 2199);
+    QLineEdit* pickMinute = AddTextField(transport, 4, 2, QStringLiteral("Minuti"), &EInvoiceFormData::Ed_2199m, 2199);
+    QLineEdit* start = AddTextField(transport, 5, 0, QStringLiteral("Data Inizio Trasporto"), &EInvoiceFormData::Ed_21910, 21910);
+    QLineEdit* delivery = AddTextField(transport, 5, 2, QStringLiteral("Data Consegna"), &EInvoiceFormData::Ed_21913d, 21913);
+    QLineEdit* deliveryHour = AddTextField(transport, 6, 0, QStringLiteral("Ora"), &EInvoiceFormData::Ed_21913o, 21913);
+    QLineEdit* deliveryMinute = AddTextField(transport, 6, 2, QStringLiteral("Minuti"), &EInvoiceFormData::Ed_21913m, 21913);
     page->addWidget(CheckBox_219);
     page->addWidget(Panel_219);
+    for (QLineEdit* amount : {gross, net})
+        ReformatAsAmount(amount);
+    for (QLineEdit* integer : {packages, pickHour, pickMinute, deliveryHour, deliveryMinute})
+        ReformatAsInteger(integer);
+    for (QLineEdit* date : {pickUp, start, delivery})
+        ReformatAsDate(date);
 
-    CheckBox_2191 = flag(QStringLiteral("Dati Vettore"), &EInvoiceFormData::CheckBox_2191);
+    CheckBox_2191 = AddFlagField(QStringLiteral("Dati Vettore"), &EInvoiceFormData::CheckBox_2191);
     Panel_2191 = new QWidget;
     auto* carrier = new QGridLayout(Panel_2191);
-    Ed_ITV = text(carrier, 0, 0, QStringLiteral("Paese"), &EInvoiceFormData::Ed_ITV, 319111);
-    Ed_PivaV = text(carrier, 0, 2, QStringLiteral("Partita IVA"), &EInvoiceFormData::Ed_PivaV, 319112);
-    Ed_CodFiscV = text(carrier, 1, 0, QStringLiteral("Codice Fiscale"), &EInvoiceFormData::Ed_CodFiscV, 31912);
-    CheckBox_FisV = flag(QStringLiteral("Persona Fisica"), &EInvoiceFormData::CheckBox_FisV);
+    Ed_ITV = AddTextField(carrier, 0, 0, QStringLiteral("Paese"), &EInvoiceFormData::Ed_ITV, 319111);
+    Ed_PivaV = AddTextField(carrier, 0, 2, QStringLiteral("Partita IVA"), &EInvoiceFormData::Ed_PivaV, 319112);
+    Ed_CodFiscV = AddTextField(carrier, 1, 0, QStringLiteral("Codice Fiscale"), &EInvoiceFormData::Ed_CodFiscV, 31912);
+    CheckBox_FisV = AddFlagField(QStringLiteral("Persona Fisica"), &EInvoiceFormData::CheckBox_FisV);
     carrier->addWidget(CheckBox_FisV, 1, 2);
-    Ed_NomeV = text(carrier, 2, 0, QStringLiteral("Nome"), &EInvoiceFormData::Ed_NomeV, 319132);
-    Ed_CognV = text(carrier, 2, 2, QStringLiteral("Cognome"), &EInvoiceFormData::Ed_CognV, 319133);
-    Ed_RagSocV = text(carrier, 3, 0, QStringLiteral("Denominazione"), &EInvoiceFormData::Ed_RagSocV, 319131);
-    text(carrier, 3, 2, QStringLiteral("Titolo"), &EInvoiceFormData::Ed_TitV, 319134);
-    text(carrier, 4, 0, QStringLiteral("EORI"), &EInvoiceFormData::Ed_EoriV, 319135);
-    text(carrier, 4, 2, QStringLiteral("N. Licenza di Guida"), &EInvoiceFormData::Ed_21914, 31914);
+    Ed_NomeV = AddTextField(carrier, 2, 0, QStringLiteral("Nome"), &EInvoiceFormData::Ed_NomeV, 319132);
+    Ed_CognV = AddTextField(carrier, 2, 2, QStringLiteral("Cognome"), &EInvoiceFormData::Ed_CognV, 319133);
+    Ed_RagSocV = AddTextField(carrier, 3, 0, QStringLiteral("Denominazione"), &EInvoiceFormData::Ed_RagSocV, 319131);
+    AddTextField(carrier, 3, 2, QStringLiteral("Titolo"), &EInvoiceFormData::Ed_TitV, 319134);
+    AddTextField(carrier, 4, 0, QStringLiteral("EORI"), &EInvoiceFormData::Ed_EoriV, 319135);
+    AddTextField(carrier, 4, 2, QStringLiteral("N. Licenza di Guida"), &EInvoiceFormData::Ed_21914, 31914);
     page->addWidget(CheckBox_2191);
     page->addWidget(Panel_2191);
 
-    CheckBox_21912 = flag(QStringLiteral("Dati Reso"), &EInvoiceFormData::CheckBox_21912);
+    CheckBox_21912 = AddFlagField(QStringLiteral("Dati Reso"), &EInvoiceFormData::CheckBox_21912);
     Panel_21912 = new QWidget;
     auto* ret = new QGridLayout(Panel_21912);
-    text(ret, 0, 0, QStringLiteral("Termini di resa"), &EInvoiceFormData::Ed_21911, 21911);
-    text(ret, 0, 2, QStringLiteral("Indirizzo"), &EInvoiceFormData::Ed_219121, 219121);
-    text(ret, 1, 0, QStringLiteral("Numero Civico"), &EInvoiceFormData::Ed_219122, 219122);
-    text(ret, 1, 2, QStringLiteral("CAP"), &EInvoiceFormData::Ed_219123, 219123);
-    text(ret, 2, 0, QStringLiteral("Comune"), &EInvoiceFormData::Ed_219124, 219124);
-    text(ret, 2, 2, QStringLiteral("Provincia"), &EInvoiceFormData::Ed_219125, 219125);
-    text(ret, 3, 0, QStringLiteral("Nazione"), &EInvoiceFormData::Ed_219126, 219126);
+    AddTextField(ret, 0, 0, QStringLiteral("Termini di resa"), &EInvoiceFormData::Ed_21911, 21911);
+    AddTextField(ret, 0, 2, QStringLiteral("Indirizzo"), &EInvoiceFormData::Ed_219121, 219121);
+    AddTextField(ret, 1, 0, QStringLiteral("Numero Civico"), &EInvoiceFormData::Ed_219122, 219122);
+    AddTextField(ret, 1, 2, QStringLiteral("CAP"), &EInvoiceFormData::Ed_219123, 219123);
+    AddTextField(ret, 2, 0, QStringLiteral("Comune"), &EInvoiceFormData::Ed_219124, 219124);
+    AddTextField(ret, 2, 2, QStringLiteral("Provincia"), &EInvoiceFormData::Ed_219125, 219125);
+    AddTextField(ret, 3, 0, QStringLiteral("Nazione"), &EInvoiceFormData::Ed_219126, 219126);
     page->addWidget(CheckBox_21912);
     page->addWidget(Panel_21912);
+}
 
+void TEInvoiceDataPage::BuildOtherSection(QVBoxLayout* page)
+{
     // Other.
-    CheckBox_2110 = flag(QStringLiteral("Reverse charge"), &EInvoiceFormData::CheckBox_2110);
+    CheckBox_2110 = AddFlagField(QStringLiteral("Reverse charge"), &EInvoiceFormData::CheckBox_2110);
     auto* other = new QGridLayout;
     other->addWidget(CheckBox_2110, 0, 0);
-    Ed_2110 = text(other, 0, 1, QStringLiteral("Norma di Riferimento"), &EInvoiceFormData::Ed_2110, 2110);
-    CheckBox_2111 = flag(QStringLiteral("Fattura emessa da un autotrasportatore"), &EInvoiceFormData::CheckBox_2111);
+    Ed_2110 = AddTextField(other, 0, 1, QStringLiteral("Norma di Riferimento"), &EInvoiceFormData::Ed_2110, 2110);
+    CheckBox_2111 = AddFlagField(QStringLiteral("Fattura emessa da un autotrasportatore"), &EInvoiceFormData::CheckBox_2111);
     other->addWidget(CheckBox_2111, 1, 0);
     Panel_2111 = new QWidget;
     auto* haulier = new QGridLayout(Panel_2111);
-    text(haulier, 0, 0, QStringLiteral("Numero Fattura"), &EInvoiceFormData::Ed_21111, 20111);
-    QLineEdit* mainDate = text(haulier, 0, 2, QStringLiteral("Data Fattura"), &EInvoiceFormData::Ed_21112, 20112);
+    AddTextField(haulier, 0, 0, QStringLiteral("Numero Fattura"), &EInvoiceFormData::Ed_21111, 20111);
+    QLineEdit* mainDate = AddTextField(haulier, 0, 2, QStringLiteral("Data Fattura"), &EInvoiceFormData::Ed_21112, 20112);
     other->addWidget(Panel_2111, 1, 1, 1, 3);
+    ReformatAsDate(mainDate);
     page->addLayout(other);
+}
 
+void TEInvoiceDataPage::BuildPaymentSection(QVBoxLayout* page)
+{
     // Payments.
-    CheckBox_24 = flag(QStringLiteral("Dati Pagamenti"), &EInvoiceFormData::CheckBox_24);
+    CheckBox_24 = AddFlagField(QStringLiteral("Dati Pagamenti"), &EInvoiceFormData::CheckBox_24);
     Panel_24 = new QWidget;
     auto* pay = new QGridLayout(Panel_24);
-    Cb_TipoPag6 = choice(PaymentConditionChoices(), &EInvoiceFormData::Cb_TipoPag6);
-    Cb_CondPag6 = choice(PaymentModeChoices(), &EInvoiceFormData::Cb_CondPag6);
+    Cb_TipoPag6 = AddChoiceField(PaymentConditionChoices(), &EInvoiceFormData::Cb_TipoPag6);
+    Cb_CondPag6 = AddChoiceField(PaymentModeChoices(), &EInvoiceFormData::Cb_CondPag6);
     CheckBox_Riporta = new QCheckBox(QStringLiteral("riporta"));
     pay->addWidget(new QLabel(QStringLiteral("Condizioni di Pagamento")), 0, 0);
     pay->addWidget(Cb_TipoPag6, 0, 1);
@@ -460,28 +523,34 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     connect(StringGrid_242, &QTableWidget::cellDoubleClicked, this, [this] { PickTableRow(StringGrid_242, 243); });
     page->addWidget(CheckBox_24);
     page->addWidget(Panel_24);
+}
 
+void TEInvoiceDataPage::BuildDetailSection(QVBoxLayout* page)
+{
     // Detail.
-    CheckBox_Dett = flag(QStringLiteral("Nel dettaglio documento ... "), nullptr);
+    CheckBox_Dett = AddFlagField(QStringLiteral("Nel dettaglio documento ... "), nullptr);
     Panel_Dett = new QWidget;
     auto* dett = new QGridLayout(Panel_Dett);
-    CheckBox_CodArt5 = flag(QStringLiteral("Riportare il codice articolo"), &EInvoiceFormData::CheckBox_CodArt5);
+    CheckBox_CodArt5 = AddFlagField(QStringLiteral("Riportare il codice articolo"), &EInvoiceFormData::CheckBox_CodArt5);
     Label_TipCod5 = new QLabel(QStringLiteral("Codice Articolo Tipo"));
     Cbt_TipCod5 = new QComboBox;
     Cbt_TipCod5->setEditable(true);
     Cbt_TipCod5->addItems(ArticleCodeTypeChoices());
-    Cb_EsigIva5 = choice(VatChargeabilityChoices(), &EInvoiceFormData::Cb_EsigIva5);
+    Cb_EsigIva5 = AddChoiceField(VatChargeabilityChoices(), &EInvoiceFormData::Cb_EsigIva5);
     dett->addWidget(CheckBox_CodArt5, 0, 0);
     dett->addWidget(Label_TipCod5, 0, 1);
     dett->addWidget(Cbt_TipCod5, 0, 2);
     dett->addWidget(new QLabel(QStringLiteral("Esigibilità IVA (Art. 6 DPR 633 1972)")), 1, 0);
     dett->addWidget(Cb_EsigIva5, 1, 1, 1, 2);
-    Ed_Rif_22115 = text(dett, 2, 0, QStringLiteral("Rif. Amministrazione 2.2.1.15"), &EInvoiceFormData::Ed_Rif_22115, 22115);
+    Ed_Rif_22115 = AddTextField(dett, 2, 0, QStringLiteral("Rif. Amministrazione 2.2.1.15"), &EInvoiceFormData::Ed_Rif_22115, 22115);
     page->addWidget(CheckBox_Dett);
     page->addWidget(Panel_Dett);
+}
 
+void TEInvoiceDataPage::BuildAttachmentSection(QVBoxLayout* page)
+{
     // Attachments.
-    CheckBox_25 = flag(QStringLiteral("Allegati"), &EInvoiceFormData::CheckBox_25);
+    CheckBox_25 = AddFlagField(QStringLiteral("Allegati"), &EInvoiceFormData::CheckBox_25);
     Panel_25 = new QWidget;
     auto* att = new QVBoxLayout(Panel_25);
     StringGrid_25 = new EInvoiceDataGrid(AttachmentTableCaptions(), {});
@@ -497,21 +566,24 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     connect(StringGrid_25, &QTableWidget::cellDoubleClicked, this, [this] { PickTableRow(StringGrid_25, 25); });
     page->addWidget(CheckBox_25);
     page->addWidget(Panel_25);
+}
 
+void TEInvoiceDataPage::BuildIntermediarySection(QVBoxLayout* page)
+{
     // Intermediary and issuing party.
-    CheckBox_151 = flag(QStringLiteral("Dati Terzo Intermediario"), &EInvoiceFormData::CheckBox_151);
+    CheckBox_151 = AddFlagField(QStringLiteral("Dati Terzo Intermediario"), &EInvoiceFormData::CheckBox_151);
     Panel_151 = new QWidget;
     auto* inter = new QGridLayout(Panel_151);
-    Ed_15111_IdP = text(inter, 0, 0, QStringLiteral("Paese"), &EInvoiceFormData::Ed_15111_IdP, 15111);
-    Ed_15112_Iva = text(inter, 0, 2, QStringLiteral("Partita IVA"), &EInvoiceFormData::Ed_15112_Iva, 15112);
-    Ed_1512_CodFisc = text(inter, 1, 0, QStringLiteral("Codice Fiscale"), &EInvoiceFormData::Ed_1512_CodFisc, 1512);
-    CheckBox_15Fis = flag(QStringLiteral("Persona Fisica"), &EInvoiceFormData::CheckBox_15Fis);
+    Ed_15111_IdP = AddTextField(inter, 0, 0, QStringLiteral("Paese"), &EInvoiceFormData::Ed_15111_IdP, 15111);
+    Ed_15112_Iva = AddTextField(inter, 0, 2, QStringLiteral("Partita IVA"), &EInvoiceFormData::Ed_15112_Iva, 15112);
+    Ed_1512_CodFisc = AddTextField(inter, 1, 0, QStringLiteral("Codice Fiscale"), &EInvoiceFormData::Ed_1512_CodFisc, 1512);
+    CheckBox_15Fis = AddFlagField(QStringLiteral("Persona Fisica"), &EInvoiceFormData::CheckBox_15Fis);
     inter->addWidget(CheckBox_15Fis, 1, 2);
-    Ed_15131_Den = text(inter, 2, 0, QStringLiteral("Denominazione"), &EInvoiceFormData::Ed_15131_Den, 15131);
-    Ed_15132_Nome = text(inter, 2, 2, QStringLiteral("Nome"), &EInvoiceFormData::Ed_15132_Nome, 15132);
-    Ed_15133_Cogn = text(inter, 3, 0, QStringLiteral("Cognome"), &EInvoiceFormData::Ed_15133_Cogn, 15133);
-    text(inter, 3, 2, QStringLiteral("Titolo"), &EInvoiceFormData::Ed_15134_Tit, 15134);
-    text(inter, 4, 0, QStringLiteral("EORI"), &EInvoiceFormData::Ed_15135_Eori, 15135);
+    Ed_15131_Den = AddTextField(inter, 2, 0, QStringLiteral("Denominazione"), &EInvoiceFormData::Ed_15131_Den, 15131);
+    Ed_15132_Nome = AddTextField(inter, 2, 2, QStringLiteral("Nome"), &EInvoiceFormData::Ed_15132_Nome, 15132);
+    Ed_15133_Cogn = AddTextField(inter, 3, 0, QStringLiteral("Cognome"), &EInvoiceFormData::Ed_15133_Cogn, 15133);
+    AddTextField(inter, 3, 2, QStringLiteral("Titolo"), &EInvoiceFormData::Ed_15134_Tit, 15134);
+    AddTextField(inter, 4, 0, QStringLiteral("EORI"), &EInvoiceFormData::Ed_15135_Eori, 15135);
     page->addWidget(CheckBox_151);
     page->addWidget(Panel_151);
     auto* issuer = new QGroupBox(QStringLiteral(" Soggetto Emittente "));
@@ -522,9 +594,12 @@ TEInvoiceDataPage::TEInvoiceDataPage()
         issuerLayout->addWidget(radio);
     }
     page->addWidget(issuer);
+}
 
+void TEInvoiceDataPage::BuildParameterSection(QVBoxLayout* page)
+{
     // Parameters.
-    CheckBox_Parm = flag(QStringLiteral("Parametri ..."), nullptr);
+    CheckBox_Parm = AddFlagField(QStringLiteral("Parametri ..."), nullptr);
     Panel_Parm = new QWidget;
     auto* parm = new QVBoxLayout(Panel_Parm);
     CheckBox1_Parm = new QCheckBox(QStringLiteral("Mantenere le attuali tabelle (Acquisti, Contratto, Convenzione) "
@@ -538,11 +613,14 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     parm->addWidget(Row({BitBtn_Parm_Sav, BitBtn_Parm_Del}));
     page->addWidget(CheckBox_Parm);
     page->addWidget(Panel_Parm);
-    CheckBox5_Parm = flag(QStringLiteral("Sconti in percentuale"), &EInvoiceFormData::CheckBox5_Parm);
+    CheckBox5_Parm = AddFlagField(QStringLiteral("Sconti in percentuale"), &EInvoiceFormData::CheckBox5_Parm);
     CheckBox1 = new QCheckBox(QStringLiteral("Creare una copia visualizzabile della Fattura Elettronica (...Html)"));
     page->addWidget(Row({CheckBox5_Parm, CheckBox1}));
     page->addStretch();
+}
 
+void TEInvoiceDataPage::ConnectCommands()
+{
     // Commands.
     connect(Button_IndPA, &QPushButton::clicked, this, [this] { Button_IndPAClick(); });
     connect(SpeedButton_PrFile, &QPushButton::clicked, this, [this] { SpeedButton_PrFileClick(); });
@@ -557,18 +635,7 @@ TEInvoiceDataPage::TEInvoiceDataPage()
     for (QRadioButton* radio : {RadioButton_UPA6, RadioButton_Prv6})
         connect(radio, &QRadioButton::toggled, this, [this] { ArrangeEInvoiceDataPage(); });
     connect(Ed_CodUf1, &QLineEdit::textChanged, this, [this] { ArrangeEInvoiceDataPage(); });
-    for (QLineEdit* amount : {Ed_21162, gross, net})
-        connect(amount, &QLineEdit::editingFinished, this, [amount] {
-            if (!IsBlank(amount->text()))
-                amount->setText(ReformatNumberOrWarn(amount->text(), 12));
-        });
-    for (QLineEdit* integer : {packages, pickHour, pickMinute, deliveryHour, deliveryMinute})
-        connect(integer, &QLineEdit::editingFinished, this, [integer] {
-            if (!IsBlank(integer->text()))
-                integer->setText(ReformatNumberOrWarn(integer->text(), 0));
-        });
-    for (QLineEdit* date : {pickUp, start, delivery, mainDate})
-        connect(date, &QLineEdit::editingFinished, this, [date] { date->setText(NormaliseDateText(date->text())); });
+    ReformatAsAmount(Ed_21162);
     for (auto [code, country] : {std::pair{Ed_PivaV, Ed_ITV}, std::pair{Ed_CodFiscV, Ed_ITV},
                                  std::pair{Ed_15112_Iva, Ed_15111_IdP}, std::pair{Ed_1512_CodFisc, Ed_15111_IdP}})
         connect(code, &QLineEdit::editingFinished, this, [this, code, country] { CheckFiscalField(code, country); });

@@ -15,12 +15,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace zel {
 
@@ -198,6 +200,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A captioned text field put in the grid at the cell and the next, bound to the member, with
+    // the help number F1 shows for it; a check box and a choice bound the same way.
+    QLineEdit* AddTextField(QGridLayout* grid, int row, int column, const QString& caption,
+                            QString EInvoiceFormData::*member, int help = 0);
+    QCheckBox* AddFlagField(const QString& caption, bool EInvoiceFormData::*member);
+    QComboBox* AddChoiceField(const QStringList& items, int EInvoiceFormData::*member);
+
+    // The page's sections from the top down, then the handlers of its buttons and fields.
+    void BuildCustomerSection(QVBoxLayout* page);
+    void BuildDocumentSection(QVBoxLayout* page);
+    void BuildWithholdingSection(QVBoxLayout* page);
+    void BuildReferenceTables(QVBoxLayout* page);
+    void BuildTransportSections(QVBoxLayout* page);
+    void BuildOtherSection(QVBoxLayout* page);
+    void BuildPaymentSection(QVBoxLayout* page);
+    void BuildDetailSection(QVBoxLayout* page);
+    void BuildAttachmentSection(QVBoxLayout* page);
+    void BuildIntermediarySection(QVBoxLayout* page);
+    void BuildParameterSection(QVBoxLayout* page);
+    void ConnectCommands();
+
     bool arranging_ = false;
 };
 

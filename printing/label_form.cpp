@@ -92,58 +92,7 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
 
     PageControl1 = new QTabWidget(this);
 
-    // "Stampa".
-    TabStampa = new QWidget;
-    {
-        LabelFileEtic = new QLabel(QStringLiteral(" File parametri etichette "), TabStampa);
-        EditNomeFile = new QLineEdit(TabStampa);
-        BitBtnCambia = PlainButton(QStringLiteral("Cambia ..."), TabStampa);
-        auto* copies = new QGroupBox(QStringLiteral(" Numero di copie etichette "), TabStampa);
-        RadioEsattamente = new QRadioButton(QStringLiteral("esattamente:"), copies);
-        EditNCopie = NewNumberEdit(copies);
-        RadioCampo = new QRadioButton(QStringLiteral("pari al valore del campo:"), copies);
-        ComboCampoCopie = new QComboBox(copies);
-        ComboCampoCopie->setMinimumWidth(260);
-        RadioQuantita = new QRadioButton(
-            QStringLiteral("pari al valore della \"Quantità\" contenuta nel documento"), copies);
-        RadioColli = new QRadioButton(QStringLiteral("pari al valore del dato \"N. colli\" contenuto nel documento"),
-                                      copies);
-        SetPageLayout(copies, Grid({
-            {RadioEsattamente, Span(EditNCopie, 1, Qt::AlignLeft)},
-            {RadioCampo, Span(ComboCampoCopie, 1, Qt::AlignLeft)},
-            {Span(RadioQuantita, 2)},
-            {Span(RadioColli, 2)},
-        }))->setColumnStretch(2, 1);
-        CheckBloccaSalto = new QCheckBox(QStringLiteral("Blocca il salto pagina della stampante"), TabStampa);
-        CheckPrimoFoglio = new QCheckBox(QStringLiteral("Primo foglio etichette utilizzato in parte"), TabStampa);
-        EditUsate = NewNumberEdit(TabStampa);
-        EditUsate->setToolTip(QStringLiteral("Numero di etichette già utilizzate"));
-        auto* highlight = new QGroupBox(QStringLiteral(" Evidenziare: "), TabStampa);
-        CheckSpazioDati = new QCheckBox(QStringLiteral("Lo spazio dei dati"), highlight);
-        CheckTaglio = new QCheckBox(QStringLiteral("Il taglio delle etichette"), highlight);
-        CheckTaglio->setChecked(true);
-        CheckDimensione = new QCheckBox(QStringLiteral("Dimensione utile pagina"), highlight);
-        CheckDimensione->setChecked(true);
-        CheckAncheStampa = new QCheckBox(QStringLiteral("anche in stampa"), highlight);
-        SetPageLayout(highlight, Row({CheckSpazioDati, CheckTaglio, CheckDimensione, CheckAncheStampa}));
-        CheckPausa = new QCheckBox(QStringLiteral("Pausa inserimento fogli:  ogni"), TabStampa);
-        EditPausa = NewNumberEdit(TabStampa);
-        EditPausa->setText(QStringLiteral("10"));
-        CheckTronca = new QCheckBox(QStringLiteral("Tronca i dati che non rientrano nel loro spazio"), TabStampa);
-        BitBtnSalvaConf = PlainButton(QStringLiteral("Salva impostazioni"), TabStampa);
-        BitBtnCaricaConf = PlainButton(QStringLiteral("Carica impostazioni"), TabStampa);
-        SetPageLayout(TabStampa, Column({
-            Row({LabelFileEtic, Grow(EditNomeFile), BitBtnCambia}),
-            copies,
-            CheckBloccaSalto,
-            Row({CheckPrimoFoglio, EditUsate, Stretch()}),
-            highlight,
-            Row({CheckPausa, EditPausa, new QLabel(QStringLiteral("fogli"), TabStampa), Stretch()}),
-            CheckTronca,
-            Row({BitBtnSalvaConf, BitBtnCaricaConf, Stretch()}),
-            Stretch(),
-        }));
-    }
+    BuildPrintPage();
     PageControl1->addTab(TabStampa, QStringLiteral("Stampa"));
 
     auto itemPage = [this](QTableWidget*& grid, int rows, QCheckBox** namesBox) {
@@ -164,179 +113,18 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
     PageControl1->addTab(TabCampi, QStringLiteral("Campi"));
     PageControl1->addTab(TabCostanti, QStringLiteral("Costanti"));
 
-    // "Cod. a barre".
-    TabCodBarre = new QWidget;
-    {
-        auto* layout = new QVBoxLayout(TabCodBarre);
-        auto* ean = new QGroupBox(TabCodBarre);
-        auto* grid = new QGridLayout(ean);
-        CheckStampaEan =
-            new QCheckBox(QStringLiteral("Stampare il codice a barre (EAN13 o EAN8) sull'etichetta"), ean);
-        RadioEanCampo = new QRadioButton(QStringLiteral("il valore del campo"), ean);
-        EditEanCampo = NewNumberEdit(ean);
-        RadioEanValore = new QRadioButton(QStringLiteral("il valore"), ean);
-        EditEanValore = new QLineEdit(ean);
-        EditEanSinistra = NewNumberEdit(ean);
-        EditEanSopra = NewNumberEdit(ean);
-        EditEanAltezza = NewNumberEdit(ean);
-        grid->addWidget(CheckStampaEan, 0, 0, 1, 3);
-        grid->addWidget(RadioEanCampo, 1, 0);
-        grid->addWidget(EditEanCampo, 1, 1);
-        grid->addWidget(RadioEanValore, 2, 0);
-        grid->addWidget(EditEanValore, 2, 1, 1, 2);
-        grid->addWidget(new QLabel(QStringLiteral("Distanza dal bordo sinistro"), ean), 3, 0);
-        grid->addWidget(EditEanSinistra, 3, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Distanza dal bordo superiore"), ean), 4, 0);
-        grid->addWidget(EditEanSopra, 4, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Altezza codice"), ean), 5, 0);
-        grid->addWidget(EditEanAltezza, 5, 1);
-        grid->setColumnStretch(2, 1);
-        layout->addWidget(ean);
-        auto* common = new QGroupBox(TabCodBarre);
-        auto* shared = new QGridLayout(common);
-        shared->addWidget(
-            new QLabel(QStringLiteral("Parametri in comune fra tutti i dati stampati con codici a barre:"), common), 0, 0,
-            1, 3);
-        EditModulo = NewNumberEdit(common);
-        EditRiduzione = NewNumberEdit(common);
-        CheckCifreEan = new QCheckBox(QStringLiteral("Stampare cifre codice a barre"), common);
-        EditLungMaxCodBar = NewNumberEdit(common);
-        shared->addWidget(new QLabel(QStringLiteral("Spessore modulo nominale"), common), 1, 0);
-        shared->addWidget(EditModulo, 1, 1);
-        shared->addWidget(
-            new QLabel(QStringLiteral("% di riduzione modulo: per st. aghi (30), InkJet (15), Laser (0)"), common), 2,
-            0);
-        shared->addWidget(EditRiduzione, 2, 1);
-        shared->addWidget(CheckCifreEan, 3, 0, 1, 2);
-        shared->addWidget(new QLabel(QStringLiteral("Lunghezza max in caratteri del codice a barre"), common), 4, 0);
-        shared->addWidget(EditLungMaxCodBar, 4, 1);
-        shared->setColumnStretch(2, 1);
-        layout->addWidget(common);
-        layout->addStretch(1);
-    }
+    BuildBarcodePage();
     PageControl1->addTab(TabCodBarre, QStringLiteral("Cod. a barre"));
 
-    // "Dimensioni".
-    TabDimensioni = new QWidget;
-    {
-        auto* layout = new QHBoxLayout(TabDimensioni);
-        auto* sizes = new QGroupBox(QStringLiteral("Esprimere tutte le misure in mm "), TabDimensioni);
-        auto* grid = new QGridLayout(sizes);
-        int row = 0;
-        auto add = [&](const char* caption, QLineEdit*& edit) {
-            edit = NewNumberEdit(sizes);
-            grid->addWidget(new QLabel(QString::fromUtf8(caption), sizes), row, 0);
-            grid->addWidget(edit, row, 1);
-            ++row;
-        };
-        add("Altezza utile pagina", EditAltezzaPagina);
-        add("Larghezza utile pagina", EditLarghezzaPagina);
-        add("Spazio iniziale", EditSpazioIniziale);
-        add("Spazio a sinistra", EditSpazioSinistra);
-        add(" Numero di colonne", EditColonne);
-        add(" Numero di righe per pagina", EditRighe);
-        add("Larghezza (passo fra) etichette", EditPassoLarghezza);
-        BitBtnCalcolaLarghezza = PlainButton(QStringLiteral("Calcola la larghezza delle etichette"), sizes);
-        grid->addWidget(BitBtnCalcolaLarghezza, row - 1, 2);
-        add("Altezza (passo fra) etichette", EditPassoAltezza);
-        BitBtnCalcolaAltezza = PlainButton(QStringLiteral("Calcola l'altezza delle etichette"), sizes);
-        grid->addWidget(BitBtnCalcolaAltezza, row - 1, 2);
-        add("Fattore di stampa (0)", EditFattoreStampa);
-        auto* alignment = new QGroupBox(QStringLiteral(" Allineamento testo "), sizes);
-        auto* alignmentLayout = new QVBoxLayout(alignment);
-        ComboAllineamento = new QComboBox(alignment);
-        ComboAllineamento->addItems({QStringLiteral("a sinistra"), QStringLiteral("centrato"), QStringLiteral("a destra")});
-        alignmentLayout->addWidget(ComboAllineamento);
-        grid->addWidget(alignment, row, 0, 1, 3);
-        grid->setRowStretch(row + 1, 1);
-        layout->addWidget(sizes);
-        auto* margins = new QVBoxLayout;
-        GroupMarginiColonne = new QGroupBox(QStringLiteral(" Margine sinistro etichette "), TabDimensioni);
-        GridMarginiColonne = new QTableWidget(2, 1, GroupMarginiColonne);
-        (new QVBoxLayout(GroupMarginiColonne))->addWidget(GridMarginiColonne);
-        GroupMarginiRighe = new QGroupBox(QStringLiteral(" Margine superiore etichette "), TabDimensioni);
-        GridMarginiRighe = new QTableWidget(2, 2, GroupMarginiRighe);
-        (new QVBoxLayout(GroupMarginiRighe))->addWidget(GridMarginiRighe);
-        for (QTableWidget* g : {GridMarginiColonne, GridMarginiRighe}) {
-            g->horizontalHeader()->hide();
-            g->verticalHeader()->hide();
-        }
-        GroupMarginiColonne->setMaximumHeight(130);
-        margins->addWidget(GroupMarginiColonne);
-        margins->addWidget(GroupMarginiRighe, 1);
-        layout->addLayout(margins, 1);
-    }
+    BuildSizesPage();
     PageControl1->addTab(TabDimensioni, QStringLiteral("Dimensioni"));
 
-    // "Immagini".
-    TabImmagini = new QWidget;
-    {
-        auto* layout = new QGridLayout(TabImmagini);
-        const char* const titles[5] = {" Immagine 1 ", " Immagine 2 ", " Immagine 3 ", " Immagine 4 (Sfondo) ",
-                                       " Foto "};
-        const char* const coordinates[4] = {"da X1", "a X2", "da Y1", "a Y2"};
-        for (int i = 0; i < 5; ++i) {
-            auto* group = new QGroupBox(QString::fromLatin1(titles[i]), TabImmagini);
-            GroupImmagine[i] = group;
-            auto* g = new QGridLayout(group);
-            CheckInserire[i] = new QCheckBox(QStringLiteral("Inserire"), group);
-            g->addWidget(CheckInserire[i], 0, 0);
-            for (int c = 0; c < 4; ++c) {
-                auto* label = new QLabel(QString::fromLatin1(coordinates[c]), group);
-                EditCoordinate[i][c] = NewNumberEdit(group);
-                EditCoordinate[i][c]->setMaximumWidth(60);
-                label->setBuddy(EditCoordinate[i][c]);
-                g->addWidget(label, 1, c * 2);
-                g->addWidget(EditCoordinate[i][c], 1, c * 2 + 1);
-            }
-            if (i < 4) {
-                EditFileImmagine[i] = new QLineEdit(group);
-                EditFileImmagine[i]->setToolTip(QStringLiteral(
-                    "Nome del file (bmp/jpg/jpeg/png) contenente il logo o l'immagine che si vuole inserire "));
-                BitBtnSfoglia[i] = PlainButton(QStringLiteral("Sfoglia..."), group);
-                g->addWidget(EditFileImmagine[i], 2, 0, 1, 7);
-                g->addWidget(BitBtnSfoglia[i], 2, 7);
-                connect(BitBtnSfoglia[i], &QPushButton::clicked, this, [this, i] { SfogliaClick(i); });
-            }
-            layout->addWidget(group, i / 2, i % 2);
-            connect(CheckInserire[i], &QCheckBox::toggled, this, [this] { UpdatePictureGroups(); });
-        }
-        auto* options = new QVBoxLayout;
-        CheckRiportaPercorso = new QCheckBox(QStringLiteral("Riporta percorso file"), TabImmagini);
-        CheckEstendere = new QCheckBox(
-            QStringLiteral("Estendere le immagini o le foto su tutto lo spazio a disposizione"), TabImmagini);
-        options->addWidget(CheckRiportaPercorso);
-        options->addWidget(CheckEstendere);
-        options->addStretch(1);
-        layout->addLayout(options, 2, 1);
-        layout->setRowStretch(3, 1);
-    }
+    BuildPicturesPage();
     PageControl1->addTab(TabImmagini, QStringLiteral("Immagini"));
     PageControl1->addTab(TabTestata, QStringLiteral("Testata doc."));
     PageControl1->addTab(TabDettaglio, QStringLiteral("Dettaglio doc."));
 
-    // "N. Copie": the copies and notes of each document row.
-    TabCopie = new QWidget;
-    {
-        auto* layout = new QVBoxLayout(TabCopie);
-        LabelRegolaCopie = new QLabel(TabCopie);
-        layout->addWidget(LabelRegolaCopie);
-        auto* bar = new QHBoxLayout;
-        CheckModificaCopie = new QCheckBox(QStringLiteral("Modifica N. copie e/o Note"), TabCopie);
-        BitBtnRicalcola = PlainButton(QStringLiteral("Ricalcola N. copie"), TabCopie);
-        BitBtnRicalcola->hide();
-        bar->addWidget(CheckModificaCopie);
-        bar->addWidget(BitBtnRicalcola);
-        bar->addStretch(1);
-        layout->addLayout(bar);
-        GridCopie = new QTableWidget(2, 6, TabCopie);
-        GridCopie->horizontalHeader()->hide();
-        GridCopie->verticalHeader()->hide();
-        GridCopie->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        layout->addWidget(GridCopie, 1);
-        connect(CheckModificaCopie, &QCheckBox::toggled, this, [this] { CheckModificaCopieClick(); });
-        connect(BitBtnRicalcola, &QPushButton::clicked, this, [this] { FillCopiesGrid(); });
-    }
+    BuildCopiesPage();
     PageControl1->addTab(TabCopie, QStringLiteral("N. Copie"));
 
     auto* main = new QVBoxLayout(this);
@@ -344,6 +132,242 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
     main->addWidget(PageControl1, 1);
     resize(1100, 680);
 
+    ConnectHandlers();
+
+    UpdateEditingButtons();
+    PageControlChange();
+}
+
+
+// The page "Stampa".
+void TFormStEtic::BuildPrintPage()
+{
+    TabStampa = new QWidget;
+    LabelFileEtic = new QLabel(QStringLiteral(" File parametri etichette "), TabStampa);
+    EditNomeFile = new QLineEdit(TabStampa);
+    BitBtnCambia = PlainButton(QStringLiteral("Cambia ..."), TabStampa);
+    auto* copies = new QGroupBox(QStringLiteral(" Numero di copie etichette "), TabStampa);
+    RadioEsattamente = new QRadioButton(QStringLiteral("esattamente:"), copies);
+    EditNCopie = NewNumberEdit(copies);
+    RadioCampo = new QRadioButton(QStringLiteral("pari al valore del campo:"), copies);
+    ComboCampoCopie = new QComboBox(copies);
+    ComboCampoCopie->setMinimumWidth(260);
+    RadioQuantita = new QRadioButton(
+        QStringLiteral("pari al valore della \"Quantità\" contenuta nel documento"), copies);
+    RadioColli = new QRadioButton(QStringLiteral("pari al valore del dato \"N. colli\" contenuto nel documento"),
+                                  copies);
+    SetPageLayout(copies, Grid({
+        {RadioEsattamente, Span(EditNCopie, 1, Qt::AlignLeft)},
+        {RadioCampo, Span(ComboCampoCopie, 1, Qt::AlignLeft)},
+        {Span(RadioQuantita, 2)},
+        {Span(RadioColli, 2)},
+    }))->setColumnStretch(2, 1);
+    CheckBloccaSalto = new QCheckBox(QStringLiteral("Blocca il salto pagina della stampante"), TabStampa);
+    CheckPrimoFoglio = new QCheckBox(QStringLiteral("Primo foglio etichette utilizzato in parte"), TabStampa);
+    EditUsate = NewNumberEdit(TabStampa);
+    EditUsate->setToolTip(QStringLiteral("Numero di etichette già utilizzate"));
+    auto* highlight = new QGroupBox(QStringLiteral(" Evidenziare: "), TabStampa);
+    CheckSpazioDati = new QCheckBox(QStringLiteral("Lo spazio dei dati"), highlight);
+    CheckTaglio = new QCheckBox(QStringLiteral("Il taglio delle etichette"), highlight);
+    CheckTaglio->setChecked(true);
+    CheckDimensione = new QCheckBox(QStringLiteral("Dimensione utile pagina"), highlight);
+    CheckDimensione->setChecked(true);
+    CheckAncheStampa = new QCheckBox(QStringLiteral("anche in stampa"), highlight);
+    SetPageLayout(highlight, Row({CheckSpazioDati, CheckTaglio, CheckDimensione, CheckAncheStampa}));
+    CheckPausa = new QCheckBox(QStringLiteral("Pausa inserimento fogli:  ogni"), TabStampa);
+    EditPausa = NewNumberEdit(TabStampa);
+    EditPausa->setText(QStringLiteral("10"));
+    CheckTronca = new QCheckBox(QStringLiteral("Tronca i dati che non rientrano nel loro spazio"), TabStampa);
+    BitBtnSalvaConf = PlainButton(QStringLiteral("Salva impostazioni"), TabStampa);
+    BitBtnCaricaConf = PlainButton(QStringLiteral("Carica impostazioni"), TabStampa);
+    SetPageLayout(TabStampa, Column({
+        Row({LabelFileEtic, Grow(EditNomeFile), BitBtnCambia}),
+        copies,
+        CheckBloccaSalto,
+        Row({CheckPrimoFoglio, EditUsate, Stretch()}),
+        highlight,
+        Row({CheckPausa, EditPausa, new QLabel(QStringLiteral("fogli"), TabStampa), Stretch()}),
+        CheckTronca,
+        Row({BitBtnSalvaConf, BitBtnCaricaConf, Stretch()}),
+        Stretch(),
+    }));
+}
+
+// The page "Cod. a barre".
+void TFormStEtic::BuildBarcodePage()
+{
+    TabCodBarre = new QWidget;
+    auto* layout = new QVBoxLayout(TabCodBarre);
+    auto* ean = new QGroupBox(TabCodBarre);
+    auto* grid = new QGridLayout(ean);
+    CheckStampaEan =
+        new QCheckBox(QStringLiteral("Stampare il codice a barre (EAN13 o EAN8) sull'etichetta"), ean);
+    RadioEanCampo = new QRadioButton(QStringLiteral("il valore del campo"), ean);
+    EditEanCampo = NewNumberEdit(ean);
+    RadioEanValore = new QRadioButton(QStringLiteral("il valore"), ean);
+    EditEanValore = new QLineEdit(ean);
+    EditEanSinistra = NewNumberEdit(ean);
+    EditEanSopra = NewNumberEdit(ean);
+    EditEanAltezza = NewNumberEdit(ean);
+    grid->addWidget(CheckStampaEan, 0, 0, 1, 3);
+    grid->addWidget(RadioEanCampo, 1, 0);
+    grid->addWidget(EditEanCampo, 1, 1);
+    grid->addWidget(RadioEanValore, 2, 0);
+    grid->addWidget(EditEanValore, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Distanza dal bordo sinistro"), ean), 3, 0);
+    grid->addWidget(EditEanSinistra, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Distanza dal bordo superiore"), ean), 4, 0);
+    grid->addWidget(EditEanSopra, 4, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Altezza codice"), ean), 5, 0);
+    grid->addWidget(EditEanAltezza, 5, 1);
+    grid->setColumnStretch(2, 1);
+    layout->addWidget(ean);
+    auto* common = new QGroupBox(TabCodBarre);
+    auto* shared = new QGridLayout(common);
+    shared->addWidget(
+        new QLabel(QStringLiteral("Parametri in comune fra tutti i dati stampati con codici a barre:"), common), 0, 0,
+        1, 3);
+    EditModulo = NewNumberEdit(common);
+    EditRiduzione = NewNumberEdit(common);
+    CheckCifreEan = new QCheckBox(QStringLiteral("Stampare cifre codice a barre"), common);
+    EditLungMaxCodBar = NewNumberEdit(common);
+    shared->addWidget(new QLabel(QStringLiteral("Spessore modulo nominale"), common), 1, 0);
+    shared->addWidget(EditModulo, 1, 1);
+    shared->addWidget(
+        new QLabel(QStringLiteral("% di riduzione modulo: per st. aghi (30), InkJet (15), Laser (0)"), common), 2,
+        0);
+    shared->addWidget(EditRiduzione, 2, 1);
+    shared->addWidget(CheckCifreEan, 3, 0, 1, 2);
+    shared->addWidget(new QLabel(QStringLiteral("Lunghezza max in caratteri del codice a barre"), common), 4, 0);
+    shared->addWidget(EditLungMaxCodBar, 4, 1);
+    shared->setColumnStretch(2, 1);
+    layout->addWidget(common);
+    layout->addStretch(1);
+}
+
+// The page "Dimensioni".
+void TFormStEtic::BuildSizesPage()
+{
+    TabDimensioni = new QWidget;
+    auto* layout = new QHBoxLayout(TabDimensioni);
+    auto* sizes = new QGroupBox(QStringLiteral("Esprimere tutte le misure in mm "), TabDimensioni);
+    auto* grid = new QGridLayout(sizes);
+    int row = 0;
+    auto add = [&](const char* caption, QLineEdit*& edit) {
+        edit = NewNumberEdit(sizes);
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), sizes), row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+    };
+    add("Altezza utile pagina", EditAltezzaPagina);
+    add("Larghezza utile pagina", EditLarghezzaPagina);
+    add("Spazio iniziale", EditSpazioIniziale);
+    add("Spazio a sinistra", EditSpazioSinistra);
+    add(" Numero di colonne", EditColonne);
+    add(" Numero di righe per pagina", EditRighe);
+    add("Larghezza (passo fra) etichette", EditPassoLarghezza);
+    BitBtnCalcolaLarghezza = PlainButton(QStringLiteral("Calcola la larghezza delle etichette"), sizes);
+    grid->addWidget(BitBtnCalcolaLarghezza, row - 1, 2);
+    add("Altezza (passo fra) etichette", EditPassoAltezza);
+    BitBtnCalcolaAltezza = PlainButton(QStringLiteral("Calcola l'altezza delle etichette"), sizes);
+    grid->addWidget(BitBtnCalcolaAltezza, row - 1, 2);
+    add("Fattore di stampa (0)", EditFattoreStampa);
+    auto* alignment = new QGroupBox(QStringLiteral(" Allineamento testo "), sizes);
+    auto* alignmentLayout = new QVBoxLayout(alignment);
+    ComboAllineamento = new QComboBox(alignment);
+    ComboAllineamento->addItems({QStringLiteral("a sinistra"), QStringLiteral("centrato"), QStringLiteral("a destra")});
+    alignmentLayout->addWidget(ComboAllineamento);
+    grid->addWidget(alignment, row, 0, 1, 3);
+    grid->setRowStretch(row + 1, 1);
+    layout->addWidget(sizes);
+    auto* margins = new QVBoxLayout;
+    GroupMarginiColonne = new QGroupBox(QStringLiteral(" Margine sinistro etichette "), TabDimensioni);
+    GridMarginiColonne = new QTableWidget(2, 1, GroupMarginiColonne);
+    (new QVBoxLayout(GroupMarginiColonne))->addWidget(GridMarginiColonne);
+    GroupMarginiRighe = new QGroupBox(QStringLiteral(" Margine superiore etichette "), TabDimensioni);
+    GridMarginiRighe = new QTableWidget(2, 2, GroupMarginiRighe);
+    (new QVBoxLayout(GroupMarginiRighe))->addWidget(GridMarginiRighe);
+    for (QTableWidget* g : {GridMarginiColonne, GridMarginiRighe}) {
+        g->horizontalHeader()->hide();
+        g->verticalHeader()->hide();
+    }
+    GroupMarginiColonne->setMaximumHeight(130);
+    margins->addWidget(GroupMarginiColonne);
+    margins->addWidget(GroupMarginiRighe, 1);
+    layout->addLayout(margins, 1);
+}
+
+// The page "Immagini".
+void TFormStEtic::BuildPicturesPage()
+{
+    TabImmagini = new QWidget;
+    auto* layout = new QGridLayout(TabImmagini);
+    const char* const titles[5] = {" Immagine 1 ", " Immagine 2 ", " Immagine 3 ", " Immagine 4 (Sfondo) ",
+                                   " Foto "};
+    const char* const coordinates[4] = {"da X1", "a X2", "da Y1", "a Y2"};
+    for (int i = 0; i < 5; ++i) {
+        auto* group = new QGroupBox(QString::fromLatin1(titles[i]), TabImmagini);
+        GroupImmagine[i] = group;
+        auto* g = new QGridLayout(group);
+        CheckInserire[i] = new QCheckBox(QStringLiteral("Inserire"), group);
+        g->addWidget(CheckInserire[i], 0, 0);
+        for (int c = 0; c < 4; ++c) {
+            auto* label = new QLabel(QString::fromLatin1(coordinates[c]), group);
+            EditCoordinate[i][c] = NewNumberEdit(group);
+            EditCoordinate[i][c]->setMaximumWidth(60);
+            label->setBuddy(EditCoordinate[i][c]);
+            g->addWidget(label, 1, c * 2);
+            g->addWidget(EditCoordinate[i][c], 1, c * 2 + 1);
+        }
+        if (i < 4) {
+            EditFileImmagine[i] = new QLineEdit(group);
+            EditFileImmagine[i]->setToolTip(QStringLiteral(
+                "Nome del file (bmp/jpg/jpeg/png) contenente il logo o l'immagine che si vuole inserire "));
+            BitBtnSfoglia[i] = PlainButton(QStringLiteral("Sfoglia..."), group);
+            g->addWidget(EditFileImmagine[i], 2, 0, 1, 7);
+            g->addWidget(BitBtnSfoglia[i], 2, 7);
+            connect(BitBtnSfoglia[i], &QPushButton::clicked, this, [this, i] { SfogliaClick(i); });
+        }
+        layout->addWidget(group, i / 2, i % 2);
+        connect(CheckInserire[i], &QCheckBox::toggled, this, [this] { UpdatePictureGroups(); });
+    }
+    auto* options = new QVBoxLayout;
+    CheckRiportaPercorso = new QCheckBox(QStringLiteral("Riporta percorso file"), TabImmagini);
+    CheckEstendere = new QCheckBox(
+        QStringLiteral("Estendere le immagini o le foto su tutto lo spazio a disposizione"), TabImmagini);
+    options->addWidget(CheckRiportaPercorso);
+    options->addWidget(CheckEstendere);
+    options->addStretch(1);
+    layout->addLayout(options, 2, 1);
+    layout->setRowStretch(3, 1);
+}
+
+// The page "N. Copie": the copies and notes of each document row.
+void TFormStEtic::BuildCopiesPage()
+{
+    TabCopie = new QWidget;
+    auto* layout = new QVBoxLayout(TabCopie);
+    LabelRegolaCopie = new QLabel(TabCopie);
+    layout->addWidget(LabelRegolaCopie);
+    auto* bar = new QHBoxLayout;
+    CheckModificaCopie = new QCheckBox(QStringLiteral("Modifica N. copie e/o Note"), TabCopie);
+    BitBtnRicalcola = PlainButton(QStringLiteral("Ricalcola N. copie"), TabCopie);
+    BitBtnRicalcola->hide();
+    bar->addWidget(CheckModificaCopie);
+    bar->addWidget(BitBtnRicalcola);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    GridCopie = new QTableWidget(2, 6, TabCopie);
+    GridCopie->horizontalHeader()->hide();
+    GridCopie->verticalHeader()->hide();
+    GridCopie->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(GridCopie, 1);
+    connect(CheckModificaCopie, &QCheckBox::toggled, this, [this] { CheckModificaCopieClick(); });
+    connect(BitBtnRicalcola, &QPushButton::clicked, this, [this] { FillCopiesGrid(); });
+}
+
+void TFormStEtic::ConnectHandlers()
+{
     connect(BitBtnChiudi, &QPushButton::clicked, this, [this] { BitBtnChiudiClick(); });
     connect(BitBtnImporta, &QPushButton::clicked, this, [this] { BitBtnImportaClick(); });
     connect(BitBtnCarattere, &QPushButton::clicked, this, [this] { BitBtnCaratterClick(); });
@@ -386,11 +410,7 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { NumberEditExit(edit); });
     for (QLineEdit* edit : {EditAltezzaPagina, EditLarghezzaPagina, EditPassoLarghezza, EditPassoAltezza})
         connect(edit, &QLineEdit::editingFinished, this, [this] { PitchDefaultsFromPage(); });
-
-    UpdateEditingButtons();
-    PageControlChange();
 }
-
 QTableWidget* TFormStEtic::NewItemGrid(int rows, QWidget* page)
 {
     auto* grid = new QTableWidget(rows + 1, kLabelGridColumns, page);

@@ -229,6 +229,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The pages that are built on their own, the handlers of the whole form.
+    void BuildPrintPage();
+    void BuildBarcodePage();
+    void BuildSizesPage();
+    void BuildPicturesPage();
+    void BuildCopiesPage();
+    void ConnectHandlers();
     QTableWidget* NewItemGrid(int rows, QWidget* page);
     void FillItemGrid(QTableWidget* grid, const struct RecParEtc2* items, int count, bool constants);
     void StoreItemGrid(QTableWidget* grid, struct RecParEtc2* items, int count, bool constants);

@@ -112,266 +112,13 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
     LabelPagina->setFont(bold);
     PageControl1 = new QStackedWidget;
 
-    // 10.
-    {
-        auto* grid = new QGridLayout(AddPage(10));
-        CheckInserCodAuto = new QCheckBox(QStringLiteral("Proporre un codice numerico in modo automatico durante l'inserimento"));
-        LabelCampoCodice = new QLabel(QStringLiteral("Campo su cui proporre il codice numerico"));
-        ComboCampoCodice = new QComboBox;
-        LabelLunghezzaCodice = new QLabel(QStringLiteral("Lunghezza in caratteri del codice numerico"));
-        EditLunghezzaCodice = NumberBox();
-        CheckInsCodBarAuto = new QCheckBox(QStringLiteral("Proporre un codice a barre in modo automatico durante l'inserimento"));
-        LabelCampoCodBar = new QLabel(QStringLiteral("Campo su cui proporre il codice numerico"));
-        ComboCampoCodBar = new QComboBox;
-        LabelProgressivoCodBar = new QLabel(QStringLiteral("Progressivo codice a barre (8/13 cifre)"));
-        EditProgressivoCodBar = NumberBox();
-        CheckAggiornareCap = new QCheckBox(QStringLiteral("Introdurre CAP Provincia e Regione in modo automatico"));
-        grid->addWidget(CheckInserCodAuto, 0, 0, 1, 2);
-        grid->addWidget(LabelCampoCodice, 1, 0);
-        grid->addWidget(ComboCampoCodice, 1, 1);
-        grid->addWidget(LabelLunghezzaCodice, 2, 0);
-        grid->addWidget(EditLunghezzaCodice, 2, 1);
-        grid->addWidget(CheckInsCodBarAuto, 3, 0, 1, 2);
-        grid->addWidget(LabelCampoCodBar, 4, 0);
-        grid->addWidget(ComboCampoCodBar, 4, 1);
-        grid->addWidget(LabelProgressivoCodBar, 5, 0);
-        grid->addWidget(EditProgressivoCodBar, 5, 1);
-        grid->addWidget(CheckAggiornareCap, 6, 0, 1, 2);
-        grid->setRowStretch(7, 1);
-        Register(CheckInserCodAuto, CheckInserCodAuto->text(), 10);
-        Register(ComboCampoCodice, LabelCampoCodice->text(), 10, LabelCampoCodice);
-        Register(EditLunghezzaCodice, LabelLunghezzaCodice->text(), 10, LabelLunghezzaCodice);
-        Register(CheckInsCodBarAuto, CheckInsCodBarAuto->text(), 10);
-        Register(ComboCampoCodBar, LabelCampoCodBar->text(), 10, LabelCampoCodBar);
-        Register(EditProgressivoCodBar, LabelProgressivoCodBar->text(), 10, LabelProgressivoCodBar);
-        Register(CheckAggiornareCap, CheckAggiornareCap->text(), 10);
-    }
-    // 11.
-    {
-        auto* grid = new QGridLayout(AddPage(11));
-        CheckDuplInser = new QCheckBox(QStringLiteral("Controllare campo duplicato durante l'inserimento"));
-        CheckDuplFinal = new QCheckBox(QStringLiteral("Controllare campo duplicato a fine inserimento"));
-        LabelCampoDuplicato = new QLabel(QStringLiteral("Campo da controllare se duplicato "));
-        ComboCampoDuplicato = new QComboBox;
-        CheckDuplPivaCodFisc = new QCheckBox(
-            QStringLiteral("Utilizza per il controllo dei duplicati i campi P.IVA e Codice Fiscale"));
-        CheckControllarePiva = new QCheckBox(QStringLiteral("Controllare la Partita IVA"));
-        CheckControllareCFis = new QCheckBox(QStringLiteral("Controllare il Codice Fiscale"));
-        CheckScadenza = new QCheckBox(QStringLiteral("Controllo campo scadenza"));
-        LabelGgPrima = new QLabel(QStringLiteral("gg prima"));
-        EditGgPrima = NumberBox();
-        CheckEmail = new QCheckBox(QStringLiteral("Segnalare l’assenza dell’indirizzo Email"));
-        grid->addWidget(CheckDuplInser, 0, 0, 1, 2);
-        grid->addWidget(CheckDuplFinal, 1, 0, 1, 2);
-        grid->addWidget(LabelCampoDuplicato, 2, 0);
-        grid->addWidget(ComboCampoDuplicato, 2, 1);
-        grid->addWidget(CheckDuplPivaCodFisc, 3, 0, 1, 2);
-        grid->addWidget(CheckControllarePiva, 4, 0, 1, 2);
-        grid->addWidget(CheckControllareCFis, 5, 0, 1, 2);
-        grid->addWidget(CheckScadenza, 6, 0);
-        auto* days = new QHBoxLayout;
-        days->addWidget(EditGgPrima);
-        days->addWidget(LabelGgPrima);
-        days->addStretch();
-        grid->addLayout(days, 6, 1);
-        grid->addWidget(CheckEmail, 7, 0, 1, 2);
-        grid->setRowStretch(8, 1);
-        Register(CheckDuplInser, CheckDuplInser->text(), 11);
-        Register(CheckDuplFinal, CheckDuplFinal->text(), 11);
-        Register(ComboCampoDuplicato, LabelCampoDuplicato->text(), 11, LabelCampoDuplicato);
-        Register(CheckDuplPivaCodFisc, CheckDuplPivaCodFisc->text(), 11);
-        Register(CheckControllarePiva, CheckControllarePiva->text(), 11);
-        Register(CheckControllareCFis, CheckControllareCFis->text(), 11);
-        Register(CheckScadenza, CheckScadenza->text(), 11);
-        Register(EditGgPrima, LabelGgPrima->text(), 11, LabelGgPrima);
-        Register(CheckEmail, CheckEmail->text(), 11);
-    }
-    // 12.
-    {
-        auto* layout = new QVBoxLayout(AddPage(12));
-        GroupOrdinamento = new QGroupBox(QStringLiteral(" Tipo di ordinamento dell'archivio  "));
-        auto* kinds = new QVBoxLayout(GroupOrdinamento);
-        RadioOrdinaNessuno = new QRadioButton(QStringLiteral("nessuno"));
-        RadioOrdinaAvvio = new QRadioButton(QStringLiteral("in modo automatico all'avvio del programma"));
-        kinds->addWidget(RadioOrdinaNessuno);
-        kinds->addWidget(RadioOrdinaAvvio);
-        layout->addWidget(GroupOrdinamento);
-        auto* grid = new QGridLayout;
-        LabelPrimoCampo = new QLabel(QStringLiteral("Primo campo rispetto a cui ordinare:"));
-        ComboPrimoCampo = new QComboBox;
-        LabelSecondoCampo = new QLabel(QStringLiteral("Eventuale secondo campo rispetto a cui ordinare:"));
-        ComboSecondoCampo = new QComboBox;
-        CheckCrescente = new QCheckBox(QStringLiteral("Ordinamento crescente"));
-        grid->addWidget(LabelPrimoCampo, 0, 0);
-        grid->addWidget(ComboPrimoCampo, 0, 1);
-        grid->addWidget(LabelSecondoCampo, 1, 0);
-        grid->addWidget(ComboSecondoCampo, 1, 1);
-        grid->addWidget(CheckCrescente, 2, 0, 1, 2);
-        layout->addLayout(grid);
-        layout->addStretch();
-        Register(RadioOrdinaNessuno, GroupOrdinamento->title().trimmed() + QStringLiteral(" ") + RadioOrdinaNessuno->text(), 12);
-        Register(RadioOrdinaAvvio, RadioOrdinaAvvio->text(), 12);
-        Register(ComboPrimoCampo, LabelPrimoCampo->text(), 12, LabelPrimoCampo);
-        Register(ComboSecondoCampo, LabelSecondoCampo->text(), 12, LabelSecondoCampo);
-        Register(CheckCrescente, CheckCrescente->text(), 12);
-    }
-    // 20.
-    {
-        auto* layout = new QVBoxLayout(AddPage(20));
-        auto* labels = new QGroupBox(QStringLiteral(" Etichette "));
-        auto* labelRow = new QHBoxLayout(labels);
-        EditEtichette = new QLineEdit;
-        EditEtichette->setReadOnly(true);
-        ButtonEtichette = new QPushButton(QStringLiteral("Modifica"));
-        ButtonModuli = new QPushButton(QStringLiteral("Modifica Moduli"));
-        ButtonLettere = new QPushButton(QStringLiteral("Modelli Lettere"));
-        labelRow->addWidget(EditEtichette, 1);
-        labelRow->addWidget(ButtonEtichette);
-        labelRow->addWidget(ButtonModuli);
-        labelRow->addWidget(ButtonLettere);
-        layout->addWidget(labels);
-        CheckCommento = new QCheckBox(QStringLiteral("Visualizzare il commento nelle righe dell'anagrafica"));
-        layout->addWidget(CheckCommento);
-        GroupCartella = new QGroupBox(QStringLiteral(
-            " Il nome della cartella di archiviazione per ogni elemento dell’archivio deve essere uguale al ... "));
-        auto* folders = new QGridLayout(GroupCartella);
-        for (int i = 0; i < 4; ++i) {
-            RadioCartella[i] = new QRadioButton;
-            folders->addWidget(RadioCartella[i], i / 2, i % 2);
-        }
-        layout->addWidget(GroupCartella);
-        GroupNote = new QGroupBox(QStringLiteral(" Visualizzare gli avvisi delle note "));
-        auto* notes = new QGridLayout(GroupNote);
-        const std::array<const char*, 4> noteCaptions = {"No", "Si visualizzando le note", "Si visualizzando un messaggio",
-                                                         "Si confermando la lettura dell'avviso"};
-        for (int i = 0; i < 4; ++i) {
-            RadioNote[i] = new QRadioButton(QString::fromUtf8(noteCaptions[i]));
-            notes->addWidget(RadioNote[i], i / 2, i % 2);
-        }
-        layout->addWidget(GroupNote);
-        layout->addStretch();
-        Register(EditEtichette, labels->title().trimmed(), 20);
-        Register(CheckCommento, CheckCommento->text(), 20);
-        Register(RadioCartella[0], GroupCartella->title().trimmed(), 20);
-        Register(RadioNote[0], GroupNote->title().trimmed(), 20);
-        connect(ButtonEtichette, &QPushButton::clicked, this, [this] {
-            ShowLabelPrinter(archive, 0, 0, 0, 0, 0, 0);
-            EditEtichette->setText(archive ? archive->DAT.NomeFEtichetteArc : QString());
-            options.NomeFEtichetteArc = EditEtichette->text();
-        });
-        connect(ButtonModuli, &QPushButton::clicked, this, [this] { ShowModulePrinter(archive, 0, 0); });
-        connect(ButtonLettere, &QPushButton::clicked, this, [this] { ShowLetterModelList(archive, false, false, false, false, false); });
-    }
-    // 21.
-    {
-        auto* layout = new QVBoxLayout(AddPage(21));
-        auto* names = new QGridLayout;
-        EditNomeArchivio = new QLineEdit;
-        LabelNomeFile = new QLabel;
-        EditNomeElementi = new QLineEdit;
-        EditNomeElemento = new QLineEdit;
-        names->addWidget(new QLabel(QStringLiteral("Nome visualizzato")), 0, 0);
-        names->addWidget(EditNomeArchivio, 0, 1);
-        names->addWidget(LabelNomeFile, 0, 2);
-        names->addWidget(new QLabel(QStringLiteral("Nome elementi (plurale)")), 1, 0);
-        names->addWidget(EditNomeElementi, 1, 1);
-        names->addWidget(new QLabel(QStringLiteral("Nome elemento (singolare)")), 2, 0);
-        names->addWidget(EditNomeElemento, 2, 1);
-        layout->addLayout(names);
-        CheckSchede = new QCheckBox(QStringLiteral("Visualizzare i campi su schede aggiuntive"));
-        layout->addWidget(CheckSchede);
-        GroupSchede = new QGroupBox(QStringLiteral(" Nome delle schede aggiuntive "));
-        auto* pages = new QGridLayout(GroupSchede);
-        for (int i = 0; i < kAdditionalPageCount; ++i) {
-            EditSchede[i] = new QLineEdit;
-            CheckSchedaVisibile[i] = new QCheckBox;
-            pages->addWidget(CheckSchedaVisibile[i], i, 0);
-            pages->addWidget(EditSchede[i], i, 1);
-        }
-        ButtonDefault = new QPushButton(QStringLiteral("Default"));
-        pages->addWidget(ButtonDefault, kAdditionalPageCount, 1, Qt::AlignRight);
-        layout->addWidget(GroupSchede);
-        GroupTipoArchivio = new QGroupBox(QStringLiteral(" Archivio di tipo ... "));
-        auto* kind = new QHBoxLayout(GroupTipoArchivio);
-        RadioProdotti = new QRadioButton(QStringLiteral("Prodotti"));
-        RadioClientiFornitori = new QRadioButton(QStringLiteral("Clienti/Fornitori"));
-        kind->addWidget(RadioProdotti);
-        kind->addWidget(RadioClientiFornitori);
-        layout->addWidget(GroupTipoArchivio);
-        layout->addStretch();
-        Register(EditNomeArchivio, QStringLiteral("Nome visualizzato"), 21);
-        Register(EditNomeElementi, QStringLiteral("Nome elementi (plurale)"), 21);
-        Register(EditNomeElemento, QStringLiteral("Nome elemento (singolare)"), 21);
-        Register(CheckSchede, CheckSchede->text(), 21);
-        Register(EditSchede[0], GroupSchede->title().trimmed(), 21);
-        Register(RadioProdotti, GroupTipoArchivio->title().trimmed(), 21);
-        connect(ButtonDefault, &QPushButton::clicked, this, &TFormSysArc::ButtonDefaultClick);
-    }
-    // 22.
-    {
-        auto* grid = new QGridLayout(AddPage(22));
-        EditNumElementi = NumberBox();
-        CheckInversa = new QCheckBox(QStringLiteral("ordina in senso inverso"));
-        CheckRicercaRapida = new QCheckBox(QStringLiteral("Attiva la Ricerca Rapida"));
-        LabelFiltro = new QLabel(QStringLiteral("utilizza il filtro caratteri "));
-        EditFiltro = new QLineEdit;
-        ButtonFiltro = new QPushButton(QStringLiteral("..."));
-        CheckChiediFiltro = new QCheckBox(QStringLiteral("chiedi filtro"));
-        CheckSoloLettNum = new QCheckBox(QStringLiteral("Nella \"Ricerca\" considerare solo le lettere e i numeri"));
-        auto* shown = new QLabel(QStringLiteral("Mostra solo i primi o gli ultimi N. elementi"));
-        grid->addWidget(shown, 0, 0);
-        grid->addWidget(EditNumElementi, 0, 1);
-        grid->addWidget(CheckInversa, 0, 2);
-        grid->addWidget(CheckRicercaRapida, 1, 0);
-        grid->addWidget(LabelFiltro, 2, 0);
-        grid->addWidget(EditFiltro, 2, 1);
-        grid->addWidget(ButtonFiltro, 2, 2, Qt::AlignLeft);
-        grid->addWidget(CheckChiediFiltro, 3, 1);
-        grid->addWidget(CheckSoloLettNum, 4, 0, 1, 3);
-        grid->setRowStretch(5, 1);
-        Register(EditNumElementi, shown->text(), 22);
-        Register(CheckInversa, CheckInversa->text(), 22);
-        Register(CheckRicercaRapida, CheckRicercaRapida->text(), 22);
-        Register(EditFiltro, LabelFiltro->text(), 22, LabelFiltro);
-        Register(CheckChiediFiltro, CheckChiediFiltro->text(), 22);
-        Register(CheckSoloLettNum, CheckSoloLettNum->text(), 22);
-        connect(ButtonFiltro, &QPushButton::clicked, this, [this] {
-            QString result;
-            PickQuickSearchValue(archive, EditFiltro->text(), result);
-            EditFiltro->setText(result);
-        });
-    }
-    // 30.
-    {
-        auto* grid = new QGridLayout(AddPage(30));
-        CheckFoto = new QCheckBox(QStringLiteral("Gestire le foto degli elementi"));
-        CheckColore = new QCheckBox(QStringLiteral("Gestire il colore dello sfondo nell'anagrafica"));
-        LabelNumDescr = new QLabel(QStringLiteral("N. di campi descrizione utilizzati"));
-        EditNumDescr = NumberBox();
-        LabelNumCodFornit = new QLabel(QStringLiteral("N. codice artc. Fornitore da gestire"));
-        EditNumCodFornit = NumberBox();
-        LabelPasCodFornit = new QLabel(QStringLiteral("passo fra i codici"));
-        EditPasCodFornit = NumberBox();
-        LabelNumMagazzini = new QLabel(QStringLiteral("Numero magazzini"));
-        EditNumMagazzini = NumberBox();
-        grid->addWidget(CheckFoto, 0, 0, 1, 2);
-        grid->addWidget(CheckColore, 1, 0, 1, 2);
-        grid->addWidget(LabelNumDescr, 2, 0);
-        grid->addWidget(EditNumDescr, 2, 1);
-        grid->addWidget(LabelNumCodFornit, 3, 0);
-        grid->addWidget(EditNumCodFornit, 3, 1);
-        grid->addWidget(LabelPasCodFornit, 4, 0);
-        grid->addWidget(EditPasCodFornit, 4, 1);
-        grid->addWidget(LabelNumMagazzini, 5, 0);
-        grid->addWidget(EditNumMagazzini, 5, 1);
-        grid->setRowStretch(6, 1);
-        Register(CheckFoto, CheckFoto->text(), 30);
-        Register(CheckColore, CheckColore->text(), 30);
-        Register(EditNumDescr, LabelNumDescr->text(), 30, LabelNumDescr);
-        Register(EditNumCodFornit, LabelNumCodFornit->text(), 30, LabelNumCodFornit);
-        Register(EditPasCodFornit, LabelPasCodFornit->text(), 30, LabelPasCodFornit);
-        Register(EditNumMagazzini, LabelNumMagazzini->text(), 30, LabelNumMagazzini);
-    }
+    BuildAutomaticPage();
+    BuildCheckPage();
+    BuildOrderPage();
+    BuildPersonalisePage();
+    BuildArchivesPage();
+    BuildSearchPage();
+    BuildManagePage();
 
     // The tree of the pages.
     auto* automatic = new QTreeWidgetItem(TreeView1, {QStringLiteral("Automatismi")});
@@ -457,6 +204,280 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
     inlineHelp->ApplyHints();
     TreeView1->setCurrentItem(personal);
     PageControlSx->setCurrentIndex(0);
+}
+
+// The page "Automatismi" (10).
+void TFormSysArc::BuildAutomaticPage()
+{
+    auto* grid = new QGridLayout(AddPage(10));
+    CheckInserCodAuto = new QCheckBox(QStringLiteral("Proporre un codice numerico in modo automatico durante l'inserimento"));
+    LabelCampoCodice = new QLabel(QStringLiteral("Campo su cui proporre il codice numerico"));
+    ComboCampoCodice = new QComboBox;
+    LabelLunghezzaCodice = new QLabel(QStringLiteral("Lunghezza in caratteri del codice numerico"));
+    EditLunghezzaCodice = NumberBox();
+    CheckInsCodBarAuto = new QCheckBox(QStringLiteral("Proporre un codice a barre in modo automatico durante l'inserimento"));
+    LabelCampoCodBar = new QLabel(QStringLiteral("Campo su cui proporre il codice numerico"));
+    ComboCampoCodBar = new QComboBox;
+    LabelProgressivoCodBar = new QLabel(QStringLiteral("Progressivo codice a barre (8/13 cifre)"));
+    EditProgressivoCodBar = NumberBox();
+    CheckAggiornareCap = new QCheckBox(QStringLiteral("Introdurre CAP Provincia e Regione in modo automatico"));
+    grid->addWidget(CheckInserCodAuto, 0, 0, 1, 2);
+    grid->addWidget(LabelCampoCodice, 1, 0);
+    grid->addWidget(ComboCampoCodice, 1, 1);
+    grid->addWidget(LabelLunghezzaCodice, 2, 0);
+    grid->addWidget(EditLunghezzaCodice, 2, 1);
+    grid->addWidget(CheckInsCodBarAuto, 3, 0, 1, 2);
+    grid->addWidget(LabelCampoCodBar, 4, 0);
+    grid->addWidget(ComboCampoCodBar, 4, 1);
+    grid->addWidget(LabelProgressivoCodBar, 5, 0);
+    grid->addWidget(EditProgressivoCodBar, 5, 1);
+    grid->addWidget(CheckAggiornareCap, 6, 0, 1, 2);
+    grid->setRowStretch(7, 1);
+    Register(CheckInserCodAuto, CheckInserCodAuto->text(), 10);
+    Register(ComboCampoCodice, LabelCampoCodice->text(), 10, LabelCampoCodice);
+    Register(EditLunghezzaCodice, LabelLunghezzaCodice->text(), 10, LabelLunghezzaCodice);
+    Register(CheckInsCodBarAuto, CheckInsCodBarAuto->text(), 10);
+    Register(ComboCampoCodBar, LabelCampoCodBar->text(), 10, LabelCampoCodBar);
+    Register(EditProgressivoCodBar, LabelProgressivoCodBar->text(), 10, LabelProgressivoCodBar);
+    Register(CheckAggiornareCap, CheckAggiornareCap->text(), 10);
+}
+
+// The page "Controllo" (11).
+void TFormSysArc::BuildCheckPage()
+{
+    auto* grid = new QGridLayout(AddPage(11));
+    CheckDuplInser = new QCheckBox(QStringLiteral("Controllare campo duplicato durante l'inserimento"));
+    CheckDuplFinal = new QCheckBox(QStringLiteral("Controllare campo duplicato a fine inserimento"));
+    LabelCampoDuplicato = new QLabel(QStringLiteral("Campo da controllare se duplicato "));
+    ComboCampoDuplicato = new QComboBox;
+    CheckDuplPivaCodFisc = new QCheckBox(
+        QStringLiteral("Utilizza per il controllo dei duplicati i campi P.IVA e Codice Fiscale"));
+    CheckControllarePiva = new QCheckBox(QStringLiteral("Controllare la Partita IVA"));
+    CheckControllareCFis = new QCheckBox(QStringLiteral("Controllare il Codice Fiscale"));
+    CheckScadenza = new QCheckBox(QStringLiteral("Controllo campo scadenza"));
+    LabelGgPrima = new QLabel(QStringLiteral("gg prima"));
+    EditGgPrima = NumberBox();
+    CheckEmail = new QCheckBox(QStringLiteral("Segnalare l’assenza dell’indirizzo Email"));
+    grid->addWidget(CheckDuplInser, 0, 0, 1, 2);
+    grid->addWidget(CheckDuplFinal, 1, 0, 1, 2);
+    grid->addWidget(LabelCampoDuplicato, 2, 0);
+    grid->addWidget(ComboCampoDuplicato, 2, 1);
+    grid->addWidget(CheckDuplPivaCodFisc, 3, 0, 1, 2);
+    grid->addWidget(CheckControllarePiva, 4, 0, 1, 2);
+    grid->addWidget(CheckControllareCFis, 5, 0, 1, 2);
+    grid->addWidget(CheckScadenza, 6, 0);
+    auto* days = new QHBoxLayout;
+    days->addWidget(EditGgPrima);
+    days->addWidget(LabelGgPrima);
+    days->addStretch();
+    grid->addLayout(days, 6, 1);
+    grid->addWidget(CheckEmail, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
+    Register(CheckDuplInser, CheckDuplInser->text(), 11);
+    Register(CheckDuplFinal, CheckDuplFinal->text(), 11);
+    Register(ComboCampoDuplicato, LabelCampoDuplicato->text(), 11, LabelCampoDuplicato);
+    Register(CheckDuplPivaCodFisc, CheckDuplPivaCodFisc->text(), 11);
+    Register(CheckControllarePiva, CheckControllarePiva->text(), 11);
+    Register(CheckControllareCFis, CheckControllareCFis->text(), 11);
+    Register(CheckScadenza, CheckScadenza->text(), 11);
+    Register(EditGgPrima, LabelGgPrima->text(), 11, LabelGgPrima);
+    Register(CheckEmail, CheckEmail->text(), 11);
+}
+
+// The page "Ordinamento" (12).
+void TFormSysArc::BuildOrderPage()
+{
+    auto* layout = new QVBoxLayout(AddPage(12));
+    GroupOrdinamento = new QGroupBox(QStringLiteral(" Tipo di ordinamento dell'archivio  "));
+    auto* kinds = new QVBoxLayout(GroupOrdinamento);
+    RadioOrdinaNessuno = new QRadioButton(QStringLiteral("nessuno"));
+    RadioOrdinaAvvio = new QRadioButton(QStringLiteral("in modo automatico all'avvio del programma"));
+    kinds->addWidget(RadioOrdinaNessuno);
+    kinds->addWidget(RadioOrdinaAvvio);
+    layout->addWidget(GroupOrdinamento);
+    auto* grid = new QGridLayout;
+    LabelPrimoCampo = new QLabel(QStringLiteral("Primo campo rispetto a cui ordinare:"));
+    ComboPrimoCampo = new QComboBox;
+    LabelSecondoCampo = new QLabel(QStringLiteral("Eventuale secondo campo rispetto a cui ordinare:"));
+    ComboSecondoCampo = new QComboBox;
+    CheckCrescente = new QCheckBox(QStringLiteral("Ordinamento crescente"));
+    grid->addWidget(LabelPrimoCampo, 0, 0);
+    grid->addWidget(ComboPrimoCampo, 0, 1);
+    grid->addWidget(LabelSecondoCampo, 1, 0);
+    grid->addWidget(ComboSecondoCampo, 1, 1);
+    grid->addWidget(CheckCrescente, 2, 0, 1, 2);
+    layout->addLayout(grid);
+    layout->addStretch();
+    Register(RadioOrdinaNessuno, GroupOrdinamento->title().trimmed() + QStringLiteral(" ") + RadioOrdinaNessuno->text(), 12);
+    Register(RadioOrdinaAvvio, RadioOrdinaAvvio->text(), 12);
+    Register(ComboPrimoCampo, LabelPrimoCampo->text(), 12, LabelPrimoCampo);
+    Register(ComboSecondoCampo, LabelSecondoCampo->text(), 12, LabelSecondoCampo);
+    Register(CheckCrescente, CheckCrescente->text(), 12);
+}
+
+// The page "Personalizza" (20).
+void TFormSysArc::BuildPersonalisePage()
+{
+    auto* layout = new QVBoxLayout(AddPage(20));
+    auto* labels = new QGroupBox(QStringLiteral(" Etichette "));
+    auto* labelRow = new QHBoxLayout(labels);
+    EditEtichette = new QLineEdit;
+    EditEtichette->setReadOnly(true);
+    ButtonEtichette = new QPushButton(QStringLiteral("Modifica"));
+    ButtonModuli = new QPushButton(QStringLiteral("Modifica Moduli"));
+    ButtonLettere = new QPushButton(QStringLiteral("Modelli Lettere"));
+    labelRow->addWidget(EditEtichette, 1);
+    labelRow->addWidget(ButtonEtichette);
+    labelRow->addWidget(ButtonModuli);
+    labelRow->addWidget(ButtonLettere);
+    layout->addWidget(labels);
+    CheckCommento = new QCheckBox(QStringLiteral("Visualizzare il commento nelle righe dell'anagrafica"));
+    layout->addWidget(CheckCommento);
+    GroupCartella = new QGroupBox(QStringLiteral(
+        " Il nome della cartella di archiviazione per ogni elemento dell’archivio deve essere uguale al ... "));
+    auto* folders = new QGridLayout(GroupCartella);
+    for (int i = 0; i < 4; ++i) {
+        RadioCartella[i] = new QRadioButton;
+        folders->addWidget(RadioCartella[i], i / 2, i % 2);
+    }
+    layout->addWidget(GroupCartella);
+    GroupNote = new QGroupBox(QStringLiteral(" Visualizzare gli avvisi delle note "));
+    auto* notes = new QGridLayout(GroupNote);
+    const std::array<const char*, 4> noteCaptions = {"No", "Si visualizzando le note", "Si visualizzando un messaggio",
+                                                     "Si confermando la lettura dell'avviso"};
+    for (int i = 0; i < 4; ++i) {
+        RadioNote[i] = new QRadioButton(QString::fromUtf8(noteCaptions[i]));
+        notes->addWidget(RadioNote[i], i / 2, i % 2);
+    }
+    layout->addWidget(GroupNote);
+    layout->addStretch();
+    Register(EditEtichette, labels->title().trimmed(), 20);
+    Register(CheckCommento, CheckCommento->text(), 20);
+    Register(RadioCartella[0], GroupCartella->title().trimmed(), 20);
+    Register(RadioNote[0], GroupNote->title().trimmed(), 20);
+    connect(ButtonEtichette, &QPushButton::clicked, this, [this] {
+        ShowLabelPrinter(archive, 0, 0, 0, 0, 0, 0);
+        EditEtichette->setText(archive ? archive->DAT.NomeFEtichetteArc : QString());
+        options.NomeFEtichetteArc = EditEtichette->text();
+    });
+    connect(ButtonModuli, &QPushButton::clicked, this, [this] { ShowModulePrinter(archive, 0, 0); });
+    connect(ButtonLettere, &QPushButton::clicked, this, [this] { ShowLetterModelList(archive, false, false, false, false, false); });
+}
+
+// The page "Archivi" under "Personalizza" (21).
+void TFormSysArc::BuildArchivesPage()
+{
+    auto* layout = new QVBoxLayout(AddPage(21));
+    auto* names = new QGridLayout;
+    EditNomeArchivio = new QLineEdit;
+    LabelNomeFile = new QLabel;
+    EditNomeElementi = new QLineEdit;
+    EditNomeElemento = new QLineEdit;
+    names->addWidget(new QLabel(QStringLiteral("Nome visualizzato")), 0, 0);
+    names->addWidget(EditNomeArchivio, 0, 1);
+    names->addWidget(LabelNomeFile, 0, 2);
+    names->addWidget(new QLabel(QStringLiteral("Nome elementi (plurale)")), 1, 0);
+    names->addWidget(EditNomeElementi, 1, 1);
+    names->addWidget(new QLabel(QStringLiteral("Nome elemento (singolare)")), 2, 0);
+    names->addWidget(EditNomeElemento, 2, 1);
+    layout->addLayout(names);
+    CheckSchede = new QCheckBox(QStringLiteral("Visualizzare i campi su schede aggiuntive"));
+    layout->addWidget(CheckSchede);
+    GroupSchede = new QGroupBox(QStringLiteral(" Nome delle schede aggiuntive "));
+    auto* pages = new QGridLayout(GroupSchede);
+    for (int i = 0; i < kAdditionalPageCount; ++i) {
+        EditSchede[i] = new QLineEdit;
+        CheckSchedaVisibile[i] = new QCheckBox;
+        pages->addWidget(CheckSchedaVisibile[i], i, 0);
+        pages->addWidget(EditSchede[i], i, 1);
+    }
+    ButtonDefault = new QPushButton(QStringLiteral("Default"));
+    pages->addWidget(ButtonDefault, kAdditionalPageCount, 1, Qt::AlignRight);
+    layout->addWidget(GroupSchede);
+    GroupTipoArchivio = new QGroupBox(QStringLiteral(" Archivio di tipo ... "));
+    auto* kind = new QHBoxLayout(GroupTipoArchivio);
+    RadioProdotti = new QRadioButton(QStringLiteral("Prodotti"));
+    RadioClientiFornitori = new QRadioButton(QStringLiteral("Clienti/Fornitori"));
+    kind->addWidget(RadioProdotti);
+    kind->addWidget(RadioClientiFornitori);
+    layout->addWidget(GroupTipoArchivio);
+    layout->addStretch();
+    Register(EditNomeArchivio, QStringLiteral("Nome visualizzato"), 21);
+    Register(EditNomeElementi, QStringLiteral("Nome elementi (plurale)"), 21);
+    Register(EditNomeElemento, QStringLiteral("Nome elemento (singolare)"), 21);
+    Register(CheckSchede, CheckSchede->text(), 21);
+    Register(EditSchede[0], GroupSchede->title().trimmed(), 21);
+    Register(RadioProdotti, GroupTipoArchivio->title().trimmed(), 21);
+    connect(ButtonDefault, &QPushButton::clicked, this, &TFormSysArc::ButtonDefaultClick);
+}
+
+// The page "Ricerca" under "Personalizza" (22).
+void TFormSysArc::BuildSearchPage()
+{
+    auto* grid = new QGridLayout(AddPage(22));
+    EditNumElementi = NumberBox();
+    CheckInversa = new QCheckBox(QStringLiteral("ordina in senso inverso"));
+    CheckRicercaRapida = new QCheckBox(QStringLiteral("Attiva la Ricerca Rapida"));
+    LabelFiltro = new QLabel(QStringLiteral("utilizza il filtro caratteri "));
+    EditFiltro = new QLineEdit;
+    ButtonFiltro = new QPushButton(QStringLiteral("..."));
+    CheckChiediFiltro = new QCheckBox(QStringLiteral("chiedi filtro"));
+    CheckSoloLettNum = new QCheckBox(QStringLiteral("Nella \"Ricerca\" considerare solo le lettere e i numeri"));
+    auto* shown = new QLabel(QStringLiteral("Mostra solo i primi o gli ultimi N. elementi"));
+    grid->addWidget(shown, 0, 0);
+    grid->addWidget(EditNumElementi, 0, 1);
+    grid->addWidget(CheckInversa, 0, 2);
+    grid->addWidget(CheckRicercaRapida, 1, 0);
+    grid->addWidget(LabelFiltro, 2, 0);
+    grid->addWidget(EditFiltro, 2, 1);
+    grid->addWidget(ButtonFiltro, 2, 2, Qt::AlignLeft);
+    grid->addWidget(CheckChiediFiltro, 3, 1);
+    grid->addWidget(CheckSoloLettNum, 4, 0, 1, 3);
+    grid->setRowStretch(5, 1);
+    Register(EditNumElementi, shown->text(), 22);
+    Register(CheckInversa, CheckInversa->text(), 22);
+    Register(CheckRicercaRapida, CheckRicercaRapida->text(), 22);
+    Register(EditFiltro, LabelFiltro->text(), 22, LabelFiltro);
+    Register(CheckChiediFiltro, CheckChiediFiltro->text(), 22);
+    Register(CheckSoloLettNum, CheckSoloLettNum->text(), 22);
+    connect(ButtonFiltro, &QPushButton::clicked, this, [this] {
+        QString result;
+        PickQuickSearchValue(archive, EditFiltro->text(), result);
+        EditFiltro->setText(result);
+    });
+}
+
+// The page "Gestire" (30).
+void TFormSysArc::BuildManagePage()
+{
+    auto* grid = new QGridLayout(AddPage(30));
+    CheckFoto = new QCheckBox(QStringLiteral("Gestire le foto degli elementi"));
+    CheckColore = new QCheckBox(QStringLiteral("Gestire il colore dello sfondo nell'anagrafica"));
+    LabelNumDescr = new QLabel(QStringLiteral("N. di campi descrizione utilizzati"));
+    EditNumDescr = NumberBox();
+    LabelNumCodFornit = new QLabel(QStringLiteral("N. codice artc. Fornitore da gestire"));
+    EditNumCodFornit = NumberBox();
+    LabelPasCodFornit = new QLabel(QStringLiteral("passo fra i codici"));
+    EditPasCodFornit = NumberBox();
+    LabelNumMagazzini = new QLabel(QStringLiteral("Numero magazzini"));
+    EditNumMagazzini = NumberBox();
+    grid->addWidget(CheckFoto, 0, 0, 1, 2);
+    grid->addWidget(CheckColore, 1, 0, 1, 2);
+    grid->addWidget(LabelNumDescr, 2, 0);
+    grid->addWidget(EditNumDescr, 2, 1);
+    grid->addWidget(LabelNumCodFornit, 3, 0);
+    grid->addWidget(EditNumCodFornit, 3, 1);
+    grid->addWidget(LabelPasCodFornit, 4, 0);
+    grid->addWidget(EditPasCodFornit, 4, 1);
+    grid->addWidget(LabelNumMagazzini, 5, 0);
+    grid->addWidget(EditNumMagazzini, 5, 1);
+    grid->setRowStretch(6, 1);
+    Register(CheckFoto, CheckFoto->text(), 30);
+    Register(CheckColore, CheckColore->text(), 30);
+    Register(EditNumDescr, LabelNumDescr->text(), 30, LabelNumDescr);
+    Register(EditNumCodFornit, LabelNumCodFornit->text(), 30, LabelNumCodFornit);
+    Register(EditPasCodFornit, LabelPasCodFornit->text(), 30, LabelPasCodFornit);
+    Register(EditNumMagazzini, LabelNumMagazzini->text(), 30, LabelNumMagazzini);
 }
 
 TFormSysArc::~TFormSysArc() = default;

@@ -172,6 +172,14 @@ private:
         QWidget* companion;  // a label listed only with its control
     };
     QWidget* AddPage(int code);
+    // The pages, by the group of the tree they show.
+    void BuildAutomaticPage();
+    void BuildCheckPage();
+    void BuildOrderPage();
+    void BuildPersonalisePage();
+    void BuildArchivesPage();
+    void BuildSearchPage();
+    void BuildManagePage();
     void FillFieldList(QComboBox* combo, int field);
     int ChosenField(const QComboBox* combo) const;
     void Register(QWidget* control, const QString& caption, int page, QWidget* companion = nullptr);
