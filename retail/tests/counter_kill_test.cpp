@@ -17,6 +17,7 @@
 #include "printing/tests/dispatch_test_fixture.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"
+#include "retail/tests/counter_sale_one.h"
 #include "testsupport/child_process.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
@@ -59,26 +60,7 @@ bool LoadArchives()
 // Sale 01 of 10/05/2024: articles A and B, two of each at 10 with VAT 22, the cash-book lines.
 bool PostSaleOne(TFormVenDet& form)
 {
-    form.DateEditData->setDate(QDate(2024, 5, 10));
-    int row = 1;
-    for (const char* code : {"A", "B"}) {
-        SetGridCellText(form.JvSg, row, form.Column(kCounterCode), QString::fromLatin1(code));
-        SetGridCellText(form.JvSg, row, form.Column(kCounterDescription), QStringLiteral("Articolo ") + code);
-        SetGridCellText(form.JvSg, row, form.Column(kCounterQuantity), QStringLiteral("2"));
-        SetGridCellText(form.JvSg, row, form.Column(kCounterPrice), QStringLiteral("10"));
-        SetGridCellText(form.JvSg, row, form.Column(kCounterVat), QStringLiteral("22"));
-        ++row;
-    }
-    form.RefreshCounterForm();
-    form.CheckBoxPrimaNota->setChecked(true);
-    TFrameDatPnco& frame = *form.FrameDatPnco1;
-    for (int i = 0; i < 4; ++i) {
-        frame.CheckBox[size_t(i)]->setChecked(i < 3);
-        frame.ComboBox[size_t(i)]->setEditable(true);
-        frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kAccounts[std::min(i, 2)]));
-        frame.Edit[size_t(i)]->setText(QStringLiteral("VEN01"));
-    }
-    return form.PostCounterSale();
+    return test::PostCounterSaleOne(form, kAccounts);
 }
 
 test::ScriptedDialogHost* counterHost = nullptr;

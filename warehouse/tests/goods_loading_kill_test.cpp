@@ -26,6 +26,7 @@
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/tests/goods_load_seven.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -71,25 +72,7 @@ bool LoadArchives()
 // Load 7: articles A and B, two of each at 10, the journal lines A to C on their accounts.
 bool PostLoadSeven(TFormCarPro& form)
 {
-    form.EditNumero->setText(QStringLiteral("7"));
-    form.EditData->setText(QStringLiteral("10/05/2024"));
-    int row = 1;
-    for (const char* code : {"A", "B"}) {
-        SetGridCellText(form.JvSg, row, form.GoodsColumn(kGoodsCode), QString::fromLatin1(code));
-        SetGridCellText(form.JvSg, row, form.GoodsColumn(kGoodsQuantity), QStringLiteral("2"));
-        SetGridCellText(form.JvSg, row, form.GoodsColumn(kGoodsCost), QStringLiteral("10"));
-        ++row;
-    }
-    form.RefreshGoodsRowInfo();
-    form.CheckBoxPrimaNota->setChecked(true);
-    TFrameDatPnco& frame = *form.FrameDatPnco1;
-    for (int i = 0; i < 4; ++i) {
-        frame.CheckBox[size_t(i)]->setChecked(i < 3);
-        frame.ComboBox[size_t(i)]->setEditable(true);
-        frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kAccounts[std::min(i, 2)]));
-        frame.Edit[size_t(i)]->setText(QStringLiteral("ACQ01"));
-    }
-    return form.PostGoodsLoading();
+    return test::PostGoodsLoadSeven(form, kAccounts);
 }
 
 test::ScriptedDialogHost* loadingHost = nullptr;
