@@ -493,9 +493,9 @@ TEST(SmtpReplies, CodesAreSaidInWordsWithTheServersText)
         {"550 5.1.1 Casella inesistente\r\n",
          "risposta del server 550, casella inesistente o non disponibile, o invio non consentito: 5.1.1 Casella "
          "inesistente"},
-        {"530 Must issue a STARTTLS command first",
-         "risposta del server 530, connessione protetta o autenticazione richiesta: Must issue a STARTTLS command "
-         "first"},
+        {"530 5.7.0 STARTTLS required before MAIL FROM",
+         "risposta del server 530, connessione protetta o autenticazione richiesta: 5.7.0 STARTTLS required before "
+         "MAIL FROM"},
         {"535 5.7.8 Authentication credentials invalid",
          "risposta del server 535, credenziali non accettate: 5.7.8 Authentication credentials invalid"},
         {"552-Messaggio troppo grande", "risposta del server 552, spazio esaurito o messaggio troppo grande: Messaggio "

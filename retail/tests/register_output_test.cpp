@@ -474,7 +474,7 @@ TEST_F(FiscalReceiptTest, DiscountAndCashGiveTheTotalTheChangeAndThePriceFactor)
                            "1323"}));
 }
 
-TEST_F(FiscalReceiptTest, TheTouchScreenIssuesAtOnceWhenTheWindowIsNotWanted)
+TEST_F(FiscalReceiptTest, TheTouchScreenPrintsTheReceiptAtOnceWhenTheWindowIsNotWanted)
 {
     struct Case {
         bool showFromTouch;
