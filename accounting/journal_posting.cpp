@@ -69,6 +69,22 @@ void ActivateAccountNumber(int accountNumber)
     SetActiveAccountType(GetAccountTypeByNumber(accountNumber));
 }
 
+// An account's sheet held for a change of its rows: the account active while it lasts (its name
+// cleared: the single sheet for the types N, R and S) and the sheet's lock taken.
+struct HeldAccountSheet {
+    ActiveAccountKeeper keeper;
+    HeldNamedLock lock;
+    QString path;
+    // The month's sheet, or the one named; false when the sheet stays held by another station.
+    bool Take(int accountNumber, int month, int year, const QString& named = QString())
+    {
+        ActivateAccountNumber(accountNumber);
+        ActiveAccountName.clear();
+        path = named.isEmpty() ? GetJournalSheetPath(month, year) : named;
+        return lock.TakeArchiveOrOwnHold(path, QStringLiteral("Prima Nota Contabile"));
+    }
+};
+
 QString PostingLockSubject(int accountNumber)
 {
     return QStringLiteral("Il conto ") + TwoDigitNumber(accountNumber) + QStringLiteral(" di Prima Nota");
@@ -864,14 +880,11 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
 {
     if (accountNumber <= 0 || IsBlank(code))
         return false;
-    ActiveAccountKeeper keeper;
-    // The sheet as the posting chose it: the single sheet for the types N, R and S.
-    ActivateAccountNumber(accountNumber);
-    ActiveAccountName.clear();
-    const QString sheetPath = GetJournalSheetPath(month, year);
-    HeldNamedLock lock;
-    if (!lock.TakeArchiveOrOwnHold(sheetPath, QStringLiteral("Prima Nota Contabile")))
+    // The sheet as the posting chose it.
+    HeldAccountSheet sheet;
+    if (!sheet.Take(accountNumber, month, year))
         return false;
+    const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(accountNumber);
     MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
     if (!pending.Begin())
@@ -963,13 +976,10 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
 {
     if (accountNumber <= 0 || IsBlank(code) || annotation.isEmpty())
         return JournalRowOutcome::Missing;
-    ActiveAccountKeeper keeper;
-    ActivateAccountNumber(accountNumber);
-    ActiveAccountName.clear();
-    const QString sheetPath = GetJournalSheetPath(month, year);
-    HeldNamedLock lock;
-    if (!lock.TakeArchiveOrOwnHold(sheetPath, QStringLiteral("Prima Nota Contabile")))
+    HeldAccountSheet sheet;
+    if (!sheet.Take(accountNumber, month, year))
         return JournalRowOutcome::Failed;
+    const QString& sheetPath = sheet.path;
     QByteArray bytes;
     if (!readSheet(sheetPath, bytes))
         return JournalRowOutcome::Failed;
@@ -999,13 +1009,10 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
 {
     if (placement.accountNumber <= 0 || placement.bytes.isEmpty())
         return JournalRowOutcome::Missing;
-    ActiveAccountKeeper keeper;
-    ActivateAccountNumber(placement.accountNumber);
-    ActiveAccountName.clear();
-    const QString& sheetPath = placement.sheetPath;
-    HeldNamedLock lock;
-    if (!lock.TakeArchiveOrOwnHold(sheetPath, QStringLiteral("Prima Nota Contabile")))
+    HeldAccountSheet sheet;
+    if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
         return JournalRowOutcome::Failed;
+    const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(placement.accountNumber);
     MonthTotalsPendingGuard pending(placement.month, placement.year, sheetPath, subject);
     // A mark left by a removal cut short has the month summed again here.

@@ -48,6 +48,17 @@ JournalLine lineOf(const char* account, const char* code, const QString& text, d
     return l;
 }
 
+// The line's registration posted as the station given posts it, this test's station 1 again after;
+// whether it was written.
+bool PostFromStation(const JournalLine& line, int station)
+{
+    StationNumber = station;
+    std::vector<JournalRegistrationRequest> requests{JournalRequestOf(line, false, false)};
+    PostJournalRegistrations(requests);
+    StationNumber = 1;
+    return requests.front().written;
+}
+
 class PostingCrashStatesTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
@@ -270,13 +281,7 @@ TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTh
         SCOPED_TRACE(placed ? "placed" : "not placed");
         const QString text = QStringLiteral("Versamento");
         const JournalLine line = lineOf("02 Banca", "E0003", text, 50);
-        const auto postFromStation = [&](int station) {
-            StationNumber = station;
-            std::vector<JournalRegistrationRequest> requests{JournalRequestOf(line, false, false)};
-            PostJournalRegistrations(requests);
-            StationNumber = 1;
-            return requests.front().written;
-        };
+        const auto postFromStation = [&](int station) { return PostFromStation(line, station); };
         const int already = CountJournalLine(line);
         for (int i = 0; i < 8; ++i)
             ASSERT_TRUE(postFromStation(1 + i % 2));
@@ -375,13 +380,7 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
 TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWithTheSameText)
 {
     const JournalLine line = lineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50);
-    const auto post = [&](int station) {
-        StationNumber = station;
-        std::vector<JournalRegistrationRequest> requests{JournalRequestOf(line, false, false)};
-        PostJournalRegistrations(requests);
-        StationNumber = 1;
-        return requests.front().written;
-    };
+    const auto post = [&](int station) { return PostFromStation(line, station); };
     const int already = CountJournalLine(line);
     ASSERT_TRUE(post(1));
     ASSERT_TRUE(post(1));
