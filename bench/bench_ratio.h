@@ -90,6 +90,14 @@ inline double& LastOperationNsPerIteration()
     return last;
 }
 
+// The wall time of one iteration of the last RunBesideFloor's floor: ReportGrowth prints its growth
+// beside the operation's, so that a floor dominated by a fixed cost shows itself.
+inline double& LastFloorNsPerIteration()
+{
+    static double last = 0;
+    return last;
+}
+
 // Its CPU time: on a busy machine the wall time's growth follows the other work, the CPU time's
 // still shows a path that grows faster than its data.
 inline double& LastOperationCpuNsPerIteration()
@@ -191,6 +199,7 @@ void RunBesideFloorAfterSetUp(benchmark::State& state, SetUp&& setUp, Operation&
     state.counters["floor_cpu" + suffix] = floorCpu / items / scale;
     LastOperationNsPerIteration() = iterations > 0 ? operationWall / iterations : 0;
     LastOperationCpuNsPerIteration() = iterations > 0 ? operationCpu / iterations : 0;
+    LastFloorNsPerIteration() = iterations > 0 ? floorWall / iterations : 0;
 }
 
 template <typename Operation, typename Floor>
@@ -203,23 +212,30 @@ void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floo
 
 // After RunBesideFloor: records the operation's time per iteration for `family` at `size` (of its
 // data) and, when the same family ran at a smaller size before, sets `growth` (this time over that
-// one) and `size_x` (this size over that one). Register the sizes from small to large.
+// one), `floor_growth` (the same of its floor) and `size_x` (this size over that one). Register the
+// sizes from small to large. The operation holds when its growth is at most 1.5 times its floor's.
 inline void ReportGrowth(benchmark::State& state, const std::string& family, double size)
 {
     struct Run {
         double size;
         double ns;
         double cpuNs;
+        double floorNs;
     };
     static std::map<std::string, Run> smallest;
     const double ns = LastOperationNsPerIteration();
     const double cpuNs = LastOperationCpuNsPerIteration();
+    const double floorNs = LastFloorNsPerIteration();
+    // Read once: a benchmark that times its sides itself sets only the operation's time.
+    LastFloorNsPerIteration() = 0;
     auto it = smallest.find(family);
     if (it == smallest.end() || size <= it->second.size) {
-        smallest[family] = {size, ns, cpuNs};
+        smallest[family] = {size, ns, cpuNs, floorNs};
         return;
     }
     state.counters["growth"] = it->second.ns > 0 ? ns / it->second.ns : 0;
+    if (it->second.floorNs > 0 && floorNs > 0)
+        state.counters["floor_growth"] = floorNs / it->second.floorNs;
     state.counters["growth_cpu"] = it->second.cpuNs > 0 ? cpuNs / it->second.cpuNs : 0;
     state.counters["size_x"] = size / it->second.size;
 }

@@ -1,6 +1,8 @@
 // The document summary reads every header of the chosen year, fills a row per invoice and totals
-// the rows by month and by done/open. Years of 1,000 and 10,000 sales invoices are summed beside their floor (the larger prints its growth):
-// one plain read of the header file and a sum of one amount per 5,126-byte record.
+// the rows by month and by done/open. Years of 1,000 and 10,000 sales invoices are summed beside their
+// floor (the larger prints its growth). The result is a row of text per invoice and the totals, so the
+// floor is one plain read of the header file and, per 5,126-byte record, its number and total put into
+// a row of text (std::to_chars) and the total summed.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
@@ -18,7 +20,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,24 +81,37 @@ void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
     summary.Layout = zel::BuildSummaryColumns(zel::CurrentSummaryColumnFlags(1, 1, false));
     const QByteArray path = year.headerFile.toLocal8Bit();
     std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
-        state,
-        [&] {
-            zel::LoadSummaryRows(summary);
-            const zel::SummaryTotals totals = zel::ComputeSummaryTotals(summary, false);
-            benchmark::DoNotOptimize(totals.Open.Total);
-        },
-        [&] {
-            zel::bench::ReadWholeFile(path.constData(), bytes);
-            double total = 0;
-            for (size_t at = 0; at + zel::DocumentHeaderRecordSize <= bytes.size(); at += zel::DocumentHeaderRecordSize) {
-                double x = 0;
-                std::memcpy(&x, bytes.data() + at + 100, sizeof x);
-                total += x;
-            }
-            benchmark::DoNotOptimize(total);
-        },
-        kDocuments);
+    std::vector<std::string> rows;
+    rows.reserve(size_t(kDocuments));
+    const auto operation = [&] {
+        zel::LoadSummaryRows(summary);
+        const zel::SummaryTotals totals = zel::ComputeSummaryTotals(summary, false);
+        benchmark::DoNotOptimize(totals.Open.Total);
+    };
+    const auto floor = [&] {
+        zel::bench::ReadWholeFile(path.constData(), bytes);
+        rows.clear();
+        double total = 0;
+        int number = 0;
+        for (size_t at = 0; at + zel::DocumentHeaderRecordSize <= bytes.size(); at += zel::DocumentHeaderRecordSize) {
+            double x = 0;
+            std::memcpy(&x, bytes.data() + at + 100, sizeof x);
+            total += x;
+            char row[64];
+            char* end = std::to_chars(row, row + 20, ++number).ptr;
+            *end++ = ';';
+            end = std::to_chars(end, row + sizeof row, x, std::chars_format::fixed, 2).ptr;
+            rows.emplace_back(row, end);
+        }
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(rows.data());
+    };
+    // Once each before the timing: the first run of either side faults its buffers in, a cost of a
+    // session's first summary that eight runs would not spread (the floor then hardly grew at ten
+    // times the invoices).
+    operation();
+    floor();
+    zel::bench::RunBesideFloor(state, operation, floor, kDocuments);
     zel::bench::ReportGrowth(state, "DocumentSummary", double(kDocuments));
 }
 BENCHMARK(SummaryOfAYearBesideReadAndSum)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(8);

@@ -1,9 +1,10 @@
 // The journal registrations of a posting run: each document's three registrations (taxable and
 // total on account 04, VAT on 05, as "Contabilizza" posts a sales invoice) posted together, one
 // document after another in one run (each document's month totals saved with it, under the month's
-// pending mark), for 40 and 400 documents. Beside it, the floor: one plain read and one write of each
-// file the run changes (the two month sheets and the two totals files), with the
-// bytes the run appends. Once in an empty data folder, once among 30,000 other files.
+// pending mark), for 40 and 400 documents. Each document's posting is durable on its own (the user may
+// stop the run, or the power go, after any one of them), so the floor is what any durable posting of a
+// document costs at least: one write of the document's registration bytes appended to a file and one
+// fdatasync of it, per document. Once in an empty data folder, once among 30,000 other files.
 #include "accounting/journal_posting.h"
 #include "bench/bench_ratio.h"
 #include "core/global_state.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -53,7 +57,7 @@ void FillDataFolder(const QString& folder, int otherFiles)
     }
 }
 
-void PostJournalBesideReadAndWrite(benchmark::State& state, int otherFiles, const std::string& family)
+void PostJournalBesideOneDurableWritePerDocument(benchmark::State& state, int otherFiles, const std::string& family)
 {
     const int documents = int(state.range(0));
     QTemporaryDir dir;
@@ -67,22 +71,16 @@ void PostJournalBesideReadAndWrite(benchmark::State& state, int otherFiles, cons
         accounts.write("CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\nCS004\r\nClienti\r\nCS005\r\nIVA\r\n");
     }
     std::vector<std::vector<zel::JournalRegistrationRequest>> run;
-    std::string sheetBytes;
+    std::vector<std::string> documentBytes;
     for (int n = 1; n <= documents; ++n) {
         run.push_back(DocumentRegistrations(n));
+        std::string bytes;
         for (const zel::JournalRegistrationRequest& r : run.back())
-            sheetBytes += "739200\r\n" + std::to_string(r.amount) + "\r\n" + r.annotation.toStdString()
-                          + "\r\nEIF01|1000\r\n";
+            bytes += "739200\r\n" + std::to_string(r.amount) + "\r\n" + r.annotation.toStdString() + "\r\nEIF01|1000\r\n";
+        documentBytes.push_back(std::move(bytes));
     }
-    // The floor's own files, as large as the run's: two sheets, two totals files.
     QDir().mkpath(zel::DataFolder + QStringLiteral("floor"));
-    std::vector<std::string> floorFiles;
-    for (const char* name : {"sheet04", "sheet05", "totals04", "totals05"})
-        floorFiles.push_back((zel::DataFolder + QStringLiteral("floor/") + QString::fromLatin1(name)).toStdString());
-    const std::string totalsBytes(24 * 26, '0');
-    for (std::size_t f = 0; f < floorFiles.size(); ++f)
-        zel::bench::WriteWholeFile(floorFiles[f].c_str(), f < 2 ? sheetBytes : totalsBytes);
-    std::vector<char> read;
+    const std::string floorFile = (zel::DataFolder + QStringLiteral("floor/sheet")).toStdString();
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -93,26 +91,30 @@ void PostJournalBesideReadAndWrite(benchmark::State& state, int otherFiles, cons
             }
         },
         [&] {
-            for (std::size_t f = 0; f < floorFiles.size(); ++f) {
-                zel::bench::ReadWholeFile(floorFiles[f].c_str(), read);
-                zel::bench::WriteWholeFile(floorFiles[f].c_str(), f < 2 ? sheetBytes : totalsBytes);
+            const int fd = ::open(floorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return;
+            for (const std::string& bytes : documentBytes) {
+                benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+                ::fdatasync(fd);
             }
+            ::close(fd);
         },
         documents, zel::bench::TimeUnit::Nanoseconds);
     zel::bench::ReportGrowth(state, family, documents);
 }
 
-void PostJournalOfDocumentsBesideReadAndWrite(benchmark::State& state)
+void PostJournalOfDocumentsBesideOneDurableWritePerDocument(benchmark::State& state)
 {
-    PostJournalBesideReadAndWrite(state, 0, "PostJournalOfDocuments");
+    PostJournalBesideOneDurableWritePerDocument(state, 0, "PostJournalOfDocuments");
 }
-BENCHMARK(PostJournalOfDocumentsBesideReadAndWrite)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostJournalOfDocumentsBesideOneDurableWritePerDocument)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // The same among 30,000 other files of the data folder, as years of work leave it.
-void PostJournalInAFullFolderBesideReadAndWrite(benchmark::State& state)
+void PostJournalInAFullFolderBesideOneDurableWritePerDocument(benchmark::State& state)
 {
-    PostJournalBesideReadAndWrite(state, 30000, "PostJournalInAFullFolder");
+    PostJournalBesideOneDurableWritePerDocument(state, 30000, "PostJournalInAFullFolder");
 }
-BENCHMARK(PostJournalInAFullFolderBesideReadAndWrite)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostJournalInAFullFolderBesideOneDurableWritePerDocument)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

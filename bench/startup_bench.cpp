@@ -213,6 +213,7 @@ void StartWithArticlesBesideEmpty(benchmark::State& state)
     state.counters["op_cpu_ms"] = cpuNs[0] / n / 1e6;
     state.counters["floor_cpu_ms"] = cpuNs[1] / n / 1e6;
     zel::bench::LastOperationNsPerIteration() = fullNs / n;
+    zel::bench::LastFloorNsPerIteration() = emptyNs / n;
     zel::bench::ReportGrowth(state, "StartWithArticles", double(state.range(0)));
     state.counters["file_MB"] = double(QFileInfo(articleFile).size()) / 1e6;
     state.counters["questions"] = questions;
