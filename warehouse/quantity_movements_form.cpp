@@ -170,11 +170,13 @@ void TFormPnMqta::buildSelectionPage()
     connect(JvXPButton5, &QPushButton::clicked, this, [this] { chooseSettingsFile(QStringLiteral("~20"), true); });
     connect(JvXPButton6, &QPushButton::clicked, this, [this] { chooseSettingsFile(QStringLiteral("~20"), false); });
 
+    // The wide movement types share their column with the period and the text filters, the narrow
+    // numbers and options take the one beside them, so that the page fits a small screen.
     page->addWidget(periodGroup, 0, 0);
-    page->addWidget(typeGroup, 0, 1);
-    page->addWidget(numberGroup, 1, 0);
-    page->addWidget(optionGroup, 1, 1, 2, 1);
-    page->addWidget(filterGroup, 2, 0, 2, 1);
+    page->addWidget(numberGroup, 0, 1);
+    page->addWidget(typeGroup, 1, 0);
+    page->addWidget(optionGroup, 1, 1);
+    page->addWidget(filterGroup, 2, 0);
     page->addLayout(commands, 0, 2, 3, 1);
 }
 
