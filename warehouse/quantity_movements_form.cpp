@@ -121,6 +121,9 @@ void TFormPnMqta::buildSelectionPage()
     page->setVerticalSpacing(2);
 
     QGroupBox* periodGroup = buildPeriodGroup(nullptr);
+    // The period's fields keep their own width in the wide column; the room left is at their right.
+    if (auto* period = qobject_cast<QGridLayout*>(periodGroup->layout()))
+        period->setColumnStretch(5, 1);
     QGroupBox* numberGroup = buildNumberGroup(QStringLiteral(" Movimenti "));
 
     auto* typeGroup = new QGroupBox(QStringLiteral(" Tipo Movimento "));
