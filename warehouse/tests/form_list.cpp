@@ -80,6 +80,14 @@ const test::FormListing warehouseForms{
          form->PrepareQuantityViewerForm(QStringLiteral("A1"), QString(), true);
          return form;
      }},
+    {QStringLiteral("TFormPnMqta every choice shown"), [] {
+         // Each movement type, the numbers and a text filter in view: the widest the selection gets.
+         auto* form = new TFormPnMqta;
+         form->PrepareQuantityViewerForm(QStringLiteral("A1"), QString(), true);
+         for (QCheckBox* box : {form->CheckBox_ttAcqu, form->CheckBox_ttVend, form->CheckBox35, form->CheckBox8})
+             box->click();
+         return form;
+     }},
     {QStringLiteral("TFormPnMqta totals"), [] {
          auto* form = new TFormPnMqta;
          form->PrepareQuantityViewerForm(QString(), QString(), false);
