@@ -69,6 +69,13 @@ const test::FormListing warehouseForms{
          form->PageControl1->setCurrentWidget(form->TabTotali);
          return form;
      }},
+    {QStringLiteral("TFormPnMric every choice shown"), [] {
+         auto* form = new TFormPnMric;
+         form->PrepareLedgerSearchForm(QString(), QString(), false);
+         for (QCheckBox* box : {form->CheckBox_ttAcqu, form->CheckBox_ttVend, form->CheckBox8})
+             box->click();
+         return form;
+     }},
     {QStringLiteral("TFormPnMric print"), [] {
          auto* form = new TFormPnMric;
          form->PrepareLedgerSearchForm(QString(), QString(), false);
