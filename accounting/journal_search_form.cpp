@@ -236,7 +236,8 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     auto* somma = new QHBoxLayout(GroupSomma);
     CheckBox_Somma = Check(QString(), GroupSomma);
     Edit_Somma = new QLineEdit(GroupSomma);
-    Edit_Somma->setMaximumWidth(110);
+    Edit_Somma->setMinimumWidth(FieldCharactersWidth(Edit_Somma, 10));
+    Edit_Somma->setMaximumWidth(std::max(110, Edit_Somma->minimumWidth()));
     SpeedButton3 = FormButton(QStringLiteral("Pulisci"), GroupSomma, QStringLiteral("Ripulisce casella somma"));
     somma->addWidget(CheckBox_Somma);
     somma->addWidget(Edit_Somma);
@@ -244,7 +245,8 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     GroupElimina = new QGroupBox(QStringLiteral(" Elimina cod. "), this);
     auto* elimina = new QHBoxLayout(GroupElimina);
     Edit_ElCod = new QLineEdit(GroupElimina);
-    Edit_ElCod->setMaximumWidth(70);
+    // A movement code of up to five characters, shown whole (as wide as the progressive's field).
+    SetFieldCharacters(Edit_ElCod, 7);
     Edit_ElCod->installEventFilter(this);
     SpeedButton4 = FormButton(QStringLiteral("Elimina"), GroupElimina,
                               QStringLiteral("Elimina tutte le righe che hanno il codice inserito"));
@@ -255,8 +257,10 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     SpeedButton5 = FormButton(QStringLiteral("giorno"), GroupRaggruppa);
     SpeedButton6 = FormButton(QStringLiteral("mese"), GroupRaggruppa);
     SpeedButton7 = FormButton(QStringLiteral("anno"), GroupRaggruppa);
-    for (QPushButton* b : {SpeedButton5, SpeedButton6, SpeedButton7})
+    for (QPushButton* b : {SpeedButton5, SpeedButton6, SpeedButton7}) {
+        NarrowButton(b);
         raggruppa->addWidget(b);
+    }
     auto* copyGroup = new QGroupBox(QStringLiteral(" Copia negli appunti "), this);
     auto* copy = new QHBoxLayout(copyGroup);
     Button_copyRiga = FormButton(QStringLiteral("Riga"), copyGroup, QStringLiteral("Copia negli appunti la sola riga attiva"));
@@ -264,14 +268,16 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     Button_AggRiga = FormButton(QStringLiteral("Agg. riga"), copyGroup,
                                 QStringLiteral("Aggiunge negli appunti la sola riga attiva"));
     Button_AggAll = FormButton(QStringLiteral("Agg. tutte"), copyGroup, QStringLiteral("Aggiunge negli appunti tutte le righe"));
-    for (QPushButton* b : {Button_copyRiga, Button_copyAll, Button_AggRiga, Button_AggAll})
+    for (QPushButton* b : {Button_copyRiga, Button_copyAll, Button_AggRiga, Button_AggAll}) {
+        NarrowButton(b);
         copy->addWidget(b);
+    }
     tools->addWidget(GroupSomma);
     tools->addWidget(GroupElimina);
     tools->addWidget(GroupRaggruppa);
     tools->addWidget(copyGroup);
-    tools->addStretch();
-    layout->addLayout(tools);
+    // The row tools keep their fields readable: on a narrow form the groups go on to a second line.
+    layout->addLayout(FlowRowOf(tools));
 
     auto* buttons = new QHBoxLayout;
     Button_Ordina = FormButton(QStringLiteral("Ordina"), this);

@@ -218,14 +218,16 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     graphLayout->addWidget(sortBox);
     graphLayout->addStretch(1);
 
-    // The commands.
+    // The commands, one under the other at the right of the pages (two abreast they would take the
+    // room the pages need on a small screen).
     ButtonElabora = MakeAnalysisButton(QStringLiteral("Elabora"), this);
-    auto* commands = new QGridLayout;
-    commands->addWidget(ButtonElabora, 0, 0, 1, 2);
+    auto* commands = new QVBoxLayout;
+    commands->addWidget(ButtonElabora);
+    commands->addSpacing(6);
     for (int i = 0; i < 8; ++i) {
         QPushButton* b = MakeAnalysisButton(QString::fromLatin1(kChartCaptions[i]), this);
         ChartButtons.push_back(b);
-        commands->addWidget(b, 1 + i / 2, i % 2);
+        commands->addWidget(b);
     }
     ButtonStampa = MakeAnalysisButton(QStringLiteral("Stampa dati analisi"), this);
     ButtonCalcolatrice = MakeAnalysisButton(QStringLiteral("Calcolatrice"), this, QStringLiteral("Visualizza la calcolatrice"));
@@ -234,12 +236,11 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     ButtonCarica = MakeAnalysisButton(QStringLiteral("Carica"), this,
                               QStringLiteral("Carica una configurazione precedentemente memorizzata"));
     ButtonChiudi = MakeAnalysisButton(QStringLiteral("Chiudi"), this);
-    commands->addWidget(ButtonStampa, 5, 0);
-    commands->addWidget(ButtonCalcolatrice, 5, 1);
-    commands->addWidget(ButtonMemorizza, 6, 0);
-    commands->addWidget(ButtonCarica, 6, 1);
-    commands->setRowStretch(7, 1);
-    commands->addWidget(ButtonChiudi, 8, 0, 1, 2);
+    commands->addSpacing(6);
+    for (QPushButton* b : {ButtonStampa, ButtonCalcolatrice, ButtonMemorizza, ButtonCarica})
+        commands->addWidget(b);
+    commands->addStretch(1);
+    commands->addWidget(ButtonChiudi);
 
     LabelStato = new QLabel(this);
     LabelGrafico = new QLabel(this);

@@ -217,13 +217,14 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
         g.different->setObjectName(Numbered("CheckBoxa", names.firstRadio));
         for (QRadioButton* b : {g.all, g.one, g.listed})
             connect(b, &QRadioButton::toggled, this, [this] { ApplyCategoryControls(); });
-        // The groups share their tab's width in equal parts.
+        // The groups share their tab's width in equal parts; the articles' four go two by two so
+        // that the page fits a small screen.
         if (kind < 3) {
             customers->addWidget(g.box, 0, kind);
             customers->setColumnStretch(kind, 1);
         } else {
-            articles->addWidget(g.box, 0, i - 3);
-            articles->setColumnStretch(i - 3, 1);
+            articles->addWidget(g.box, (i - 3) / 2, (i - 3) % 2);
+            articles->setColumnStretch((i - 3) % 2, 1);
         }
     }
     GroupBoxClienti = new QGroupBox(QStringLiteral(" Clienti "), TabSheetClienti);
@@ -240,8 +241,8 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     customers->setRowStretch(3, 1);
     LabelProdottiVuoto = new QLabel(TabSheetProdotti);
     LabelProdottiVuoto->setWordWrap(true);
-    articles->addWidget(LabelProdottiVuoto, 1, 0, 1, 4);
-    articles->setRowStretch(2, 1);
+    articles->addWidget(LabelProdottiVuoto, 2, 0, 1, 2);
+    articles->setRowStretch(3, 1);
 
     // "Altri Dati": a second data folder.
     TabSheetAltri = new QWidget;

@@ -246,6 +246,8 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
         auto* rowPage = new QWidget(ButtonPages);
         RowActions->ButtonRow()->setContentsMargins(0, 0, 0, 0);
         rowPage->setLayout(RowActions->ButtonRow());
+        // The tools may take two lines on a narrow form: the row buttons stay at the top beside them.
+        rowPage->layout()->setAlignment(Qt::AlignTop);
         ButtonPages->addWidget(rowPage);
         ButtonPages->addWidget(Tools);
         ButtonPages->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "archive/file_dialogs.h"
 #include "archive/grid_export_options.h"
 #include "core/grid_helpers.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
@@ -147,21 +148,19 @@ void FieldExportForm::CreateControls()
     ButtonLeggiDisco = AddExportFormButton(memoButtons, QStringLiteral("Leggi da disco"));
     ButtonCancellaMemo = AddExportFormButton(memoButtons, QStringLiteral("Cancella"));
     ButtonIncolla = AddExportFormButton(memoButtons, QStringLiteral("Incolla"));
-    memoButtons->addWidget(new QLabel(QStringLiteral("Delimitatore")));
+    // Each caption stays beside its choice when the row goes on to a second line.
     ComboDelimSplit = new QComboBox;
     ComboDelimSplit->addItems(ExportDelimiterItems());
-    memoButtons->addWidget(ComboDelimSplit);
-    memoButtons->addWidget(new QLabel(QStringLiteral("Qualificatore")));
+    memoButtons->addLayout(Row({new QLabel(QStringLiteral("Delimitatore")), ComboDelimSplit}));
     ComboQualSplit = new QComboBox;
     ComboQualSplit->addItems(ExportQualifierItems());
-    memoButtons->addWidget(ComboQualSplit);
+    memoButtons->addLayout(Row({new QLabel(QStringLiteral("Qualificatore")), ComboQualSplit}));
     RadioColonne = new RadioGroupBox(QStringLiteral(" Importa le colonne "));
     RadioColonne->setItems({QStringLiteral("nome"), QStringLiteral("esempio"), QStringLiteral("entrambi")});
     RadioColonne->setColumns(3);
     memoButtons->addWidget(RadioColonne);
     ButtonImporta = AddExportFormButton(memoButtons, QStringLiteral("Importa"));
-    memoButtons->addStretch();
-    m->addLayout(memoButtons);
+    m->addLayout(FlowRowOf(memoButtons));
     s->addWidget(GroupMemo, 1);
     GridSpecifiche = newGrid();
     s->addWidget(GridSpecifiche, 2);

@@ -3,6 +3,7 @@
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "core/layout_builder.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "docflow/document_summary_form.h"
@@ -97,12 +98,13 @@ SummaryToolStrip::SummaryToolStrip(TFormRiepil& form, QWidget* parent)
     Button_CalcProv = MakeButton(QStringLiteral("Calcola Pr."), this);
     CheckBox_Tutti = new QCheckBox(QStringLiteral("tutti"), this);
 
-    auto* layout = new QHBoxLayout(this);
+    // The tools go on to a second line where the form is too narrow for them all.
+    auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{GroupCheck, GroupMarks, GroupPhases, Button_Nascondi,
                                                       Button_Raggruppa, Button_CalcProv, CheckBox_Tutti})
         layout->addWidget(w);
-    layout->addStretch(1);
+    setLayout(FlowRowOf(layout));
 
     LabelFasi = new QLabel(this);
     LabelFasi->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,7 @@
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
+#include "core/layout_builder.h"
 #include "core/file_io.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
@@ -360,10 +361,12 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     TotalsPrintBox = new QCheckBox(QStringLiteral("Stampare i Totali "), totals);
     TotalsLabelEdit = new QLineEdit(totals);
     TotalsLabelEdit->setToolTip(QStringLiteral("Totali"));
+    // The caption printed before the totals is read whole, beside the rounding table.
+    TotalsLabelEdit->setMinimumWidth(FieldCharactersWidth(TotalsLabelEdit, 14));
     TotalsColumnEdit = makeSpin(0, 999, totals);
     auto* labelRow = new QHBoxLayout;
     labelRow->addWidget(TotalsPrintBox);
-    labelRow->addWidget(TotalsLabelEdit);
+    labelRow->addWidget(TotalsLabelEdit, 1);
     labelRow->addWidget(new QLabel(QStringLiteral("sulla colonna"), totals));
     labelRow->addWidget(TotalsColumnEdit);
     totalsLeft->addLayout(labelRow);

@@ -275,11 +275,17 @@ void TFormModPdP::BuildDimensionsPage()
     SpinFineDettaglio = AddSpin(grid, 5, 0, QStringLiteral("Y fine dettaglio"), &DocumentLayout::DetailEndY);
     SpinPassoDettaglio =
         AddSpin(grid, 6, 0, QStringLiteral("Passo fra due righe del dettaglio"), &DocumentLayout::RowPitch);
-    AddSpin(grid, 7, 0, QStringLiteral("Aumento/Riduzione del carattere utilizzato nella stampa"),
-            &DocumentLayout::FontSizeDelta);
+    QSpinBox* fontDelta = AddSpin(grid, 7, 0, QStringLiteral("Aumento/Riduzione del carattere utilizzato nella stampa"),
+                                  &DocumentLayout::FontSizeDelta);
+    // The longest caption of the column goes on two lines, so that the page fits a small screen.
+    labels_.value(fontDelta)->setWordWrap(true);
     AddSpin(grid, 8, 0, QStringLiteral("nei PDF"), &DocumentLayout::PdfFontSizeDelta);
-    AddFlag(grid, 9, 0, QStringLiteral("Riduzione automatica del carattere dei dati troppo lunghi"),
-            &DocumentLayout::AutoFontReduce);
+    QCheckBox* autoReduce = AddFlag(grid, 9, 0, QStringLiteral("Riduzione automatica del carattere dei dati troppo lunghi"),
+                                    &DocumentLayout::AutoFontReduce);
+    // Its long caption runs on under the schema's tools (nothing there on its line) instead of
+    // widening the column of the sizes.
+    grid->removeWidget(autoReduce);
+    grid->addWidget(autoReduce, 9, 0, 1, 4);
 
     LabelSchemaX = new QLabel(TabDimensioni);
     LabelSchemaY = new QLabel(TabDimensioni);
@@ -298,9 +304,10 @@ void TFormModPdP::BuildDimensionsPage()
     CheckRettangoli = new QCheckBox(QStringLiteral("Stampare rettangolo intorno ai dati (utile per vedere la "
                                                    "lunghezza effettiva dei dati durante la creazione del modello)"),
                                     TabDimensioni);
-    grid->addWidget(CheckRettangoli, 10, 0, 1, 4);
+    // The two long options take the page's whole width below the tools at its right.
+    grid->addWidget(CheckRettangoli, 13, 0, 1, 6);
     CheckDimensioniFoglio = new QCheckBox(QStringLiteral("Rilevare le dimensioni del foglio di stampa"), TabDimensioni);
-    grid->addWidget(CheckDimensioniFoglio, 11, 0, 1, 4);
+    grid->addWidget(CheckDimensioniFoglio, 14, 0, 1, 6);
     ButtonFineDettaglio = new QPushButton(
         QStringLiteral("Imposta la fine del dettaglio al limite della scritta “Segue”"), TabDimensioni);
     connect(ButtonFineDettaglio, &QPushButton::clicked, this, [this] { SetDetailEndAtSegue(); });
@@ -309,7 +316,7 @@ void TFormModPdP::BuildDimensionsPage()
     BuildFontTools(grid);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(4, 1);
-    grid->setRowStretch(12, 1);
+    grid->setRowStretch(15, 1);
 }
 
 void TFormModPdP::BuildImagesPage()
@@ -444,7 +451,10 @@ void TFormModPdP::BuildPreferencesPage()
     AddSpin(g, row++, 2, QStringLiteral("Riga dati aggiuntivi del cambio"), &DocumentLayout::ExchangeRateExtraRow);
     AddReal(g, row, 0, QStringLiteral("Modulo codice a barre"), &DocumentLayout::BarcodeModule);
     AddSpin(g, row, 2, QStringLiteral("Riduzione % codice a barre"), &DocumentLayout::BarcodeReduction);
-    AddSpin(g, row++, 4, QStringLiteral("Lunghezza max codice a barre"), &DocumentLayout::BarcodeMaxLength);
+    ++row;
+    // The third bar code setting on a line of its own: its long caption beside the other two would
+    // make the page wider than a small screen.
+    AddSpin(g, row++, 0, QStringLiteral("Lunghezza max codice a barre"), &DocumentLayout::BarcodeMaxLength);
     AddFlag(g, row++, 0, QStringLiteral("Descrizione IVA solo per le esenzioni"), &DocumentLayout::OnlyExemptVatDecoded);
     auto* annotationLabel = new QLabel(QStringLiteral("Annotazioni"), TabPreferenze);
     EditAnnotazioni = new QLineEdit(TabPreferenze);

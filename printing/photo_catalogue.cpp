@@ -434,7 +434,10 @@ void TFormCatMulti::DrawPage()
         font.setPointSize(std::clamp(SpinFontVis->value(), 4, 30));
         QImage probe(1, 1, QImage::Format_RGB32);
         const int lineHeight = roundHalfEven(QFontMetrics(font, &probe).boundingRect(QStringLiteral("W")).height() * 1.01);
-        const int clientWidth = std::max(ScrollBox1->viewport()->width(), width() - 40);
+        // The page is drawn to the width inside the view's frame (it keeps room for the vertical
+        // scroll bar itself); before the view is laid out, to the form's width less its margins.
+        const int clientWidth = ScrollBox1->testAttribute(Qt::WA_Resized) ? ScrollBox1->contentsRect().width()
+                                                                          : width() - 40;
         geometry_ = ScreenCatalogueGeometry(clientWidth, SpinColVis->value(), SpinRigheVis->value(), total_, lineHeight);
         page_ = QImage(std::max(geometry_.imageWidth, 1), std::max(geometry_.imageHeight, 1), QImage::Format_RGB32);
         page_.fill(Qt::white);

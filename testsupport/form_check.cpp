@@ -40,7 +40,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace zel::test {
@@ -581,15 +580,6 @@ QString Placement(QWidget* control)
     return text;
 }
 
-// The forms not yet brought to 1024 x 768: their small-screen faults are told, not counted, so that
-// their owners see what is left. Every other form must show its fields at a usable width there.
-const QSet<QString> kSmallScreenFormsLeft = {
-    QStringLiteral("FormpRicerc"), QStringLiteral("FormRiepil"),  QStringLiteral("FormRiepExp"),
-    QStringLiteral("FormE_CmExp"), QStringLiteral("FormCatMulti"), QStringLiteral("TFormModPdP"),
-    QStringLiteral("FormPnMqta"),  QStringLiteral("FormvStatis"), QStringLiteral("FormvStatisFatt"),
-    QStringLiteral("TFormAntStGrf"),
-};
-
 // The width part of the check, on the smallest screen the program is used on (1024 x 768): a form
 // larger than that is brought down to it (as the window placement does), and every page of its tab
 // widgets is looked at in turn. What counts:
@@ -771,12 +761,7 @@ QStringList FormCheckFaults(QWidget* form)
     // Qt's own dialogs (file, message, colour) are laid out by Qt.
     if (IsContainer(form)) {
         CollectLayoutFaults(form, faults);
-        const QStringList small = SmallScreenFaults(form);
-        if (!kSmallScreenFormsLeft.contains(form->objectName()))
-            faults << small;
-        else
-            for (const QString& fault : small)
-                std::fprintf(stderr, "small screen (still to be mended): %s\n", qPrintable(fault));
+        faults << SmallScreenFaults(form);
     }
 
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {

@@ -121,7 +121,18 @@ void TFormPnMqta::buildSelectionPage()
     page->setVerticalSpacing(2);
 
     QGroupBox* periodGroup = buildPeriodGroup(nullptr);
+    // The period's fields keep their own width in the wide column; the room left is at their right.
+    if (auto* period = qobject_cast<QGridLayout*>(periodGroup->layout()))
+        period->setColumnStretch(5, 1);
     QGroupBox* numberGroup = buildNumberGroup(QStringLiteral(" Movimenti "));
+    // The two numbers one under the other, so that the group stays narrow beside the wide column.
+    delete numberGroup->layout();
+    auto* numbers = new QGridLayout(numberGroup);
+    numbers->addWidget(CheckBox8, 0, 0);
+    numbers->addWidget(SpinEdit2, 0, 1);
+    numbers->addWidget(LabelToNumber, 1, 0, Qt::AlignRight);
+    numbers->addWidget(SpinEdit3, 1, 1);
+    numbers->setRowStretch(2, 1);
 
     auto* typeGroup = new QGroupBox(QStringLiteral(" Tipo Movimento "));
     auto* types = new QGridLayout(typeGroup);
@@ -144,11 +155,17 @@ void TFormPnMqta::buildSelectionPage()
         const int* causes;
     } sides[] = {{Label3, CheckBox_ttAcqu, kLoadCauses}, {Label4, CheckBox_ttVend, kSaleCauses},
                  {Label34, CheckBox35, kChangeCauses}};
+    // One column a side: its caption and "tutti" over its four causes, one under the other (the
+    // causes are shown when "tutti" is cleared).
     for (int s = 0; s < 3; ++s) {
-        types->addWidget(sides[s].label, 0, 2 * s);
-        types->addWidget(sides[s].all, 0, 2 * s + 1);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(sides[s].label);
+        head->addWidget(sides[s].all);
+        head->addStretch(1);
+        types->addLayout(head, 0, s);
         for (int i = 0; i < 4; ++i)
-            types->addWidget(CauseBoxes[sides[s].causes[i]], 1 + i / 2, 2 * s + i % 2);
+            types->addWidget(CauseBoxes[sides[s].causes[i]], 1 + i, s);
     }
     connect(CheckBox_ttAcqu, &QCheckBox::clicked, this, [this] { CheckBox_ttAcquClick(); });
     connect(CheckBox_ttVend, &QCheckBox::clicked, this, [this] { CheckBox_ttVendClick(); });
@@ -170,11 +187,13 @@ void TFormPnMqta::buildSelectionPage()
     connect(JvXPButton5, &QPushButton::clicked, this, [this] { chooseSettingsFile(QStringLiteral("~20"), true); });
     connect(JvXPButton6, &QPushButton::clicked, this, [this] { chooseSettingsFile(QStringLiteral("~20"), false); });
 
+    // The wide movement types share their column with the period and the text filters, the narrow
+    // numbers and options take the one beside them, so that the page fits a small screen.
     page->addWidget(periodGroup, 0, 0);
-    page->addWidget(typeGroup, 0, 1);
-    page->addWidget(numberGroup, 1, 0);
-    page->addWidget(optionGroup, 1, 1, 2, 1);
-    page->addWidget(filterGroup, 2, 0, 2, 1);
+    page->addWidget(numberGroup, 0, 1);
+    page->addWidget(typeGroup, 1, 0);
+    page->addWidget(optionGroup, 1, 1);
+    page->addWidget(filterGroup, 2, 0);
     page->addLayout(commands, 0, 2, 3, 1);
 }
 

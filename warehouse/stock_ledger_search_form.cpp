@@ -207,15 +207,24 @@ void TFormPnMric::buildSelectionPage()
     CheckBox6 = new QCheckBox(QStringLiteral("fattura immed. (4)"));
     CheckBox7 = new QCheckBox(QStringLiteral("al dettaglio (5)"));
     CheckBox23 = new QCheckBox(QStringLiteral("produzione (7)"));
-    types->addWidget(Label3, 0, 0);
-    types->addWidget(CheckBox_ttAcqu, 0, 1);
-    types->addWidget(Label4, 0, 2);
-    types->addWidget(CheckBox_ttVend, 0, 3);
+    // One column a side: its caption and "tutti" over its four causes, one under the other (the
+    // causes are shown when "tutti" is cleared), so that the page fits a small screen with them.
     QCheckBox* loads[4] = {CheckBox2, CheckBox3, CheckBox4, CheckBox22};
     QCheckBox* sales[4] = {CheckBox5, CheckBox6, CheckBox7, CheckBox23};
-    for (int i = 0; i < 4; ++i) {
-        types->addWidget(loads[i], 1 + i / 2, i % 2);
-        types->addWidget(sales[i], 1 + i / 2, 2 + i % 2);
+    const struct {
+        QLabel* caption;
+        QCheckBox* all;
+        QCheckBox** causes;
+    } sides[] = {{Label3, CheckBox_ttAcqu, loads}, {Label4, CheckBox_ttVend, sales}};
+    for (int s = 0; s < 2; ++s) {
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(sides[s].caption);
+        head->addWidget(sides[s].all);
+        head->addStretch(1);
+        types->addLayout(head, 0, s);
+        for (int i = 0; i < 4; ++i)
+            types->addWidget(sides[s].causes[i], 1 + i, s);
     }
     connect(CheckBox_ttAcqu, &QCheckBox::clicked, this, [this] { CheckBox_ttAcquClick(); });
     connect(CheckBox_ttVend, &QCheckBox::clicked, this, [this] { CheckBox_ttVendClick(); });

@@ -69,6 +69,13 @@ const test::FormListing warehouseForms{
          form->PageControl1->setCurrentWidget(form->TabTotali);
          return form;
      }},
+    {QStringLiteral("TFormPnMric every choice shown"), [] {
+         auto* form = new TFormPnMric;
+         form->PrepareLedgerSearchForm(QString(), QString(), false);
+         for (QCheckBox* box : {form->CheckBox_ttAcqu, form->CheckBox_ttVend, form->CheckBox8})
+             box->click();
+         return form;
+     }},
     {QStringLiteral("TFormPnMric print"), [] {
          auto* form = new TFormPnMric;
          form->PrepareLedgerSearchForm(QString(), QString(), false);
@@ -78,6 +85,14 @@ const test::FormListing warehouseForms{
     {QStringLiteral("TFormPnMqta"), [] {
          auto* form = new TFormPnMqta;
          form->PrepareQuantityViewerForm(QStringLiteral("A1"), QString(), true);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMqta every choice shown"), [] {
+         // Each movement type, the numbers and a text filter in view: the widest the selection gets.
+         auto* form = new TFormPnMqta;
+         form->PrepareQuantityViewerForm(QStringLiteral("A1"), QString(), true);
+         for (QCheckBox* box : {form->CheckBox_ttAcqu, form->CheckBox_ttVend, form->CheckBox35, form->CheckBox8})
+             box->click();
          return form;
      }},
     {QStringLiteral("TFormPnMqta totals"), [] {
