@@ -55,7 +55,7 @@ int Answer(Form& form, Actions& actions)
 {
     if constexpr (std::is_void_v<std::invoke_result_t<Actions&, Form&>>) {
         actions(form);
-        return form.result();
+        return static_cast<QDialog&>(form).result();  // a form may name a field "result"
     } else {
         return static_cast<int>(actions(form));
     }

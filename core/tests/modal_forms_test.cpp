@@ -28,9 +28,9 @@ int CaptionWidth(const QString& caption)
 TEST_F(ModalFormsTest, AWindowGrowsToReadItsCaptionWhole)
 {
     int shownWidth = 0;
-    InstallModalFormRunner([&](QDialog& form) {
+    test::ScriptModalForm<QDialog>([&](QDialog& form) {
         shownWidth = form.width();
-        return int(QDialog::Accepted);
+        return QDialog::Accepted;
     });
     const QString caption = QStringLiteral("Seleziona Anno e N. progressivo: Fattura Accompagnatoria");
 
