@@ -57,6 +57,21 @@ TEST_F(ModalFormsTest, AWindowGrowsToReadItsCaptionWhole)
     InstallModalFormRunner(nullptr);
 }
 
+// A runner that hands the next forms to another while it runs still finishes its own form on its own
+// state (a command sweep starts from inside a scripted form).
+TEST_F(ModalFormsTest, ARunnerReplacedWhileItRunsFinishesItsForm)
+{
+    QDialog form;
+    const QString answer = QStringLiteral("tre");
+    InstallModalFormRunner([answer](QDialog&) {
+        InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+        return int(answer.size());
+    });
+    EXPECT_EQ(ShowFormModal(form), 3);
+    EXPECT_EQ(ShowFormModal(form), int(QDialog::Rejected));
+    InstallModalFormRunner(nullptr);
+}
+
 struct FormA : QDialog {};
 struct FormB : QDialog {};
 
