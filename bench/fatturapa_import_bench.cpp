@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -95,48 +96,79 @@ void LoadArticles(int count)
     }
 }
 
+// What every import benchmark does around its own archive and file: the invoice written as a received
+// file of the bench's folder for a document of kind 5; the import timed beside the floor (reading the
+// same file and parsing it with libxml2); the growth and the file's size reported; the rows and the
+// articles archive freed at the end.
+class InvoiceImportRun {
+public:
+    InvoiceImportRun(benchmark::State& state, const QString& name, const QByteArray& invoice) : state_(state)
+    {
+        path_ = Folder().path() + "/" + name;
+        zel::XmlFolder = Folder().path() + "/";
+        QFile file(path_);
+        written_ = file.open(QIODevice::WriteOnly) && file.write(invoice) == invoice.size();
+        if (!written_)
+            state.SkipWithError("cannot write the invoice");
+        zel::CurrentDocumentKind = 5;
+    }
+    InvoiceImportRun(const InvoiceImportRun&) = delete;
+    InvoiceImportRun& operator=(const InvoiceImportRun&) = delete;
+
+    ~InvoiceImportRun()
+    {
+        zel::FreeDetailRows();
+        zel::FreeArchiveDescriptor(zel::ArticlesArchive);
+    }
+
+    bool written() const { return written_; }
+
+    // Times the import, and `after` it, beside the floor; false when a run did not import.
+    bool RunBesideParsing(const char* growthName, const std::function<void()>& after = {})
+    {
+        const QByteArray native = QFile::encodeName(path_);
+        std::vector<char> bytes;
+        bool imported = true;
+        zel::bench::RunBesideFloor(
+            state_,
+            [&] {
+                bool newParty = false;
+                imported = zel::LoadInvoiceXmlTree(path_) && zel::ImportFatturaPAFile(nullptr, newParty) && imported;
+                if (after)
+                    after();
+                benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
+            },
+            [&] {
+                zel::bench::ReadWholeFile(native.constData(), bytes);
+                xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+                benchmark::DoNotOptimize(doc);
+                xmlFreeDoc(doc);
+            },
+            1, zel::bench::TimeUnit::Milliseconds);
+        zel::bench::ReportGrowth(state_, growthName, double(state_.range(0)));
+        state_.counters["bytes"] = double(bytes.size());
+        return imported;
+    }
+
+private:
+    benchmark::State& state_;
+    QString path_;
+    bool written_ = false;
+};
+
 void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
 {
     LoadArticles(int(state.range(0)));
-    const QString path = Folder().path() + "/IT01234567890_0A7Z3.xml";
-    zel::XmlFolder = Folder().path() + "/";
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the invoice");
-            return;
-        }
-        file.write(LargeInvoice(kLines));
-    }
-    zel::CurrentDocumentKind = 5;
+    InvoiceImportRun run(state, QStringLiteral("IT01234567890_0A7Z3.xml"), LargeInvoice(kLines));
+    if (!run.written())
+        return;
     // The articles' index is made on the first lookup after a load, once: timed apart.
     const zel::bench::Stopwatch indexWatch;
     benchmark::DoNotOptimize(zel::FindArticle(QStringLiteral("-"), 6));
     benchmark::DoNotOptimize(zel::FindArticle(QStringLiteral("-"), 4));
     state.counters["index_ms"] = indexWatch.WallNs() / 1e6;
-    const QByteArray native = QFile::encodeName(path);
-    std::vector<char> bytes;
-    bool imported = true;
-    zel::bench::RunBesideFloor(
-        state,
-        [&] {
-            bool newParty = false;
-            imported = zel::LoadInvoiceXmlTree(path) && zel::ImportFatturaPAFile(nullptr, newParty) && imported;
-            benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
-        },
-        [&] {
-            zel::bench::ReadWholeFile(native.constData(), bytes);
-            xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
-            benchmark::DoNotOptimize(doc);
-            xmlFreeDoc(doc);
-        },
-        1, zel::bench::TimeUnit::Milliseconds);
-    if (!imported)
+    if (!run.RunBesideParsing("ImportLargeInvoice"))
         state.SkipWithError("the invoice did not import");
-    zel::bench::ReportGrowth(state, "ImportLargeInvoice", double(state.range(0)));
-    state.counters["bytes"] = double(bytes.size());
-    zel::FreeDetailRows();
-    zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
 BENCHMARK(ImportLargeInvoiceBesideParsingIt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -171,42 +203,15 @@ void ImportLongDescriptionBesideParsingIt(benchmark::State& state)
 {
     zel::ArticlesArchive = zel::test::MakeTestArchive({{"Codice", 15}}, zel::AArticoli78, "ARTICOLI");
     zel::ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
-    const QString path = Folder().path() + "/IT01234567890_0L0NG.xml";
-    zel::XmlFolder = Folder().path() + "/";
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the invoice");
-            return;
-        }
-        file.write(LongDescriptionInvoice(int(state.range(0))));
-    }
-    zel::CurrentDocumentKind = 5;
-    const QByteArray native = QFile::encodeName(path);
-    std::vector<char> bytes;
-    bool imported = true;
-    zel::bench::RunBesideFloor(
-        state,
-        [&] {
-            bool newParty = false;
-            imported = zel::LoadInvoiceXmlTree(path) && zel::ImportFatturaPAFile(nullptr, newParty) && imported;
-            zel::StoreImportedInvoiceTotals();
-            zel::CheckImportedInvoiceFigures();
-            benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
-        },
-        [&] {
-            zel::bench::ReadWholeFile(native.constData(), bytes);
-            xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
-            benchmark::DoNotOptimize(doc);
-            xmlFreeDoc(doc);
-        },
-        1, zel::bench::TimeUnit::Milliseconds);
+    InvoiceImportRun run(state, QStringLiteral("IT01234567890_0L0NG.xml"), LongDescriptionInvoice(int(state.range(0))));
+    if (!run.written())
+        return;
+    const bool imported = run.RunBesideParsing("ImportLongDescription", [] {
+        zel::StoreImportedInvoiceTotals();
+        zel::CheckImportedInvoiceFigures();
+    });
     if (!imported || !zel::LastFatturaPAImportNotes.isEmpty())
         state.SkipWithError("the invoice did not import whole");
-    zel::bench::ReportGrowth(state, "ImportLongDescription", double(state.range(0)));
-    state.counters["bytes"] = double(bytes.size());
-    zel::FreeDetailRows();
-    zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
 BENCHMARK(ImportLongDescriptionBesideParsingIt)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

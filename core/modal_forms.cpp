@@ -9,18 +9,20 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <memory>
 
 namespace zel {
 
 namespace {
 
-ModalFormRunner& Runner()
+// Held shared, so that a runner that installs another while it runs stays alive until it returns.
+std::shared_ptr<ModalFormRunner>& Runner()
 {
-    static ModalFormRunner runner;
+    static std::shared_ptr<ModalFormRunner> runner;
     return runner;
 }
 
-const StateResetRegistration resetModalFormRunner([] { Runner() = nullptr; });
+const StateResetRegistration resetModalFormRunner([] { Runner().reset(); });
 
 // The caption is read whole: a window narrower than its caption grows to it, within the screen.
 // The title bar's own buttons and icon take about this much of it.
@@ -50,14 +52,14 @@ int ShowFormModal(QDialog& form)
     FitWidthToCaption(form);
     // A form asked for during a long run is answered with the mouse, not behind the wait window.
     const WaitWindowAside aside;
-    if (Runner())
-        return Runner()(form);
+    if (const std::shared_ptr<ModalFormRunner> runner = Runner())
+        return (*runner)(form);
     return form.exec();
 }
 
 void InstallModalFormRunner(ModalFormRunner runner)
 {
-    Runner() = std::move(runner);
+    Runner() = runner ? std::make_shared<ModalFormRunner>(std::move(runner)) : nullptr;
 }
 
 }  // namespace zel

@@ -37,6 +37,7 @@
 #include "documents/goods/bill_of_materials.h"
 #include "retail/grid_column_shares.h"
 #include "retail/retail_services.h"
+#include "retail/row_entry_grid.h"
 #include "retail/tool_buttons.h"
 #include "warehouse/stock_posting.h"
 #include "warehouse/warehouse_forms.h"
@@ -81,6 +82,7 @@ constexpr int kColumnListBomKind = 2;
 constexpr int kNavy = 0x800000;    // Windows colour values (BGR)
 constexpr int kMaroon = 0x000080;
 constexpr int kRed = 0x0000FF;
+constexpr RowEntryColumns kBomEntryColumns{kBomCodeColumn, kBomDescriptionColumn};
 
 // Fractions of the grid's width; the description takes the rest.
 constexpr std::array<double, kBomColumnCount> kWidthShares{0.03, 0.12, 0, 0.09, 0.06, 0.16, 0.03, 0.08, 0.08, 0.08, 0.08};
@@ -113,36 +115,6 @@ bool hasPriceBandFields()
 }
 
 }  // namespace
-
-// Colours, alignment and the typed mark of the cell being edited.
-class BomCellDelegate : public StyledCellDelegate {
-public:
-    explicit BomCellDelegate(TFormProduz* form)
-        : StyledCellDelegate(
-              [form](QStyleOptionViewItem* option, const QModelIndex& index) {
-                  if (isRightAligned(index.column()))
-                      option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-                  if (index.column() == kBomNumberColumn)
-                      return;
-                  option->palette.setColor(QPalette::Text, form->CellTextColour(index.column()));
-                  option->backgroundBrush = form->CellBackground(index.row(), index.column());
-              },
-              [form](int key) { form->GridKeyEnter(key); }, form),
-          form_(form)
-    {
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (form_->edited_.Is(index.row(), index.column())
-            && (index.column() == kBomCodeColumn || index.column() == kBomDescriptionColumn))
-            form_->typed_ = true;
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-private:
-    TFormProduz* form_;
-};
 
 // --- Building -------------------------------------------------------------------------------------------
 
@@ -189,22 +161,31 @@ void TFormProduz::BuildControls()
     PanelRowMode->setAlignment(Qt::AlignCenter);
     PanelRowMode->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: #800000; font-weight: bold; }"));
 
-    StringGrid1 = new QTableWidget(kBomSpareRows + 1, kBomColumnCount, this);
+    StringGrid1 = MakeRowEntryGrid(this, kBomSpareRows + 1, kBomColumnCount);
     edited_ = RememberedCell(StringGrid1);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    SetGridFixedCells(StringGrid1, 1, 1);
-    StringGrid1->setItemDelegate(new BomCellDelegate(this));
+    // Colours, alignment and the typed mark of the cell being edited.
+    StringGrid1->setItemDelegate(new RowEntryCellDelegate(
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            if (isRightAligned(index.column()))
+                option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+            if (index.column() == kBomNumberColumn)
+                return;
+            option->palette.setColor(QPalette::Text, CellTextColour(index.column()));
+            option->backgroundBrush = CellBackground(index.row(), index.column());
+        },
+        [this](int key) { GridKeyEnter(key); },
+        [this](const QModelIndex& index) {
+            if (IsTypedEntry(edited_, index.row(), index.column(), kBomEntryColumns))
+                typed_ = true;
+        },
+        this));
     StringGrid1->installEventFilter(this);
     ApplyGridStyle(StringGrid1);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { CurrentCellChanged(); });
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { RefreshRowInfo(); });
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &TFormProduz::GridDoubleClick);
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && edited_.Is(item->row(), item->column())
-            && (item->column() == kBomCodeColumn || item->column() == kBomDescriptionColumn))
+        if (!filling_ && IsTypedEntry(edited_, item->row(), item->column(), kBomEntryColumns))
             typed_ = true;
     });
 
@@ -783,7 +764,7 @@ void TFormProduz::GridKeyEnter(int key)
 bool TFormProduz::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StringGrid1) {
-        if (TakeRowGridKey(StringGrid1, event, kBomCodeColumn, kBomDescriptionColumn, typed_,
+        if (TakeRowGridKey(StringGrid1, event, kBomEntryColumns.code, kBomEntryColumns.description, typed_,
                            [this](int key) { GridKeyEnter(key); }))
             return true;
     } else if (watched == RichEditHelp->viewport() && event->type() == QEvent::MouseButtonDblClick) {
@@ -878,12 +859,7 @@ void TFormProduz::CancellaRigaClick()
 {
     const int row = std::max(StringGrid1->currentRow(), 1);
     filling_ = true;
-    const int last = StringGrid1->rowCount() - 1;
-    for (int r = row; r < last; ++r)
-        for (int c = 1; c < kBomColumnCount; ++c)
-            SetGridCellText(StringGrid1, r, c, Cell(r + 1, c));
-    for (int c = 1; c < kBomColumnCount; ++c)
-        SetGridCellText(StringGrid1, last, c, QString());
+    RemoveGridRow(StringGrid1, row, kBomColumnCount);
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
         SetGridCellText(StringGrid1, r, 0, QString::number(r));
     filling_ = false;
@@ -898,8 +874,7 @@ void TFormProduz::AzzeraClick()
     if (!ConfirmDeleteAllRows())
         return;
     filling_ = true;
-    ClearStringGridFrom(StringGrid1, 1, kBomCodeColumn);
-    StringGrid1->setCurrentCell(1, kBomCodeColumn);
+    ClearGridRows(StringGrid1, kBomCodeColumn);
     filling_ = false;
     changed_ = true;
     RememberCurrentCell();
@@ -997,15 +972,8 @@ void TFormProduz::RifClick()
 
 void TFormProduz::CalcolClick()
 {
-    const int row = StringGrid1->currentRow();
-    const int column = StringGrid1->currentColumn();
-    if (row < 1 || column < 1)
-        return;
-    const QString result = ShowCalculator(Cell(row, column), true);
-    if (result == Cell(row, column))
-        return;
-    SetCell(row, column, result);
-    CommitRememberedCell();
+    if (CalculateIntoCurrentCell(StringGrid1, [this](int row, int column, const QString& text) { SetCell(row, column, text); }))
+        CommitRememberedCell();
 }
 
 void TFormProduz::AnalisiClick()

@@ -149,7 +149,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class BomCellDelegate;
     void BuildControls();
     void BuildMenus();
     void FillGrid();

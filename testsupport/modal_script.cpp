@@ -17,7 +17,11 @@ std::vector<std::shared_ptr<modal_script_detail::ScriptState>>& Scripts()
     return scripts;
 }
 
-std::string Readable(const std::type_info& type)
+}  // namespace
+
+namespace modal_script_detail {
+
+std::string ReadableType(const std::type_info& type)
 {
     int status = 0;
     char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
@@ -26,14 +30,10 @@ std::string Readable(const std::type_info& type)
     return readable;
 }
 
-}  // namespace
-
-namespace modal_script_detail {
-
 std::shared_ptr<ScriptState> Register(const std::type_info& form, bool mustShow, const std::source_location& where)
 {
     auto state = std::make_shared<ScriptState>();
-    state->form = Readable(form);
+    state->form = ReadableType(form);
     state->mustShow = mustShow;
     state->where = where;
     Scripts().push_back(state);
@@ -43,11 +43,35 @@ std::shared_ptr<ScriptState> Register(const std::type_info& form, bool mustShow,
 void ReportOtherForm(const ScriptState& state, const QDialog& shown)
 {
     ADD_FAILURE_AT(state.where.file_name(), int(state.where.line()))
-        << "the script waits for the form " << state.form << ", but " << Readable(typeid(shown)) << " \""
+        << "the script waits for the form " << state.form << ", but " << ReadableType(typeid(shown)) << " \""
+        << shown.windowTitle().toStdString() << "\" was shown";
+}
+
+void ReportUnscriptedForm(const std::source_location& where, const std::string& awaited, const QDialog& shown)
+{
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << "the script waits for " << awaited << ", but " << ReadableType(typeid(shown)) << " \""
         << shown.windowTitle().toStdString() << "\" was shown";
 }
 
 }  // namespace modal_script_detail
+
+void ExpectNoModalForm(const std::source_location& where)
+{
+    InstallModalFormRunner([where](QDialog& dialog) {
+        modal_script_detail::ReportUnscriptedForm(where, "no form", dialog);
+        return int(QDialog::Rejected);
+    });
+}
+
+void CloseEveryModalForm(std::function<void(QDialog&)> seen)
+{
+    InstallModalFormRunner([seen = std::move(seen)](QDialog& dialog) {
+        if (seen)
+            seen(dialog);
+        return int(QDialog::Rejected);
+    });
+}
 
 void CheckModalScripts()
 {

@@ -1,17 +1,33 @@
 #pragma once
 
-// A test's script for the next form shown modally: the form must be of the given type, the actions
-// run on it through its handlers, and what they return is the form's answer. Another form than the
-// one scripted fails the test (it is closed unanswered, as Rejected), and so does a scripted form that
+// A test's script for the forms shown modally: each form must be of a scripted type, the actions run
+// on it through its handlers, and what they return is the form's answer. Another form than the ones
+// scripted fails the test (it is closed unanswered, as Rejected), and so does a scripted form that
 // never shows before the test ends (checked by ProgramFolderTest).
+//
+//   ScriptModalForm<A>(actions)               every form shown is an A (any number, at least one)
+//   ScriptModalFormIfShown<A>(actions)        the same, for an A the test may rightly never see
+//   ScriptModalForms(On<A>(...), On<B>(...))  every form shown is an A or a B, in any order and number;
+//                                             each must show once at least (OnIfShown: may not show)
+//   ScriptModalFormSequence(On<A>(...), On<B>(...))
+//                                             an A, then a B, each once, and no form after them; a
+//                                             form opened from inside A's actions is the next step
+//   ExpectNoModalForm()                       no form may show at all
+//   CloseEveryModalForm(seen)                 a sweep over commands: every form is closed unanswered
+//                                             after `seen` has looked at it; nothing is checked
 
 #include "core/modal_forms.h"
 
 #include <QDialog>
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -30,6 +46,20 @@ struct ScriptState {
 // A new state, kept until the test's check.
 std::shared_ptr<ScriptState> Register(const std::type_info& form, bool mustShow, const std::source_location& where);
 void ReportOtherForm(const ScriptState& state, const QDialog& shown);
+// For a script over several forms: what it waited for, in words ("A or B", "nothing more").
+void ReportUnscriptedForm(const std::source_location& where, const std::string& awaited, const QDialog& shown);
+std::string ReadableType(const std::type_info& type);
+
+template <class Form, class Actions>
+int Answer(Form& form, Actions& actions)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Actions&, Form&>>) {
+        actions(form);
+        return static_cast<QDialog&>(form).result();  // a form may name a field "result"
+    } else {
+        return static_cast<int>(actions(form));
+    }
+}
 
 template <class Form, class Actions>
 void Install(Actions&& actions, bool mustShow, const std::source_location& where)
@@ -43,16 +73,43 @@ void Install(Actions&& actions, bool mustShow, const std::source_location& where
             return QDialog::Rejected;
         }
         ++state->shown;
-        if constexpr (std::is_void_v<std::invoke_result_t<Actions&, Form&>>) {
-            actions(*form);
-            return form->result();
-        } else {
-            return static_cast<int>(actions(*form));
-        }
+        return Answer(*form, actions);
     });
 }
 
 }  // namespace modal_script_detail
+
+// One form of a script over several: its type and the actions run on it.
+template <class Form, class Actions>
+struct ModalStep {
+    static_assert(std::is_base_of_v<QDialog, Form>, "a modal script acts on a form");
+    using FormType = Form;
+    Actions actions;
+    bool mustShow = true;
+    std::source_location where;
+
+    static bool IsMine(QDialog& dialog) { return dynamic_cast<Form*>(&dialog) != nullptr; }
+    // Counts the showing before the actions run; the dialog is a Form (IsMine).
+    int Run(QDialog& dialog, modal_script_detail::ScriptState& state)
+    {
+        ++state.shown;
+        return modal_script_detail::Answer(dynamic_cast<Form&>(dialog), actions);
+    }
+};
+
+template <class Form, class Actions>
+ModalStep<Form, std::decay_t<Actions>> On(Actions&& actions,
+                                          const std::source_location& where = std::source_location::current())
+{
+    return {std::forward<Actions>(actions), true, where};
+}
+
+template <class Form, class Actions>
+ModalStep<Form, std::decay_t<Actions>> OnIfShown(Actions&& actions,
+                                                 const std::source_location& where = std::source_location::current())
+{
+    return {std::forward<Actions>(actions), false, where};
+}
 
 // Every form shown modally from now on (until another runner is installed) must be a Form, and one
 // must show before the test ends. The actions get the form; their result, when they return one, is the
@@ -69,6 +126,94 @@ void ScriptModalFormIfShown(Actions&& actions, const std::source_location& where
 {
     modal_script_detail::Install<Form>(std::forward<Actions>(actions), false, where);
 }
+
+namespace modal_script_detail {
+
+// The step at `index` of the tuple, called with f(step, I).
+template <class Tuple, class F>
+void AtIndex(Tuple& steps, std::size_t index, F&& f)
+{
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I == index ? void(f(std::get<I>(steps), I)) : void()), ...);
+    }(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+}
+
+template <class... Steps>
+auto RegisterSteps(const Steps&... steps)
+{
+    return std::array<std::shared_ptr<ScriptState>, sizeof...(Steps)>{
+        Register(typeid(typename Steps::FormType), steps.mustShow, steps.where)...};
+}
+
+}  // namespace modal_script_detail
+
+// Every form shown modally from now on must be of one of the steps' types, and goes to the first step
+// of its type; each step must show once at least unless it is an OnIfShown.
+template <class... Steps>
+void ScriptModalForms(Steps... steps)
+{
+    static_assert(sizeof...(Steps) > 0, "a script names its forms");
+    using namespace modal_script_detail;
+    const auto states = RegisterSteps(steps...);
+    std::string awaited;
+    for (const auto& state : states)
+        awaited += (awaited.empty() ? "" : " or ") + state->form;
+    const std::source_location where = std::get<0>(std::tie(steps...)).where;
+    auto shared = std::make_shared<std::tuple<Steps...>>(std::move(steps)...);
+    InstallModalFormRunner([states, awaited, where, shared](QDialog& dialog) {
+        for (std::size_t at = 0; at < sizeof...(Steps); ++at) {
+            std::optional<int> answer;
+            AtIndex(*shared, at, [&](auto& step, std::size_t i) {
+                if (step.IsMine(dialog))
+                    answer = step.Run(dialog, *states[i]);
+            });
+            if (answer)
+                return *answer;
+        }
+        ReportUnscriptedForm(where, awaited, dialog);
+        return int(QDialog::Rejected);
+    });
+}
+
+// The forms shown modally from now on are the steps' forms, one each, in order, and no other after
+// them. An OnIfShown step that another form passes is skipped. The step counts as done before its
+// actions run, so a form opened from inside them is the next step's.
+template <class... Steps>
+void ScriptModalFormSequence(Steps... steps)
+{
+    static_assert(sizeof...(Steps) > 0, "a script names its forms");
+    using namespace modal_script_detail;
+    const auto states = RegisterSteps(steps...);
+    const std::source_location where = std::get<sizeof...(Steps) - 1>(std::tie(steps...)).where;
+    auto next = std::make_shared<std::size_t>(0);
+    auto shared = std::make_shared<std::tuple<Steps...>>(std::move(steps)...);
+    InstallModalFormRunner([states, where, next, shared](QDialog& dialog) {
+        for (; *next < sizeof...(Steps); ++*next) {
+            const std::size_t at = *next;
+            bool mine = false;
+            AtIndex(*shared, at, [&](auto& step, std::size_t) { mine = step.IsMine(dialog); });
+            if (mine) {
+                ++*next;
+                int answer = QDialog::Rejected;
+                AtIndex(*shared, at, [&](auto& step, std::size_t i) { answer = step.Run(dialog, *states[i]); });
+                return answer;
+            }
+            if (states[at]->mustShow) {
+                ReportOtherForm(*states[at], dialog);
+                return int(QDialog::Rejected);
+            }
+        }
+        ReportUnscriptedForm(where, "no form after the scripted sequence", dialog);
+        return int(QDialog::Rejected);
+    });
+}
+
+// No form may show from now on: one that does fails the test and is closed unanswered.
+void ExpectNoModalForm(const std::source_location& where = std::source_location::current());
+
+// For a sweep that runs every command of a list and closes whatever form each opens: every form is
+// closed unanswered (Rejected) after `seen`, when given, has looked at it.
+void CloseEveryModalForm(std::function<void(QDialog&)> seen = {});
 
 // Fails the running test for every script that had to show its form and did not; forgets them all.
 void CheckModalScripts();

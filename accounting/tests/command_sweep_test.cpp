@@ -16,6 +16,7 @@
 #include "core/modal_forms.h"
 #include "core/shell_open.h"
 #include "testsupport/command_sweep.h"
+#include "testsupport/modal_script.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -33,10 +34,7 @@ protected:
         TodayDay = 9;
         TodayMonth = 3;
         TodayYear = 2024;
-        InstallModalFormRunner([this](QDialog& form) {
-            refused << QString::fromLatin1(form.metaObject()->className());
-            return int(QDialog::Rejected);
-        });
+        test::CloseEveryModalForm([this](QDialog& form) { refused << QString::fromLatin1(form.metaObject()->className()); });
         InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
         InstallShellOpenHandler([](const QUrl&) { return true; });
     }

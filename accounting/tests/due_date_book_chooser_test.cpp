@@ -16,6 +16,7 @@
 #include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -52,7 +53,11 @@ protected:
         // Book 1 for everyone with the reminder on (3 days ahead, 1 back), book 2 for user 3.
         writeFile("Dati/Archivi/GSCACODS.DAT", "312\r\n1\r\nClienti\r\n1\r\n3\r\n1\r\n0\r\n"
                                                "2\r\nFornitori\r\n1\r\n3\r\n1\r\n3\r\n");
-        InstallModalFormRunner([this](QDialog& dialog) { return runForm(dialog); });
+        test::ScriptModalForms(test::OnIfShown<TFormScScad>([this](TFormScScad& chooser) {
+                                   if (onChooser)
+                                       onChooser(chooser);
+                               }),
+                               test::OnIfShown<TFormScaden>([this](TFormScaden& editor) { runEditor(editor); }));
     }
 
     void TearDown() override
@@ -86,29 +91,20 @@ protected:
 
     // The chooser's dialog gets `onChooser`; the editor records what it shows (book, due dates not
     // hidden) and then goes on ("Avanti") or is closed.
-    int runForm(QDialog& dialog)
+    void runEditor(TFormScaden& editor)
     {
-        if (auto* chooser = dynamic_cast<TFormScScad*>(&dialog)) {
-            if (onChooser)
-                onChooser(*chooser);
-            return dialog.result();
-        }
-        if (auto* editor = dynamic_cast<TFormScaden*>(&dialog)) {
-            openEditor = editor;
-            QStringList shown;
-            for (const RecGSCA& due : DueDateList)
-                if (!due.Nascondi3)
-                    shown << due.Annotz;
-            editorShows << CurrentDueDateBookName + ": " + shown.join(u',');
-            if (onEditor)
-                onEditor();
-            if (editorGoesOn)
-                dynamic_cast<TFormScaden&>(dialog).BitBtnSalvaClick();
-            else
-                dialog.reject();
-            return dialog.result();
-        }
-        return 0;
+        openEditor = &editor;
+        QStringList shown;
+        for (const RecGSCA& due : DueDateList)
+            if (!due.Nascondi3)
+                shown << due.Annotz;
+        editorShows << CurrentDueDateBookName + ": " + shown.join(u',');
+        if (onEditor)
+            onEditor();
+        if (editorGoesOn)
+            editor.BitBtnSalvaClick();
+        else
+            editor.reject();
     }
 
     std::function<void(TFormScScad&)> onChooser;

@@ -11,6 +11,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -146,9 +147,9 @@ TEST_F(DueDateSummaryTest, AClickedDayListsItsDueDatesAndADoubleClickOpensTheirB
     EXPECT_EQ(rows.join(" | "), "1 Libro 1 Fattura 1 0001 | 2 Libro 1 Fattura 2 0001 | 3 Libro 2 Affitto 0002");
 
     QString opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        opened = dialog.objectName() + " " + CurrentDueDateBookNumber + " " + QString::number(DueDateList.size());
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormScaden>([&](TFormScaden& book) {
+        opened = book.objectName() + " " + CurrentDueDateBookNumber + " " + QString::number(DueDateList.size());
+        return QDialog::Rejected;
     });
     form.DetailRowDoubleClicked(3);
     EXPECT_EQ(opened, "FormScaden 0002 1");

@@ -501,10 +501,9 @@ TEST_F(JournalSearchFormTest, TheSheetButtonOpensTheRowsMonthAndSearchesAgain)
     ASSERT_TRUE(form->Button_Sch->isVisible());
     EXPECT_EQ(form->Button_Sch->toolTip(), "Visualizza la scheda di Prima Nota del mese di Aprile");
     QString opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormpScheda>([&](TFormpScheda& sheet) {
         opened = ActiveAccountName + " " + QString::number(ActiveJournalMonth) + "/" + QString::number(ActiveJournalYear);
-        dialog.reject();
-        return dialog.result();
+        sheet.reject();
     });
     test::RealClick(form->Button_Sch);
     EXPECT_EQ(opened, "Banca 4/2024");

@@ -464,20 +464,22 @@ TEST_F(MonthlySheetEditorTest, OpeningLocksTheSheetAndGivesTheActiveAccountBack)
 
     // " Apri " opens the chosen sheet in the same run; the caller's month comes back at the end.
     shown = 0;
-    InstallModalFormRunner([&shown](QDialog& dialog) {
-        if (auto* chooser = dynamic_cast<TFormpScSche*>(&dialog)) {
-            chooser->SetMonth(4);
-            chooser->BitBtnOkClick();
-            return int(QDialog::Accepted);
-        }
-        auto& form = dynamic_cast<TFormpScheda&>(dialog);
-        ++shown;
-        if (shown == 1)
-            form.ToolButtonApriClick();
-        else
-            EXPECT_EQ(form.windowTitle(), "Scheda di Aprile 2024 - Cassa");
-        return int(QDialog::Rejected);
-    });
+    // The March sheet opens the chooser from inside, and the chosen April sheet follows.
+    test::ScriptModalFormSequence(test::On<TFormpScheda>([&shown](TFormpScheda& form) {
+                                      ++shown;
+                                      form.ToolButtonApriClick();
+                                      return QDialog::Rejected;
+                                  }),
+                                  test::On<TFormpScSche>([](TFormpScSche& chooser) {
+                                      chooser.SetMonth(4);
+                                      chooser.BitBtnOkClick();
+                                      return QDialog::Accepted;
+                                  }),
+                                  test::On<TFormpScheda>([&shown](TFormpScheda& form) {
+                                      ++shown;
+                                      EXPECT_EQ(form.windowTitle(), "Scheda di Aprile 2024 - Cassa");
+                                      return QDialog::Rejected;
+                                  }));
     EXPECT_FALSE(OpenMonthlySheetEditor());
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(ActiveJournalMonth, 3);
@@ -590,8 +592,7 @@ TEST_F(MonthlySheetEditorTest, TheUsersOwnOpenSheetDoesNotBlockItsPosting)
     bool posted = false;
     bool heldAfterPosting = false;
     bool otherStationKeptOut = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormpScheda&>(dialog);
+    test::ScriptModalForm<TFormpScheda>([&](TFormpScheda& form) {
         set(form, 4, {"20", "U0002", "Affitto", "", "10,00", ""});
         form.SetModified();
         posted = AppendJournalRegistration(9, 3, 2024, 1, 2000, "E0001", "Fattura 5", 50);

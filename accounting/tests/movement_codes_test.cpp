@@ -326,7 +326,7 @@ TEST_F(MovementCodesTest, SheetChooserRollsMonthsAndWarnsOfOldYears)
     EXPECT_EQ(QuickAccount(2), 0);  // the removed account leaves the button
 
     // "Annulla" changes nothing.
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormpScSche>([](TFormpScSche&) { return QDialog::Rejected; });
     EXPECT_FALSE(ChooseJournalSheet(QString(), true));
     EXPECT_EQ(ActiveJournalYear, 1975);
 }

@@ -637,7 +637,7 @@ TEST_F(MultiAccountPostingTest, ARefusedSheetLockIsReportedInsteadOfTheSuccess)
     ASSERT_TRUE(ReleaseNamedLock("M0300005.24"));
     StationNumber = 1;
     dialogs().Clear();
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormRegMultipla>([](TFormRegMultipla&) { return QDialog::Rejected; });
     OpenMultiAccountPostingForm();
     EXPECT_EQ(sheet("04").size(), 1);
     EXPECT_EQ(sheet("06").size(), 1);
@@ -763,13 +763,8 @@ TEST_F(MultiAccountPostingTest, RefusedAccessOpensNothing)
     UserAccounts[2].Name = "ROSSI";
     UserAccounts[2].Rights = QString(60, u'L');
     UserAccounts[2].Rights[ModuleJournal - 1] = u'N';
-    bool opened = false;
-    InstallModalFormRunner([&](QDialog&) {
-        opened = true;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     OpenMultiAccountPostingForm();
-    EXPECT_FALSE(opened);
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_TRUE(dialogs().texts()[0].contains("non autorizzato"));
     EXPECT_EQ(MultiAccountKindState(kMultiAccountOther), "");

@@ -21,17 +21,12 @@ protected:
     // The receipt/payment table's next showing picks a row (0: closes it without a choice).
     static void PickReceiptRow(int row, QString* tableFile)
     {
-        InstallModalFormRunner([row, tableFile](QDialog& dialog) {
-            auto* receipts = dynamic_cast<TFormTabInP*>(&dialog);
-            EXPECT_NE(receipts, nullptr);
-            if (!receipts)
-                return int(QDialog::Rejected);
-            *tableFile = receipts->TablePath();
+        test::ScriptModalForm<TFormTabInP>([row, tableFile](TFormTabInP& receipts) {
+            *tableFile = receipts.TablePath();
             if (row > 0) {
-                receipts->StringGrid1->setCurrentCell(row, 0);
-                receipts->BitBtn1Click();
+                receipts.StringGrid1->setCurrentCell(row, 0);
+                receipts.BitBtn1Click();
             }
-            return dialog.result();
         });
     }
 };

@@ -15,10 +15,12 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -85,10 +87,9 @@ TEST_F(SheetPrintingTest, TablePrintWritesTheTotalsNoteAndTextPrintLeavesTheProg
     TabularSheetPrint() = false;
     PrintSheetTotals() = true;
     QString text;
-    InstallModalFormRunner([&text](QDialog& dialog) {
-        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            text = preview->PlainText();
-        return int(QDialog::Accepted);
+    test::ScriptModalForm<TFormAnteprimaSt>([&text](TFormAnteprimaSt& preview) {
+        text = preview.PlainText();
+        return QDialog::Accepted;
     });
     PrintSheet(form);
     const QStringList lines = text.split(u'\n');
@@ -137,7 +138,7 @@ TEST_F(SheetPrintingTest, ReceiptPrintsTheCurrentRowAndTheNextOnesOnThePrinter)
     QPrinter& printer = SheetReceiptPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Accepted); });
+    test::ScriptModalForm<QPrintDialog>([](QPrintDialog&) { return QDialog::Accepted; });
 
     const auto printedText = [&](int current, int following) {
         QFile::remove(pdf);
@@ -163,7 +164,7 @@ TEST_F(SheetPrintingTest, ReceiptPrintsTheCurrentRowAndTheNextOnesOnThePrinter)
     EXPECT_FALSE(three.contains("Quarta"));
 
     // A cancelled printer dialog prints nothing.
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<QPrintDialog>([](QPrintDialog&) { return QDialog::Rejected; });
     EXPECT_TRUE(printedText(1, 0).isEmpty());
 }
 

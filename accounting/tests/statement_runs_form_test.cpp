@@ -12,6 +12,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/text_utils.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,7 +131,7 @@ TEST_F(StatementRunsFormTest, PdfRunWritesOneReadableStatementPerParty)
 {
     TFormStEstC form(StatementRunKind::Pdf, CustomersArchive.get(), 2);
     form.show();
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Accepted); });
+    test::ScriptModalFormIfShown<QPrintDialog>([](QPrintDialog&) { return QDialog::Accepted; });
     QTest::mouseClick(form.ButtonEsegui, Qt::LeftButton);
     EXPECT_TRUE(host->texts().contains("Creati 2 E/C in PDF")) << host->texts().join('|').toStdString();
     // The last statement written is the second party's, read back from its PDF.
@@ -233,16 +235,13 @@ TEST_F(StatementRunsFormTest, SummaryRunShowsTheSingleOperationsWithoutSorting)
     bool sortShown = true;
     HighlightIncomeExpenseRows = true;
     GridFixedColour = 0x00FFFF;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* summary = dynamic_cast<TFormRpEstC*>(&dialog)) {
-            sortShown = !summary->ButtonOrdina->isHidden();
-            for (int r = 1; r <= summary->UsedRows(); ++r) {
-                names << GridCellText(summary->StringGrid1, r, 1) + "=" + GridCellText(summary->StringGrid1, r, 4);
-                drawing << summary->CellTextColour(r, 1).name() + " " +
-                               QString::number(summary->CellBackground(r, 1), 16);
-            }
+    test::ScriptModalForm<TFormRpEstC>([&](TFormRpEstC& summary) {
+        sortShown = !summary.ButtonOrdina->isHidden();
+        for (int r = 1; r <= summary.UsedRows(); ++r) {
+            names << GridCellText(summary.StringGrid1, r, 1) + "=" + GridCellText(summary.StringGrid1, r, 4);
+            drawing << summary.CellTextColour(r, 1).name() + " " + QString::number(summary.CellBackground(r, 1), 16);
         }
-        return int(QDialog::Accepted);
+        return QDialog::Accepted;
     });
     TFormStEstC form(StatementRunKind::Summary, CustomersArchive.get(), 2);
     form.show();

@@ -20,6 +20,7 @@
 #include "core/text_preview.h"
 #include "output/grid_print_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -332,16 +333,16 @@ TEST_F(StatementToolsTest, PrintsAsTextOrTableAndPrintOnlyMakesAPdf)
     form.RadioTabellare->setChecked(true);
     QStringList opened;
     QString notes;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* table = dynamic_cast<TFormAntStGrf*>(&dialog)) {
-            opened << "table";
-            notes = table->HeaderNotes->toPlainText() + "|" + table->FooterNotes->toPlainText();
-            table->NextPrint->button(0)->setChecked(true);
-        } else if (dynamic_cast<TFormAnteprimaSt*>(&dialog)) {
-            opened << "text";
-        }
-        return int(QDialog::Rejected);
-    });
+    test::ScriptModalFormSequence(test::On<TFormAntStGrf>([&](TFormAntStGrf& table) {
+                                      opened << "table";
+                                      notes = table.HeaderNotes->toPlainText() + "|" + table.FooterNotes->toPlainText();
+                                      table.NextPrint->button(0)->setChecked(true);
+                                      return QDialog::Rejected;
+                                  }),
+                                  test::On<TFormAnteprimaSt>([&](TFormAnteprimaSt&) {
+                                      opened << "text";
+                                      return QDialog::Rejected;
+                                  }));
     test::RealClick(form.ButtonStampaTotali);
     EXPECT_EQ(opened, QStringList({"table", "text"}));
     EXPECT_TRUE(notes.contains("    Codice SDI ABC1234")) << notes.toStdString();

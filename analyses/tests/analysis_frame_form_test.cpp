@@ -270,12 +270,10 @@ TEST_F(AnalysisFrameFormTest, TheBarChartWindowOpensOnTheRowsMarkedSi)
     ASSERT_EQ(GridCellText(form->StringGrid1, 2, 3), QStringLiteral("No"));
     ChartData drawn;
     QString windowName;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chart = dynamic_cast<ChartWindow*>(&dialog)) {
-            windowName = chart->objectName();
-            drawn = chart->data();
-        }
-        return int(QDialog::Accepted);
+    test::ScriptModalForm<ChartWindow>([&](ChartWindow& chart) {
+        windowName = chart.objectName();
+        drawn = chart.data();
+        return QDialog::Accepted;
     });
     test::RealClick(form->ChartButtons[0]);
     EXPECT_EQ(windowName, QStringLiteral("FormGbar"));
@@ -289,12 +287,10 @@ TEST_F(AnalysisFrameFormTest, TheBarChartWindowOpensOnTheRowsMarkedSi)
     // The multiple chart of months cuts 12 points a series.
     const MultiSeriesChart* multi = nullptr;
     int firstSeriesPoints = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chart = dynamic_cast<ChartWindow*>(&dialog)) {
-            multi = &chart->multi();
-            firstSeriesPoints = int(multi->series()[0].points.size());
-        }
-        return int(QDialog::Accepted);
+    test::ScriptModalForm<ChartWindow>([&](ChartWindow& chart) {
+        multi = &chart.multi();
+        firstSeriesPoints = int(multi->series()[0].points.size());
+        return QDialog::Accepted;
     });
     test::RealClick(form->ChartButtons[6]);
     EXPECT_EQ(firstSeriesPoints, 12);
@@ -302,13 +298,8 @@ TEST_F(AnalysisFrameFormTest, TheBarChartWindowOpensOnTheRowsMarkedSi)
     // Nothing marked: no chart window.
     for (int r = 1; r <= 3; ++r)
         SetGridCellText(form->StringGrid1, r, 3, QStringLiteral("No"));
-    windowName.clear();
-    InstallModalFormRunner([&](QDialog& dialog) {
-        windowName = dialog.objectName();
-        return int(QDialog::Accepted);
-    });
+    test::ExpectNoModalForm();
     test::RealClick(form->ChartButtons[0]);
-    EXPECT_TRUE(windowName.isEmpty());
 }
 
 TEST_F(AnalysisFrameFormTest, LaterRunsAreSortedAndExcludedWhileTheirBoxesAreChecked)
@@ -407,7 +398,7 @@ TEST_F(AnalysisFrameFormTest, MemorizzaAndCaricaGoThroughTheConfigurationDialogW
     EXPECT_TRUE(form->CheckBoxSomma->isChecked());
     // Cancelled: nothing is loaded.
     form->EditTitolo->clear();
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormScNfil>([](TFormScNfil&) { return QDialog::Rejected; });
     test::RealClick(form->ButtonCarica);
     EXPECT_TRUE(form->EditTitolo->text().isEmpty());
 }
@@ -450,10 +441,10 @@ TEST_F(AnalysisFrameFormTest, TheSharedSettingsAreStoredByEachRunAndShownByTheNe
     static AnalysisLastPeriod memory;
     next.UsePeriodMemory(&memory, QDate(2024, 1, 1), QDate(2024, 12, 31));
     EXPECT_EQ(next.DateTimePicker1->date(), QDate(2024, 1, 1));
-    InstallModalFormRunner([&](QDialog&) {
-        next.SpinEditLunghezza->setValue(9);
-        next.DateTimePicker1->setDate(QDate(2023, 5, 1));
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<MovementAnalysis>([](MovementAnalysis& shown) {
+        shown.SpinEditLunghezza->setValue(9);
+        shown.DateTimePicker1->setDate(QDate(2023, 5, 1));
+        return QDialog::Rejected;
     });
     ShowAnalysisForm(next);
     EXPECT_EQ(LoadAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments).labelLength, 9);

@@ -290,14 +290,12 @@ TEST_F(ArchiveAnalysisFormTest, ChartingAnEmptyGridRunsTheAnalysisAndLabelsAreCu
     ChartData drawn;
     QString windowName;
     int pointsPerSeries = -1;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chart = dynamic_cast<ChartWindow*>(&dialog)) {
-            windowName = chart->objectName();
-            drawn = chart->data();
-            if (!chart->multi().series().empty())
-                pointsPerSeries = int(chart->multi().series()[0].points.size());
-        }
-        return int(QDialog::Accepted);
+    test::ScriptModalForm<ChartWindow>([&](ChartWindow& chart) {
+        windowName = chart.objectName();
+        drawn = chart.data();
+        if (!chart.multi().series().empty())
+            pointsPerSeries = int(chart.multi().series()[0].points.size());
+        return QDialog::Accepted;
     });
     test::RealClick(form->ChartButtons[1]);
     EXPECT_EQ(column(0), (QStringList{"Milano", "Roma"}));

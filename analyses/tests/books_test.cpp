@@ -438,35 +438,36 @@ void RunContabilizza(int first, int last)
 
 // The detail editor of a purchase invoice: every area ticked, the journal lines A to C on the
 // purchase accounts, then "Contabilizza doc."; a second showing (posted already) leaves.
-int AnswerPurchaseEditor(QDialog& dialog)
+void ScriptPurchaseEditor()
 {
-    if (auto* f = dynamic_cast<TFormMfat3*>(&dialog)) {
-        f->show();
-        if (!f->JvXPButton_Contab->isEnabled()) {
-            f->BitBtn1Click();
-            f->hide();
-            return QDialog::Rejected;
-        }
-        f->CheckBox_ConfContab->setChecked(false);
-        for (QCheckBox* b : {f->CheckBox_Mag, f->CheckBox_EstC, f->CheckBox_Pnota, f->CheckBox_Scad})
-            b->setChecked(true);
-        f->SpinEdit5->setValue(kSupplierBook);
-        TFrameDatPnco& frame = *f->FrameDatPnco1;
-        for (int i = 0; i < 4; ++i) {
-            frame.CheckBox[size_t(i)]->setChecked(i < 3);
-            frame.ComboBox[size_t(i)]->setEditable(true);
-            frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kPurchaseAccounts[std::min(i, 2)]));
-            frame.Edit[size_t(i)]->setText(QStringLiteral("UPF01"));
-        }
-        test::RealClick(f->JvXPButton_Contab);
-        f->hide();
-        return QDialog::Accepted;
-    }
-    if (auto* f = dynamic_cast<TFormMfat1*>(&dialog)) {
-        f->BitBtn4Click();
-        return QDialog::Accepted;
-    }
-    return QDialog::Rejected;
+    test::ScriptModalForms(test::On<TFormMfat3>([](TFormMfat3& editor) {
+                               TFormMfat3* f = &editor;
+                               f->show();
+                               if (!f->JvXPButton_Contab->isEnabled()) {
+                                   f->BitBtn1Click();
+                                   f->hide();
+                                   return QDialog::Rejected;
+                               }
+                               f->CheckBox_ConfContab->setChecked(false);
+                               for (QCheckBox* b : {f->CheckBox_Mag, f->CheckBox_EstC, f->CheckBox_Pnota, f->CheckBox_Scad})
+                                   b->setChecked(true);
+                               f->SpinEdit5->setValue(kSupplierBook);
+                               TFrameDatPnco& frame = *f->FrameDatPnco1;
+                               for (int i = 0; i < 4; ++i) {
+                                   frame.CheckBox[size_t(i)]->setChecked(i < 3);
+                                   frame.ComboBox[size_t(i)]->setEditable(true);
+                                   frame.ComboBox[size_t(i)]->setEditText(
+                                       QString::fromLatin1(kPurchaseAccounts[std::min(i, 2)]));
+                                   frame.Edit[size_t(i)]->setText(QStringLiteral("UPF01"));
+                               }
+                               test::RealClick(f->JvXPButton_Contab);
+                               f->hide();
+                               return QDialog::Accepted;
+                           }),
+                           test::OnIfShown<TFormMfat1>([](TFormMfat1& f) {
+                               f.BitBtn4Click();
+                               return QDialog::Accepted;
+                           }));
 }
 
 // Every document of the quarter posted, as a user posts them: the sales invoices (with the ones made
@@ -475,7 +476,7 @@ int AnswerPurchaseEditor(QDialog& dialog)
 void PostQuarterDocuments(int lastSalesInvoice, int purchases2023, int purchases2024)
 {
     RunContabilizza(1, lastSalesInvoice);
-    InstallModalFormRunner(AnswerPurchaseEditor);
+    ScriptPurchaseEditor();
     for (const auto& [year, count] : {std::pair{kYear - 1, purchases2023}, {kYear, purchases2024}}) {
         for (int n = 1; n <= count; ++n) {
             CurrentDocumentKind = 5;
@@ -995,7 +996,7 @@ TEST_F(BooksTest, APostingWithNothingForTheDueDatesNamesItsDocuments)
         QStringLiteral("Attenzione: Scadenze non registrate per i documenti senza rate: 1, 2")))
         << dialogs().texts().join(u'\n').toStdString();
     dialogs().Clear();
-    InstallModalFormRunner(AnswerPurchaseEditor);
+    ScriptPurchaseEditor();
     CurrentDocumentKind = 5;
     CurrentDocumentYear = kYear;
     ASSERT_EQ(quarter.purchases[1].number, 1);

@@ -660,14 +660,9 @@ TEST_F(DocumentAnalysisTest, RightsOfTheWindowAndOfTheKind)
     save(1, YearOfInvoices());
     logIn();
     UserAccounts[2].Rights[ModuleAnalyses - 1] = u'X';
-    int shown = 0;
-    InstallModalFormRunner([&shown](QDialog&) {
-        ++shown;
-        return 0;
-    });
+    test::ExpectNoModalForm();
     dialogs().Clear();
     OpenDocumentAnalysisForm(1);
-    EXPECT_EQ(shown, 0);
     EXPECT_EQ(dialogs().shown().size(), 1u);
 
     UserAccounts[2].Rights[ModuleAnalyses - 1] = u'L';

@@ -18,6 +18,7 @@
 #include "core/radio_group.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -436,30 +437,29 @@ TEST_F(JournalAnalysisFormTest, TheCommandShowsTheActiveAccountsMonthlyIncomeAnd
     QString caption;
     GridPrintRequest printed;
     OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) { printed = request; };
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chart = dynamic_cast<ChartWindow*>(&dialog)) {
-            drawn = chart->data();
-            return int(QDialog::Accepted);
-        }
-        auto* analysis = dynamic_cast<JournalAnalysisForm*>(&dialog);
-        if (!analysis)
-            return int(QDialog::Rejected);
-        analysis->show();
-        caption = analysis->windowTitle();
-        // The first opening proposes the journal's active year.
-        EXPECT_EQ(analysis->DateTimePicker1->date(), QDate(2024, 1, 1));
-        EXPECT_EQ(analysis->DateTimePicker2->date(), QDate(2024, 12, 31));
-        // Switching the active account inside the window does not outlive it.
-        ActivateAccountByName(QStringLiteral("Banca"));
-        SetActiveAccountFromCode("CS001", "Cassa");
-        test::RealClick(analysis->ButtonElabora);
-        for (int r = 1; r < AnalysisGridLastRow(analysis->StringGrid1); ++r)
-            labels << GridCellText(analysis->StringGrid1, r, 0);
-        test::RealClick(analysis->ChartButtons[0]);
-        test::RealClick(analysis->ButtonStampa);
-        ActivateAccountByName(QStringLiteral("Banca"));
-        return int(QDialog::Rejected);
-    });
+    // The analysis window, and its chart opened from inside it.
+    test::ScriptModalFormSequence(
+        test::On<JournalAnalysisForm>([&](JournalAnalysisForm& analysis) {
+            analysis.show();
+            caption = analysis.windowTitle();
+            // The first opening proposes the journal's active year.
+            EXPECT_EQ(analysis.DateTimePicker1->date(), QDate(2024, 1, 1));
+            EXPECT_EQ(analysis.DateTimePicker2->date(), QDate(2024, 12, 31));
+            // Switching the active account inside the window does not outlive it.
+            ActivateAccountByName(QStringLiteral("Banca"));
+            SetActiveAccountFromCode("CS001", "Cassa");
+            test::RealClick(analysis.ButtonElabora);
+            for (int r = 1; r < AnalysisGridLastRow(analysis.StringGrid1); ++r)
+                labels << GridCellText(analysis.StringGrid1, r, 0);
+            test::RealClick(analysis.ChartButtons[0]);
+            test::RealClick(analysis.ButtonStampa);
+            ActivateAccountByName(QStringLiteral("Banca"));
+            return QDialog::Rejected;
+        }),
+        test::On<ChartWindow>([&](ChartWindow& chart) {
+            drawn = chart.data();
+            return QDialog::Accepted;
+        }));
     OpenJournalAnalysisForm();
     EXPECT_EQ(caption, QStringLiteral("Analisi"));
     EXPECT_EQ(labels, (QStringList{"Gen.2024", "Feb.2024"}));

@@ -92,15 +92,13 @@ protected:
     Drawn chart(int button)
     {
         Drawn drawn;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* window = dynamic_cast<ChartWindow*>(&dialog)) {
-                drawn.shown = true;
-                drawn.data = window->data();
-                for (const ChartSeries& series : window->multi().series())
-                    if (!series.points.empty())
-                        drawn.series.push_back(series);
-            }
-            return int(QDialog::Accepted);
+        test::ScriptModalFormIfShown<ChartWindow>([&](ChartWindow& window) {
+            drawn.shown = true;
+            drawn.data = window.data();
+            for (const ChartSeries& series : window.multi().series())
+                if (!series.points.empty())
+                    drawn.series.push_back(series);
+            return QDialog::Accepted;
         });
         click(form->ChartButtons[std::size_t(button)]);
         InstallModalFormRunner(nullptr);

@@ -4,12 +4,14 @@
 #include "archive/archive_options.h"
 #include "archive/archive_sort_form.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "core/help_viewer.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/random_source.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -254,17 +256,20 @@ TEST_F(SortDialogTest, TheMenuEntryShowsTheDialogWhoseHelpButtonOpensItsPage)
 {
     load({Row("b"), Row("a")});
     QStringList shown;
-    InstallModalFormRunner([&](QDialog& form) {
-        shown << form.windowTitle();
-        if (auto* sort = dynamic_cast<TFormArOrdi*>(&form)) {
-            sort->BitBtn3Click();
-            sort->ComboBox1->setCurrentIndex(0);
-            sort->ComboBox2->setCurrentIndex(0);
-            sort->CheckBox1->setChecked(true);
-            sort->BitBtn1Click();
-        }
-        return int(QDialog::Rejected);
-    });
+    // The sort dialog, and the help page its help button opens.
+    test::ScriptModalFormSequence(test::On<TFormArOrdi>([&](TFormArOrdi& sort) {
+                                      shown << sort.windowTitle();
+                                      sort.BitBtn3Click();
+                                      sort.ComboBox1->setCurrentIndex(0);
+                                      sort.ComboBox2->setCurrentIndex(0);
+                                      sort.CheckBox1->setChecked(true);
+                                      sort.BitBtn1Click();
+                                      return QDialog::Rejected;
+                                  }),
+                                  test::On<TFormHelpHtml>([&](TFormHelpHtml& help) {
+                                      shown << help.windowTitle();
+                                      return QDialog::Rejected;
+                                  }));
     ShowSortArchiveDialog(ArticlesArchive.get());
     EXPECT_EQ(shown, QStringList({"Ordina Archivio", "Help"}));
     EXPECT_EQ(column(ArticlesArchive.get(), 1), QStringList({"a", "b"}));

@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "core/users_rights.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include "core/radio_group.h"
@@ -50,12 +51,8 @@ protected:
         ArchiveRootFolder = DataFolder + "Archivi/";
         PinClock(QDateTime(QDate(2026, 3, 5), QTime(8, 30, 0)));
         InitTodayAndFormatGeneration();
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* form = qobject_cast<TFormPassWord*>(&dialog);
-            if (!form) {
-                ADD_FAILURE() << "unexpected modal form";
-                return int(QDialog::Rejected);
-            }
+        test::ScriptModalFormIfShown<TFormPassWord>([this](TFormPassWord& login) {
+            TFormPassWord* form = &login;
             presets_.push_back(form->Edit1->text());
             administratorBoxes_.push_back(form->CheckBox1->isChecked());
             if (answers_.empty()) {

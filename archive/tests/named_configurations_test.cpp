@@ -5,6 +5,7 @@
 #include "core/program_folders.h"
 #include "core/system_settings.h"
 #include "core/window_positions.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDialog>
@@ -172,13 +173,7 @@ protected:
     // Acts on the dialog through its handlers in place of the modal loop.
     void Run(std::function<void(TFormScNfil&)> script)
     {
-        InstallModalFormRunner([script](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormScNfil*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (form)
-                script(*form);
-            return dialog.result();
-        });
+        test::ScriptModalForm<TFormScNfil>(script);
     }
 
     void touch(const QString& name) { writeFile(QStringLiteral("Dati/") + name, "x\r\n"); }

@@ -1,6 +1,7 @@
 #include "archive/parameter_search.h"
 
 #include "core/clock.h"
+#include "core/help_viewer.h"
 #include "core/shell_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/modal_forms.h"
@@ -182,9 +183,9 @@ TEST_F(PaymentTermsBuilderTest, NoDueDateGivesThreeHundredAndHidesTheChoices)
 TEST_F(PaymentTermsBuilderTest, HelpAsksForTheCodesPage)
 {
     int viewers = 0;
-    InstallModalFormRunner([&](QDialog&) {
+    test::ScriptModalForm<TFormHelpHtml>([&](TFormHelpHtml&) {
         ++viewers;
-        return 0;
+        return QDialog::Rejected;
     });
     TFormCreaSc form(QString(), false);
     form.HelpButtonClick();

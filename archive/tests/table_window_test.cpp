@@ -48,13 +48,9 @@ protected:
     // Acts on the window through its handlers in place of the modal loop; counts the showings.
     void Run(std::function<void(TFormTabell&)> script)
     {
-        InstallModalFormRunner([this, script](QDialog& dialog) {
+        test::ScriptModalForm<TFormTabell>([this, script](TFormTabell& window) {
             ++shown_;
-            auto* window = dynamic_cast<TFormTabell*>(&dialog);
-            EXPECT_NE(window, nullptr);
-            if (window)
-                script(*window);
-            return dialog.result();
+            script(window);
         });
     }
 
@@ -118,7 +114,7 @@ TEST_F(TableWindowTest, RawResultAndReturnedComment)
 
 TEST_F(TableWindowTest, NoTableNameOpensNothing)
 {
-    Run([](TFormTabell&) { ADD_FAILURE() << "shown"; });
+    test::ExpectNoModalForm();
     for (const char* name : {".Pagam", "   ", ""}) {
         QString result = QStringLiteral("x");
         PickValueFromTable(QStringLiteral("T"), QString(), QString::fromUtf8(name), result, -1, true, true, false,
@@ -414,21 +410,18 @@ TEST_F(TableWindowTest, PaymentTermsTableOfTheArchiveAndTheCodeBuilder)
     EXPECT_EQ(result, QStringLiteral("300"));
 
     // "Scadenze" in edit mode puts the builder's code into the row.
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* window = dynamic_cast<TFormTabell*>(&dialog)) {
-            window->Button1_ModClick();
-            window->StringGrid1_Vis->setCurrentCell(1, 0);
-            window->BitBtn4Click();
-            EXPECT_EQ(Cell(*window, 1, 0), QStringLiteral("2"));
-            window->BitBtn2Click();
-        } else {
-            auto& builder = dynamic_cast<TFormCreaSc&>(dialog);
-            EXPECT_TRUE(builder.CodeEdit->text().isEmpty());
-            builder.CodeEdit->setText(QStringLiteral("2"));
-            builder.ReturnButtonClick();
-        }
-        return dialog.result();
-    });
+    test::ScriptModalFormSequence(test::On<TFormTabell>([](TFormTabell& window) {
+                                      window.Button1_ModClick();
+                                      window.StringGrid1_Vis->setCurrentCell(1, 0);
+                                      window.BitBtn4Click();
+                                      EXPECT_EQ(Cell(window, 1, 0), QStringLiteral("2"));
+                                      window.BitBtn2Click();
+                                  }),
+                                  test::On<TFormCreaSc>([](TFormCreaSc& builder) {
+                                      EXPECT_TRUE(builder.CodeEdit->text().isEmpty());
+                                      builder.CodeEdit->setText(QStringLiteral("2"));
+                                      builder.ReturnButtonClick();
+                                  }));
     PickPaymentTermsCode(QString(), true, nullptr, result);
 }
 
@@ -476,18 +469,16 @@ TEST_F(TableWindowTest, CopyAndOtherFilesLeaveTheOpenedTable)
     writeTable(QStringLiteral("Uno.tab"), "A\r\nPrimo\r\n");
     writeTable(QStringLiteral("Due.tab"), "B\r\nSecondo\r\nC\r\nTerzo\r\n");
     const QString opened = ArchiveRootFolder + QStringLiteral("Uno.tab");
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chooser = dynamic_cast<TFormLeggiTab*>(&dialog)) {
-            // Importa: the chooser lists the tables; a double click confirms.
-            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("File tabella da copiare"));
-            EXPECT_EQ(chooser->ListBox1->count(), 3);  // AppTabTmp, Due, Uno
-            EXPECT_EQ(chooser->GroupBox1->title(), QStringLiteral(" Anteprima: Uno "));
-            chooser->CheckBox1->setChecked(false);
-            chooser->ListBox1->setCurrentRow(1);
-            chooser->ListBox1DblClick();
-            return dialog.result();
-        }
-        auto& window = dynamic_cast<TFormTabell&>(dialog);
+    test::ScriptModalForms(test::On<TFormLeggiTab>([](TFormLeggiTab& chooser) {
+                               // Importa: the chooser lists the tables; a double click confirms.
+                               EXPECT_EQ(chooser.windowTitle(), QStringLiteral("File tabella da copiare"));
+                               EXPECT_EQ(chooser.ListBox1->count(), 3);  // AppTabTmp, Due, Uno
+                               EXPECT_EQ(chooser.GroupBox1->title(), QStringLiteral(" Anteprima: Uno "));
+                               chooser.CheckBox1->setChecked(false);
+                               chooser.ListBox1->setCurrentRow(1);
+                               chooser.ListBox1DblClick();
+                           }),
+                           test::On<TFormTabell>([&](TFormTabell& window) {
         window.Button1_ModClick();
         window.Button_copyClick();
         EXPECT_EQ(CurrentTableFile, opened);
@@ -499,8 +490,7 @@ TEST_F(TableWindowTest, CopyAndOtherFilesLeaveTheOpenedTable)
         EXPECT_EQ(Cell(window, 2, 1), QString());
         window.Button_ScambioClick();
         Pick(window, 1);
-        return dialog.result();
-    });
+    }));
     QString result;
     ShowTablePicker(QStringLiteral("Uno"), QString(), QStringLiteral("Uno"), result, -1, true, true, false, {});
     EXPECT_EQ(readTable(QStringLiteral("AppTabTmp.tab")), QByteArray("A\r\nPrimo\r\n"));
@@ -599,16 +589,14 @@ TEST_F(TableWindowTest, HelpOpensTheVatPageForTheVatTable)
 {
     writeTable(QStringLiteral("Iva.tab"), "22\r\nOrdinaria\r\n");
     QStringList pages;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* viewer = dynamic_cast<TFormHelpHtml*>(&dialog)) {
-            pages.append(viewer->CurrentPage());
-            return 0;
-        }
-        auto& window = dynamic_cast<TFormTabell&>(dialog);
-        window.BitBtn5_HelpClick();
-        window.BitBtn2Click();
-        return dialog.result();
-    });
+    test::ScriptModalForms(test::On<TFormHelpHtml>([&](TFormHelpHtml& viewer) {
+                               pages.append(viewer.CurrentPage());
+                               return QDialog::Rejected;
+                           }),
+                           test::On<TFormTabell>([](TFormTabell& window) {
+                               window.BitBtn5_HelpClick();
+                               window.BitBtn2Click();
+                           }));
     QString result;
     ShowTablePicker(QStringLiteral("IVA"), QString(), QStringLiteral("Iva"), result, -1, true, true, false, {});
     ShowTablePicker(QStringLiteral("Aliquote"), QString(), QStringLiteral("Iva"), result, -1, true, true, false, {});

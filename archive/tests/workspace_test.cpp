@@ -238,7 +238,7 @@ TEST_F(WorkspaceTest, WorkingFolderDialogStoresFoldersUnderTheDataFolderRelative
     EXPECT_TRUE(chosenName.endsWith("Nome")) << chosenName.toStdString();
     EXPECT_EQ(form.Edit1->text(), path("Dati/Ditta/"));
     form.Edit1->setText(path("Dati/Ditta"));
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<QFileDialog>([](QFileDialog&) { return QDialog::Rejected; });
     form.JvXPButton1Click();
     EXPECT_EQ(form.Edit1->text(), path("Dati/Ditta"));
     form.Edit1->setText(path("Dati/Ditta/"));

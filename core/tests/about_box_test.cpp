@@ -2,6 +2,7 @@
 #include "core/information_pages.h"
 #include "core/modal_forms.h"
 #include "core/about_box.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -18,10 +19,10 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* about = qobject_cast<TAboutBox*>(&form); about && onAbout)
-                onAbout(*about);
-            return static_cast<int>(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TAboutBox>([this](TAboutBox& about) {
+            if (onAbout)
+                onAbout(about);
+            return QDialog::Rejected;
         });
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -23,11 +24,9 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
-            auto* calculator = dynamic_cast<CalculatorForm*>(&form);
-            if (calculator && script)
-                script(*calculator);
-            return form.result();
+        test::ScriptModalFormIfShown<CalculatorForm>([this](CalculatorForm& calculator) {
+            if (script)
+                script(calculator);
         });
     }
     void TearDown() override

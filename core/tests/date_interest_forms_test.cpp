@@ -7,6 +7,7 @@
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/window_colours.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -30,15 +31,18 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* dates = dynamic_cast<DateCalculatorForm*>(&form); dates && dateScript)
-                dateScript(*dates);
-            else if (auto* interest = dynamic_cast<InterestCalculatorForm*>(&form); interest && interestScript)
-                interestScript(*interest);
-            else if (auto* calculator = dynamic_cast<CalculatorForm*>(&form); calculator && calculatorScript)
-                calculatorScript(*calculator);
-            return form.result();
-        });
+        test::ScriptModalForms(test::OnIfShown<DateCalculatorForm>([this](DateCalculatorForm& dates) {
+                                   if (dateScript)
+                                       dateScript(dates);
+                               }),
+                               test::OnIfShown<InterestCalculatorForm>([this](InterestCalculatorForm& interest) {
+                                   if (interestScript)
+                                       interestScript(interest);
+                               }),
+                               test::OnIfShown<CalculatorForm>([this](CalculatorForm& calculator) {
+                                   if (calculatorScript)
+                                       calculatorScript(calculator);
+                               }));
     }
     void TearDown() override
     {

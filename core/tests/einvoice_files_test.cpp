@@ -9,6 +9,7 @@
 #include "core/shell_open.h"
 #include "core/tests/cms_signing.h"
 #include "core/xml_view_form.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDialog>
@@ -34,9 +35,9 @@ protected:
             opened << url.toLocalFile();
             return true;
         });
-        InstallModalFormRunner([this](QDialog& form) {
+        test::ScriptModalFormIfShown<TFormVsXml3>([this](TFormVsXml3& form) {
             shownTitles << form.windowTitle();
-            return 0;
+            return QDialog::Rejected;
         });
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -26,10 +27,9 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* window = qobject_cast<TFormVisMan*>(&form))
-                enlarged << window->NuovoRichEdit->toPlainText().trimmed();
-            return static_cast<int>(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TFormVisMan>([this](TFormVisMan& window) {
+            enlarged << window.NuovoRichEdit->toPlainText().trimmed();
+            return QDialog::Rejected;
         });
     }
     void TearDown() override

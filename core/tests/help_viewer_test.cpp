@@ -8,6 +8,7 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/translation.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -45,23 +47,16 @@ protected:
             return true;
         });
         // Each modal form is handed to the script of its class; the viewer by default only closes.
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* viewer = qobject_cast<TFormHelpHtml*>(&form)) {
-                if (onViewer)
-                    onViewer(*viewer);
-                return static_cast<int>(QDialog::Rejected);
-            }
-            if (auto* chooser = qobject_cast<TFormLeggiNomeLink*>(&form)) {
-                if (onChooser)
-                    onChooser(*chooser);
-                return static_cast<int>(QDialog::Rejected);
-            }
-            if (auto* document = qobject_cast<TFormVisMan*>(&form)) {
-                if (onDocument)
-                    onDocument(*document);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
+        const auto each = [](auto& handler) {
+            return [&handler](auto& form) {
+                if (handler)
+                    handler(form);
+                return QDialog::Rejected;
+            };
+        };
+        test::ScriptModalForms(test::OnIfShown<TFormHelpHtml>(each(onViewer)),
+                               test::OnIfShown<TFormLeggiNomeLink>(each(onChooser)),
+                               test::OnIfShown<TFormVisMan>(each(onDocument)));
     }
 
     // The shown page, relative to the program folder, with "/" separators.
@@ -195,14 +190,16 @@ TEST_F(HelpViewerTest, MissingIndexGivesAnEmptyTreeAndStillThePage)
 TEST_F(HelpViewerTest, PrintAndFileDialogsGoThroughTheModalRunner)
 {
     QStringList asked;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    const auto print = [&](QPrintDialog& dialog) {
         asked << dialog.metaObject()->className();
-        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-            files->selectFile(path("Manuale/utilita/controlla_accessi.html"));
-            return static_cast<int>(QDialog::Accepted);
-        }
-        return static_cast<int>(QDialog::Rejected);
-    });
+        return QDialog::Rejected;
+    };
+    test::ScriptModalFormSequence(test::On<QFileDialog>([&](QFileDialog& files) {
+                                      asked << files.metaObject()->className();
+                                      files.selectFile(path("Manuale/utilita/controlla_accessi.html"));
+                                      return QDialog::Accepted;
+                                  }),
+                                  test::On<QPrintDialog>(print), test::On<QPrintDialog>(print));
     TFormLeggiNomeLink chooser;
     chooser.SpeedButton1Click();
     EXPECT_EQ(chooser.LabeledEdit2->text(), "controlla_accessi.html");

@@ -3,6 +3,7 @@
 #include "core/shell_open.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QLabel>
@@ -19,11 +20,11 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
+        test::ScriptModalFormIfShown<InfoPageForm>([this](InfoPageForm& page) {
             ++shown;
-            if (auto* page = dynamic_cast<InfoPageForm*>(&form); page && onPage)
-                onPage(*page);
-            return static_cast<int>(QDialog::Rejected);
+            if (onPage)
+                onPage(page);
+            return QDialog::Rejected;
         });
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "core/modal_forms.h"
 #include "core/text_input_form.h"
 #include "core/translation.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -28,13 +29,16 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* window = qobject_cast<TFormInterprete*>(&form); window && onWindow)
-                onWindow(*window);
-            if (auto* leggi = qobject_cast<TFormLeggiStr*>(&form); leggi && onLeggi)
-                onLeggi(*leggi);
-            return static_cast<int>(QDialog::Rejected);
-        });
+        test::ScriptModalForms(test::OnIfShown<TFormInterprete>([this](TFormInterprete& window) {
+                                   if (onWindow)
+                                       onWindow(window);
+                                   return QDialog::Rejected;
+                               }),
+                               test::OnIfShown<TFormLeggiStr>([this](TFormLeggiStr& leggi) {
+                                   if (onLeggi)
+                                       onLeggi(leggi);
+                                   return QDialog::Rejected;
+                               }));
     }
 
     // Opens the language window, chooses a language and confirms.

@@ -252,7 +252,7 @@ TEST_F(DocumentDiagnosticTest, WithoutDocumentsOnlyTheSizeLineShows)
     int restored = 0;
     DocumentServices().SaveDocumentContext = [&](RecDocContext&) { ++saved; };
     DocumentServices().RestoreDocumentContext = [&](const RecDocContext&) { ++restored; };
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormLogDoc>([](TFormLogDoc&) { return QDialog::Rejected; });
     ShowDocumentFileDiagnostics();
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(restored, 1);

@@ -1,6 +1,9 @@
 #include "core/modal_forms.h"
 
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -25,9 +28,9 @@ int CaptionWidth(const QString& caption)
 TEST_F(ModalFormsTest, AWindowGrowsToReadItsCaptionWhole)
 {
     int shownWidth = 0;
-    InstallModalFormRunner([&](QDialog& form) {
+    test::ScriptModalForm<QDialog>([&](QDialog& form) {
         shownWidth = form.width();
-        return int(QDialog::Accepted);
+        return QDialog::Accepted;
     });
     const QString caption = QStringLiteral("Seleziona Anno e N. progressivo: Fattura Accompagnatoria");
 
@@ -51,6 +54,84 @@ TEST_F(ModalFormsTest, AWindowGrowsToReadItsCaptionWhole)
     wide.resize(900, 300);
     ShowFormModal(wide);
     EXPECT_EQ(shownWidth, 900);
+    InstallModalFormRunner(nullptr);
+}
+
+// A runner that hands the next forms to another while it runs still finishes its own form on its own
+// state (a command sweep starts from inside a scripted form).
+TEST_F(ModalFormsTest, ARunnerReplacedWhileItRunsFinishesItsForm)
+{
+    QDialog form;
+    const QString answer = QStringLiteral("tre");
+    InstallModalFormRunner([answer](QDialog&) {
+        InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+        return int(answer.size());
+    });
+    EXPECT_EQ(ShowFormModal(form), 3);
+    EXPECT_EQ(ShowFormModal(form), int(QDialog::Rejected));
+    InstallModalFormRunner(nullptr);
+}
+
+struct FormA : QDialog {};
+struct FormB : QDialog {};
+
+// The scripts over several forms: each form goes to its own step and says its answer; a form out of
+// its place, one after the sequence, or a step that never shows fails the test.
+TEST_F(ModalFormsTest, ScriptsOverSeveralFormsHoldTheirFormsToTheirPlaces)
+{
+    FormA a;
+    FormB b;
+    QStringList seen;
+    test::ScriptModalForms(test::On<FormA>([&](FormA&) { seen << "A"; return QDialog::Accepted; }),
+                           test::On<FormB>([&](FormB&) { seen << "B"; }));
+    EXPECT_EQ(ShowFormModal(b), int(QDialog::Rejected));  // B's own result
+    EXPECT_EQ(ShowFormModal(a), int(QDialog::Accepted));
+    EXPECT_EQ(ShowFormModal(b), int(QDialog::Rejected));
+    EXPECT_EQ(seen.join(""), "BAB");
+    test::CheckModalScripts();
+
+    // In a sequence a form opened from inside a step's actions is the next step.
+    seen.clear();
+    test::ScriptModalFormSequence(test::On<FormA>([&](FormA&) {
+                                      seen << "A";
+                                      seen << QString::number(ShowFormModal(b));
+                                      return QDialog::Accepted;
+                                  }),
+                                  test::On<FormB>([&](FormB&) { seen << "B"; return QDialog::Accepted; }));
+    EXPECT_EQ(ShowFormModal(a), int(QDialog::Accepted));
+    EXPECT_EQ(seen.join(""), "AB1");
+    test::CheckModalScripts();
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptModalFormSequence(test::On<FormA>([](FormA&) {}), test::On<FormB>([](FormB&) {}));
+            ShowFormModal(b);
+        },
+        "the script waits for the form zel::(anonymous namespace)::FormA");
+    ShowFormModal(a);
+    EXPECT_NONFATAL_FAILURE(test::CheckModalScripts(), "was never shown");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptModalFormSequence(test::OnIfShown<FormA>([](FormA&) {}), test::On<FormB>([](FormB&) {}));
+            ShowFormModal(b);
+            ShowFormModal(b);
+        },
+        "no form after the scripted sequence");
+    test::CheckModalScripts();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptModalForms(test::On<FormA>([](FormA&) {}));
+            ShowFormModal(a);
+            ShowFormModal(b);
+        },
+        "the script waits for zel::(anonymous namespace)::FormA, but");
+    test::CheckModalScripts();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ExpectNoModalForm();
+            ShowFormModal(a);
+        },
+        "the script waits for no form");
     InstallModalFormRunner(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "core/text_input_form.h"
 #include "core/text_file_window.h"
 #include "core/long_description_form.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -27,15 +29,15 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* leggi = qobject_cast<TFormLeggiStr*>(&form); leggi && onLeggi)
-                onLeggi(*leggi);
-            if (auto* agg = qobject_cast<TFormAgg*>(&form); agg && onAgg)
-                onAgg(*agg);
-            if (auto* desc = qobject_cast<TFormFtDesc*>(&form); desc && onDesc)
-                onDesc(*desc);
-            return static_cast<int>(QDialog::Rejected);
-        });
+        const auto each = [](auto& handler) {
+            return [&handler](auto& form) {
+                if (handler)
+                    handler(form);
+                return QDialog::Rejected;
+            };
+        };
+        test::ScriptModalForms(test::OnIfShown<TFormLeggiStr>(each(onLeggi)), test::OnIfShown<TFormAgg>(each(onAgg)),
+                               test::OnIfShown<TFormFtDesc>(each(onDesc)));
     }
 
     std::function<void(TFormLeggiStr&)> onLeggi;
@@ -47,9 +49,9 @@ protected:
 TEST_F(SharedDialogsTest, TextWindowPrintDialogGoesThroughTheModalRunner)
 {
     QStringList asked;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<QPrintDialog>([&](QPrintDialog& dialog) {
         asked << dialog.metaObject()->className();
-        return static_cast<int>(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     TFormAgg form;
     form.BitBtn4Click();

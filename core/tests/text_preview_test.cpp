@@ -172,14 +172,10 @@ TEST_F(TextPreviewTest, PreviewLoopSwitchesToTextAndRemembersIt)
     };
     QString shownText;
     QString label;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormAnteprimaSt*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (form) {
-            shownText = form->PlainText();
-            label = form->Label1->text();
-        }
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& form) {
+        shownText = form.PlainText();
+        label = form.Label1->text();
+        return QDialog::Rejected;
     });
     QDir().mkpath(TempFolder);
     QString mask;
@@ -214,11 +210,10 @@ TEST_F(TextPreviewTest, ParametersConfirmedRenderAgain)
         return ++parameterCalls == 1;
     };
     int shows = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        ++shows;
-        if (auto* form = dynamic_cast<TFormAnteprimaSt*>(&dialog); form && shows <= 2)
-            form->BitBtn3xClick();
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& form) {
+        if (++shows <= 2)
+            form.BitBtn3xClick();
+        return QDialog::Rejected;
     });
     QString mask;
     PreviewGridForPrint(&grid, 1, 0, "nota", "T", mask, {}, 0, 0, 0, 0);
@@ -231,13 +226,10 @@ TEST_F(TextPreviewTest, SaveWithoutNameAsksForOneAndNeedsTheRight)
 {
     TFormAnteprimaSt* form = TextPreviewForm();
     QStringList dialogTitles;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        dialogTitles.append(dialog.windowTitle());
-        if (auto* files = dynamic_cast<QFileDialog*>(&dialog)) {
-            files->selectFile(path("nota"));
-            return int(QDialog::Accepted);
-        }
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<QFileDialog>([&](QFileDialog& files) {
+        dialogTitles.append(files.windowTitle());
+        files.selectFile(path("nota"));
+        return QDialog::Accepted;
     });
     form->RichEdit1->setPlainText("testo");
     form->Save1Click();
@@ -268,7 +260,7 @@ TEST_F(TextPreviewTest, CloseQuestionOnAModifiedText)
     dialogs().QueueAnswer(kAnswerNo);
     EXPECT_TRUE(form->FormCloseQuery());
     // "Si" on an unnamed text opens "Salva con nome"; cancelling it keeps the form open.
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<QFileDialog>([](QFileDialog&) { return QDialog::Rejected; });
     dialogs().QueueAnswer(kAnswerYes);
     EXPECT_FALSE(form->FormCloseQuery());
     form->RichEdit1->document()->setModified(false);
@@ -311,7 +303,7 @@ TEST_F(TextPreviewTest, PagePreviewKeepsTheEditsUnsavedAndTheMenusOfferTheComman
     TFormAnteprimaSt* form = TextPreviewForm();
     form->RichEdit1->setPlainText("modificato");
     form->RichEdit1->document()->setModified(true);
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormAnteprimaSt3>([](TFormAnteprimaSt3&) { return QDialog::Rejected; });
     QDir().mkpath(TempFolder);
     form->JvXPButton1Click();
     EXPECT_TRUE(fileExists("Altri/Tmp/Anteprima.rtf"));

@@ -5,6 +5,7 @@
 #include "core/modal_forms.h"
 #include "core/wait_window.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -188,10 +189,10 @@ TEST_F(WaitWindowTest, AQuestionDuringAWaitIsAnsweredWithTheMouseAndTheWaitComes
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
     // A form asked for meanwhile as well; a wait ended inside does not come back.
-    InstallModalFormRunner([&](QDialog&) {
+    test::ScriptModalForm<QDialog>([&](QDialog&) {
         waitOnScreen = WaitWindowForm()->isVisible();
         HideWaitWindow();
-        return int(QDialog::Accepted);
+        return QDialog::Accepted;
     });
     QDialog form;
     ShowFormModal(form);

@@ -19,6 +19,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractButton>
@@ -229,17 +230,15 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
     QStringList titles, totals;
     GridSortRequest sorted;
     MasterDataServices().SortStringGridDialog = [&](QTableWidget*, const GridSortRequest& r) { sorted = r; };
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chooser = qobject_cast<TFormSc_Cat*>(&dialog)) {
-            offered = chooser->RadioGroupKind->items();
-            measureShown = chooser->RadioGroupMeasure->itemIndex();
-            chooser->show();
-            QAbstractButton* zone = chooser->RadioGroupKind->buttons()->button(1);
-            test::RealClick(zone, QPoint(6, zone->height() / 2));
-            test::RealClick(chooser->BitBtnOk);
-            return chooser->result();
-        }
-        auto& form = dynamic_cast<TFormRpCatM&>(dialog);
+    test::ScriptModalFormSequence(test::On<TFormSc_Cat>([&](TFormSc_Cat& chooser) {
+        offered = chooser.RadioGroupKind->items();
+        measureShown = chooser.RadioGroupMeasure->itemIndex();
+        chooser.show();
+        QAbstractButton* zone = chooser.RadioGroupKind->buttons()->button(1);
+        test::RealClick(zone, QPoint(6, zone->height() / 2));
+        test::RealClick(chooser.BitBtnOk);
+    }),
+                                  test::On<TFormRpCatM>([&](TFormRpCatM& form) {
         EXPECT_EQ(form.windowTitle(), "Riepilogo per \"Zona\"");
         for (int c = 0; c < form.JvSg->columnCount(); ++c) {
             titles << GridCellText(form.JvSg, 0, c);
@@ -247,8 +246,7 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
         }
         form.Button_OrdinaClick();
         form.reject();
-        return form.result();
-    });
+    }));
     SummarySelection selection;
     selection.FirstYear = selection.LastYear = 2024;
     selection.Series = QStringLiteral("A");
@@ -271,13 +269,8 @@ TEST_F(CategorySummaryTest, WithoutCategoriesNothingOpens)
     for (auto& names : CategoryNames)
         for (QString& name : names)
             name.clear();
-    int forms = 0;
-    InstallModalFormRunner([&](QDialog&) {
-        ++forms;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     OpenCategorySummaryOfRefs({}, QString());
-    EXPECT_EQ(forms, 0);
     EXPECT_EQ(dialogs().texts(), QStringList{"Errore: Nessuna categoria risulta definita"});
 }
 

@@ -107,11 +107,7 @@ protected:
 
 TEST_F(CollectionFormTest, NothingOpensForNumberZeroABadNumberOrADocumentOfAnotherUser)
 {
-    int shown = 0;
-    InstallModalFormRunner([&shown](QDialog&) {
-        ++shown;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     struct Case {
         QString reference;
         bool owner;
@@ -139,7 +135,6 @@ TEST_F(CollectionFormTest, NothingOpensForNumberZeroABadNumberOrADocumentOfAnoth
         EXPECT_EQ(CurrentDocumentYear, 2019);
         EXPECT_EQ(CurrentDocumentNumber, 3);
     }
-    EXPECT_EQ(shown, 0);
     EXPECT_TRUE(posted.empty());
 }
 

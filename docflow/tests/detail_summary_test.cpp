@@ -418,9 +418,8 @@ TEST_F(DetailSummaryTest, ShowingTellsWhetherTheSearchFoundADocument)
     store("A", {{1, "Rossi", false, {{"A1", 1, 10}}}});
     CurrentDocumentKind = 1;
     // The options are confirmed as they stand; the grid is closed at once.
-    InstallModalFormRunner([](QDialog& dialog) {
-        return int(dynamic_cast<TFormRpDettRic*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
-    });
+    test::ScriptModalForms(test::On<TFormRpDettRic>([](TFormRpDettRic&) { return QDialog::Accepted; }),
+                           test::On<TFormRiepDett>([](TFormRiepDett&) { return QDialog::Rejected; }));
     SummarySelection selection;
     selection.FirstYear = 2024;
     selection.LastYear = 2024;

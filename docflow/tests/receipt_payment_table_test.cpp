@@ -196,10 +196,9 @@ TEST_F(ReceiptPaymentTableTest, PrintOptionMakesTheFirstRowAHeader)
     writeFile("Dati/Archivi/TpIncass.tab", "Contanti [Cassa] [E0001]\r\n\r\nBonifico [Banca] [E0002]\r\n\r\n");
     PreviewModeFlags = QString(26, u'S') + u'N';
     QString preview;
-    InstallModalFormRunner([&preview](QDialog& dialog) {
-        if (auto* text = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            preview = text->PlainText();
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormAnteprimaSt>([&preview](TFormAnteprimaSt& text) {
+        preview = text.PlainText();
+        return QDialog::Rejected;
     });
     const auto lineAfter = [](const QString& text, const QString& word) {
         const QStringList lines = text.split(u'\n');
@@ -250,7 +249,7 @@ TEST_F(ReceiptPaymentTableTest, CallerGetsTheChosenRowAndEditsAreSavedOnlyOnOk)
     EXPECT_EQ(ActiveAccountNumber, "03");
 
     // Cancelled, or no name: the current text.
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalFormIfShown<TFormTabInP>([](TFormTabInP&) { return QDialog::Rejected; });
     EXPECT_FALSE(OpenReceiptPaymentTable(QStringLiteral("Tipi"), QStringLiteral("TpIncass"), QStringLiteral("prima"),
                                          result, 1, false, true));
     EXPECT_EQ(result, "prima");

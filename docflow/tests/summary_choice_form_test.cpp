@@ -17,6 +17,7 @@
 #include "documents/document_services.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QButtonGroup>
@@ -409,16 +410,12 @@ TEST_F(SummaryChoiceFormTest, OkAndEnterInTheSearchReturnTheChoice)
     storeLastNumber(0, 50);
     bool runnerRan = false;
     std::function<void(TFormRiepDt&)> act;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormRiepDt>([&](TFormRiepDt& form) {
         runnerRan = true;
-        auto* form = dynamic_cast<TFormRiepDt*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        act(*form);
-        const int result = form->result();
-        form->hide();
+        form.show();
+        act(form);
+        const int result = form.result();
+        form.hide();
         return result;
     });
 

@@ -1,6 +1,7 @@
 // Collections from the document summary: the row's collection cells from the document, the two
 // buttons and a real click on "Reg. Incasso" that collects the row's invoice through the form.
 
+#include "accounting/due_date_book_chooser.h"
 #include "docflow/summary_collections.h"
 
 #include "archive/personalisation.h"
@@ -153,21 +154,19 @@ TEST_F(SummaryCollectionTest, RegIncassoClickedCollectsTheRowsInvoiceAndModifica
 
     QString amountLabel;
     QStringList others;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        // The invoice has an instalment: after OK its due-date book is offered, and closed here.
-        if (!dynamic_cast<TFormIncDoc*>(&dialog)) {
-            others << dialog.windowTitle();
-            return int(QDialog::Rejected);
-        }
-        auto& f = dynamic_cast<TFormIncDoc&>(dialog);
+    // The invoice has an instalment: after OK its due-date book is offered, and closed here.
+    test::ScriptModalFormSequence(test::On<TFormIncDoc>([&](TFormIncDoc& f) {
         f.show();
         amountLabel = f.LabelImportoDoc->text();
         // Only the document's own collection fields: no journal, no statement.
         f.CheckPrimaNota->setChecked(false);
         f.CheckEstratto->setChecked(false);
         test::RealClick(f.ButtonOk);
-        return f.result();
-    });
+    }),
+                                  test::On<TFormScScad>([&](TFormScScad& books) {
+                                      others << books.windowTitle();
+                                      return QDialog::Rejected;
+                                  }));
     test::RealClick(form.Button_RegInc);
     InstallModalFormRunner(nullptr);
 
@@ -213,15 +212,12 @@ TEST_F(SummaryCollectionTest, MultipleTabCollectsTheListedInvoicesTogether)
     EXPECT_EQ(form.CheckMultiplo->text(), "Incasso di più documenti di  Rossi");
     ASSERT_FALSE(form.Button_MultiCollect->isHidden());
 
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (!dynamic_cast<TFormIncDoc*>(&dialog)) { ADD_FAILURE() << dialog.metaObject()->className() << " " << dialog.windowTitle().toStdString(); return 0; }
-        auto& f = dynamic_cast<TFormIncDoc&>(dialog);
+    test::ScriptModalForm<TFormIncDoc>([&](TFormIncDoc& f) {
         f.show();
         EXPECT_EQ(f.EditImporto->text(), FormatNumber(DocumentTotalsFormatCode, false, 244));
         f.CheckPrimaNota->setChecked(false);
         f.CheckEstratto->setChecked(false);
         test::RealClick(f.ButtonOk);
-        return f.result();
     });
     test::RealClick(form.Button_MultiCollect);
     InstallModalFormRunner(nullptr);
@@ -242,11 +238,9 @@ TEST_F(SummaryCollectionTest, ANotPostedRowIsOfferedForPostingBeforeItsCollectio
     ASSERT_TRUE(s.Grid.cell(1, s.Layout, SummaryRole::MarkB).isEmpty());
     dialogs().QueueAnswer(kAnswerNo);
     QString opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (!dynamic_cast<TFormIncDoc*>(&dialog)) { ADD_FAILURE() << dialog.metaObject()->className() << " " << dialog.windowTitle().toStdString(); return 0; }
-        auto& f = dynamic_cast<TFormIncDoc&>(dialog);
+    test::ScriptModalForm<TFormIncDoc>([&](TFormIncDoc& f) {
         opened = f.LabelImportoDoc->text();
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     test::RealClick(form.Button_RegInc);
     EXPECT_EQ(dialogs().texts(), QStringList{"Documento non ancora scaricato.  Vuoi scaricarlo ora"});

@@ -156,13 +156,8 @@ TEST_F(SummaryRowActionsTest, ADocumentRowShowsItsButtonsAndAfterGroupingNothing
     EXPECT_FALSE(a.ActionVisualizza->isEnabled());
     EXPECT_FALSE(a.ActionDuplica->isEnabled());
     // No action reaches a document either.
-    int opened = 0;
-    InstallModalFormRunner([&opened](QDialog&) {
-        ++opened;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     a.ActionVisualizza->trigger();
-    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(SummaryRowActionsTest, AQuoteDuplicatedIntoItsOwnBookIsListedAfterTheReload)
@@ -176,7 +171,7 @@ TEST_F(SummaryRowActionsTest, AQuoteDuplicatedIntoItsOwnBookIsListedAfterTheRelo
     form.show();
     form.JvSg->setCurrentCell(1, 1);
     ASSERT_EQ(FindLastSummaryRow(s), 1);
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ExpectNoModalForm();
     form.RowActions->SeriesEntries[3][0]->trigger();
     EXPECT_EQ(dialogs().texts().value(0), "La duplicazione ha generato il doc. 2") << dialogs().texts().join('\n').toStdString();
     EXPECT_EQ(FindLastSummaryRow(s), 2);
@@ -194,11 +189,7 @@ TEST_F(SummaryRowActionsTest, AnOrderGoesIntoAnInvoiceAndPartlyIntoADeliveryNote
     form.LoadRows();
     form.show();
     form.JvSg->setCurrentCell(1, 1);
-    QStringList opened;
-    InstallModalFormRunner([&opened](QDialog& dialog) {
-        opened << dialog.metaObject()->className();
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     dialogs().SetDefaultAnswer(kAnswerYes);
     form.RowActions->SeriesEntries[2][0]->trigger();
     EXPECT_TRUE(dialogs().texts().contains("Il trasferimento ha generato il doc. 1")) << dialogs().texts().join('\n').toStdString();

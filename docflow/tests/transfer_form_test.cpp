@@ -20,6 +20,7 @@
 #include "testsupport/form_check.h"
 #include "docflow/tests/qstring_print.h"
 #include "docflow/tests/summary_documents_fixture.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -160,11 +161,7 @@ TEST_F(TransferFormTest, ThePresetRunTransfersOneDocumentWithoutTheDialog)
 {
     test::SaveWholeDocument(2, 0, 1, QStringLiteral("Rossi & C."));
     test::SaveWholeDocument(2, 0, 2, QStringLiteral("Rossi & C."));
-    int shown = 0;
-    InstallModalFormRunner([&shown](QDialog&) {
-        ++shown;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     EXPECT_TRUE(StartDocumentTransfer(5, 1, 2, 2024, 0, 0));
     EXPECT_EQ(dialogs().texts().value(0), "Il trasferimento ha generato il doc. 1");
     EXPECT_EQ(LastOpenedTransferTarget, 1);

@@ -30,6 +30,7 @@
 #include <random>
 #include <stdexcept>
 #include <QTableWidget>
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 namespace zel {
@@ -551,28 +552,20 @@ TEST_F(ArticleLookupTest, FieldTablesAreShownPerCategoryForSizesAndColours)
         SCOPED_TRACE(c.category);
         SizeColourTablesByCategory = c.byCategory;
         QString shownFirst;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto* window = dynamic_cast<TFormTabell*>(&dialog);
-            EXPECT_NE(window, nullptr);
-            if (!window)
-                return dialog.result();
-            shownFirst = GridCellText(window->StringGrid1_Vis, 1, 0);
-            window->StringGrid1_Vis->setCurrentCell(1, 0);
-            window->BitBtn1Click();
-            return dialog.result();
+        test::ScriptModalForm<TFormTabell>([&](TFormTabell& window) {
+            shownFirst = GridCellText(window.StringGrid1_Vis, 1, 0);
+            window.StringGrid1_Vis->setCurrentCell(1, 0);
+            window.BitBtn1Click();
         });
         EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString::fromUtf8(c.category), 50),
                   QString::fromUtf8(c.firstValue));
         EXPECT_EQ(shownFirst, QString::fromUtf8(c.firstValue));
     }
     // Closing the window chooses nothing.
-    InstallModalFormRunner([](QDialog& dialog) { return dialog.result(); });
+    test::ScriptModalForm<TFormTabell>([](TFormTabell&) {});
     EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString(), 50), QString());
     // No table: nothing is shown.
-    InstallModalFormRunner([](QDialog& dialog) {
-        ADD_FAILURE() << "shown";
-        return dialog.result();
-    });
+    test::ExpectNoModalForm();
     EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString(), 3), QString());
     EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString(), 51), QString());
 }

@@ -21,6 +21,7 @@
 #include "documents/number_dialog.h"
 #include "documents/tests/session_archives.h"
 #include "testsupport/command_sweep.h"
+#include "testsupport/modal_script.h"
 
 #include <QTableWidget>
 
@@ -79,17 +80,19 @@ TEST_F(DetailCommandSweepTest, OnlyThePartsNotBuiltAnswerThatTheyAreNotAvailable
         bool inDetail = false;
         QStringList refused;
         test::CommandSweep sweep;
-        InstallModalFormRunner([&](QDialog& form) {
-            if (auto* number = dynamic_cast<TFormNumFat*>(&form); number && !inDetail) {
-                number->BitBtn1Click();
-                return number->result();
-            }
-            if (auto* header = dynamic_cast<TFormMfat1*>(&form); header && !inDetail) {
-                header->BitBtn4Click();
-                return int(QDialog::Accepted);
-            }
-            if (auto* detail = dynamic_cast<TFormMfat3*>(&form); detail && !inDetail) {
+        // The number, the header and the detail; in the detail every command runs, and the forms
+        // they open are closed unanswered.
+        test::ScriptModalFormSequence(
+            test::On<TFormNumFat>([](TFormNumFat& number) { number.BitBtn1Click(); }),
+            test::On<TFormMfat1>([](TFormMfat1& header) {
+                header.BitBtn4Click();
+                return QDialog::Accepted;
+            }),
+            test::On<TFormMfat3>([&](TFormMfat3& form) {
+                TFormMfat3* detail = &form;
                 inDetail = true;
+                test::CloseEveryModalForm(
+                    [&refused](QDialog& other) { refused << QString::fromLatin1(other.metaObject()->className()); });
                 detail->show();
                 // One row, so that the commands on rows are enabled.
                 SetGridCellText(detail->JvSg, 1, DetailColumnPosition(1), QStringLiteral("VITE"));
@@ -98,11 +101,8 @@ TEST_F(DetailCommandSweepTest, OnlyThePartsNotBuiltAnswerThatTheyAreNotAvailable
                 NoteDetailCellEdited(1);
                 sweep = test::SweepFormCommands(detail, dialogs());
                 detail->CloseDetailFormWithCode(-10);
-                return int(QDialog::Accepted);
-            }
-            refused << QString::fromLatin1(form.metaObject()->className());
-            return int(QDialog::Rejected);
-        });
+                return QDialog::Accepted;
+            }));
         OpenDocumentEditor(kind, 3, 0, 0, 0, 0, 1, 1, 0, 0);
         ASSERT_TRUE(inDetail) << refused.join(" | ").toStdString() << " / "
                               << dialogs().texts().join(" | ").toStdString();

@@ -435,16 +435,15 @@ TEST_F(DetailFormFillingTest, DocumentLogAsksTheAdministratorOnlyOncePerRun)
     TFormMfat3& f = open(1);
     int logins = 0;
     QStringList viewers;
-    InstallModalFormRunner([&](QDialog& form) {
-        if (auto* login = qobject_cast<TFormPassWord*>(&form)) {
-            ++logins;
-            login->Edit2->setText(QStringLiteral("DARO ZEL"));
-            login->BitBtn1Click();
-            return login->result();
-        }
-        viewers << form.windowTitle();
-        return int(QDialog::Rejected);
-    });
+    test::ScriptModalForms(test::On<TFormPassWord>([&](TFormPassWord& login) {
+                               ++logins;
+                               login.Edit2->setText(QStringLiteral("DARO ZEL"));
+                               login.BitBtn1Click();
+                           }),
+                           test::On<TFormVisLog>([&](TFormVisLog& viewer) {
+                               viewers << viewer.windowTitle();
+                               return QDialog::Rejected;
+                           }));
     ReservedCommandsEnabled = false;
     f.LogDocumenti1->trigger();
     EXPECT_EQ(logins + viewers.size(), 0);

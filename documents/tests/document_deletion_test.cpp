@@ -3,6 +3,7 @@
 // update and the dialog that runs them.
 
 #include "archive/archive_model.h"
+#include "core/text_file_window.h"
 #include "core/dates.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -22,6 +23,7 @@
 #include "documents/tests/document_processes.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -44,9 +46,9 @@ protected:
         test::UseInvoiceSeries();
         InstallDocumentServices();
         SetWaitSecondsHandler([](double) {});
-        InstallModalFormRunner([this](QDialog& form) {
+        test::ScriptModalFormIfShown<TFormAgg>([this](TFormAgg& form) {
             shownForms.append(form.windowTitle());
-            return int(QDialog::Rejected);
+            return QDialog::Rejected;
         });
     }
     void TearDown() override

@@ -33,6 +33,7 @@
 #include "documents/series_dialog.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -68,7 +69,21 @@ protected:
         CustomersArchive = test::MakeSessionParties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
         SuppliersArchive = test::MakeSessionParties(AFornitori7, QStringLiteral("FORNITOR"), "Bianchi Spa");
         test::SearchFindsTheFirstElement();
-        InstallModalFormRunner([this](QDialog& form) { return run(form); });
+        test::ScriptModalForms(test::OnIfShown<TFormNumFat>([this](TFormNumFat& f) { return number(f); }),
+                               test::OnIfShown<TFormMfat1>([this](TFormMfat1& f) { return header(f); }),
+                               test::OnIfShown<TFormMfat3>([this](TFormMfat3& f) { return detail(f); }),
+                               test::OnIfShown<TFormBolFat>([this](TFormBolFat& f) {
+                                   shown << QStringLiteral("bollettario");
+                                   f.SeriesButtonClick(seriesChoice);
+                                   return QDialog::Accepted;
+                               }),
+                               test::OnIfShown<TFormExpDoc>([this](TFormExpDoc& f) {
+                                   shown << QStringLiteral("altro tipo");
+                                   f.RadioGroup_Tp12345->setItemIndex(saveAsKind - 1);
+                                   f.UpdateSaveAsTarget();
+                                   f.BitBtn1Click();
+                                   return QDialog::Accepted;
+                               }));
         dialogs().SetDefaultAnswer(kAnswerNo);
     }
     void TearDown() override
@@ -97,48 +112,34 @@ protected:
     }
 
     // The modal forms of the session, each answered by the test's step for its kind of form.
-    int run(QDialog& form)
+    int number(TFormNumFat& f)
     {
-        if (auto* f = dynamic_cast<TFormNumFat*>(&form)) {
-            shown << QStringLiteral("numero");
-            if (numberStep && !numberStep(*f))
-                return QDialog::Rejected;
-            f->BitBtn1Click();
-            return f->result();
+        shown << QStringLiteral("numero");
+        if (numberStep && !numberStep(f))
+            return QDialog::Rejected;
+        f.BitBtn1Click();
+        return f.result();
+    }
+    int header(TFormMfat1& f)
+    {
+        shown << QStringLiteral("testata");
+        if (headerStep)
+            headerStep(f);
+        else
+            f.BitBtn4Click();
+        return QDialog::Accepted;
+    }
+    int detail(TFormMfat3& f)
+    {
+        shown << QStringLiteral("dettaglio");
+        if (detailSteps.empty()) {
+            f.BitBtn1Click();
+        } else {
+            auto step = detailSteps.front();
+            detailSteps.erase(detailSteps.begin());
+            step(f);
         }
-        if (auto* f = dynamic_cast<TFormMfat1*>(&form)) {
-            shown << QStringLiteral("testata");
-            if (headerStep)
-                headerStep(*f);
-            else
-                f->BitBtn4Click();
-            return QDialog::Accepted;
-        }
-        if (auto* f = dynamic_cast<TFormMfat3*>(&form)) {
-            shown << QStringLiteral("dettaglio");
-            if (detailSteps.empty()) {
-                f->BitBtn1Click();
-            } else {
-                auto step = detailSteps.front();
-                detailSteps.erase(detailSteps.begin());
-                step(*f);
-            }
-            return QDialog::Accepted;
-        }
-        if (auto* f = dynamic_cast<TFormBolFat*>(&form)) {
-            shown << QStringLiteral("bollettario");
-            f->SeriesButtonClick(seriesChoice);
-            return QDialog::Accepted;
-        }
-        if (auto* f = dynamic_cast<TFormExpDoc*>(&form)) {
-            shown << QStringLiteral("altro tipo");
-            f->RadioGroup_Tp12345->setItemIndex(saveAsKind - 1);
-            f->UpdateSaveAsTarget();
-            f->BitBtn1Click();
-            return QDialog::Accepted;
-        }
-        shown << form.objectName();
-        return QDialog::Rejected;
+        return QDialog::Accepted;
     }
 
     static void setCell(int row, int letter, const QString& text)

@@ -186,13 +186,8 @@ TEST_F(GridDialogsTest, BatchNameIsCodedFromTheDate)
 
     // Automatic batches of rows are made without the dialog.
     DocumentParameters.AutomaticLot = true;
-    bool shown = false;
-    InstallModalFormRunner([&](QDialog&) {
-        shown = true;
-        return 0;
-    });
+    test::ExpectNoModalForm();
     EXPECT_TRUE(ShowLotDialog(QString(), QStringLiteral("Lotto"), QString(), 3));
-    EXPECT_FALSE(shown);
     EXPECT_EQ(ChosenLotName, "20240201");
     DocumentParameters.AutomaticLot = false;
 }
@@ -290,13 +285,8 @@ TEST_F(GridDialogsTest, QuantityRuleIsAskedForSelectedArticlesOnly)
 {
     ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 20}, {"Scorta", 8}}, AArticoli78,
                                             "ARTICOLI");
-    bool shown = false;
-    InstallModalFormRunner([&](QDialog&) {
-        shown = true;
-        return 0;
-    });
+    test::ExpectNoModalForm();
     EXPECT_FALSE(ShowUnderStockQuantityRule());
-    EXPECT_FALSE(shown);
 
     RecArchivio& a = *ArticlesArchive;
     test::AppendTestElement(a, 1, test::MakeTestRecord(a, {{1, "VITE"}, {2, "Vite"}, {3, "10"}}))->ValidoSel = true;

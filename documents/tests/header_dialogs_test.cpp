@@ -165,11 +165,7 @@ TEST_F(HeaderDialogsTest, ChoosingInViewModeLeavesTheFileAndEditModeSavesIt)
 
 TEST_F(HeaderDialogsTest, DeliveryNotePostingsToggleWithoutADialog)
 {
-    bool shown = false;
-    InstallModalFormRunner([&](QDialog&) {
-        shown = true;
-        return 0;
-    });
+    test::ExpectNoModalForm();
     CurrentDocumentKind = 2;
     std::uint8_t mask = 0;
     EXPECT_TRUE(ShowDocumentUpdatesDialog(mask, true, QString()));
@@ -179,7 +175,6 @@ TEST_F(HeaderDialogsTest, DeliveryNotePostingsToggleWithoutADialog)
     mask = 3;
     ShowDocumentUpdatesDialog(mask, true, QString());
     EXPECT_EQ(mask, 1);
-    EXPECT_FALSE(shown);
 }
 
 TEST_F(HeaderDialogsTest, StatusFlagsBoxesByModeAndKind)

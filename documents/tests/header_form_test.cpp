@@ -266,14 +266,9 @@ TEST_F(HeaderFormTest, DoubleClickOnAVatFieldPicksFromTheArticlesVatTable)
     ArticlesArchive->DatiCampi[5].NFTAB = QStringLiteral("ArtIva");
     ArticlesArchive->DAT.CorrCampiDef3[5] = 5;
     SetHeaderFormCaptions();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* window = dynamic_cast<TFormTabell*>(&dialog);
-        EXPECT_NE(window, nullptr);
-        if (window) {
-            window->StringGrid1_Vis->setCurrentCell(2, 0);
-            window->BitBtn1Click();
-        }
-        return dialog.result();
+    test::ScriptModalForm<TFormTabell>([](TFormTabell& window) {
+        window.StringGrid1_Vis->setCurrentCell(2, 0);
+        window.BitBtn1Click();
     });
     form().show();
     form().Edit19->setText(QStringLiteral("22"));

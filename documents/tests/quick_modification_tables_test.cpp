@@ -4,6 +4,7 @@
 #include "accounting/journal_forms.h"
 #include "accounting/movement_code_groups.h"
 #include "accounting/search_groups_form.h"
+#include "archive/table_window.h"
 #include "core/radio_group.h"
 #include "documents/documents_masterdata_calls.h"
 #include "documents/supplier_journal_dialog.h"
@@ -42,19 +43,21 @@ TEST_F(QuickModificationTablesTest, TheTableButtonPicksSearchGroupsAndSupplierJo
     tree.root.addChild(2, "Bulloni");
     ASSERT_TRUE(WriteGroupFile(GetArchiveGroupFilePath(3), tree));
     QStringList shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        shown << dialog.metaObject()->className();
-        dialog.show();
-        if (auto* groups = dynamic_cast<TFormRicCat*>(&dialog)) {
-            groups->TreeView1->setCurrentItem(groups->TreeView1->topLevelItem(1));
-            test::RealClick(groups->ButtonSeleziona);
-        } else if (auto* journal = dynamic_cast<TFormRegPnot*>(&dialog)) {
-            test::RealClick(journal->BitBtn1);
-        } else {
-            dialog.reject();
-        }
-        return dialog.result();
-    });
+    test::ScriptModalForms(test::OnIfShown<TFormRicCat>([&](TFormRicCat& groups) {
+                               shown << groups.metaObject()->className();
+                               groups.show();
+                               groups.TreeView1->setCurrentItem(groups.TreeView1->topLevelItem(1));
+                               test::RealClick(groups.ButtonSeleziona);
+                           }),
+                           test::OnIfShown<TFormRegPnot>([&](TFormRegPnot& journal) {
+                               shown << journal.metaObject()->className();
+                               journal.show();
+                               test::RealClick(journal.BitBtn1);
+                           }),
+                           test::On<TFormTabell>([&](TFormTabell& table) {
+                               shown << table.metaObject()->className();
+                               return QDialog::Rejected;
+                           }));
     TFormArModR form(articles(), 2, 5);
     form.RadioGroupTipo->setItemIndex(kQuickConstant);
     form.RadioGroupTipoClick();
@@ -76,6 +79,7 @@ TEST_F(QuickModificationTablesTest, TheTableButtonPicksSearchGroupsAndSupplierJo
     form.ComboCampo->setCurrentIndex(5);
     test::RealClick(form.BitBtnTabella);
     EXPECT_EQ(shown.count("zel::TFormRicCat"), 1);
+    EXPECT_EQ(shown.value(2), "zel::TFormTabell");
 }
 
 }  // namespace

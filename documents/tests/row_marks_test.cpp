@@ -117,7 +117,7 @@ TEST_F(RowMarksTest, ContrassegnaEditsTheCursorRowsMark)
     const int column = DetailColumnPosition(20);
 
     // "Annulla" leaves the cell and the modified flag.
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormStTrasf>([](TFormStTrasf&) { return QDialog::Rejected; });
     MarkCurrentRow();
     EXPECT_EQ(GridCellText(f.JvSg, 1, column), "-/");
     EXPECT_FALSE(DetailFormState.Modified);

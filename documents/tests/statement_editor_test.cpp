@@ -474,19 +474,11 @@ TEST_F(StatementEditorTest, VisualizzaDocOpensThePartysDocumentInTheDocumentEdit
     test::AppendTestElement(*SuppliersArchive, 1,
                             test::MakeTestRecord(*SuppliersArchive, {{1, QStringLiteral("Bianchi")}}));
     QStringList opened;
-    InstallModalFormRunner([&opened](QDialog& dialog) {
-        if (auto* header = dynamic_cast<TFormMfat1*>(&dialog)) {
-            header->BitBtn4Click();
-            return int(QDialog::Accepted);
-        }
-        if (auto* detail = dynamic_cast<TFormMfat3*>(&dialog)) {
-            opened << QString::number(CurrentDocumentKind) + "/" + QString::number(CurrentDocumentNumber) + "/"
-                          + QString::number(CurrentDocumentHeader.REC.NOMECLIFATT);
-            detail->BitBtn1Click();
-            return int(QDialog::Accepted);
-        }
-        opened << dialog.metaObject()->className();
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormMfat3>([&opened](TFormMfat3& detail) {
+        opened << QString::number(CurrentDocumentKind) + "/" + QString::number(CurrentDocumentNumber) + "/"
+                      + QString::number(CurrentDocumentHeader.REC.NOMECLIFATT);
+        detail.BitBtn1Click();
+        return QDialog::Accepted;
     });
 
     CurrentDocumentKind = 1;

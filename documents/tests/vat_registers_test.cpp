@@ -21,6 +21,7 @@
 #include "output/grid_print_dialog.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -486,11 +487,11 @@ TEST_F(VatRegistersTest, TheWindowComputesTheQuarterAndPrintsItsRegistersAndSett
     const QString pdf = path(QStringLiteral("registri"));
     InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return pdf; });
     int prints = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormAntStGrf>([&](TFormAntStGrf& print) {
         // The print form opens again after each run until it is closed.
-        if (auto* print = dynamic_cast<TFormAntStGrf*>(&dialog); print && prints++ == 0) {
-            print->PdfButtonClick();
-            return print->result();
+        if (prints++ == 0) {
+            print.PdfButtonClick();
+            return print.result();
         }
         return int(QDialog::Rejected);
     });

@@ -114,18 +114,16 @@ protected:
     // The creator opened in a mode, acting inside its modal showing.
     bool open(int mode, const std::function<void(TFormDocXml&)>& act)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* view = dynamic_cast<TFormVsXml3*>(&dialog)) {
-                previews << view->ResultText;
-                return int(QDialog::Accepted);
-            }
-            auto& form = dynamic_cast<TFormDocXml&>(dialog);
-            form.show();
-            act(form);
-            if (form.isVisible())
-                form.close();
-            return form.result();
-        });
+        test::ScriptModalForms(test::OnIfShown<TFormVsXml3>([&](TFormVsXml3& view) {
+                                   previews << view.ResultText;
+                                   return QDialog::Accepted;
+                               }),
+                               test::On<TFormDocXml>([&](TFormDocXml& form) {
+                                   form.show();
+                                   act(form);
+                                   if (form.isVisible())
+                                       form.close();
+                               }));
         return ShowEInvoiceCreator(mode);
     }
 
@@ -221,16 +219,14 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRun
     int state = kStateEInvoiceData;
     EInvoiceFormData typed;
     CreatorExitCode = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (dynamic_cast<TFormVsXml3*>(&dialog))
-            return 0;
-        auto& form = dynamic_cast<TFormDocXml&>(dialog);
-        // The kept list of this document is shown at opening.
-        EXPECT_TRUE(form.Memo_Err->toPlainText().contains("Dato obbligatorio"));
-        form.BitBtn1Click();
-        EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join('\n').toStdString();
-        return 0;
-    });
+    test::ScriptModalForms(test::OnIfShown<TFormVsXml3>([](TFormVsXml3&) { return QDialog::Rejected; }),
+                           test::On<TFormDocXml>([](TFormDocXml& form) {
+                               // The kept list of this document is shown at opening.
+                               EXPECT_TRUE(form.Memo_Err->toPlainText().contains("Dato obbligatorio"));
+                               form.BitBtn1Click();
+                               EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join('\n').toStdString();
+                               return QDialog::Rejected;
+                           }));
     EditCurrentDocumentEInvoiceData(state);
     EXPECT_NE(readAll(xmlPath()), firstFile);
     EXPECT_TRUE(readAll(xmlPath()).contains("<CodiceDestinatario>ABC1234</CodiceDestinatario>"));
@@ -518,10 +514,7 @@ TEST_F(EInvoiceCreatorTest, TheFileAsATree)
 
 TEST_F(EInvoiceCreatorTest, TheConversionModeReadsTheOlderFileWithoutAWindow)
 {
-    InstallModalFormRunner([](QDialog&) {
-        ADD_FAILURE() << "no window in mode 9";
-        return 0;
-    });
+    test::ExpectNoModalForm();  // no window in mode 9
     LegacyEInvoiceDataPath = path("manca.ddx");
     EXPECT_FALSE(ShowEInvoiceCreator(9));
     EXPECT_TRUE(ConvertedEInvoiceData.isEmpty());

@@ -25,6 +25,7 @@
 #include "output/email_form.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -67,21 +68,20 @@ protected:
             return startSucceeds;
         });
         // The mail form answers as if the user pressed "Invia"; any other form is recorded.
-        InstallModalFormRunner([this](QDialog& form) {
-            if (auto* mail = dynamic_cast<TFormEmail*>(&form)) {
-                mails.push_back({mail->EditTo->text(), mail->EditCc->text(), mail->EditBcc->text(),
-                                 mail->EditSubject->text(), mail->EditBody->toPlainText(),
-                                 mail->EditAttachments->toPlainText(), mail->certifiedMode});
-                mail->formResult = mailSent;
-                mail->sent = mailSent;
-                return 0;
-            }
-            shown << form.windowTitle();
-            if (onWorkflow)
-                if (auto* workflow = dynamic_cast<TFormF23Xml*>(&form))
-                    onWorkflow(*workflow);
-            return 0;
-        });
+        test::ScriptModalForms(test::OnIfShown<TFormEmail>([this](TFormEmail& mail) {
+                                   mails.push_back({mail.EditTo->text(), mail.EditCc->text(), mail.EditBcc->text(),
+                                                    mail.EditSubject->text(), mail.EditBody->toPlainText(),
+                                                    mail.EditAttachments->toPlainText(), mail.certifiedMode});
+                                   mail.formResult = mailSent;
+                                   mail.sent = mailSent;
+                                   return QDialog::Rejected;
+                               }),
+                               test::OnIfShown<TFormF23Xml>([this](TFormF23Xml& workflow) {
+                                   shown << workflow.windowTitle();
+                                   if (onWorkflow)
+                                       onWorkflow(workflow);
+                                   return QDialog::Rejected;
+                               }));
     }
     void TearDown() override
     {

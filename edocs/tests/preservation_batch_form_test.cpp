@@ -246,9 +246,9 @@ TEST_F(PreservationBatchFormTest, WritesTheFilesAndArchivesTheTimeStampInTheChec
     // The time stamp names the index in front of the user.
     WorkflowIndexFileName = "vecchio.Xml";
     QString stamped;
-    InstallModalFormRunner([&stamped](QDialog&) {
+    test::ScriptModalForm<TFormF23Xml>([&stamped](TFormF23Xml&) {
         stamped = WorkflowIndexFileName;
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     form->Button_MarcaClick();
     EXPECT_EQ(stamped, form->IndexFilePath());

@@ -3,6 +3,7 @@
 
 #include "archive/file_dialogs.h"
 #include "archive/system_parameters.h"
+#include "core/xml_view_form.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/einvoice_files.h"
@@ -16,6 +17,7 @@
 #include "documents/document_records.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
 #include "documents/document_parameters.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -53,9 +55,9 @@ protected:
             opened << url.toLocalFile();
             return true;
         });
-        InstallModalFormRunner([this](QDialog& form) {
+        test::ScriptModalFormIfShown<TFormVsXml3>([this](TFormVsXml3& form) {
             shown << form.windowTitle();
-            return 0;
+            return QDialog::Rejected;
         });
     }
 

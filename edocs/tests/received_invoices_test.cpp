@@ -28,6 +28,7 @@
 #include "edocs/fatturapa_general_data_writer.h"
 #include "edocs/fatturapa_import.h"
 #include "testsupport/fatturapa_schema.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -816,22 +817,18 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
 
     std::function<void(TFormMfat3&)> detailStep;
     QStringList formsShown;
-    InstallModalFormRunner([&](QDialog& form) {
-        if (auto* f = dynamic_cast<TFormMfat3*>(&form)) {
-            formsShown << QStringLiteral("dettaglio");
-            f->show();
-            detailStep(*f);
-            f->hide();
-            return f->result();
-        }
-        if (auto* f = dynamic_cast<TFormMfat1*>(&form)) {
-            formsShown << QStringLiteral("testata");
-            f->BitBtn4Click();
-            return int(QDialog::Accepted);
-        }
-        formsShown << form.objectName();
-        return int(QDialog::Rejected);
-    });
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+                               formsShown << QStringLiteral("dettaglio");
+                               f.show();
+                               detailStep(f);
+                               f.hide();
+                               return f.result();
+                           }),
+                           test::OnIfShown<TFormMfat1>([&](TFormMfat1& f) {
+                               formsShown << QStringLiteral("testata");
+                               f.BitBtn4Click();
+                               return QDialog::Accepted;
+                           }));
 
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);

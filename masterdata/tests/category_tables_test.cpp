@@ -351,14 +351,9 @@ TEST_F(CategoryEditorTest, StampaPrintsTheUsedRowsUnderTheKindsCaption)
 
 TEST_F(CategoryEditorTest, AnInvalidKindOpensNothing)
 {
-    bool shown = false;
-    InstallModalFormRunner([&](QDialog&) {
-        shown = true;
-        return 0;
-    });
+    test::ExpectNoModalForm();
     ShowCategoryEditor(7);
     ShowCategoryEditor(-1);
-    EXPECT_FALSE(shown);
     EXPECT_TRUE(dialogs().shown().empty());
 
     // A user who may only look at module 15 is told so.
@@ -368,7 +363,6 @@ TEST_F(CategoryEditorTest, AnInvalidKindOpensNothing)
     LoggedUserName = "ROSSI";
     CurrentUserNumber = 1;
     ShowCategoryEditor(1);
-    EXPECT_FALSE(shown);
     EXPECT_EQ(dialogs().shown().size(), 1u);
     InstallModalFormRunner(nullptr);
 }

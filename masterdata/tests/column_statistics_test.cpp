@@ -5,6 +5,7 @@
 #include "core/modal_forms.h"
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QComboBox>
@@ -79,15 +80,11 @@ protected:
         form().Engine.activeChoice = kActiveAll;
         form().ShowSearchState();
         form().ButtonShowAllClick();
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* shown = dynamic_cast<TFormArSomm*>(&dialog);
-            EXPECT_NE(shown, nullptr);
-            if (shown) {
-                title = shown->windowTitle();
-                figures = {shown->ValueCount->text(), shown->ValueMinimum->text(), shown->ValueMaximum->text(),
-                           shown->ValueSum->text()};
-            }
-            return int(QDialog::Accepted);
+        test::ScriptModalFormIfShown<TFormArSomm>([this](TFormArSomm& shown) {
+            title = shown.windowTitle();
+            figures = {shown.ValueCount->text(), shown.ValueMinimum->text(), shown.ValueMaximum->text(),
+                       shown.ValueSum->text()};
+            return QDialog::Accepted;
         });
     }
 

@@ -5,6 +5,7 @@
 #include "core/program_folders.h"
 #include "core/window_colours.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -27,16 +28,14 @@ protected:
         ArchiveRootFolder = path(QStringLiteral("Dati/Archivi/"));
         NewArchiveDescriptor(archive, AClienti7, QStringLiteral("CLIENTI"));
         archive->NUMARCH = 7;
-        InstallModalFormRunner([this](QDialog& dialog) {
+        test::ScriptModalFormIfShown<TFormArNote>([this](TFormArNote& form) {
             ++forms;
-            auto* form = dynamic_cast<TFormArNote*>(&dialog);
-            if (form && act) {
-                form->show();
-                act(*form);
+            if (act) {
+                form.show();
+                act(form);
             }
-            if (dialog.isVisible())
-                dialog.close();
-            return dialog.result();
+            if (form.isVisible())
+                form.close();
         });
     }
     void TearDown() override

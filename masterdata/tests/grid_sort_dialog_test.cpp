@@ -276,10 +276,7 @@ TEST_F(SortDialogTest, OrdinaSortsAndCopiesBackChiudiLeavesTheGrid)
 
 TEST_F(SortDialogTest, SilentSortShowsNoWindow)
 {
-    InstallModalFormRunner([](QDialog&) -> int {
-        ADD_FAILURE() << "a silent sort showed the dialog";
-        return 0;
-    });
+    test::ExpectNoModalForm();  // a silent sort shows no dialog
     GridSortRequest request;
     request.Silent = true;
     request.PreselectedColumn = 2;

@@ -10,6 +10,7 @@
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -110,16 +111,14 @@ TEST_F(PriceListTest, SearchedArticlesArePrintedUpToTheLastCode)
     OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) { printed = request; };
     QDir().mkpath(TempFolder);
     PriceListPrintNote = QStringLiteral("Prezzi IVA esclusa");
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* search = dynamic_cast<TFormRicer*>(&dialog)) {
-            searchCaption = search->windowTitle();
-            search->ButtonWholeArchiveClick();
-        } else if (auto* list = dynamic_cast<TFormStList*>(&dialog)) {
-            EXPECT_EQ(list->ArticleCount(), 3);
-            list->ButtonPrintClick();
-        }
-        return dialog.result();
-    });
+    test::ScriptModalForms(test::On<TFormRicer>([&](TFormRicer& search) {
+                               searchCaption = search.windowTitle();
+                               search.ButtonWholeArchiveClick();
+                           }),
+                           test::On<TFormStList>([](TFormStList& list) {
+                               EXPECT_EQ(list.ArticleCount(), 3);
+                               list.ButtonPrintClick();
+                           }));
     ShowPriceListPrint(ArticlesArchive.get());
     EXPECT_EQ(searchCaption, QStringLiteral("Articoli di cui stampare il Listino"));
     EXPECT_EQ(printed.title, QStringLiteral("Listino Prezzi"));
@@ -133,9 +132,9 @@ TEST_F(PriceListTest, SearchedArticlesArePrintedUpToTheLastCode)
 TEST_F(PriceListTest, NothingOpensWithoutArticlesOrAConfirmedSearch)
 {
     int shown = 0;
-    InstallModalFormRunner([&](QDialog&) {
+    test::ScriptModalForm<TFormRicer>([&](TFormRicer&) {
         ++shown;
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     ShowPriceListPrint(nullptr);
     EXPECT_EQ(shown, 0);

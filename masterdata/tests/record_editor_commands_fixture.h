@@ -23,6 +23,7 @@
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
+#include "testsupport/modal_script.h"
 
 #include <QDialog>
 #include <QDir>
@@ -128,18 +129,13 @@ protected:
     // The table window's next showing picks a row (0: closes it without a choice).
     static void PickTableRow(int row, QString* tableFile = nullptr)
     {
-        InstallModalFormRunner([row, tableFile](QDialog& dialog) {
-            auto* window = dynamic_cast<TFormTabell*>(&dialog);
-            EXPECT_NE(window, nullptr);
-            if (!window)
-                return int(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TFormTabell>([row, tableFile](TFormTabell& window) {
             if (tableFile)
                 *tableFile = CurrentTableFile;
             if (row > 0) {
-                window->StringGrid1_Vis->setCurrentCell(row, 0);
-                window->BitBtn1Click();
+                window.StringGrid1_Vis->setCurrentCell(row, 0);
+                window.BitBtn1Click();
             }
-            return dialog.result();
         });
     }
 

@@ -75,10 +75,7 @@ TEST_F(EditorCommandsTest, AChosenTableRowFillsTheFieldAndItsBarFieldsTheFollowi
     EXPECT_EQ(GetFieldValue(kCmdZone), "OLD");
     SetCurrentFieldRow(RowOfField(kCmdFirst));
     PickTableRow(1);
-    InstallModalFormRunner([](QDialog&) {
-        ADD_FAILURE() << "shown";
-        return 0;
-    });
+    test::ExpectNoModalForm();
     ShowFieldTable(true, false);
 }
 
@@ -305,15 +302,12 @@ TEST_F(EditorCommandsTest, PrintingTheElementShowsItsFieldsWithTheirTableComment
 TEST_F(EditorCommandsTest, TheCalculatorReturnsIntoTheValueCellOnlyInAnEditMode)
 {
     QStringList opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<CalculatorForm>([&](CalculatorForm& calculator) {
         // "Riporta" sends back what the calculator computed from the cell.
-        if (auto* calculator = dynamic_cast<CalculatorForm*>(&dialog)) {
-            opened << calculator->expression()->currentText();
-            calculator->show();
-            if (calculator->returnButton()->isVisible())
-                test::RealClick(calculator->returnButton());
-        }
-        return dialog.result();
+        opened << calculator.expression()->currentText();
+        calculator.show();
+        if (calculator.returnButton()->isVisible())
+            test::RealClick(calculator.returnButton());
     });
     open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdFirst, "6*7"}}));
     FieldGrid()->setCurrentCell(RowOfField(kCmdFirst), kValueColumn);

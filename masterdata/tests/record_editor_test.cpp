@@ -23,6 +23,7 @@
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/form_check.h"
 
@@ -61,7 +62,7 @@ protected:
         AddSampleElement(*customers, 1, {"Rossi", "Via Roma 1", "Milano", "MI", "20100"});
         AddSampleElement(*customers, 2, {"Bianchi", "Via Po 2", "Torino", "TO", "10100"});
         AddSampleElement(*customers, 3, {"Verdi", "Corso Italia 3", "Roma", "RM", "00100"});
-        test::InstallRecordEditorRunner(act, &shows, true);
+        test::InstallRecordEditorRunner(act, &shows);
     }
 
     void TearDown() override
@@ -673,16 +674,11 @@ TEST_F(RecordEditorTest, LabelsHelpPanelAndComments)
         EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Nome file \"%1\" non valido").arg(name)));
     }
     // The same name through "Informazioni sul campo": refused the same way, nothing opened.
-    int previews = 0;
-    InstallModalFormRunner([&previews](QDialog&) {
-        ++previews;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     form->StringGridk2->setCurrentCell(2, kValueColumn);
     town.NFINF = QStringLiteral("../Segreto");
     dialogs().Clear();
     ShowFieldInformation();
-    EXPECT_EQ(previews, 0);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Nome file \"../Segreto\" non valido")));
     InstallModalFormRunner(nullptr);

@@ -6,6 +6,7 @@
 #include "core/modal_forms.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
+#include "testsupport/modal_script.h"
 
 #include <QDialog>
 
@@ -15,18 +16,12 @@
 
 namespace zel::test {
 
-// act may be empty or changed between runs; shows, when given, counts the editor's runs. With
-// onlyTheEditor another dialog is a failure, else it is just turned down.
-inline void InstallRecordEditorRunner(const std::function<void(TFormInser&)>& act, int* shows = nullptr,
-                                      bool onlyTheEditor = false)
+// act may be empty or changed between runs; shows, when given, counts the editor's runs. Another
+// form than the editor fails the test.
+inline void InstallRecordEditorRunner(const std::function<void(TFormInser&)>& act, int* shows = nullptr)
 {
-    InstallModalFormRunner([&act, shows, onlyTheEditor](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormInser*>(&dialog);
-        if (onlyTheEditor) {
-            EXPECT_NE(form, nullptr);
-        }
-        if (!form)
-            return int(QDialog::Rejected);
+    ScriptModalFormIfShown<TFormInser>([&act, shows](TFormInser& editor) {
+        TFormInser* form = &editor;
         if (shows)
             ++*shows;
         form->show();

@@ -9,6 +9,7 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "masterdata/town_list_form.h"
 #include "masterdata/fiscal_code.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_commands.h"
@@ -131,10 +132,10 @@ TEST_F(EditorTownsNotesTest, ATownOfTwoProvincesOpensOneListWindow)
 {
     open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}}));
     int windows = 0;
-    InstallModalFormRunner([&](QDialog&) {
+    test::ScriptModalForm<TFormAggCap>([&](TFormAggCap&) {
         ++windows;
         EditorGridFocusLost();
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     SetCurrentFieldRow(RowOfField(kCustomerTown));
     SetGridCellText(FieldGrid(), RowOfField(kCustomerTown), kValueColumn, QStringLiteral("san marco"));

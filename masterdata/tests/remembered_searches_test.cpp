@@ -7,6 +7,7 @@
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -262,15 +263,10 @@ TEST_F(RememberedSearchTest, ConfigurationsAreSavedAndLoadedUnderTheArchiveKinds
     NewArchiveDescriptor(ContactsArchive, APersonale78, QStringLiteral("CONTATTI"));
     EXPECT_EQ(SearchConfigurationExtension(ContactsArchive.get()), QStringLiteral("~15"));
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        EXPECT_NE(chooser, nullptr);
-        if (chooser) {
-            if (chooser->NameEdit->isVisibleTo(chooser))
-                chooser->NameEdit->setText(QStringLiteral("Milano"));
-            chooser->ConfirmButtonClick();
-        }
-        return dialog.result();
+    test::ScriptModalForm<TFormScNfil>([](TFormScNfil& chooser) {
+        if (chooser.NameEdit->isVisibleTo(&chooser))
+            chooser.NameEdit->setText(QStringLiteral("Milano"));
+        chooser.ConfirmButtonClick();
     });
     search(test::kCity, kChoiceEqual, QStringLiteral("MI"));
     form().show();

@@ -382,13 +382,12 @@ class PhraseAnswers {
 public:
     explicit PhraseAnswers(QStringList answers)
     {
-        InstallModalFormRunner([this, answers = std::move(answers)](QDialog& dialog) mutable {
-            auto* box = qobject_cast<TFormLeggiStr*>(&dialog);
-            if (!box || answers.isEmpty())
+        test::ScriptModalFormIfShown<TFormLeggiStr>([this, answers = std::move(answers)](TFormLeggiStr& box) mutable {
+            if (answers.isEmpty())
                 return int(QDialog::Rejected);
             ++asked;
-            box->LabeledEdit1->setText(answers.takeFirst());
-            box->BitBtn1Click();
+            box.LabeledEdit1->setText(answers.takeFirst());
+            box.BitBtn1Click();
             return int(QDialog::Accepted);
         });
     }

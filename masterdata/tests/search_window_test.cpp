@@ -1,3 +1,4 @@
+#include "masterdata/record_editor_form.h"
 #include "masterdata/search_window.h"
 
 #include "archive/archive_model.h"
@@ -6,6 +7,7 @@
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/tests/search_test_archive.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractItemModel>
@@ -98,15 +100,16 @@ TEST_F(SearchWindowTest, NewElementInsertsWithoutSuccessionAndRestoresIt)
     // "Nuovo" opens the record editor, which closes at once here; it must see the option off.
     bool editorOpened = false;
     bool successionSeenByEditor = true;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* search = dynamic_cast<TFormRicer*>(&dialog)) {
-            search->ButtonNewClick();
-        } else {
-            editorOpened = true;
-            successionSeenByEditor = RecordEditorInsertInSuccession;
-        }
-        return int(QDialog::Rejected);
-    });
+    // The search, and the editor its "Nuovo" opens.
+    test::ScriptModalFormSequence(test::On<TFormRicer>([](TFormRicer& search) {
+                                      search.ButtonNewClick();
+                                      return QDialog::Rejected;
+                                  }),
+                                  test::On<TFormInser>([&](TFormInser&) {
+                                      editorOpened = true;
+                                      successionSeenByEditor = RecordEditorInsertInSuccession;
+                                      return QDialog::Rejected;
+                                  }));
     EXPECT_FALSE(SearchArchiveElements(CustomersArchive.get(), QStringLiteral("Clienti"), true, false, true, false,
                                        false, false));
     EXPECT_TRUE(form().Engine.newRequested);

@@ -16,6 +16,7 @@
 #include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/users_rights.h"
+#include "output/chart_windows.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_rules.h"
@@ -341,9 +342,9 @@ TEST_F(SupportCallFormTest, ChartGridTypingLeavesARowOutOfTheChart)
     EXPECT_EQ(GridCellText(form.ChartGrid, 1, 3), "No");
 
     QString chart;
-    InstallModalFormRunner([&chart](QDialog& dialog) {
-        chart = dialog.windowTitle();
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<ChartWindow>([&chart](ChartWindow& window) {
+        chart = window.windowTitle();
+        return QDialog::Rejected;
     });
     form.ChartClick(0);
     InstallModalFormRunner(nullptr);

@@ -337,18 +337,8 @@ TEST_F(TableRowPickerTest, ImportLoadsAnotherTableInPlaceOfThisOne)
     writeFile("Dati/Archivi/Altra.tab", Crlf({"X|Y|9|", "altra"}));
     // One runner for the editor and the table chooser it opens.
     bool chooserShown = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* chooser = dynamic_cast<TFormLeggiTab*>(&dialog)) {
-            chooserShown = true;
-            const QList<QListWidgetItem*> items = chooser->ListBox1->findItems("Altra", Qt::MatchFixedString);
-            EXPECT_EQ(items.size(), 1);
-            if (!items.isEmpty()) {
-                chooser->ListBox1->setCurrentItem(items.first());
-                chooser->ListBox1DblClick();
-            }
-            return chooser->result();
-        }
-        auto& form = dynamic_cast<TFormTabGlo&>(dialog);
+    // The picker, and the chooser of the table to import that its "Importa" opens.
+    test::ScriptModalFormSequence(test::On<TFormTabGlo>([&](TFormTabGlo& form) {
         form.show();
         test::RealClick(form.ModifyButton);
         test::RealClick(form.ImportButton);
@@ -357,8 +347,17 @@ TEST_F(TableRowPickerTest, ImportLoadsAnotherTableInPlaceOfThisOne)
         form.Grid->setCurrentCell(1, 0);
         form.OkClick();
         form.hide();
-        return form.result();
-    });
+    }),
+                                  test::On<TFormLeggiTab>([&](TFormLeggiTab& chooser) {
+                                      chooserShown = true;
+                                      const QList<QListWidgetItem*> items =
+                                          chooser.ListBox1->findItems("Altra", Qt::MatchFixedString);
+                                      EXPECT_EQ(items.size(), 1);
+                                      if (!items.isEmpty()) {
+                                          chooser.ListBox1->setCurrentItem(items.first());
+                                          chooser.ListBox1DblClick();
+                                      }
+                                  }));
     EXPECT_TRUE(ShowTableRowPicker(caller.get(), integrate, QStringLiteral("Dati"), QStringLiteral("Tab_Int_1"), 1, 3));
     EXPECT_TRUE(chooserShown);
     EXPECT_EQ(callerRow(), (QStringList{"X", "Y", "9", "old4"}));

@@ -7,6 +7,7 @@
 #include "masterdata/town_list_form.h"
 #include "masterdata/town_lookup.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCoreApplication>
@@ -43,32 +44,27 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        InstallModalFormRunner([this](QDialog& dialog) {
-            if (auto* list = dynamic_cast<TFormAggCap*>(&dialog)) {
-                ++windows;
-                list->show();
-                if (chooseInList)
-                    chooseInList(*list);
-                if (list->isVisible())
-                    list->close();
-                return int(list->Confirmed ? QDialog::Accepted : QDialog::Rejected);
-            }
-            // The phrase of the list window's find button: the query it was preset with.
-            if (auto* ask = dynamic_cast<TFormLeggiStr*>(&dialog)) {
-                ask->show();
-                test::RealClick(ask->BitBtn1);
-                return ask->result();
-            }
-            if (auto* form = dynamic_cast<TFormCodFis*>(&dialog)) {
-                form->show();
-                if (onCalculator)
-                    onCalculator(*form);
-                if (form->isVisible())
-                    form->close();
-                return form->result();
-            }
-            return int(QDialog::Rejected);
-        });
+        test::ScriptModalForms(test::OnIfShown<TFormAggCap>([this](TFormAggCap& list) {
+                                   ++windows;
+                                   list.show();
+                                   if (chooseInList)
+                                       chooseInList(list);
+                                   if (list.isVisible())
+                                       list.close();
+                                   return list.Confirmed ? QDialog::Accepted : QDialog::Rejected;
+                               }),
+                               // The phrase of the list window's find button: the query it was preset with.
+                               test::OnIfShown<TFormLeggiStr>([](TFormLeggiStr& ask) {
+                                   ask.show();
+                                   test::RealClick(ask.BitBtn1);
+                               }),
+                               test::OnIfShown<TFormCodFis>([this](TFormCodFis& form) {
+                                   form.show();
+                                   if (onCalculator)
+                                       onCalculator(form);
+                                   if (form.isVisible())
+                                       form.close();
+                               }));
     }
     void TearDown() override
     {

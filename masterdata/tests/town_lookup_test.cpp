@@ -66,16 +66,15 @@ protected:
             bytes += townRecord(i + 1, kTowns[i]);
         original = bytes;
         writeFile(QStringLiteral("Altri/Cap2014.cap"), bytes);
-        InstallModalFormRunner([this](QDialog& dialog) {
+        test::ScriptModalFormIfShown<TFormAggCap>([this](TFormAggCap& form) {
             ++windows;
-            auto* form = dynamic_cast<TFormAggCap*>(&dialog);
-            if (form && act) {
-                form->show();
-                act(*form);
+            if (act) {
+                form.show();
+                act(form);
             }
-            if (form && form->isVisible())
-                form->close();
-            return int(form && form->Confirmed ? QDialog::Accepted : QDialog::Rejected);
+            if (form.isVisible())
+                form.close();
+            return form.Confirmed ? QDialog::Accepted : QDialog::Rejected;
         });
     }
     void TearDown() override
@@ -316,10 +315,10 @@ TEST_F(FiscalCodeDialogTest, TypedDataGiveTheCodeThatRiportaReturns)
 
 TEST_F(FiscalCodeDialogTest, WithoutATownOrAReturnTheOldCodeStays)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormCodFis*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
+    // The calculator, and the town list that the unknown town opens from inside it.
+    test::ScriptModalForms(test::On<TFormAggCap>([](TFormAggCap&) { return QDialog::Rejected; }),
+                           test::On<TFormCodFis>([](TFormCodFis& calculator) {
+        TFormCodFis* form = &calculator;
         form->show();
         // A full name without a blank is all surname.
         EXPECT_EQ(form->EditCognome->text(), QStringLiteral("ROSSI"));
@@ -333,7 +332,7 @@ TEST_F(FiscalCodeDialogTest, WithoutATownOrAReturnTheOldCodeStays)
         EXPECT_EQ(form->LabelRisultato->text(), QStringLiteral("RSSXXX60A01*"));
         form->close();
         return int(QDialog::Rejected);
-    });
+    }));
     EXPECT_EQ(ShowFiscalCodeCalculator(QStringLiteral("ROSSI"), QStringLiteral("ROMA"), QStringLiteral("OLD"), false),
               QStringLiteral("OLD"));
 }

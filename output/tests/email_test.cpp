@@ -11,6 +11,7 @@
 #include "core/modal_forms.h"
 #include "core/shell_open.h"
 #include "core/text_scrambler.h"
+#include "core/xml_view_form.h"
 #include "output/email_texts.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -598,15 +599,14 @@ TEST_F(EmailTest, AnteprimaShowsAnEInvoiceAttachmentWithTheProgramsViewer)
         return true;
     });
     QStringList titles;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        titles << dialog.windowTitle();
-        if (auto* form = dynamic_cast<TFormEmail*>(&dialog)) {
-            EXPECT_FALSE(form->ButtonPreview->isHidden());
-            QTest::mouseClick(form->ButtonPreview, Qt::LeftButton);
-            form->ButtonClose->click();
-        }
-        return dialog.result();
-    });
+    // The mail form, and the view of its attached electronic invoice that its preview opens.
+    test::ScriptModalFormSequence(test::On<TFormEmail>([&](TFormEmail& form) {
+                                      titles << form.windowTitle();
+                                      EXPECT_FALSE(form.ButtonPreview->isHidden());
+                                      QTest::mouseClick(form.ButtonPreview, Qt::LeftButton);
+                                      form.ButtonClose->click();
+                                  }),
+                                  test::On<TFormVsXml3>([&](TFormVsXml3& view) { titles << view.windowTitle(); }));
     ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"), QString(),
                  path(QStringLiteral("IT01234567890_00001.xml")), QString(), false, true, false, nullptr, nullptr);
     EXPECT_EQ(titles, (QStringList{"Gestore di Posta Elettronica", "Documento Elettronico : IT01234567890_00001"}));

@@ -343,10 +343,7 @@ TEST_F(GridPrintDialogTest, DirectPdfIsWrittenInTheExchangeFolderWithoutDialogs)
     ExchangeFolder = base() + QStringLiteral("Scambio/");
     QDir().mkpath(ExchangeFolder);
     PinClock(QDateTime(QDate(2024, 5, 12), QTime(9, 30, 15)));
-    InstallModalFormRunner([](QDialog&) {
-        ADD_FAILURE() << "no dialog in direct mode";
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();  // no dialog in direct mode
     TabularPrintSelected = false;
     QString mask = QStringLiteral("SNS");
     ShowGridPrintDialog(source_.get(), 3, 0, 0, 0, -1, {}, mask, QStringLiteral("Diretto"), QStringLiteral("Elenco"),
@@ -365,23 +362,20 @@ TEST_F(GridPrintDialogTest, PreviewPrintAndPdfRunFromTheDialog)
 {
     ExchangeFolder = base();
     int opening = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
-            print->printer()->setOutputFormat(QPrinter::PdfFormat);
-            print->printer()->setOutputFileName(path(QStringLiteral("stampa.pdf")));
-            return int(QDialog::Accepted);
-        }
-        if (dialog.objectName() == QStringLiteral("TFormAntpSt"))
-            return int(QDialog::Rejected);
-        auto& form = static_cast<TFormAntStGrf&>(dialog);
-        switch (opening++) {
-        case 0: form.PreviewButtonClick(); break;
-        case 1: form.PrintButtonClick(); break;
-        case 2: form.PdfButtonClick(); break;
-        default: form.NextPrint->button(0)->click(); break;
-        }
-        return form.result();
-    });
+    test::ScriptModalForms(test::On<QPrintDialog>([this](QPrintDialog& print) {
+                               print.printer()->setOutputFormat(QPrinter::PdfFormat);
+                               print.printer()->setOutputFileName(path(QStringLiteral("stampa.pdf")));
+                               return QDialog::Accepted;
+                           }),
+                           test::On<TFormAntpSt>([](TFormAntpSt&) { return QDialog::Rejected; }),
+                           test::On<TFormAntStGrf>([&](TFormAntStGrf& form) {
+                               switch (opening++) {
+                               case 0: form.PreviewButtonClick(); break;
+                               case 1: form.PrintButtonClick(); break;
+                               case 2: form.PdfButtonClick(); break;
+                               default: form.NextPrint->button(0)->click(); break;
+                               }
+                           }));
     InstallFileDialogChooser([this](const FileDialogRequest& request) -> std::optional<QString> {
         EXPECT_EQ(request.fileName, QStringLiteral("Elenco"));
         return path(QStringLiteral("elenco"));

@@ -332,15 +332,10 @@ TEST_F(LetterListTest, TheEmailTextIsAModelMergedSilently)
     MakeSelection(1, 1);
     WriteModel(BuildFilePath(GetArchiveRootFolder(), QStringLiteral("Offerta.mlc")),
                QStringLiteral("Gentile {{201*Ragione_Sociale}}"));
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* list = dynamic_cast<TFormWriteDoc*>(&dialog);
-        EXPECT_NE(list, nullptr);  // the editor is never shown
-        if (!list)
-            return int(QDialog::Rejected);
-        EXPECT_TRUE(list->ButtonEmail->isVisibleTo(list));
-        list->ListModels->setCurrentRow(1);
-        list->EmailClick();
-        return list->result();
+    test::ScriptModalForm<TFormWriteDoc>([](TFormWriteDoc& list) {  // the editor is never shown
+        EXPECT_TRUE(list.ButtonEmail->isVisibleTo(&list));
+        list.ListModels->setCurrentRow(1);
+        list.EmailClick();
     });
     ShowLetterModelList(archive.get(), true, false, true, true, false);
     EXPECT_TRUE(LetterChosenForEmail);
@@ -354,13 +349,8 @@ TEST_F(LetterListTest, ACancelledSearchOpensNothingAndKeepsTheCursor)
     ELEM* cursor = archive->PElemtr;
     MasterDataServices().SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool,
                                                     bool) { return false; };
-    int shown = 0;
-    InstallModalFormRunner([&](QDialog&) {
-        ++shown;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     ShowLetterModelList(archive.get(), true, true, false, false, false);
-    EXPECT_EQ(shown, 0);
     EXPECT_EQ(archive->PElemtr, cursor);
 }
 

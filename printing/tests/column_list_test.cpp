@@ -20,6 +20,7 @@
 #include "printing/column_list_form.h"
 #include "printing/print_commands.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -180,15 +181,9 @@ TEST_F(ColumnListTest, CustomersPrintThroughTheGridPrintAndWriteACsvFile)
     GridExportOptions.FieldNames = true;
     QString title, printed, written;
     QStringList shownCells;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* print = dynamic_cast<TFormAntStGrf*>(&dialog)) {
-            title = print->TitleEdit->text();
-            printed = QString::number(print->RowCount());
-            return int(QDialog::Rejected);
-        }
-        auto* form = dynamic_cast<TFormStAnag*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
+    // The column list, and the print form its "Stampa" opens.
+    test::ScriptModalFormSequence(test::On<TFormStAnag>([&](TFormStAnag& list) {
+        TFormStAnag* form = &list;
         form->show();
         for (int r = 0; r < form->JvSg->rowCount(); ++r)
             shownCells << GridCellText(form->JvSg, r, 1);
@@ -200,8 +195,13 @@ TEST_F(ColumnListTest, CustomersPrintThroughTheGridPrintAndWriteACsvFile)
         test::RealClick(form->BitBtnStampa);
         form->PageControl1->setCurrentWidget(form->TabSheetFile);
         test::RealClick(form->BitBtnStampaFile);
-        return int(QDialog::Accepted);
-    });
+        return QDialog::Accepted;
+    }),
+                                  test::On<TFormAntStGrf>([&](TFormAntStGrf& print) {
+                                      title = print.TitleEdit->text();
+                                      printed = QString::number(print.RowCount());
+                                      return QDialog::Rejected;
+                                  }));
     PrintArchiveColumnList(CustomersArchive.get(), 0);
     EXPECT_EQ(shownCells, (QStringList{"Nome", "Rossi", "Verdi"}));
     EXPECT_EQ(title, GetPrintDatePrefix() + QStringLiteral("Anagrafica ") + GetArchiveTitle(&a));

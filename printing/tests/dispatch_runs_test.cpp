@@ -29,6 +29,7 @@
 #include "documents/layout_model.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -180,18 +181,16 @@ protected:
     // Opens the dialog; the runner acts on the shown form and answers the printer dialog.
     void open(int kind, int number, int mode, const std::function<void(TFormFattSt&)>& act)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (qobject_cast<QPrintDialog*>(&dialog)) {
-                ++printerDialogs;
-                return printerAccepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
-            }
-            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
-                form->show();
-                act(*form);
-                form->hide();
-            }
-            return int(QDialog::Rejected);
-        });
+        test::ScriptModalForms(test::OnIfShown<QPrintDialog>([&](QPrintDialog&) {
+                                   ++printerDialogs;
+                                   return printerAccepted ? QDialog::Accepted : QDialog::Rejected;
+                               }),
+                               test::On<TFormFattSt>([&](TFormFattSt& form) {
+                                   form.show();
+                                   act(form);
+                                   form.hide();
+                                   return QDialog::Rejected;
+                               }));
         ShowDocumentDispatchDialog(kind, number, mode);
     }
 

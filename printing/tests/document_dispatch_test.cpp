@@ -25,6 +25,7 @@
 #include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,13 +63,10 @@ protected:
     int open(int kind, int number, int mode, const std::function<void(TFormFattSt&)>& act)
     {
         int shows = 0;
-        // Only the dispatch dialog counts; the forms its runs open are closed at once.
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
-                ++shows;
-                act(*form);
-            }
-            return int(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TFormFattSt>([&](TFormFattSt& form) {
+            ++shows;
+            act(form);
+            return QDialog::Rejected;
         });
         ShowDocumentDispatchDialog(kind, number, mode);
         return shows;

@@ -19,6 +19,7 @@
 #include "output/email_texts.h"
 #include "printing/print_commands.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -81,18 +82,11 @@ protected:
     bool open(int kind, const std::function<void(TFormSysFat&)>& act)
     {
         int shown = 0;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* series = dynamic_cast<TFormBolFat*>(&dialog)) {
-                series->SeriesButtonClick(1);
-                return series->result();
-            }
-            auto* form = dynamic_cast<TFormSysFat*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            ++shown;
-            act(*form);
-            return form->result();
-        });
+        test::ScriptModalForms(test::OnIfShown<TFormBolFat>([](TFormBolFat& series) { series.SeriesButtonClick(1); }),
+                               test::OnIfShown<TFormSysFat>([&](TFormSysFat& form) {
+                                   ++shown;
+                                   act(form);
+                               }));
         CurrentDocumentKind = kind;
         SetCurrentSeriesIndex(0);
         const bool confirmed = ShowDocumentParameters(kind);
@@ -381,10 +375,7 @@ TEST_F(DocumentParametersFormTest, RestoreAsksAndRefillsTheDefaults)
 TEST_F(DocumentParametersFormTest, RefusedWithoutThePartyArchive)
 {
     SuppliersArchive.reset();
-    InstallModalFormRunner([](QDialog&) -> int {
-        ADD_FAILURE() << "no form without the archive";
-        return QDialog::Rejected;
-    });
+    test::ExpectNoModalForm();  // no form without the archive
     EXPECT_FALSE(ShowDocumentParameters(6));
 }
 

@@ -16,6 +16,7 @@
 #include "printing/default_layouts.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -134,14 +135,9 @@ TEST_F(HeaderExtraDataTest, TableRowWithTwoFieldsFillsTwoRows)
 {
     writeFile("Dati/Archivi/" + GetAnswersTableFile(3).toUtf8(), "Bianco|Nero\r\nDue vettori\r\n");
     SetHeaderFormCaptions();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* window = dynamic_cast<TFormTabell*>(&dialog);
-        EXPECT_NE(window, nullptr);
-        if (window) {
-            window->StringGrid1_Vis->setCurrentCell(1, 0);
-            window->BitBtn1Click();
-        }
-        return dialog.result();
+    test::ScriptModalForm<TFormTabell>([](TFormTabell& window) {
+        window.StringGrid1_Vis->setCurrentCell(1, 0);
+        window.BitBtn1Click();
     });
     form().StringGrid1->setCurrentCell(2, 1);
     PickAnswerFromTable();
@@ -169,11 +165,8 @@ TEST_F(HeaderExtraDataTest, DeliveryNoteOfANewInstallationPicksTheCarriageFromIt
     ASSERT_LT(row, form().StringGrid1->rowCount());
 
     QStringList offered;
-    InstallModalFormRunner([&offered](QDialog& dialog) {
-        auto* window = dynamic_cast<TFormTabell*>(&dialog);
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return dialog.result();
+    test::ScriptModalForm<TFormTabell>([&offered](TFormTabell& table) {
+        TFormTabell* window = &table;
         window->show();
         QTableWidget* grid = window->StringGrid1_Vis;
         for (int r = 1; r < grid->rowCount() && grid->item(r, 0) && !grid->item(r, 0)->text().isEmpty(); ++r)
@@ -183,7 +176,6 @@ TEST_F(HeaderExtraDataTest, DeliveryNoteOfANewInstallationPicksTheCarriageFromIt
             grid->setCurrentCell(chosen, 0);
             test::RealClick(window->BitBtn1);
         }
-        return dialog.result();
     });
     form().StringGrid1->setCurrentCell(row, 1);
     test::RealClick(form().Button_Tab);

@@ -11,6 +11,7 @@
 #include "printing/label_layout.h"
 #include "printing/tests/recording_surface.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -220,9 +221,9 @@ TEST_F(LabelPrinterTest, PreviewAndPrintFromTheForm)
     SetGridCellText(form.GridCampi, 1, kLabelColX, QStringLiteral("2"));
     SetGridCellText(form.GridCampi, 1, kLabelColY, QStringLiteral("5"));
     bool previewed = false;
-    InstallModalFormRunner([&previewed](QDialog&) {
+    test::ScriptModalForm<TFormAntpSt>([&previewed](TFormAntpSt&) {
         previewed = true;
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     test::RealClick(form.BitBtnAnteprima);
     EXPECT_TRUE(previewed);

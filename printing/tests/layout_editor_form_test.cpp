@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/manual_document_form.h"
 #include "core/clock.h"
 #include "core/document_hooks.h"
 #include "core/grid_helpers.h"
@@ -379,9 +380,9 @@ TEST_F(LayoutEditorTest, DoubleClickOnAPageHelpShowsItEnlarged)
     const QString file = GetFormHelpPageFile(f.objectName(), 106);
     writeFile(file.mid(base().size()), "{\\rtf1 Costanti del modello}");
     QString shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        shown = dialog.windowTitle();
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormVisMan>([&](TFormVisMan& help) {
+        shown = help.windowTitle();
+        return QDialog::Rejected;
     });
     f.PageControl1->setCurrentWidget(f.TabCostanti);
     test::RealDoubleClick(f.HelpCostanti->viewport());
@@ -981,13 +982,8 @@ TEST_F(EditLayoutModelTest, PagesFollowEveryModeAndTheKindComesBack)
 
     // Without the archives the editor does not open and the kind stays.
     ArticlesArchive.reset();
-    bool opened = false;
-    InstallModalFormRunner([&opened](QDialog&) {
-        opened = true;
-        return int(QDialog::Accepted);
-    });
+    test::ExpectNoModalForm();
     EXPECT_FALSE(EditLayoutModel(QStringLiteral("Fattura"), QStringLiteral("Pdp"), 1, 0, 0, true));
-    EXPECT_FALSE(opened);
     EXPECT_EQ(CurrentDocumentKind, 5);
 }
 

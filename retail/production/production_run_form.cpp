@@ -38,6 +38,7 @@
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_posting.h"
 #include "retail/retail_services.h"
+#include "retail/row_entry_grid.h"
 #include "retail/tool_buttons.h"
 #include "warehouse/inventory_computation.h"
 #include "warehouse/stock_posting.h"
@@ -81,6 +82,7 @@ constexpr int kSummaryPrintSlot = 26;
 constexpr int kNavy = 0x800000;  // Windows colour values (BGR)
 constexpr int kMaroon = 0x000080;
 constexpr int kRed = 0x0000FF;
+constexpr RowEntryColumns kRunEntryColumns{kRunCodeColumn, kRunDescriptionColumn};
 
 QString categoryText(int kind, int n)
 {
@@ -113,16 +115,6 @@ QString roleCategoryText(RecArchivio* articles, const ELEM* article, int role, i
 bool contains(const std::vector<int>& columns, int column)
 {
     return std::find(columns.begin(), columns.end(), column) != columns.end();
-}
-
-QTableWidget* makeGrid(QWidget* parent, int rows, int columns)
-{
-    auto* grid = new QTableWidget(rows, columns, parent);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetGridFixedCells(grid, 1, 1);
-    return grid;
 }
 
 QPushButton* makeButton(const QString& caption, QWidget* parent)
@@ -174,10 +166,9 @@ void TFormDisLav::BuildControls()
         {ToolButton17, QStringLiteral("Esci"), QStringLiteral("Esci"), &TFormDisLav::ToolButton17Click}
     });
 
-    StringGrid1 = makeGrid(this, kRunGridRows, kRunColumnCount);
+    StringGrid1 = MakeRowEntryGrid(this, kRunGridRows, kRunColumnCount);
     edited_ = RememberedCell(StringGrid1);
-    StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    StringGrid1->setItemDelegate(new StyledCellDelegate(
+    StringGrid1->setItemDelegate(new RowEntryCellDelegate(
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
             const int column = index.column();
             if (column == kRunQuantityColumn)
@@ -197,7 +188,7 @@ void TFormDisLav::BuildControls()
             option->backgroundBrush = ColourFromWindowsValue(colour);
             option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text));
         },
-        [this](int key) { GridKeyEnter(key); }, this));
+        [this](int key) { GridKeyEnter(key); }, {}, this));
     StringGrid1->installEventFilter(this);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { CurrentCellChanged(); });
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { RefreshArticlePanel(); });
@@ -205,8 +196,7 @@ void TFormDisLav::BuildControls()
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_)
             return;
-        if (edited_.Is(item->row(), item->column())
-            && (item->column() == kRunCodeColumn || item->column() == kRunDescriptionColumn))
+        if (IsTypedEntry(edited_, item->row(), item->column(), kRunEntryColumns))
             typed_ = true;
         if (item->column() == kRunCodeColumn)
             UpdateCommands();
@@ -290,7 +280,7 @@ void TFormDisLav::BuildControls()
 
     // "Distinta".
     TabSheetDistinta = new QWidget;
-    StringGrid2 = makeGrid(TabSheetDistinta, 2, kWorkBillColumnCount);
+    StringGrid2 = MakeRowGrid(TabSheetDistinta, 2, kWorkBillColumnCount);
     StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ButtonAggiornaDistinta = makeButton(QStringLiteral("Aggiorna"), TabSheetDistinta);
     BitBtn3 = makeButton(QStringLiteral("Stampa"), TabSheetDistinta);
@@ -325,7 +315,7 @@ void TFormDisLav::BuildControls()
 
     // "Esplosione".
     TabSheetEsplosione = new QWidget;
-    StringGrid_espl = makeGrid(TabSheetEsplosione, 2, kExplosionColumnCount);
+    StringGrid_espl = MakeRowGrid(TabSheetEsplosione, 2, kExplosionColumnCount);
     StringGrid_espl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ButtonAggiornaEspl = makeButton(QStringLiteral("Aggiorna"), TabSheetEsplosione);
     Button2_espl = makeButton(QStringLiteral("Stampa"), TabSheetEsplosione);
@@ -348,7 +338,7 @@ void TFormDisLav::BuildControls()
 
     // "Riepilogo".
     TabSheetRiepilogo = new QWidget;
-    StringGrid_riep = makeGrid(TabSheetRiepilogo, 2, kSummaryColumnCount);
+    StringGrid_riep = MakeRowGrid(TabSheetRiepilogo, 2, kSummaryColumnCount);
     StringGrid_riep->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ButtonAggiornaRiep = makeButton(QStringLiteral("Aggiorna"), TabSheetRiepilogo);
     Button2_riep = makeButton(QStringLiteral("Stampa"), TabSheetRiepilogo);
@@ -792,7 +782,7 @@ void TFormDisLav::GridKeyEnter(int key)
 bool TFormDisLav::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StringGrid1) {
-        if (TakeRowGridKey(StringGrid1, event, kRunCodeColumn, kRunDescriptionColumn, typed_,
+        if (TakeRowGridKey(StringGrid1, event, kRunEntryColumns.code, kRunEntryColumns.description, typed_,
                            [this](int key) { GridKeyEnter(key); }))
             return true;
     } else if (watched == Label1_Mm && event->type() == QEvent::MouseButtonRelease) {
@@ -1224,25 +1214,14 @@ void TFormDisLav::ToolButton12Click()
 
 void TFormDisLav::Calcolatrice1Click()
 {
-    const int row = StringGrid1->currentRow();
-    const int column = StringGrid1->currentColumn();
-    if (row < 1 || column < 1)
-        return;
-    const QString result = ShowCalculator(Cell(row, column), true);
-    if (result != Cell(row, column))
-        SetCell(row, column, result);
+    CalculateIntoCurrentCell(StringGrid1, [this](int row, int column, const QString& text) { SetCell(row, column, text); });
 }
 
 void TFormDisLav::Cancella1Click()
 {
     const int row = CurrentRow();
     filling_ = true;
-    const int last = StringGrid1->rowCount() - 1;
-    for (int r = row; r < last; ++r)
-        for (int c = 1; c < kRunColumnCount; ++c)
-            SetGridCellText(StringGrid1, r, c, Cell(r + 1, c));
-    for (int c = 1; c < kRunColumnCount; ++c)
-        SetGridCellText(StringGrid1, last, c, QString());
+    RemoveGridRow(StringGrid1, row, kRunColumnCount);
     filling_ = false;
     RememberCurrentCell();
     UpdateCommands();
@@ -1254,8 +1233,7 @@ void TFormDisLav::AzzeraDati1Click()
     if (!ConfirmDeleteAllRows())
         return;
     filling_ = true;
-    ClearStringGridFrom(StringGrid1, 1, kRunCodeColumn);
-    StringGrid1->setCurrentCell(1, kRunCodeColumn);
+    ClearGridRows(StringGrid1, kRunCodeColumn);
     filling_ = false;
     RememberCurrentCell();
     UpdateCommands();

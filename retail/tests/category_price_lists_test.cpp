@@ -300,18 +300,17 @@ TEST_F(CategoryPriceListsTest, AnnullaWritesNothingAndPrintingTitlesTheCustomer)
 {
     PreviewModeFlags = QString(40, u'N');  // the text preview on every slot
     QString printed;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog)) {
-            printed = preview->PlainText();
-            return int(QDialog::Rejected);
-        }
-        auto& f = static_cast<TFormLixCat&>(dialog);
-        f.show();
-        type(f, 3, "5");
-        test::RealClick(f.BitBtnStampa);
-        test::RealClick(f.BitBtnAnnulla);
-        return f.result();
-    });
+    // The price list, and the preview of its print.
+    test::ScriptModalFormSequence(test::On<TFormLixCat>([&](TFormLixCat& f) {
+                                      f.show();
+                                      type(f, 3, "5");
+                                      test::RealClick(f.BitBtnStampa);
+                                      test::RealClick(f.BitBtnAnnulla);
+                                  }),
+                                  test::On<TFormAnteprimaSt>([&](TFormAnteprimaSt& preview) {
+                                      printed = preview.PlainText();
+                                      return QDialog::Rejected;
+                                  }));
     OpenCategoryPriceListForm(8, "Neri");
     EXPECT_FALSE(fileExists(file(8)));
     EXPECT_TRUE(printed.contains("Listino per Categorie di:  Neri")) << printed.toStdString() << "|"
@@ -321,22 +320,21 @@ TEST_F(CategoryPriceListsTest, AnnullaWritesNothingAndPrintingTitlesTheCustomer)
 
 TEST_F(CategoryPriceListsTest, NothingOpensWithoutTheRightOrACustomer)
 {
-    int runs = 0;
-    InstallModalFormRunner([&](QDialog&) {
-        ++runs;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     OpenCategoryPriceListForm(0, "Nessuno");
-    EXPECT_EQ(runs, 0);
     AccessControlOn = true;
     LoggedUserName = "ROSSI";
     CurrentUserNumber = 2;
     UserAccounts[2].Name = "ROSSI";
     UserAccounts[2].Rights = "N" + QString(59, u'L');
     OpenCategoryPriceListForm(5, "Rossi");
-    EXPECT_EQ(runs, 0);
     EXPECT_EQ(dialogs().texts().size(), 1);
     UserAccounts[2].Rights = QString(60, u'L');
+    int runs = 0;
+    test::ScriptModalForm<TFormLixCat>([&](TFormLixCat&) {
+        ++runs;
+        return QDialog::Rejected;
+    });
     OpenCategoryPriceListForm(5, "Rossi");
     EXPECT_EQ(runs, 1);
     AccessControlOn = false;

@@ -28,6 +28,7 @@
 #include "documents/text_import_parameters_form.h"
 #include "documents/text_row_import.h"
 #include "documents/document_parameters.h"
+#include "retail/production/production_run_form.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "accounting/journal_posting_frame.h"
@@ -887,9 +888,9 @@ TEST_F(GoodsLoadingFormTest, ImportaDatiAppendsTheFileRowsToTheUsedRowsThroughTh
     EXPECT_TRUE(dialogs().shown().empty());
 
     bool parametersShown = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        parametersShown = dynamic_cast<TFormpImpDat*>(&dialog) != nullptr;
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormpImpDat>([&](TFormpImpDat&) {
+        parametersShown = true;
+        return QDialog::Rejected;
     });
     form->MenuItem("Parametri Importa Dati")->trigger();
     EXPECT_TRUE(parametersShown);
@@ -1183,9 +1184,9 @@ TEST_F(GoodsPostingTest, InvertingQuantitiesAndTheProductionList)
     ProductionModuleOn = true;
     form->EditNumero->setText("9");
     QStringList opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        opened << dialog.windowTitle();
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormDisLav>([&](TFormDisLav& run) {
+        opened << run.windowTitle();
+        return QDialog::Rejected;
     });
     form->ProduzioneClick(false);
     InstallModalFormRunner(nullptr);
@@ -1298,7 +1299,7 @@ TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
 TEST_F(GoodsLoadingFormTest, EveryCommandRunsAndOnlyThePartsNotBuiltAreNotAvailable)
 {
     addArticle("VITE", "5", "1");
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::CloseEveryModalForm();
     InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
     InstallShellOpenHandler([](const QUrl&) { return true; });
     dialogs().SetDefaultAnswer(kAnswerNo);

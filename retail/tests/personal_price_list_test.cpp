@@ -2,6 +2,7 @@
 // typing with real keys, inserting searched articles, the walk over several customers under their
 // named locks, the ".Lac" article lists and the print of the customers with a list.
 
+#include "printing/column_list_form.h"
 #include "retail/prices/personal_price_list.h"
 #include "retail/prices/personal_price_list_form.h"
 
@@ -181,13 +182,12 @@ TEST_F(PersonalPriceListTest, TheListOpensAboveThreeHundredEmptyRowsAndEsciSaves
     PreviewModeFlags = QString(40, u'N');  // the text preview on every slot
     QString printed;
     int runs = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog)) {
-            printed = preview->PlainText();
-            return int(QDialog::Rejected);
-        }
+    test::ScriptModalForms(test::On<TFormAnteprimaSt>([&](TFormAnteprimaSt& preview) {
+                               printed = preview.PlainText();
+                               return QDialog::Rejected;
+                           }),
+                           test::On<TFormLiPers>([&](TFormLiPers& f) {
         ++runs;
-        auto& f = static_cast<TFormLiPers&>(dialog);
         f.show();
         EXPECT_EQ(f.windowTitle(),
                   "Listino Personalizzato di: " + GetPartyNameAndCity(CustomersArchive.get(), rossi));
@@ -221,7 +221,7 @@ TEST_F(PersonalPriceListTest, TheListOpensAboveThreeHundredEmptyRowsAndEsciSaves
         type(f, 2, kPrice, "99");
         test::RealClick(f.ToolButtonEsci);
         return f.result();
-    });
+    }));
     EXPECT_FALSE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(readFile("Dati/Archivi/ARTCL_1.DTT"), before);
@@ -474,10 +474,7 @@ TEST_F(PersonalPriceListTest, ArticleListsCopyTheRowsAndPasteAfterTheLastCode)
         EXPECT_EQ(request.filter, "Lista Articoli|*.Lac");
         return chosen;
     });
-    InstallModalFormRunner([](QDialog& dialog) {
-        ADD_FAILURE() << dialog.metaObject()->className();
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     TFormLiPers form(CustomersArchive.get(), ArticlesArchive.get());
     form.FillGrid();
     form.show();
@@ -562,13 +559,11 @@ TEST_F(PersonalPriceListTest, TheFoundCellAndItsRowArePaintedGreen)
         return std::abs(colour.red() - red) < 32 && std::abs(colour.green() - green) < 32
                && std::abs(colour.blue() - blue) < 32;
     };
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* ask = dynamic_cast<TFormLeggiStr*>(&dialog)) {
-            ask->LabeledEdit1->setText("vite");
-            ask->BitBtn1Click();
-            return ask->result();
-        }
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForms(test::On<TFormLeggiStr>([](TFormLeggiStr& ask) {
+                               ask.LabeledEdit1->setText("vite");
+                               ask.BitBtn1Click();
+                           }),
+                           test::On<TFormLiPers>([&](TFormLiPers& f) {
         f.show();
         EXPECT_FALSE(f.ToolButtonTrovaSucc->isEnabled());
         test::RealClick(f.ToolButtonTrova);
@@ -587,7 +582,7 @@ TEST_F(PersonalPriceListTest, TheFoundCellAndItsRowArePaintedGreen)
         EXPECT_FALSE(f.ToolButtonTrovaSucc->isEnabled());
         test::RealClick(f.ToolButtonEsci);
         return f.result();
-    });
+    }));
     OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true);
 }
 
@@ -595,9 +590,9 @@ TEST_F(PersonalPriceListTest, OnlyCustomersWithAListArePrinted)
 {
     saveList(bianchi, {{"ABC", 5}});
     int printers = 0;
-    InstallModalFormRunner([&](QDialog&) {
+    test::ScriptModalForm<TFormStAnag>([&](TFormStAnag&) {
         ++printers;
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     selectCustomers({rossi, verdi});
     PrintCustomersWithPersonalPriceList(CustomersArchive.get());
@@ -615,11 +610,7 @@ TEST_F(PersonalPriceListTest, OnlyCustomersWithAListArePrinted)
 
 TEST_F(PersonalPriceListTest, NothingOpensWithoutTheRightToModify)
 {
-    int runs = 0;
-    InstallModalFormRunner([&](QDialog&) {
-        ++runs;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     AccessControlOn = true;
     LoggedUserName = "ROSSI";
     CurrentUserNumber = 2;
@@ -632,7 +623,6 @@ TEST_F(PersonalPriceListTest, NothingOpensWithoutTheRightToModify)
         EXPECT_FALSE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true)) << module;
         EXPECT_EQ(dialogs().texts().size(), 1) << module;
     }
-    EXPECT_EQ(runs, 0);
     AccessControlOn = false;
 }
 
@@ -659,8 +649,7 @@ TEST_F(PersonalPriceListTest, OkKeepsTheItemsStoredMeanwhileAndRefusesOverChange
         SaveCustomPriceList(rossi->CodiceInt);
         FreeCustomPriceList();
     };
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
         for (int c = 1; c < 6; ++c)
             SetGridCellText(f.StringGrid1, 5, c, QStringList{"", "VITE", "Vite", "2", "", "1/5/2024"}[c]);
         storeMeanwhile("DADO", 3);
@@ -674,8 +663,7 @@ TEST_F(PersonalPriceListTest, OkKeepsTheItemsStoredMeanwhileAndRefusesOverChange
     // An item the window shows changed meanwhile: " OK " keeps the window and writes nothing.
     dialogs().Clear();
     bool keptOpen = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
         for (int c = 1; c < 6; ++c)
             SetGridCellText(f.StringGrid1, 6, c, QStringList{"", "XX", "Altro", "1", "", ""}[c]);
         storeMeanwhile("ABC", 6);
@@ -701,8 +689,7 @@ TEST_F(PersonalPriceListTest, TheUsersOwnOpenListDoesNotBlockTheUpdateFromADocum
     DocumentParameters.PersonalPriceListUpdate = 2;
     const QString lock = FormatPartyKey(QStringLiteral("LisPer"), AClienti7, rossi->CodiceInt);
     bool heldAfterUpdate = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
         UpdateCustomPriceListFromDocument(rossi->CodiceInt, 10, 5, 2024);
         heldAfterUpdate = HoldsNamedLock(lock);
         f.OkClick();

@@ -16,6 +16,7 @@
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/text_file_window.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -638,12 +639,12 @@ TEST_F(ProductionRunTest, PostingLoadsTheProductsAndUnloadsTheirComponents)
     EXPECT_TRUE(lines[1].endsWith("Produzione interna N. 6 del 05/03/2026 Artc. TAVOLO, SEDIA, ")) << lines[1].toStdString();
     // "Storico" shows them.
     QString historyText;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        for (const QTextEdit* e : dialog.findChildren<QTextEdit*>())
+    test::ScriptModalForm<TFormAgg>([&](TFormAgg& history) {
+        for (const QTextEdit* e : history.findChildren<QTextEdit*>())
             historyText += e->toPlainText();
-        for (const QPlainTextEdit* e : dialog.findChildren<QPlainTextEdit*>())
+        for (const QPlainTextEdit* e : history.findChildren<QPlainTextEdit*>())
             historyText += e->toPlainText();
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     form.ArchivioStorico1Click();
     EXPECT_TRUE(historyText.contains("Produzione interna N. 5 del 05/03/2026")) << historyText.toStdString();
@@ -732,16 +733,13 @@ TEST_F(ProductionRunTest, TheEntryKeepsTheRunSettingsAndPostsAtOnceWithoutTheWin
     int shown = 0;
     QString description;
     QString billDescription;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormDisLav*>(&dialog);
+    test::ScriptModalForm<TFormDisLav>([&](TFormDisLav& form) {
         ++shown;
-        if (form) {
-            description = form->Edit1->text();
-            billDescription = form->Edit2->text();
-            form->SpinEdit2->setValue(8);
-            form->CheckBox_inProd->setChecked(true);
-        }
-        return int(QDialog::Rejected);
+        description = form.Edit1->text();
+        billDescription = form.Edit2->text();
+        form.SpinEdit2->setValue(8);
+        form.CheckBox_inProd->setChecked(true);
+        return QDialog::Rejected;
     });
     OpenProductionRunForm(ArticlesArchive.get(), 0, 0);
     EXPECT_EQ(shown, 1);

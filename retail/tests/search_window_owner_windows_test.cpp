@@ -5,10 +5,13 @@
 #include "masterdata/search_window.h"
 #include "masterdata/search_window_furniture.h"
 #include "masterdata/tests/search_test_archive.h"
+#include "printing/photo_catalogue.h"
 #include "printing/printing_masterdata_calls.h"
 #include "printing/printing_services.h"
+#include "retail/bom_tree_form.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QPushButton>
@@ -49,10 +52,14 @@ TEST_F(SearchWindowOwnerWindowsTest, CatalogueAndBomChartOpenTheirWindows)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     // "Catalogo" opens the photo catalogue on the found elements.
     QString opened;
-    InstallModalFormRunner([&opened](QDialog& dialog) {
-        opened = dialog.windowTitle();
-        return int(QDialog::Rejected);
-    });
+    test::ScriptModalForms(test::On<TFormCatMulti>([&opened](TFormCatMulti& catalogue) {
+                               opened = catalogue.windowTitle();
+                               return QDialog::Rejected;
+                           }),
+                           test::On<TFormAlbero>([&opened](TFormAlbero& tree) {
+                               opened = tree.windowTitle();
+                               return QDialog::Rejected;
+                           }));
     RealClick(form().ButtonCatalog);
     EXPECT_EQ(opened, QStringLiteral("Elenco ricercato"));
     // "Grafico" on a row opens the exploded bill of materials of its element.

@@ -237,14 +237,9 @@ TEST_F(ViewerTest, AnEmptyFolderShowsOneEmptyRowAndVisualizzaDoesNothing)
     form.show();
     EXPECT_TRUE(form.Label_Cartella->text().startsWith("0  Documenti elettronici conservati nella cartella: "));
     EXPECT_EQ(form.JvStringGrid1->rowCount(), 2);
-    int shown = 0;
-    InstallModalFormRunner([&](QDialog&) {
-        ++shown;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     form.JvStringGrid1->setCurrentCell(1, 0);
     test::RealClick(form.BitBtn1_Vis);
-    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(ViewerTest, ColumnWidthsFillTheVisibleWidthWithTheFirstThree)
@@ -523,15 +518,12 @@ TEST_F(ViewerTest, VisualizzaOpensTheIssuedRecordAndItsSignedInvoice)
     TForm1 form;
     form.show();
     QStringList steps;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* view = dynamic_cast<TFormVsXml3*>(&dialog)) {
-            steps << view->Browser->toPlainText().trimmed();
-            return int(QDialog::Rejected);
-        }
-        auto* record = dynamic_cast<TFormConXml*>(&dialog);
-        EXPECT_NE(record, nullptr);
-        if (!record)
-            return int(QDialog::Rejected);
+    test::ScriptModalForms(test::On<TFormVsXml3>([&](TFormVsXml3& view) {
+                               steps << view.Browser->toPlainText().trimmed();
+                               return QDialog::Rejected;
+                           }),
+                           test::On<TFormConXml>([&](TFormConXml& shown) {
+        TFormConXml* record = &shown;
         steps << record->CheckBox_Fs1->text();
         EXPECT_EQ(record->Ed_Fs4_Num->text(), "1");
         EXPECT_EQ(record->Cb_Fs4_EsitoNot2->text(), "Ricevuta di consegna");
@@ -548,8 +540,8 @@ TEST_F(ViewerTest, VisualizzaOpensTheIssuedRecordAndItsSignedInvoice)
         EXPECT_FALSE(record->Ed_Fs5_FileVal->isVisible());
         test::RealClick(record->BitBtn_ApriCartella);
         record->hide();
-        return int(QDialog::Rejected);
-    });
+        return QDialog::Rejected;
+    }));
     form.JvStringGrid1->setCurrentCell(1, 0);
     test::RealClick(form.BitBtn1_Vis);
     EXPECT_EQ(steps, (QStringList{"Fase 1 - Emissione del documento digitale N.12 di ROSSI SPA", "Fattura 12",
@@ -568,12 +560,14 @@ TEST_F(ViewerTest, VisualizzaOpensARecordWithoutASeriesLetter)
     TForm1 form;
     form.show();
     QStringList opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        opened << (dynamic_cast<TFormConXml*>(&dialog)   ? "issued"
-                   : dynamic_cast<TFormAcqXml*>(&dialog) ? "purchase"
-                                                         : "other");
-        return int(QDialog::Rejected);
-    });
+    test::ScriptModalForms(test::On<TFormConXml>([&](TFormConXml&) {
+                               opened << "issued";
+                               return QDialog::Rejected;
+                           }),
+                           test::On<TFormAcqXml>([&](TFormAcqXml&) {
+                               opened << "purchase";
+                               return QDialog::Rejected;
+                           }));
     for (QRadioButton* kind : {form.RadioButton_Vend, form.RadioButton_Acqu}) {
         test::RealClick(kind);
         form.JvStringGrid1->setCurrentCell(1, 0);

@@ -159,12 +159,12 @@ protected:
     QStringList captureReport()
     {
         QStringList lines;
-        InstallModalFormRunner([&lines](QDialog& dialog) {
+        test::ScriptModalFormIfShown<TFormAgg>([&lines](TFormAgg& window) {
             QFile file(BuildFilePath(TempFolder, QString::fromUtf16(kInventoryErrorFile)));
             if (file.open(QIODevice::ReadOnly))
                 lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-            lines << dialog.windowTitle();
-            return int(QDialog::Rejected);
+            lines << window.windowTitle();
+            return QDialog::Rejected;
         });
         return lines;
     }

@@ -8,6 +8,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/workspace.h"
+#include "core/text_file_window.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
@@ -246,12 +247,12 @@ TEST_F(QuantityRecalculationTest, ListsUnknownCodesOtherYearsAndZeroQuantities)
     s.listErrors = true;
     QString shownTitle;
     QStringList shownLines;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        shownTitle = dialog.windowTitle();
+    test::ScriptModalForm<TFormAgg>([&](TFormAgg& window) {
+        shownTitle = window.windowTitle();
         QFile file(BuildFilePath(TempFolder, QString::fromUtf16(kInventoryErrorFile)));
         if (file.open(QIODevice::ReadOnly))
             shownLines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-        return int(QDialog::Rejected);
+        return QDialog::Rejected;
     });
     const auto r = RecalculateQuantityField(s, false);
     EXPECT_EQ(r.listedMovements, 3);

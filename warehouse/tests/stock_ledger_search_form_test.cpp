@@ -141,10 +141,7 @@ TEST_F(StockLedgerSearchFormTest, ABadDateOrNumberStopsTheCorrection)
     TFormPnMric form;
     prepare(form);
     form.ExecuteLedgerSearch();
-    InstallModalFormRunner([](QDialog&) -> int {
-        ADD_FAILURE() << "no editor opens";
-        return QDialog::Rejected;
-    });
+    test::ExpectNoModalForm();  // no editor opens
     const struct {
         int column;
         QString text;
