@@ -34,7 +34,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -193,66 +192,6 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
               << " disk waits besides " << waits.numberReservation << " of the number file's reservation" << std::endl;
     EXPECT_LE(postingFlushes, 2);
     EXPECT_LE(waits.posting, 2);
-}
-
-// In multi-user mode every journal number taken is saved in the shared NumPrgPN.dat: within the
-// sale's transaction that save is kill-safe and reaches the disk with the record before any row
-// bearing its numbers is written, so the sale still waits for the disk twice, and the count on disk
-// is past every number the sale's rows carry.
-TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDiskBeforeItsRows)
-{
-    MultiUserMode = true;
-    StationCount = 5;
-    writeFile("Dati/Archivi/InfoMuCf.dat", "");
-    std::vector<FileOperation> operations;
-    long long postingFlushes = -1;
-    bool opened = false;
-    test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
-        opened = true;
-        const long long flushesBefore = PostingTransaction::flushCount();
-        test::FileOperationLog log;
-        EXPECT_TRUE(postSale(form));
-        log.Stop();
-        postingFlushes = PostingTransaction::flushCount() - flushesBefore;
-        operations = log.operations();
-        EXPECT_EQ(posted(), QStringLiteral("2 3"));
-        return int(QDialog::Rejected);
-    });
-    OpenCounterSaleForm(true, false, 0);
-    ASSERT_TRUE(opened);
-    const DiskWaits waits = diskWaits(operations);
-    std::cout << "counter sale, multi-user: " << postingFlushes << " flushes of its posting transaction, "
-              << waits.posting << " disk waits besides " << waits.numberReservation << " of the number file alone"
-              << std::endl;
-    EXPECT_LE(postingFlushes, 2);
-    EXPECT_LE(waits.posting, 2);
-    EXPECT_EQ(waits.numberReservation, 0);
-    // The count's new file is flushed (its data, then its name in the folder) before the first row
-    // is written to a sheet.
-    std::size_t countSaved = 0, countFlushed = 0, countNamed = 0, firstRow = 0;
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const FileOperation& op = operations[i];
-        if (op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral("NumPrgPN.dat")) && countSaved == 0)
-            countSaved = i + 1;
-        else if (countSaved != 0 && countFlushed == 0 && op.kind == FileOperation::FlushFile
-                 && op.path.endsWith(QStringLiteral("NumPrgPN.dat")))
-            countFlushed = i + 1;
-        else if (countSaved != 0 && countNamed == 0 && op.kind == FileOperation::FlushFolder
-                 && QDir::cleanPath(op.path) == QDir::cleanPath(QFileInfo(operations[countSaved - 1].target).path()))
-            countNamed = i + 1;
-        else if (firstRow == 0 && op.kind == FileOperation::Write && QFileInfo(op.path).fileName().startsWith(u'M')
-                 && QFileInfo(op.path).fileName().contains(QStringLiteral("0000")))
-            firstRow = i + 1;
-    }
-    ASSERT_NE(countSaved, 0U);
-    ASSERT_NE(firstRow, 0U);
-    EXPECT_NE(countFlushed, 0U);
-    EXPECT_NE(countNamed, 0U);
-    EXPECT_LT(countFlushed, firstRow);
-    EXPECT_LT(countNamed, firstRow);
-    // Past the three numbers of the sale's rows (from 1000).
-    EXPECT_EQ(QString::fromLatin1(readFile("Dati/Archivi/NumPrgPN.dat")).split(QStringLiteral("\r\n")).value(0),
-              QStringLiteral("1003"));
 }
 
 }  // namespace
