@@ -7,6 +7,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
@@ -197,11 +198,11 @@ QString ReadCounters(bool& corrected)
 }
 
 // Under the lock held by the caller, or alone for a single station.
-bool WriteCounters(SharedFile* lock, int journal, int statement)
+bool WriteCounters(SharedFile* lock, int journal, int statement, Durability durability = Durability::Durable)
 {
     const QString path = GetNumProgrPNotaPath();
     const QByteArray bytes = QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n";
-    const bool written = lock ? lock->Replace(path, bytes) : ReplaceFileContents(path, bytes);
+    const bool written = lock ? lock->Replace(path, bytes, durability) : ReplaceFileContents(path, bytes, durability);
     if (written)
         onFile = {journal, statement};
     else
@@ -210,9 +211,9 @@ bool WriteCounters(SharedFile* lock, int journal, int statement)
     return written;
 }
 
-void WriteCounters(SharedFile* lock)
+bool WriteCounters(SharedFile* lock, Durability durability = Durability::Durable)
 {
-    WriteCounters(lock, NextJournalProgressive, NextStatementProgressive);
+    return WriteCounters(lock, NextJournalProgressive, NextStatementProgressive, durability);
 }
 
 // The number after count numbers from counter, or 0 when they would pass the largest.
@@ -291,7 +292,7 @@ int TakeNextProgressiveNumber(bool journal)
     return TakeNextProgressiveNumbers(journal, 1);
 }
 
-int TakeNextProgressiveNumbers(bool journal, int count)
+int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* transaction)
 {
     int& counter = journal ? NextJournalProgressive : NextStatementProgressive;
     count = std::max(count, 1);
@@ -329,7 +330,16 @@ int TakeNextProgressiveNumbers(bool journal, int count)
     const int next = NumberAfter(counter, count);
     if (next != 0) {
         counter = next;
-        WriteCounters(&lock);
+        // A count not saved gives no number: another station would hand it out again.
+        if (!WriteCounters(&lock, transaction ? Durability::KillSafe : Durability::Durable)) {
+            lock.Close();
+            TakeIOResult();
+            ShowError(QStringLiteral("Numeri progressivi non salvati in ") + GetNumProgrPNotaPath()
+                      + QStringLiteral(": registrazione non eseguita"));
+            return 0;
+        }
+        if (transaction)
+            transaction->Replaced(GetNumProgrPNotaPath());
     } else if (corrected) {
         WriteCounters(&lock);
     }

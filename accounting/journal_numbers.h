@@ -18,6 +18,8 @@
 
 namespace zel {
 
+class PostingTransaction;
+
 QString GetNumProgrPNotaPath();
 // Act only when force is set or in multi-user mode. A missing file leaves 1000 and 1000; a read
 // failure is traced under "LoadNumProgrPNota", a write failure under "SaveNumProgrPNota".
@@ -29,8 +31,11 @@ void SaveNumProgrPNota(bool force);
 // the error "Numeri progressivi ... esauriti", when the series has not the numbers asked left; the
 // caller then writes nothing: a registration never goes without its number.
 int TakeNextProgressiveNumber(bool journal);
-// The first of count numbers in a row, taken in one go (one take of the lock).
-int TakeNextProgressiveNumbers(bool journal, int count);
+// The first of count numbers in a row, taken in one go (one take of the lock). Within a posting
+// transaction whose record reaches the disk before anything numbered is written, the shared file of
+// multi-user mode is saved kill-safe and flushed with that record, not on its own: a power cut that
+// takes the new count back takes back whatever these numbers would have numbered.
+int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* transaction = nullptr);
 // The text when it is not blank, else the next number of the series (blank when none was given).
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal);
 

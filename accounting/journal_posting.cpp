@@ -565,8 +565,11 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
         int month, year;
     };
     std::vector<Placed> placed;
-    // Taken before the appends: a registration that cannot be written still uses its number.
-    const int first = TakeNextProgressiveNumbers(true, int(requests.size()));
+    PostingTransaction own;
+    PostingTransaction& transaction = placing.transaction ? *placing.transaction : own;
+    // Taken before the appends: a registration that cannot be written still uses its number. With a
+    // record to save before the rows, the new count reaches the disk with it.
+    const int first = TakeNextProgressiveNumbers(true, int(requests.size()), placing.record ? &transaction : nullptr);
     if (first <= 0) {
         // No number, no registration: every account is told as not written.
         for (JournalRegistrationRequest& r : requests) {
@@ -644,8 +647,6 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
     }
     // The places reach the caller's record before any row is written.
     const bool recorded = !placing.record || placing.record(requests);
-    PostingTransaction own;
-    PostingTransaction& transaction = placing.transaction ? *placing.transaction : own;
     if (recorded)
         for (std::size_t g = 0; g < groups.size(); ++g)
             groups[g].written = groups[g].placed && writeGroup(groups[g], groupEntries[g], transaction);

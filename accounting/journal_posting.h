@@ -167,6 +167,9 @@ private:
 // Removes the first registration of that day and code whose annotation contains the given text (an
 // invoice's reference with "(Imp)", "***IVA***" or "(Tot)"), and takes its amount off the month's
 // totals. An empty annotation removes nothing. True when a registration was removed.
+// Only for posting records written before rows were recorded by their places (an undo of such a
+// record, UndoRecordedPosting): it may take another station's row alike. Everything posted now
+// records its places, and is taken back by them (RemovePlacedJournalRegistration).
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                const QString& annotation);
 

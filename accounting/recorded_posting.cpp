@@ -578,7 +578,8 @@ int lineAccountNumber(const QString& account)
 }
 
 // Removes the registrations like the line (or like its mirror) that exceed those found before the
-// posting began; false when one could not be removed.
+// posting began; false when one could not be removed. Only for a line of a record written before
+// the journal's places were recorded: lines posted now carry their places.
 bool removeExcess(int count, int before, int day, int month, int year, int accountNumber, const QString& code,
                   const QString& annotation)
 {

@@ -837,6 +837,11 @@ void RecordFileMade(const QString& path)
     Record(FileOperation::Create, path);
 }
 
+void RecordFileFlushed(const QString& path)
+{
+    Record(FileOperation::FlushFile, NativePath(path));
+}
+
 bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)
 {
     FileReplacement replacement;

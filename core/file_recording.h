@@ -9,5 +9,8 @@ namespace zel {
 
 // A file made (a shared file created exclusively), by its real path.
 void RecordFileMade(const QString& path);
+// A file's writes made to reach the disk through its own descriptor (a store that orders its own
+// writes, flushing some before it writes others).
+void RecordFileFlushed(const QString& path);
 
 }  // namespace zel

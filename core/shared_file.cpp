@@ -117,7 +117,7 @@ bool SharedFile::LockOnly(const QString& path)
     return LockCompanion(path);
 }
 
-bool SharedFile::Replace(const QString& path, const QByteArray& bytes)
+bool SharedFile::Replace(const QString& path, const QByteArray& bytes, Durability durability)
 {
     if (!companion_.isOpen() && !LockCompanion(path))
         return false;
@@ -125,7 +125,7 @@ bool SharedFile::Replace(const QString& path, const QByteArray& bytes)
         file_.Close();
         TakeIOResult();
     }
-    return ReplaceFileContents(path, bytes);
+    return ReplaceFileContents(path, bytes, durability);
 }
 
 bool SharedFile::OpenReadWrite(const QString& path)

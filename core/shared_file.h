@@ -45,7 +45,7 @@ public:
     // Companion only, with the lock held (LockOnly or an open): puts bytes in place as the whole
     // file through the write-temporary-then-rename routine; the file is closed first and left
     // closed, the lock stays. Sets the pending IO code.
-    bool Replace(const QString& path, const QByteArray& bytes);
+    bool Replace(const QString& path, const QByteArray& bytes, Durability durability = Durability::Durable);
 
     bool isOpen() const { return file_.isOpen(); }
     // Reads and writes of the open file; failures throw IoError.

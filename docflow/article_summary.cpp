@@ -12,7 +12,9 @@
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -161,8 +163,10 @@ void ApplyTotalsOnly(ArticleSummary& s)
 }
 
 
-// The goods to order's record: the orders planned with their rows and the sources to mark, written
-// before the first order is saved, so that a kill leaves no order made twice and no source unmarked.
+// The goods to order's record: the orders planned with their rows and marks and the sources to mark,
+// written before the first order is saved and flushed, so that a kill or a power cut leaves no order
+// made twice and no source unmarked. The orders' saves are durable on their own; the lists and the
+// sources' marks are saved kill-safe and flushed together before the record goes.
 constexpr int kOrdersSaved = 1;
 constexpr int kSourcesMarked = 2;
 constexpr int kListsWritten = 4;
@@ -245,15 +249,26 @@ bool decodeOrdersPass(const QByteArray& bytes, OrdersPass& p)
     return in.status() == QDataStream::Ok;
 }
 
-bool writeOrdersRecord(DocumentPostingRecord& record, const OrdersPass& p)
+// The record's state, saved whole and flushed with what the transaction wrote so far.
+bool writeOrdersRecord(DocumentPostingRecord& record, const OrdersPass& p, PostingTransaction& transaction)
 {
     record.payload = encodeOrdersPass(p);
-    return WriteDocumentPostingRecord(GoodsToOrderRecordPath(), record);
+    const bool written = transaction.WriteRecord(GoodsToOrderRecordPath(), EncodeDocumentPostingRecord(record));
+    TakeIOResult();
+    return written;
 }
 
-// Saves the planned order from its recorded rows, keeping the record current: the number it is
-// saved under before the save, the number it took after.
-bool saveRecordedOrder(DocumentPostingRecord& record, OrdersPass& p, size_t index, QString& numbers)
+// The files a save of the current set writes, flushed with the transaction, and their folder (a
+// save may make the mirror's files).
+void noteDocumentFiles(PostingTransaction& transaction)
+{
+    for (const QString& path : CurrentDocumentSetFiles())
+        transaction.Replaced(path);
+}
+
+// Saves the planned order from its recorded rows under its mark, by which the next opening finds it
+// wherever the save put it (another station may have taken the planned number meanwhile).
+bool saveRecordedOrder(OrdersPass& p, size_t index, QString& numbers, PostingTransaction& transaction)
 {
     PlannedOrder& o = p.orders[index];
     DecodeRowsPayload(o.rows, CurrentDocumentRows);
@@ -265,14 +280,12 @@ bool saveRecordedOrder(DocumentPostingRecord& record, OrdersPass& p, size_t inde
                                               if (o.mark.isEmpty())
                                                   o.mark = NewDocumentMark();
                                               CurrentDocumentKey.Filler = o.mark;
-                                              writeOrdersRecord(record, p);
+                                              noteDocumentFiles(transaction);
                                           },
                                           &saved);
     FreeDetailRows();
-    if (done) {
+    if (done)
         o.savedNumber = saved;
-        writeOrdersRecord(record, p);
-    }
     return done;
 }
 
@@ -282,13 +295,19 @@ bool saveRecordedOrder(DocumentPostingRecord& record, OrdersPass& p, size_t inde
 // under the planned number.
 int savedOrderNumber(const OrdersPass& p, const PlannedOrder& o)
 {
-    if (o.plannedNumber <= 0)
-        return 0;
     CurrentDocumentKind = 7;
     CurrentDocumentYear = p.year;
+    if (!o.mark.isEmpty()) {
+        // Marked before its save: its series is the run's, or the only one.
+        SetCurrentSeriesIndex(o.series >= 0 ? o.series : p.book);
+        if (const int found = FindDocumentByMark(o.mark, std::max(o.plannedNumber, 1)); found > 0 || o.series >= 0)
+            return found;
+        SetCurrentSeriesIndex(0);
+        return FindDocumentByMark(o.mark, 1);
+    }
+    if (o.plannedNumber <= 0)
+        return 0;
     SetCurrentSeriesIndex(o.series >= 0 ? o.series : p.book);
-    if (!o.mark.isEmpty())
-        return FindDocumentByMark(o.mark, o.plannedNumber);
     const ELEM* element = SuppliersArchive ? FindElementByCodeText(SuppliersArchive.get(), o.supplier) : nullptr;
     if (!element)
         return 0;
@@ -314,23 +333,24 @@ int savedOrderNumber(const OrdersPass& p, const PlannedOrder& o)
     return found ? o.plannedNumber : 0;
 }
 
-// Writes the lists not yet written, keeping the record current; the lists written now are counted
+// Writes the lists not yet written, each whole over its file, kill-safe: the transaction flushes them
+// before the record goes, and writing one again changes nothing. The lists written now are counted
 // and named.
-bool writeRecordedLists(DocumentPostingRecord& record, OrdersPass& p, int& count, QString& listed)
+bool writeRecordedLists(OrdersPass& p, int& count, QString& listed, PostingTransaction& transaction)
 {
     bool whole = true;
     for (PlannedList& l : p.lists) {
         if (l.written)
             continue;
         DecodeRowsPayload(l.rows, CurrentDocumentRows);
-        const bool written = SaveRowsToFile(l.path, false);
+        const bool written = SaveRowsToFile(l.path, false, Durability::KillSafe);
         FreeDetailRows();
         if (!written) {
             whole = false;
             continue;
         }
+        transaction.Replaced(l.path);
         l.written = true;
-        writeOrdersRecord(record, p);
         if (++count <= kMaxListedNames) {
             QString base = QFileInfo(l.path).completeBaseName();
             const QString prefix = CapitaliseWords(QStringLiteral("Merce da ordinare"));
@@ -344,13 +364,20 @@ bool writeRecordedLists(DocumentPostingRecord& record, OrdersPass& p, int& count
     return whole;
 }
 
-void markSources(const OrdersPass& p)
+// The sources' marks, saved kill-safe: the transaction flushes them before the record goes.
+void markSources(const OrdersPass& p, PostingTransaction& transaction)
 {
     DocumentRefList refs;
     for (auto it = p.marks.rbegin(); it != p.marks.rend(); ++it)
         refs.push_front(*it);
     CurrentDocumentKind = p.sourceKind;
     MarkSummarisedDocuments(refs);
+    for (const RecDocumentRef& ref : p.marks) {
+        CurrentDocumentKind = p.sourceKind;
+        CurrentDocumentYear = ref.Year;
+        SetCurrentSeriesIndex(ref.SeriesIndex);
+        noteDocumentFiles(transaction);
+    }
 }
 
 }  // namespace
@@ -766,11 +793,12 @@ int CompleteInterruptedGoodsToOrder()
     int result = 0;
     QString numbers;
     bool whole = true;
+    PostingTransaction transaction;
     if (anySaved) {
         // The run had begun: the orders it did not save are saved now, then the sources marked.
         for (size_t i = 0; i < pass.orders.size(); ++i) {
             PlannedOrder& o = pass.orders[i];
-            if (o.savedNumber == 0 && !saveRecordedOrder(record, pass, i, numbers))
+            if (o.savedNumber == 0 && !saveRecordedOrder(pass, i, numbers, transaction))
                 whole = false;
             CurrentDocumentKind = kind;
         }
@@ -780,23 +808,26 @@ int CompleteInterruptedGoodsToOrder()
                 numbers += (numbers.isEmpty() ? QString() : QStringLiteral(" - ")) + QString::number(o.savedNumber);
         if (whole) {
             record.done |= kOrdersSaved;
-            writeOrdersRecord(record, pass);
-            markSources(pass);
+            markSources(pass, transaction);
         }
         result = 1;
     }
-    // The lists are written whole over their files: those a kill left unwritten are written now,
-    // then the sources marked.
+    // The lists are written whole over their files: those a kill or a power cut may have left out
+    // are written now, then the sources marked.
     int lists = 0;
     QString listed;
     if (!pass.lists.empty()) {
-        whole = writeRecordedLists(record, pass, lists, listed) && whole;
+        whole = writeRecordedLists(pass, lists, listed, transaction) && whole;
         if (whole) {
             record.done |= kListsWritten;
-            writeOrdersRecord(record, pass);
-            markSources(pass);
+            markSources(pass, transaction);
         }
         result = 1;
+    }
+    // Everything written reaches the disk before the record goes.
+    if (whole) {
+        transaction.RemoveAfterFlush(path);
+        whole = transaction.Finish();
     }
     FreeDetailRows();
     CurrentDocumentKind = kind;
@@ -811,7 +842,6 @@ int CompleteInterruptedGoodsToOrder()
                                        "non è stata completata. Riprovare"));
         return -1;
     }
-    DeleteFileIfExists(path);
     const QString sources = pass.marks.empty() ? QString() : QStringLiteral("; documenti di origine evasi");
     if (anySaved)
         ReportPostingCompleted(QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, è stata "
@@ -936,20 +966,29 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
         if (c.MarkDocuments)
             for (const RecDocumentRef& ref : refs)
                 pass.marks.push_back(ref);
+        // Each order carries its mark into its save: the next opening finds it by that.
+        for (PlannedOrder& o : pass.orders)
+            o.mark = NewDocumentMark();
         DocumentPostingRecord record;
         record.intended = kOrdersSaved | (c.MarkDocuments ? kSourcesMarked : 0);
-        writeOrdersRecord(record, pass);
+        PostingTransaction transaction;
+        if (!writeOrdersRecord(record, pass, transaction)) {
+            DeleteFileIfExists(GoodsToOrderRecordPath());
+            ShowError(QStringLiteral("Il file ") + GoodsToOrderRecordPath()
+                      + QStringLiteral(" non è stato scritto: ordini a fornitore non creati"));
+            return 0;
+        }
         for (size_t i = 0; i < pass.orders.size(); ++i) {
-            if (saveRecordedOrder(record, pass, i, numbers))
+            if (saveRecordedOrder(pass, i, numbers, transaction))
                 ++count;
             CurrentDocumentKind = kind;
         }
         record.done |= kOrdersSaved;
-        writeOrdersRecord(record, pass);
         if (c.MarkDocuments)
-            markSources(pass);
+            markSources(pass, transaction);
         CurrentDocumentKind = kind;
-        DeleteFileIfExists(GoodsToOrderRecordPath());
+        transaction.RemoveAfterFlush(GoodsToOrderRecordPath());
+        transaction.Finish();
     } else if (!pass.lists.empty() || c.MarkDocuments) {
         // The lists and the sources' marks under the record: a kill is completed by the next run,
         // each list written whole once and each source marked.
@@ -958,15 +997,20 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
                 pass.marks.push_back(ref);
         DocumentPostingRecord record;
         record.intended = kListsWritten | (c.MarkDocuments ? kSourcesMarked : 0);
-        const bool recorded = writeOrdersRecord(record, pass);
-        writeRecordedLists(record, pass, count, listed);
+        PostingTransaction transaction;
+        if (!writeOrdersRecord(record, pass, transaction)) {
+            DeleteFileIfExists(GoodsToOrderRecordPath());
+            ShowError(QStringLiteral("Il file ") + GoodsToOrderRecordPath()
+                      + QStringLiteral(" non è stato scritto: liste della \"Merce da Ordinare\" non create"));
+            return 0;
+        }
+        writeRecordedLists(pass, count, listed, transaction);
         record.done |= kListsWritten;
-        if (recorded)
-            writeOrdersRecord(record, pass);
         if (c.MarkDocuments)
-            markSources(pass);
+            markSources(pass, transaction);
         CurrentDocumentKind = kind;
-        DeleteFileIfExists(GoodsToOrderRecordPath());
+        transaction.RemoveAfterFlush(GoodsToOrderRecordPath());
+        transaction.Finish();
     }
     if (count == 0) {
         ShowInfo(QStringLiteral("Non vi sono articoli da ordinare"));

@@ -1,6 +1,7 @@
 #include "docflow/transfer_targets.h"
 
 #include "archive/archive_model.h"
+#include "archive/record_file.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
 #include "archive/role_accessors.h"
@@ -10,6 +11,7 @@
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
@@ -121,9 +123,17 @@ bool decodePass(const QByteArray& bytes, TransferPass& p)
     return in.status() == QDataStream::Ok;
 }
 
+// The files a save of the current set writes, flushed with the transaction, and their folder (a
+// save may make the mirror's files).
+void noteDocumentFiles(PostingTransaction& transaction)
+{
+    for (const QString& path : CurrentDocumentSetFiles())
+        transaction.Replaced(path);
+}
+
 // Marks the sources as transferred to the number: doing it again changes nothing. False when a
-// source could not be saved.
-bool markSources(const TransferPass& p, int targetNumber)
+// source could not be saved. Their saves are flushed with the transaction.
+bool markSources(const TransferPass& p, int targetNumber, PostingTransaction& transaction)
 {
     bool whole = true;
     for (const SourceMark& m : p.marks) {
@@ -146,27 +156,39 @@ bool markSources(const TransferPass& p, int targetNumber)
         h.TipoIncasso = m.targetBook;
         if (m.setPayment)
             h.COPASC9 = m.payment;
+        noteDocumentFiles(transaction);
         whole = SaveDocumentHeaderAndKey() && whole;
     }
     return whole;
 }
 
-bool writePassRecord(DocumentPostingRecord& record, const TransferPass& p)
+// The record's state, saved whole and flushed with what the transaction wrote so far: what it
+// protects may be written after it.
+bool writePassRecord(DocumentPostingRecord& record, const TransferPass& p, PostingTransaction& transaction)
 {
     record.payload = encodePass(p);
-    return WriteDocumentPostingRecord(TransferRecordPath(), record);
+    const bool written = transaction.WriteRecord(TransferRecordPath(), EncodeDocumentPostingRecord(record));
+    TakeIOResult();
+    return written;
 }
 
 // What follows the target's save, each step once: the committed quantities the pass moves, then the
-// sources' marks toward the number the target took. False when a step could not be made whole.
-bool finishPass(DocumentPostingRecord& record, TransferPass& p, int target)
+// sources' marks toward the number the target took, all saved kill-safe within the transaction,
+// which flushes them together before the record goes. The first run (`rerun` false) planned the
+// committed texts into the record before it reached the disk; a field changed since by another
+// station is planned again, the record saved before it is written. False when a step could not be
+// made whole.
+bool finishPass(DocumentPostingRecord& record, TransferPass& p, int target, PostingTransaction& transaction,
+                bool rerun)
 {
     if ((record.intended & ~record.done & kTransferCommitted) != 0) {
         QStringList unsure;
-        if (!ApplyCommittedQuantities(p.committedRole, p.committed, [&] { return writePassRecord(record, p); }, unsure))
+        if (!ApplyCommittedQuantities(p.committedRole, p.committed,
+                                      [&] { return writePassRecord(record, p, transaction); }, unsure, !rerun))
             return false;
+        if (ArticlesArchive)
+            transaction.Wrote(ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7));
         record.done |= kTransferCommitted;
-        writePassRecord(record, p);
         if (!unsure.isEmpty())
             ShowWarning(QStringLiteral("La quantità ")
                         + (p.committedRole == 49 ? QStringLiteral("in arrivo") : QStringLiteral("impegnata"))
@@ -174,7 +196,7 @@ bool finishPass(DocumentPostingRecord& record, TransferPass& p, int target)
                         + QStringLiteral(" è stata cambiata da un'altra postazione durante il trasferimento "
                                          "interrotto: ricalcolarla"));
     }
-    return markSources(p, target);
+    return markSources(p, target, transaction);
 }
 
 // The pass's target as the save left it: the number its record holds once saved; otherwise the
@@ -213,28 +235,51 @@ TransferPass plannedPass(int sourceKind, int number)
 }
 
 // Saves the current document as the pass's target: the record first (when the pass has anything to
-// do after the save), the mark in the key. On return the current number is the one the target took;
-// noteTargetSaved records it.
-bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, bool& recorded)
+// do after the save), with the committed texts planned and the mark, which goes into the key, so
+// that the next opening finds the target wherever the save put it. The record reaches the disk
+// before the target's save, which is durable on its own; what follows it is kill-safe until the
+// transaction's last flush. On return the current number is the one the target took. False when
+// the record could not be saved (nothing is) or the target was not.
+bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, bool& recorded,
+                PostingTransaction& transaction)
 {
     record = DocumentPostingRecord();
     record.intended = kTransferTargetSaved | (pass.marks.empty() ? 0 : kTransferSourcesMarked)
                       | (pass.committed.empty() ? 0 : kTransferCommitted);
     recorded = record.intended != kTransferTargetSaved;
     CurrentDocumentKey.Filler = pass.mark;
-    if (recorded)
-        writePassRecord(record, pass);
+    if (recorded) {
+        // Texts not planned here (the archive busy) are planned when applied, the record saved first.
+        PlanCommittedQuantityTexts(pass.committedRole, pass.committed);
+        if (!writePassRecord(record, pass, transaction)) {
+            DeleteFileIfExists(TransferRecordPath());
+            ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber)
+                      + QStringLiteral(": il file ") + TransferRecordPath()
+                      + QStringLiteral(" non è stato scritto, documento non salvato"));
+            return false;
+        }
+    }
     const bool saved = SaveCurrentDocument(isNew);
-    if (recorded && !saved)
-        DeleteFileIfExists(TransferRecordPath());
+    if (recorded) {
+        noteDocumentFiles(transaction);
+        if (!saved) {
+            transaction.RemoveAfterFlush(TransferRecordPath());
+            transaction.Finish();
+        }
+    }
     return saved;
 }
 
-void noteTargetSaved(DocumentPostingRecord& record, TransferPass& pass, int number)
+// The pass after its target's save: the steps that follow it, then the record removed once they are
+// flushed. False (the record kept for the next opening) when a step could not be made whole.
+bool finishSavedPass(DocumentPostingRecord& record, TransferPass& pass, int number, PostingTransaction& transaction)
 {
     pass.savedNumber = number;
     record.done |= kTransferTargetSaved;
-    writePassRecord(record, pass);
+    if (!finishPass(record, pass, number, transaction, false))
+        return false;
+    transaction.RemoveAfterFlush(TransferRecordPath());
+    return transaction.Finish();
 }
 
 QString destinationKey(const Rec_TestFatt2v& h)
@@ -311,15 +356,16 @@ bool CompleteInterruptedTransfer()
         return true;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
+    // The target's save is durable before anything that follows it is written: a target not found
+    // left nothing to take back, and one found is whole. What follows it is written again where a
+    // kill or a power cut left it out, and flushed before the record goes.
     const int target = savedTarget(record, pass);
+    PostingTransaction transaction;
     bool whole = true;
     if (target > 0) {
-        if ((record.done & kTransferTargetSaved) == 0) {
-            pass.savedNumber = target;
-            record.done |= kTransferTargetSaved;
-            whole = writePassRecord(record, pass);
-        }
-        whole = whole && finishPass(record, pass, target);
+        pass.savedNumber = target;
+        record.done |= kTransferTargetSaved;
+        whole = finishPass(record, pass, target, transaction, true);
     }
     FreeDetailRows();
     CurrentDocumentKind = kind;
@@ -331,7 +377,13 @@ bool CompleteInterruptedTransfer()
                   + QStringLiteral(", rimasto interrotto, non è stato completato. Riprovare"));
         return false;
     }
-    DeleteFileIfExists(path);
+    transaction.RemoveAfterFlush(path);
+    if (!transaction.Finish()) {
+        ShowError(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
+                  + QStringLiteral(", rimasto interrotto, non è stato completato: archivi non scritti su disco. "
+                                   "Riprovare"));
+        return false;
+    }
     if (target > 0)
         ReportPostingCompleted(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
                                + QStringLiteral(", rimasto interrotto, è stato completato"));
@@ -349,15 +401,14 @@ bool SaveTransferTargetRecorded(bool isNew, int committedRole, std::vector<Commi
     pass.committed = std::move(committed);
     DocumentPostingRecord record;
     bool recorded = false;
-    if (!saveTarget(record, pass, isNew, recorded))
+    PostingTransaction transaction;
+    if (!saveTarget(record, pass, isNew, recorded, transaction))
         return false;
     if (!recorded)
         return true;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int number = CurrentDocumentNumber;
-    noteTargetSaved(record, pass, number);
-    if (finishPass(record, pass, number))
-        DeleteFileIfExists(TransferRecordPath());
+    finishSavedPass(record, pass, number, transaction);
     CurrentDocumentKind = kind;
     CurrentDocumentYear = year;
     SetCurrentSeriesIndex(book);
@@ -773,7 +824,8 @@ bool BuildTransferTargets(TransferRun& run)
         pass.committed = std::move(committed);
         DocumentPostingRecord record;
         bool recorded = false;
-        const bool saved = saveTarget(record, pass, isNew, recorded);
+        PostingTransaction transaction;
+        const bool saved = saveTarget(record, pass, isNew, recorded, transaction);
         WarnCustomerWithoutTaxId(f.checkTaxId);
         const int savedNumber = CurrentDocumentNumber;
         if (saved && savedNumber > run.LastGenerated) {
@@ -791,9 +843,7 @@ bool BuildTransferTargets(TransferRun& run)
         // The marks of the sources point to the number the target really took; a target not saved
         // leaves its sources free.
         if (recorded && saved) {
-            noteTargetSaved(record, pass, savedNumber);
-            if (finishPass(record, pass, savedNumber))
-                DeleteFileIfExists(TransferRecordPath());
+            finishSavedPass(record, pass, savedNumber, transaction);
             SetTargetContext(run);
             CurrentDocumentNumber = savedNumber;
         }

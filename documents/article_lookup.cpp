@@ -518,8 +518,35 @@ std::vector<CommittedQuantityChange> PlanCommittedQuantities(int sign)
     return changes;
 }
 
+bool PlanCommittedQuantityTexts(int role, std::vector<CommittedQuantityChange>& changes)
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, role);
+    if (n == 0 || changes.empty())
+        return true;
+    if (!ApriArchivio(archive, false, true))
+        return false;
+    const int formatCode = archive->DatiCampi[size_t(n)].ARRNM;
+    for (CommittedQuantityChange& c : changes) {
+        ELEM* element = c.begun ? nullptr : FindArticleByRecordNumber(c.article);
+        if (!element)
+            continue;
+        REC_254 stored;
+        ReadElementRecord(archive, element, stored);
+        const QString field = GetArchiveFieldText(archive, stored.s, n).trimmed();
+        double value = 0;
+        if (IsZero(c.quantity) || !ParseNumber(field, value, formatCode))
+            continue;
+        c.begun = true;
+        c.before = field;
+        c.after = FormatNumber(formatCode, false, value + c.quantity).trimmed();
+    }
+    CHIUDI_ARC_REC(archive);
+    return true;
+}
+
 bool ApplyCommittedQuantities(int role, std::vector<CommittedQuantityChange>& changes,
-                              const std::function<bool()>& begun, QStringList& unsure)
+                              const std::function<bool()>& begun, QStringList& unsure, bool replan)
 {
     RecArchivio* archive = ArticlesArchive.get();
     const int n = fieldOfRole(archive, role);
@@ -546,6 +573,8 @@ bool ApplyCommittedQuantities(int role, std::vector<CommittedQuantityChange>& ch
         ReadElementRecord(archive, element, stored);
         QString record = stored.s;
         const QString field = GetArchiveFieldText(archive, record, n).trimmed();
+        if (c.begun && replan && field != c.before)
+            c.begun = false;
         if (!c.begun) {
             double value = 0;
             if (IsZero(c.quantity) || !ParseNumber(field, value, formatCode))

@@ -125,8 +125,16 @@ std::vector<CommittedQuantityChange> PlanCommittedQuantities(int sign);
 // where the field still holds its text from before. False when the archive could not be opened or
 // `begun` failed; articles holding neither text (changed meanwhile by another station) are named in
 // `unsure`.
+// `replan`: the changes were begun by this same run (PlanCommittedQuantityTexts) rather than by one
+// cut short, so a field another station changed since is planned again from what it holds now
+// (`begun` runs for it) instead of being named.
 bool ApplyCommittedQuantities(int role, std::vector<CommittedQuantityChange>& changes,
-                              const std::function<bool()>& begun, QStringList& unsure);
+                              const std::function<bool()>& begun, QStringList& unsure, bool replan = false);
+// Begins the changes not begun without writing: each takes the field as it reads now and as it will
+// become, so that the run's record holds the texts before the record first reaches the disk and no
+// later save of it has to wait for the disk before the fields are written. False when the archive
+// could not be opened.
+bool PlanCommittedQuantityTexts(int role, std::vector<CommittedQuantityChange>& changes);
 // Customer orders (field 47) and supplier orders (field 49) only.
 void ChangeCommittedForOrder(int sign);
 void IncrementCommittedForOrder();

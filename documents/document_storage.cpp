@@ -4,6 +4,7 @@
 #include "core/about_box.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/file_recording.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -60,8 +61,8 @@ QString fileOf(const char* extension, bool mirror)
 }
 
 // A key, header, row or history file for update: a few tries in a row, then a missing file is
-// created without a question.
-bool openForUpdate(SharedFile& file, const QString& path, const QString& label)
+// created without a question (`made` set then).
+bool openForUpdate(SharedFile& file, const QString& path, const QString& label, bool* made = nullptr)
 {
     for (int i = 0; i < kOpenTries; ++i) {
         if (file.OpenReadWrite(path)) {
@@ -73,6 +74,8 @@ bool openForUpdate(SharedFile& file, const QString& path, const QString& label)
     const bool created = ConfirmCreateMissingFile(code, path, label + QString::number(CurrentDocumentYear), true)
                          && file.OpenOrCreate(path);
     TakeIOResult();
+    if (created && made)
+        *made = true;
     return created;
 }
 
@@ -260,6 +263,7 @@ void flushToDisk(SharedFile& file)
     // Only the main files: the mirror is the copy for a damaged main file, not for a power cut.
     if (::fdatasync(file.file().handle()) != 0)
         throw IoError(QStringLiteral("Scrittura su disco"), file.path(), IoCodeFromErrno(errno, file.path()));
+    RecordFileFlushed(file.file().path());
 }
 
 // Whether the chain from `first` holds other rows than `encoded` (the new rows as they will be
@@ -522,9 +526,10 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     SharedFile headers;
     SharedFile rows;
     SharedFile keys;
-    if (!openForUpdate(headers, fileOf("TST", mirror), QStringLiteral("Archivio testata doc. anno '"))
-        || !openForUpdate(rows, fileOf("DTT", mirror), QStringLiteral("Archivio dettaglio doc. anno '"))
-        || !openForUpdate(keys, fileOf("KEY", mirror), QStringLiteral("Archivio Key doc. anno '")))
+    bool made = false;
+    if (!openForUpdate(headers, fileOf("TST", mirror), QStringLiteral("Archivio testata doc. anno '"), &made)
+        || !openForUpdate(rows, fileOf("DTT", mirror), QStringLiteral("Archivio dettaglio doc. anno '"), &made)
+        || !openForUpdate(keys, fileOf("KEY", mirror), QStringLiteral("Archivio Key doc. anno '"), &made))
         return false;
     if (!document.made)
         encodeCurrentDocument(number, document);
@@ -630,6 +635,10 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
         flushToDisk(headers);
         if (!encoded.empty())
             flushToDisk(rows);
+        // Files made by this save are in their folder only once the folder is flushed: until then a
+        // power cut may take back the header or the rows and leave the key that points to them.
+        if (made && !FlushFilesToDisk({}, {FolderOfPath(keys.file().path())}))
+            throw IoError(QStringLiteral("Scrittura su disco"), keys.path(), IoCodeFromErrno(EIO, keys.path()));
     }
     writeAt(keys.file(), std::min<qint64>(number, keyRecords) * DocumentKeyRecordSize, keyBytes);
     if (!mirror)
@@ -1170,6 +1179,16 @@ bool SaveDocumentHeaderAndKey()
     return saved;
 }
 
+QStringList CurrentDocumentSetFiles()
+{
+    QStringList files;
+    for (const bool mirror : {false, true})
+        for (const char* extension : {"KEY", "TST", "DTT", "NID", "DAT"})
+            files.append(fileOf(extension, mirror));
+    files.append(fileOf("DSV", false));
+    return files;
+}
+
 void FreeDeletedDocumentRecords(BinaryFile& keys, BinaryFile& headers, BinaryFile& rows,
                                 const std::vector<FreedDocumentRecords>& copies)
 {
@@ -1241,7 +1260,7 @@ bool LoadRowsFromFile(const QString& path)
     return true;
 }
 
-bool SaveRowsToFile(const QString& path, bool append)
+bool SaveRowsToFile(const QString& path, bool append, Durability durability)
 {
     const ARTC* head = CurrentDocumentRows.head();
     const bool worth = head && (head->Pasucc || !IsBlank(head->REC.DSCR));
@@ -1270,7 +1289,7 @@ bool SaveRowsToFile(const QString& path, bool append)
         record.REC_F = row->REC;
         bytes += EncodeDetailFileRecord(record);
     }
-    const bool written = ReplaceFileContents(path, bytes);
+    const bool written = ReplaceFileContents(path, bytes, durability);
     TakeIOResult();
     return written;
 }

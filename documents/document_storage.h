@@ -5,7 +5,10 @@
 // the main file; the recovery of the main files from the mirrors; the rows files that copy rows
 // between documents.
 
+#include "core/file_io.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +42,9 @@ bool AppendDetailHistory();
 // A failure shows "Nel salvataggio del documento N." with the number.
 bool SaveCurrentDocument(bool isNew);
 bool SaveDocumentHeaderAndKey();
+// The files of the current kind, year and series that a save writes in place (key, header, rows,
+// counts and history, main and mirror): what a posting transaction flushes after its saves.
+QStringList CurrentDocumentSetFiles();
 
 // The records of deleted documents of one set, already marked 'A' and no longer pointed to by their
 // keys, go on the set's free lists: the next saves use their space. Only rows of the document itself.
@@ -61,6 +67,6 @@ QString GetRowsClipboardFileName();
 // Appends the file's rows to the current rows; false when the file did not open.
 bool LoadRowsFromFile(const QString& path);
 // Writes the current rows (more than one row, or one with a description); true when written.
-bool SaveRowsToFile(const QString& path, bool append);
+bool SaveRowsToFile(const QString& path, bool append, Durability durability = Durability::Durable);
 
 }  // namespace zel

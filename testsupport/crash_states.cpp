@@ -133,6 +133,42 @@ bool inside(const QString& folder, const QString& path)
     return path.startsWith(folder);
 }
 
+// A whole-file save that flushes its new content before renaming it into place writes, line by
+// line, a file no one reads under its temporary name: every state a kill between those writes
+// leaves differs only in that file, and once it is flushed none of them can be lost. Such runs of
+// writes, each where the last ended, are one write here, so that the states are those of the files the program reads.
+std::vector<FileOperation> coalesceDurableReplacements(std::vector<FileOperation> ops)
+{
+    const std::size_t n = ops.size();
+    // The temporary files flushed before their rename.
+    std::set<QString> durable;
+    {
+        std::set<QString> flushed;
+        for (const FileOperation& op : ops) {
+            if (op.kind == FileOperation::FlushFile)
+                flushed.insert(op.path);
+            else if (op.kind == FileOperation::Rename && flushed.count(op.path) != 0)
+                durable.insert(op.path);
+            else if (op.kind == FileOperation::Create)
+                flushed.erase(op.path);
+        }
+    }
+    std::vector<FileOperation> merged;
+    merged.reserve(n);
+    for (FileOperation& op : ops) {
+        if (op.kind == FileOperation::Write && !merged.empty() && durable.count(op.path) != 0) {
+            FileOperation& last = merged.back();
+            const bool follows = op.offset < 0 ? last.offset < 0 : op.offset == last.offset + last.bytes.size();
+            if (last.kind == FileOperation::Write && last.path == op.path && follows) {
+                last.bytes += op.bytes;
+                continue;
+            }
+        }
+        merged.push_back(std::move(op));
+    }
+    return merged;
+}
+
 }  // namespace
 
 CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
@@ -150,6 +186,7 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
         if (!op.target.isEmpty())
             op.target = QDir::cleanPath(op.target);
     }
+    ops = coalesceDurableReplacements(std::move(ops));
     Simulated start;
     for (const auto& [name, bytes] : before) {
         const int id = start.next++;

@@ -21,7 +21,9 @@
 #include "documents/document_files.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "core/posting_transaction.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <map>
 
 namespace zel::goods_to_order_kill_test {
@@ -92,18 +95,10 @@ bool readDocument(int kind, int number)
     return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
 }
 
-// The user opens the goods to order (which completes a run a kill cut short) and makes the supplier
-// orders (with "lists", the lists split by supplier) of the customer orders not yet marked.
-int OrdersRun(const QStringList& arguments)
+// The supplier orders (with lists, the lists split by supplier) of the customer orders not yet
+// marked, the customer orders marked.
+void MakeGoodsToOrder(bool lists)
 {
-    const bool lists = arguments.value(1) == QStringLiteral("lists");
-    ResetRegisteredState();
-    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
-    host.SetDefaultAnswer(kAnswerNo);
-    UseOrdersFolder(arguments.value(0));
-    test::ChildReport(QStringLiteral("started"));
-    if (CompleteInterruptedGoodsToOrder() < 0)
-        return 3;
     CurrentDocumentKind = 3;
     DocumentRefFilter filter;
     filter.FirstYear = filter.LastYear = 2024;
@@ -126,9 +121,24 @@ int OrdersRun(const QStringList& arguments)
     c.MarkDocuments = true;
     c.OrderDate = QDate(2024, 6, 15);
     CurrentDocumentKind = 3;
+    CreateGoodsToOrder(s, c, refs);
+}
+
+// The user opens the goods to order (which completes a run a kill cut short) and makes the supplier
+// orders (with "lists", the lists split by supplier) of the customer orders not yet marked.
+int OrdersRun(const QStringList& arguments)
+{
+    const bool lists = arguments.value(1) == QStringLiteral("lists");
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    UseOrdersFolder(arguments.value(0));
+    test::ChildReport(QStringLiteral("started"));
+    if (CompleteInterruptedGoodsToOrder() < 0)
+        return 3;
     test::ChildReport(QStringLiteral("posting"));
     const auto start = std::chrono::steady_clock::now();
-    CreateGoodsToOrder(s, c, refs);
+    MakeGoodsToOrder(lists);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
     FreeOrdersArchives();
@@ -288,6 +298,102 @@ TEST_F(GoodsToOrderKillTest, OrdersKilledLeaveOneOrderPerSupplierAndEachSourceMa
     });
     RecordProperty("killed_inside_the_orders", killedInside);
     RecordProperty("completed_at_the_next_run", completed);
+}
+
+// Every state a kill or a power cut may leave while the goods to order make their supplier orders:
+// the file operations of the run recorded through the program's own file layer, then for every
+// prefix of them, and every loss of what was not flushed yet within it, the data folder as the disk
+// would hold it, opened and the run completed as the next run completes it. Each state checked
+// holds the run whole (one order per supplier with the whole quantity of its article, each customer
+// order marked) or not begun (no order, no source marked), and no record.
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state.
+class GoodsToOrderCrashStatesTest : public GoodsToOrderKillTest {
+protected:
+    void SetUp() override
+    {
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (QDir(QStringLiteral("/dev/shm")).exists())
+            qputenv("TMPDIR", "/dev/shm");
+        GoodsToOrderKillTest::SetUp();
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+    }
+
+    // "whole", "none", or what the folder holds otherwise.
+    static QString ordersState()
+    {
+        std::map<int, int> ordersOf;
+        std::map<int, double> quantityOf;
+        for (int n = 1; n <= kLastOrder; ++n) {
+            if (!readDocument(7, n))
+                continue;
+            const int supplier = CurrentDocumentHeader.REC.NOMECLIFATT;
+            ++ordersOf[supplier];
+            QString error;
+            ReadDocumentDetail(true, true, true, false, error);
+            for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+                quantityOf[supplier] += r->REC.QTA1;
+            FreeDetailRows();
+        }
+        int marked = 0;
+        for (int n = 1; n <= kSources; ++n)
+            marked += readDocument(3, n) && CurrentDocumentHeader.REC.TrasfIncass ? 1 : 0;
+        FreeDetailRows();
+        std::map<int, double> wanted;
+        for (int n = 1; n <= kSources; ++n)
+            wanted[supplierOf(n)] += n;
+        const bool oneEach = std::all_of(ordersOf.begin(), ordersOf.end(), [](const auto& o) { return o.second == 1; });
+        if (QFile::exists(GoodsToOrderRecordPath()))
+            return QStringLiteral("the record is left");
+        if (ordersOf.empty() && marked == 0)
+            return QStringLiteral("none");
+        if (oneEach && quantityOf == wanted && marked == kSources)
+            return QStringLiteral("whole");
+        return QStringLiteral("%1 suppliers with orders, %2 orders of the first, %3 sources marked")
+            .arg(ordersOf.size())
+            .arg(ordersOf.empty() ? 0 : ordersOf.begin()->second)
+            .arg(marked);
+    }
+};
+
+TEST_F(GoodsToOrderCrashStatesTest, SupplierOrdersAreMadeOnceWholeOrNotInEveryStateAKillOrPowerCutLeaves)
+{
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    const long long flushesBefore = PostingTransaction::flushCount();
+    test::FileOperationLog log;
+    MakeGoodsToOrder(false);
+    log.Stop();
+    const long long flushes = PostingTransaction::flushCount() - flushesBefore;
+    ASSERT_EQ(ordersState(), QStringLiteral("whole"));
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+    test::PrintCrashStates("goods to order", crash, checked.size(), seed);
+    EXPECT_GT(crash.states.size(), 10U);
+    int failures = 0, whole = 0, none = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::size_t s = checked[k];
+        SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[s]);
+        EXPECT_GE(CompleteInterruptedGoodsToOrder(), 0);
+        const QString found = ordersState();
+        if (found == QStringLiteral("whole")) {
+            ++whole;
+        } else if (found == QStringLiteral("none")) {
+            ++none;
+        } else {
+            ++failures;
+            ADD_FAILURE() << found.toStdString();
+        }
+    }
+    std::cout << "goods to order: " << whole << " states whole, " << none << " not begun; " << flushes
+              << " flushes of its posting transaction for " << kSupplierCount << " orders" << std::endl;
+    // One for the record, one at the end, whatever the number of orders.
+    EXPECT_LE(flushes, 2);
 }
 
 }  // namespace

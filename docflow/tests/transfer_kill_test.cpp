@@ -21,7 +21,9 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "core/posting_transaction.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 #include "docflow/tests/transfer_fixture.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <map>
 
 namespace zel::transfer_kill_test {
@@ -108,21 +111,10 @@ bool readDocument(int kind, int number)
     return test::ReadTransferDocument(kind, number);
 }
 
-// The user opens the transfer (which completes a pass a kill cut short) and makes invoices, from
-// the first number after those in use, of the notes (or, with "orders", the customer orders) still
-// free.
-int TransferRun(const QStringList& arguments)
+// The options of a transfer, from the first invoice number after those in use, of the notes (or, with
+// orders, the customer orders) numbered from..to still free, grouped by party.
+TransferRunOptions FreeSourcesTransfer(bool orders, int from = 1, int to = 99999999)
 {
-    ResetRegisteredState();
-    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
-    host.SetDefaultAnswer(kAnswerNo);
-    UseTransferFolder(arguments.value(0));
-    const bool orders = arguments.value(1) == QStringLiteral("orders");
-    if (orders)
-        UseArticles();
-    test::ChildReport(QStringLiteral("started"));
-    if (!CompleteInterruptedTransfer())
-        return 3;
     int first = 1;
     for (int n = 1; n <= kLastInvoice; ++n)
         if (readDocument(1, n))
@@ -138,6 +130,26 @@ int TransferRun(const QStringList& arguments)
     o.OverrideReferencesMode = 1;
     o.OverrideExtraDataMode = 1;
     o.Title = QStringLiteral("Trasferimento");
+    o.FromNumber = from;
+    o.ToNumber = to;
+    return o;
+}
+
+// The user opens the transfer (which completes a pass a kill cut short) and makes invoices of the
+// notes (or, with "orders", the customer orders) still free.
+int TransferRun(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    UseTransferFolder(arguments.value(0));
+    const bool orders = arguments.value(1) == QStringLiteral("orders");
+    if (orders)
+        UseArticles();
+    test::ChildReport(QStringLiteral("started"));
+    if (!CompleteInterruptedTransfer())
+        return 3;
+    const TransferRunOptions o = FreeSourcesTransfer(orders);
     test::ChildReport(QStringLiteral("posting"));
     const auto start = std::chrono::steady_clock::now();
     TransferDocuments(o, false);
@@ -274,6 +286,135 @@ TEST_F(TransferFromOrdersKillTest, OrdersTransferKilledMoveTheCommittedQuantitie
         EXPECT_FALSE(QFile::exists(TransferRecordPath()));
     });
     RecordProperty("killed_inside_the_transfer", killedInside);
+}
+
+// Every state a kill or a power cut may leave while two delivery notes (or two customer orders) go
+// into one invoice: the file operations of the pass recorded through the program's own file layer,
+// then for every prefix of them, and every loss of what was not flushed yet within it, the data
+// folder as the disk would hold it, opened and the pass completed as the next opening completes it.
+// Each state checked holds the pass exactly once, whole, or not at all: a source is marked iff an
+// invoice holds its row, toward that invoice; both sources go together; an order's committed
+// quantity is taken off once iff the order is marked; the record is gone.
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state.
+class TransferCrashStatesTest : public TransferKillTest {
+protected:
+    static constexpr int kPassSources = 2;
+
+    void SetUp() override
+    {
+        // The states are written many times: in memory when the machine has a memory folder.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (QDir(QStringLiteral("/dev/shm")).exists())
+            qputenv("TMPDIR", "/dev/shm");
+        TransferKillTest::SetUp();
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+    }
+
+    // "<n> transferred" (the sources of the pass marked), or what is wrong.
+    QString transferredOnce() const
+    {
+        const bool orders = sourceKind() == 3;
+        const std::map<QString, int> invoiceOfCode = test::InvoiceOfEachCode(kLastInvoice);
+        int marked = 0;
+        QString wrong;
+        for (int n = 1; n <= kNotes && wrong.isEmpty(); ++n) {
+            if (!readDocument(sourceKind(), n)) {
+                wrong = QStringLiteral("source %1 missing").arg(n);
+                break;
+            }
+            const bool isMarked = sourceKind() == 2 ? CurrentDocumentHeader.REC.TrasfIncass
+                                                    : CurrentDocumentHeader.REC.ScaricatoMag != 0;
+            const int toward = CurrentDocumentHeader.REC.ImpIncasso;
+            const auto found = invoiceOfCode.find(codeOf(n));
+            const int invoice = found == invoiceOfCode.end() ? 0 : found->second;
+            if (isMarked != (invoice > 0) || (isMarked && toward != invoice))
+                wrong = QStringLiteral("source %1 marked %2 toward %3, its row in invoice %4")
+                            .arg(n)
+                            .arg(isMarked)
+                            .arg(toward)
+                            .arg(invoice);
+            else if (orders && committedOnDisk(n) != kCommittedBefore - (isMarked ? 1 : 0))
+                wrong = QStringLiteral("source %1 marked %2, committed %3").arg(n).arg(isMarked).arg(committedOnDisk(n));
+            marked += isMarked ? 1 : 0;
+        }
+        FreeDetailRows();
+        if (wrong.isEmpty() && QFile::exists(TransferRecordPath()))
+            wrong = QStringLiteral("the record is left");
+        return wrong.isEmpty() ? QStringLiteral("%1 transferred").arg(marked) : wrong;
+    }
+
+    void CheckEveryState(const char* name)
+    {
+        const bool orders = sourceKind() == 3;
+        const QString data = path("Dati");
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        const long long flushesBefore = PostingTransaction::flushCount();
+        test::FileOperationLog log;
+        TransferDocuments(FreeSourcesTransfer(orders, 1, kPassSources), false);
+        log.Stop();
+        const long long flushes = PostingTransaction::flushCount() - flushesBefore;
+        const test::FolderFiles after = test::ReadFolderFiles(data);
+        const QString whole = QStringLiteral("%1 transferred").arg(kPassSources);
+        ASSERT_EQ(transferredOnce(), whole);
+
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+        test::PrintCrashStates(name, crash, checked.size(), seed);
+        EXPECT_GT(crash.states.size(), 10U);
+        int failures = 0, completed = 0, none = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t s = checked[k];
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(data, crash.states[s]);
+            if (orders)
+                UseArticles();
+            EXPECT_TRUE(CompleteInterruptedTransfer());
+            const QString found = transferredOnce();
+            if (found == whole) {
+                ++completed;
+            } else if (found == QStringLiteral("0 transferred")) {
+                ++none;
+            } else {
+                ++failures;
+                ADD_FAILURE() << found.toStdString();
+                // The files the state holds otherwise than the whole pass left them.
+                for (const auto& [file, bytes] : crash.states[s])
+                    if (after.count(file) == 0 || after.at(file) != bytes)
+                        std::cout << "  " << file.toStdString() << " " << bytes.size() << std::endl;
+                for (const auto& [file, bytes] : after)
+                    if (crash.states[s].count(file) == 0)
+                        std::cout << "  missing " << file.toStdString() << std::endl;
+            }
+        }
+        std::cout << name << ": " << completed << " states whole, " << none << " not begun; " << flushes
+                  << " flushes of its posting transaction" << std::endl;
+        // One for the record, one at the end; the invoice's own save orders its writes itself.
+        EXPECT_LE(flushes, 2);
+    }
+};
+
+class TransferFromOrdersCrashStatesTest : public TransferCrashStatesTest {
+protected:
+    int sourceKind() const override { return 3; }
+    void SetUp() override
+    {
+        TransferCrashStatesTest::SetUp();
+        UseArticles();
+    }
+};
+
+TEST_F(TransferCrashStatesTest, DeliveryNotesIntoADeferredInvoiceAreTransferredOnceWholeOrNotInEveryState)
+{
+    CheckEveryState("transfer of delivery notes");
+}
+
+TEST_F(TransferFromOrdersCrashStatesTest, OrdersIntoAnInvoiceMoveTheirCommittedQuantitiesOnceInEveryState)
+{
+    CheckEveryState("transfer of customer orders");
 }
 
 }  // namespace
