@@ -1,7 +1,8 @@
 #pragma once
 
 // Category tables for a test: the file "CatAnalV.dat" written with the kinds' captions and entry
-// names, then loaded by the program's own reader.
+// names, then loaded by the program's own reader; the archive engine's lists read them through the
+// category routines installed as the program installs them.
 
 #include "core/program_folders.h"
 #include "masterdata/category_tables.h"
@@ -37,6 +38,7 @@ inline bool LoadTestCategories(const QStringList& captions, const std::map<int, 
     if (file.write(bytes) != bytes.size())
         return false;
     file.close();
+    InstallCategoryHooks();
     LoadCategoryTables(false);
     return true;
 }

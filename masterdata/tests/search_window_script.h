@@ -4,11 +4,13 @@
 // form, and the elements the user marks and confirms (none: the window is cancelled).
 
 #include "archive/archive_model.h"
+#include "archive/field_values.h"
 #include "masterdata/search_engine.h"
 #include "masterdata/search_window.h"
 #include "testsupport/modal_script.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QString>
 
@@ -24,6 +26,7 @@ struct SearchWindowSeen {
     bool singleSelection = false;
     bool allowAll = false;
     bool newOffered = false;
+    QString presetText;  // the first condition's value as the window opened
 };
 
 using ElementChoice = std::function<bool(const ELEM&)>;
@@ -45,6 +48,7 @@ inline void PlaySearchWindow(TFormRicer& form, SearchWindowSeen& seen, const Ele
     seen.singleSelection = e.singleSelection;
     seen.allowAll = e.allowAll;
     seen.newOffered = !form.ButtonNew->isHidden();
+    seen.presetText = form.ValueBox[0]->currentText();
     form.ButtonShowAllClick();
     std::vector<int> rows;
     for (int row = 1; row <= int(e.rowElements.size()); ++row) {
@@ -65,6 +69,12 @@ inline void PlaySearchWindow(TFormRicer& form, SearchWindowSeen& seen, const Ele
         form.ButtonConfirmClick();
     else
         form.ButtonCancelClick();
+}
+
+// The elements whose field n holds the text (blanks around it left out).
+inline ElementChoice ElementsWithField(const RecArchivio& archive, int n, const QString& text)
+{
+    return [&archive, n, text](const ELEM& e) { return GetElementFieldText(&archive, &e, n).trimmed() == text; };
 }
 
 // The next modal form must be the search window.
