@@ -25,6 +25,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -258,7 +259,7 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
         request.LastRow = std::max(1, LastUsedRow() - 1);
         request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
         request.NumericMode = request.PreselectedColumn >= kShareColumn ? 1 : 0;
-        MasterDataServices().SortStringGridDialog(StringGrid1, request);
+        SortStringGridDialog(StringGrid1, request);
     });
     connect(ButtonInserisci, &QPushButton::clicked, this, [this] {
         const int row = StringGrid1->currentRow();

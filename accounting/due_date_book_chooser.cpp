@@ -5,7 +5,6 @@
 #include "accounting/held_named_lock.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/table_window.h"
 #include "core/dates.h"
@@ -18,6 +17,7 @@
 #include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
+#include "masterdata/archive_search.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -187,8 +187,8 @@ DueDateSelection DueDateFilterFields::Selection() const
 void DueDateFilterFields::ButtonClienteClick()
 {
     QString result;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
-                                               result);
+    PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
+                          result);
     EditFrase->setText(result);
     CheckFrase->setChecked(IsNotBlank(result));
 }
@@ -196,8 +196,8 @@ void DueDateFilterFields::ButtonClienteClick()
 void DueDateFilterFields::ButtonFornitoreClick()
 {
     QString result;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
-                                               result);
+    PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
+                          result);
     EditFrase->setText(result);
     CheckFrase->setChecked(IsNotBlank(result));
 }

@@ -4,7 +4,6 @@
 #include "accounting/editor_parts.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/remembered_grid_cell.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -26,6 +25,7 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -570,7 +570,7 @@ void TFormScaden::ButtonOrdinaClick()
     const int last = LastDescriptionRow(StringGrid1);
     if (last < 1)
         return;
-    MasterDataServices().SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, last));
+    SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, last));
     cell_->Remember();
     ShowTotals();
 }

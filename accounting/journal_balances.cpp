@@ -22,6 +22,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -543,7 +544,7 @@ void TFormpSalTot::ButtonOrdinaClick()
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
     const int column = request.PreselectedColumn;
     request.NumericMode = column == kNumberColumn || (column >= kIncomeColumn && column <= kBalanceColumn) ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormpSalTot::ButtonStampaClick()

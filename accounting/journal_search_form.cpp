@@ -29,6 +29,7 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "core/window_colours.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1055,7 +1056,7 @@ void TFormpRicerc::OrdinaClick()
     request.FirstRow = 1;
     request.LastRow = LastDataRow();
     request.PreselectedColumn = column;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     Label2->hide();
 }
 

@@ -34,6 +34,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -425,7 +426,7 @@ void TFormpScheda::ButtonOrdinaClick()
     cell_->Commit();
     GridSortRequest request = EditorSortRequest(this, StringGrid1, last);
     request.NumericMode = request.PreselectedColumn > kSheetAnnotationColumn ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
     cell_->Remember();
     StringGrid1->viewport()->update();
 }

@@ -14,6 +14,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -467,7 +468,7 @@ void TFormTabPnota::Button_OrdinaClick()
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
     request.DateMode = request.PreselectedColumn == kDateColumn ? 1 : 0;
     request.NumericMode = 0;
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTabPnota::CheckBox1Click()

@@ -18,6 +18,7 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -511,14 +512,12 @@ void TFormTabInP::BitBtn6Click()
 
 void TFormTabInP::Button_OrdinaClick()
 {
-    if (!MasterDataServices().SortStringGridDialog)
-        return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
     request.FirstRow = 1;
     request.LastRow = std::max(1, LastUsedRow());
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTabInP::BitBtn3Click()

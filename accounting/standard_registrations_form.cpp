@@ -13,6 +13,7 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -284,7 +285,7 @@ void TFormTabSch::ButtonOrdinaClick()
     request.FirstRow = 1;
     request.LastRow = last;
     request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTabSch::ButtonStampaClick()

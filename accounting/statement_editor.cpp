@@ -12,7 +12,6 @@
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -40,6 +39,9 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/record_editor.h"
 #include "output/grid_print_dialog.h"
 
 #include <QCheckBox>
@@ -931,7 +933,7 @@ void TFormEstCon::ButtonOrdinaClick()
     const int last = LastUsedRow();
     if (last < 1)
         return;
-    MasterDataServices().SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
+    SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
     if (editable_)
         modified_ = true;
     cell_->Remember();
@@ -1057,7 +1059,7 @@ void TFormEstCon::ButtonVisDocClick()
 void TFormEstCon::ButtonPartyClick()
 {
     if (archive_ && party_)
-        MasterDataServices().OpenRecordEditorForElement(archive_, party_, 0, 0, false);
+        OpenRecordEditorForElement(archive_, party_, 0, 0, false);
 }
 
 // --- Year view -------------------------------------------------------------------------------------------------
@@ -1445,8 +1447,8 @@ void OpenPartyStatementEditor(RecArchivio* archive)
 {
     if (!CheckStatementAccess(archive, true))
         return;
-    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
-                                                    false, true, false, false, false, false))
+    if (!SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
+                               false, true, false, false, false, false))
         return;
     LoadStatementKeys(archive, false, false);
     std::vector<ELEM*> chosen;

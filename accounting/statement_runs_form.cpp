@@ -28,7 +28,6 @@
 #include "core/number_parsing.h"
 #include "core/output_hooks.h"
 #include "archive/element_list.h"
-#include "archive/masterdata_hooks.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -39,6 +38,8 @@
 #include "core/text_preview.h"
 #include "core/users_rights.h"
 #include "core/wait_window.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -810,7 +811,7 @@ void TFormRpEstC::ButtonOrdinaClick()
 {
     if (singleOperations_)
         return;
-    MasterDataServices().SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, std::max(1, UsedRows())));
+    SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, std::max(1, UsedRows())));
 }
 
 void TFormRpEstC::ButtonTrovaClick(bool ask)
@@ -853,7 +854,7 @@ void OpenStatementPrintForm(int mode, RecArchivio* archive)
     const StatementRunKind kind = StatementRunKind(mode);
     if (!CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), kind == StatementRunKind::Delete, true))
         return;
-    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive), false, true, false,
+    if (!SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive), false, true, false,
                                false, false, false))
         return;
     TFormStEstC form(kind, archive, CountSelectedElements(archive->PE()));
@@ -868,7 +869,7 @@ void UpdateStatementDataOfParties(RecArchivio* archive)
 {
     if (!archive || !CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), false, true))
         return;
-    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Aggiornare i \"Dati E/C\" di..."), false, true, false, false,
+    if (!SearchArchiveElements(archive, QStringLiteral("Aggiornare i \"Dati E/C\" di..."), false, true, false, false,
                                false, false))
         return;
     const int count = CountSelectedElements(archive->PE());

@@ -5,7 +5,6 @@
 #include "archive/element_list.h"
 #include "archive/field_values.h"
 #include "archive/lookup_tables.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
 #include "core/dialog_parts.h"
@@ -20,6 +19,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/archive_search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -447,9 +447,8 @@ void OpenArchiveAnalysisForm(RecArchivio* archive)
         return;
     if (!CheckModuleAccess(15, false, true) || !CheckModuleAccess(ModuleForArchiveKind(archive->TipoArc7), false, true))
         return;
-    const auto& search = MasterDataServices().SearchArchiveElements;
-    if (!search || !search(archive, PluralName(archive) + QStringLiteral(" da analizzare"), false, true, false, false,
-                           false, false))
+    if (!SearchArchiveElements(archive, PluralName(archive) + QStringLiteral(" da analizzare"), false, true, false, false,
+                               false, false))
         return;
     if (CountSelectedElements(archive->PE()) == 0)
         return;

@@ -6,7 +6,6 @@
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -21,6 +20,8 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "documents/document_kinds.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,18 +58,12 @@ const StateResetRegistration resetLastPeriod([] { lastPeriod = AnalysisLastPerio
 
 QString CategoryKindCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 QString CategoryEntry(int kind, int number, int mode)
 {
-    QString entry;
-    if (MasterDataServices().FormatCategoryEntry)
-        MasterDataServices().FormatCategoryEntry(kind, number, mode, entry);
-    return entry;
+    return FormatCategoryEntry(kind, number, mode);
 }
 
 // The category kind of the groupings 12 to 18.
@@ -489,14 +484,12 @@ QString DocumentAnalysisForm::SummaryText() const
 
 void DocumentAnalysisForm::PickValue(int filter)
 {
-    if (!MasterDataServices().PickArchiveFieldValue)
-        return;
     static const int roles[4] = {FieldRole::ArticleCode, FieldRole::ArticleDescription, FieldRole::PartyName,
                                  FieldRole::PartyTown};
     RecArchivio* archive = filter < 2 ? ArticlesArchive.get() : partyArchive_;
     QString result;
     QLineEdit* edit = FilterEdits[std::size_t(filter)];
-    MasterDataServices().PickArchiveFieldValue(roles[filter], archive, edit->text(), false, result);
+    PickArchiveFieldValue(roles[filter], archive, edit->text(), false, result);
     edit->setText(result);
 }
 

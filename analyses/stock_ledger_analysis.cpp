@@ -1,11 +1,11 @@
 #include "analyses/stock_ledger_analysis.h"
 
 #include "analyses/movement_categories.h"
-#include "archive/masterdata_hooks.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
+#include "masterdata/category_tables.h"
 #include "warehouse/stock_ledger_files.h"
 
 #include <algorithm>
@@ -190,8 +190,7 @@ QString StockLedgerTabulation::ValueKey(const REC_PNOT2v& m) const
     QString key;
     const int kind = StockGroupingCategoryKind(grouping);
     if (kind >= 0) {
-        if (MasterDataServices().FormatCategoryEntry)
-            MasterDataServices().FormatCategoryEntry(kind, MovementCategoryOfKind(m, kind), categoryCodes ? 0 : 2, key);
+        key = FormatCategoryEntry(kind, MovementCategoryOfKind(m, kind), categoryCodes ? 0 : 2);
     } else {
         switch (grouping) {
         case 1: key = m.PnCitta; break;

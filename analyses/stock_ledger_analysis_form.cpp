@@ -9,7 +9,6 @@
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/workspace.h"
@@ -24,6 +23,8 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/article_lookup.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,9 +324,7 @@ void StockLedgerAnalysisForm::Prepare()
 
     // The grouping captions of the categories and the articles.
     for (int g = 12; g <= 18; ++g) {
-        QString caption;
-        if (MasterDataServices().GetCategoryKindCaption)
-            MasterDataServices().GetCategoryKindCaption(StockGroupingCategoryKind(g), caption);
+        QString caption = GetCategoryKindCaption(StockGroupingCategoryKind(g));
         ComboBoxRaggr->setItemText(g - 1, caption);
     }
     const QString articles = ArticlesName();
@@ -428,8 +427,6 @@ bool StockLedgerAnalysisForm::eventFilter(QObject* watched, QEvent* event)
 
 void StockLedgerAnalysisForm::PickValue(int filter)
 {
-    if (!MasterDataServices().PickArchiveFieldValue)
-        return;
     RecArchivio* archive = filter == 0                      ? ArticlesArchive.get()
                            : RadioButton2->isChecked() ? SuppliersArchive.get()
                                                        : CustomersArchive.get();
@@ -437,7 +434,7 @@ void StockLedgerAnalysisForm::PickValue(int filter)
     QLineEdit* edit = FilterEdits[std::size_t(filter)];
     const bool list = CheckBox28->isChecked();
     QString result;
-    MasterDataServices().PickArchiveFieldValue(role, archive, list ? QString() : edit->text(), false, result);
+    PickArchiveFieldValue(role, archive, list ? QString() : edit->text(), false, result);
     if (!list)
         edit->setText(result);
     else if (!IsBlank(result))

@@ -10,7 +10,6 @@
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
@@ -33,6 +32,8 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "core/window_colours.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
 #include "warehouse/stock_ledger_files.h"
 
 #include <QCheckBox>
@@ -183,9 +184,7 @@ void BuildVariationCategoryGroup(VariationCategoryGroup& g, QWidget* parent, boo
 
 bool FillVariationCategoryGroup(VariationCategoryGroup& g, int kind, bool hide, bool includeHidden)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
+    QString caption = GetCategoryKindCaption(kind);
     g.box->setTitle(caption);
     const bool shown = FillComboWithCategoryEntries(g.combo, kind, 0, hide, includeHidden);
     g.box->setVisible(shown);
@@ -954,14 +953,12 @@ RecArchivio* StockVariationForm::PickPartyArchive() const
 
 void StockVariationForm::PickValue(int filter)
 {
-    if (!MasterDataServices().PickArchiveFieldValue)
-        return;
     static const int roles[4] = {FieldRole::ArticleCode, FieldRole::ArticleDescription, FieldRole::PartyName,
                                  FieldRole::PartyTown};
     RecArchivio* archive = filter < 2 ? ArticlesArchive.get() : PickPartyArchive();
     QString result;
     QLineEdit* edit = FilterEdits[std::size_t(filter)];
-    MasterDataServices().PickArchiveFieldValue(roles[filter], archive, edit->text(), false, result);
+    PickArchiveFieldValue(roles[filter], archive, edit->text(), false, result);
     edit->setText(result);
 }
 

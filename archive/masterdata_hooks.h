@@ -1,7 +1,8 @@
 #pragma once
 
-// The services of the master data that core and archive call, and the category names they read.
-// See core/shell_hooks.h for how hooks are installed.
+// The services of the master data that the libraries below it call (the archive, output, edocs),
+// and the category names they read. A library that links the master data calls the routines
+// themselves, declared in masterdata/. See core/shell_hooks.h for how hooks are installed.
 
 #include "archive/archive_model.h"
 

@@ -4,7 +4,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
@@ -17,6 +16,7 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "docflow/archive_export_form.h"
+#include "masterdata/archive_search.h"
 
 #include <QFileInfo>
 
@@ -220,9 +220,8 @@ bool SelectElementsToExport(const ArchiveExportSpecification& spec, RecArchivio*
         SelectElementsByFlagField(archive, EcommerceFlagRole(spec.Type));
         return true;
     case kExportSearched: {
-        const auto& search = MasterDataServices().SearchArchiveElements;
-        return search && search(archive, spec.Caption + QStringLiteral(" da esportare"), false, true, false, false,
-                                false, false);
+        return SearchArchiveElements(archive, spec.Caption + QStringLiteral(" da esportare"), false, true, false, false,
+                                     false, false);
     }
     default:
         SetAllVisibleAndSelectedFlags(archive->PE(), true);

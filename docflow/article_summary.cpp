@@ -31,6 +31,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -60,10 +61,7 @@ QString CategoryCell(int kind, int number)
 
 QString CategoryKindCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 // The number before "-" of a category cell.

@@ -29,6 +29,8 @@
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_parameters.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/record_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -390,14 +392,14 @@ void TFormRpOrdn::Button_CopiaSuClick()
 
 void TFormRpOrdn::Button_OrdinaClick()
 {
-    if (summary_.LastRow < 1 || !MasterDataServices().SortStringGridDialog)
+    if (summary_.LastRow < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
     request.FirstRow = 1;
     request.LastRow = summary_.LastRow;
     request.PreselectedColumn = std::max(0, JvSg->currentColumn());
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     // The grid is the summary from now on.
     for (int r = 1; r <= summary_.LastRow && r < int(summary_.Rows.size()); ++r)
         for (int c = 0; c < summary_.Layout.ColumnCount(); ++c) {
@@ -428,11 +430,11 @@ void TFormRpOrdn::Button_succClick()
 void TFormRpOrdn::Button_VisArtcClick()
 {
     const int r = articleRow();
-    if (r < 1 || !MasterDataServices().OpenRecordEditorForElement)
+    if (r < 1)
         return;
     ELEM* article = FindArticle(summary_.at(r, kAsCode), 1);
     if (article)
-        MasterDataServices().OpenRecordEditorForElement(ArticlesArchive.get(), article, 0, 0, false);
+        OpenRecordEditorForElement(ArticlesArchive.get(), article, 0, 0, false);
 }
 
 void TFormRpOrdn::BitBtn2Click()

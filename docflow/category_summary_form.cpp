@@ -17,6 +17,8 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,10 +44,7 @@ StateResetRegistration resetCategoryFormState([] { categoryFormState = CategoryF
 
 QString KindCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 bool IsLeftAligned(int column)
@@ -234,14 +233,14 @@ void TFormRpCatM::BitBtn2Click()
 
 void TFormRpCatM::Button_OrdinaClick()
 {
-    if (lastDataRow_ < 1 || !MasterDataServices().SortStringGridDialog)
+    if (lastDataRow_ < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
     request.FirstRow = 1;
     request.LastRow = lastDataRow_;
     request.PreselectedColumn = std::max(0, JvSg->currentColumn());
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     JvSg->viewport()->update();
 }
 

@@ -26,6 +26,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/row_merge.h"
+#include "masterdata/category_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,10 +119,7 @@ QString CategoryNameOf(int kind, int number)
 
 QString CategoryKindCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 // The header's part of the net price.

@@ -18,6 +18,8 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -175,10 +177,10 @@ namespace {
 
 void PickInto(int role, RecArchivio* archive, QLineEdit* edit)
 {
-    if (!archive || !MasterDataServices().PickArchiveFieldValue)
+    if (!archive)
         return;
     QString result;
-    MasterDataServices().PickArchiveFieldValue(role, archive, edit->text(), false, result);
+    PickArchiveFieldValue(role, archive, edit->text(), false, result);
     edit->setText(result);
 }
 
@@ -375,7 +377,7 @@ void TFormRiepDett::BitBtn1Click()
 
 void TFormRiepDett::Button_OrdinaClick()
 {
-    if (summary_.LastRow < 1 || !MasterDataServices().SortStringGridDialog)
+    if (summary_.LastRow < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
@@ -384,7 +386,7 @@ void TFormRiepDett::Button_OrdinaClick()
     const int column = std::max(0, JvSg->currentColumn());
     request.PreselectedColumn = column;
     request.NumericMode = IsDetailSummaryNumericColumn(column) ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     TakeRowsFromGrid();
     ComputeDetailSummaryTotals(summary_);
     ShowGrid();

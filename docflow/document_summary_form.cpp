@@ -32,6 +32,7 @@
 #include "documents/document_texts.h"
 #include "documents/detail_rows_grid.h"
 #include "documents/document_parameters.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -728,7 +729,7 @@ void TFormRiepil::Button_OrdClick()
     request.PreselectedColumn = column;
     request.NumericMode = IsSummaryNumericColumn(summary_.Layout, column) ? 1 : 0;
     request.DateMode = IsSummaryDateColumn(summary_.Layout, column) ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     TakeRowsFromGrid();
     ComputeTotals();
     JvSg->viewport()->update();

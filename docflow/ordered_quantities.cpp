@@ -5,7 +5,6 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "core/format_codes.h"
@@ -19,6 +18,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
+#include "masterdata/archive_search.h"
 
 namespace zel {
 
@@ -39,8 +39,7 @@ OrderedQuantity OrderedQuantityOf(int kind)
 bool SearchArticles(const QString& caption)
 {
     RecArchivio* articles = ArticlesArchive.get();
-    const auto& search = MasterDataServices().SearchArchiveElements;
-    return articles && search && search(articles, caption, false, true, false, false, false, false)
+    return articles && SearchArchiveElements(articles, caption, false, true, false, false, false, false)
            && CountSelectedElements(articles->PE()) > 0;
 }
 

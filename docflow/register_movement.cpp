@@ -12,7 +12,6 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
@@ -35,6 +34,7 @@
 #include "docflow/receipt_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_posting_record.h"
+#include "masterdata/archive_search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -814,8 +814,8 @@ bool OpenRegisterMovementForm(int side)
     RecArchivio* archive = side == 2 ? SuppliersArchive.get() : CustomersArchive.get();
     if (!archive || !CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), true, true))
         return false;
-    if (!MasterDataServices().SearchArchiveElements(archive, GetElementNamePlural(archive), true, false, false, false,
-                                                    false, false))
+    if (!SearchArchiveElements(archive, GetElementNamePlural(archive), true, false, false, false,
+                               false, false))
         return false;
     ELEM* party = archive->PElemtr;
     if (!party)

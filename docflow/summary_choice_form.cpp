@@ -5,7 +5,6 @@
 #include "archive/field_values.h"
 #include "archive/grid_fillers.h"
 #include "archive/lookup_tables.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/table_window.h"
@@ -28,6 +27,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
 #include "printing/document_parameters_form.h"
 
 #include <QButtonGroup>
@@ -935,9 +935,7 @@ void TFormRiepDt::PartySearchClick()
 {
     RecArchivio* archive = (purchase_ ? SuppliersArchive : CustomersArchive).get();
     QString result;
-    if (MasterDataServices().PickArchiveFieldValue)
-        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, archive, ComboCerca->currentText(), false,
-                                                   result);
+    PickArchiveFieldValue(FieldRole::PartyName, archive, ComboCerca->currentText(), false, result);
     if (IsBlank(result))
         return;
     ComboSu->setCurrentIndex(1);

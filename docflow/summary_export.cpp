@@ -31,6 +31,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
+#include "masterdata/category_tables.h"
 #include "printing/document_field_values.h"
 #include "documents/document_parameters.h"
 
@@ -80,9 +81,7 @@ bool kindHasDestination()
 
 QString categoryCaption(int kind)
 {
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 QString kindName(int n)
@@ -391,8 +390,7 @@ QString SummaryExportValues::partyValue(int n) const
     const QString text = clean(GetElementFieldText(PartyArchive, Party, n));
     if (CategoriesMode == 1 || CategoriesMode == 2) {
         int kind = -1;
-        if (MasterDataServices().GetCategoryKindOfField)
-            kind = MasterDataServices().GetCategoryKindOfField(PartyArchive, n, false);
+        kind = GetCategoryKindOfField(PartyArchive, n, false);
         if (kind >= 0 && kind < kCategoryKindCount) {
             const QString digits = text.section(QLatin1Char('-'), 0, 0).trimmed();
             bool ok = false;

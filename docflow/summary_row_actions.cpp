@@ -2,7 +2,6 @@
 
 #include "accounting/journal_forms.h"
 #include "archive/archive_model.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -33,6 +32,7 @@
 #include "edocs/einvoice_workflow.h"
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_form.h"
+#include "masterdata/record_editor.h"
 #include "printing/document_dispatch.h"
 
 #include <QHBoxLayout>
@@ -470,7 +470,7 @@ void SummaryRowActions::ShowRowParty(bool statement)
     if (statement)
         OpenStatementEditorForParty(archive, party, true, true, true);
     else
-        MasterDataServices().OpenRecordEditorForElement(archive, party, 0, 0, true);
+        OpenRecordEditorForElement(archive, party, 0, 0, true);
 }
 
 void SummaryRowActions::NewDocument()

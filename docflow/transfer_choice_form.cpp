@@ -30,6 +30,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_parameters.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -483,7 +484,7 @@ void TFormTrasfR::ButtonOrdinaClick()
     request.PreselectedColumn = column;
     request.NumericMode = isNumericColumn(column) ? 1 : 0;
     request.DateMode = column == kChoiceDateColumn ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     Recompute();
     JvSg->viewport()->update();
 }

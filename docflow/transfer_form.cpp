@@ -4,7 +4,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
@@ -28,6 +27,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -949,9 +949,9 @@ void TFormTrasfD::ButtonSelezionaCliClick()
     if (!archive)
         return;
     const QString v = TransferVerb(TransferWordingOf(operation_, CheckCopia->isChecked()));
-    MasterDataServices().SearchArchiveElements(archive, partyWord(operation_, true) + QStringLiteral(" di cui ") + v
-                                                            + QStringLiteral(" i documenti"),
-                                               false, true, false, false, false, false);
+    SearchArchiveElements(archive, partyWord(operation_, true) + QStringLiteral(" di cui ") + v
+                                       + QStringLiteral(" i documenti"),
+                          false, true, false, false, false, false);
     ListParties->clear();
     for (ELEM* e = archive->PE(); e; e = e->Psucc)
         if (e->ValidoSel)

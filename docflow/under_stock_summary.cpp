@@ -32,6 +32,8 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/under_stock_rule.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/grid_sort_dialog.h"
 #include "printing/column_list.h"
 
 #include <QCheckBox>
@@ -473,7 +475,7 @@ bool TFormRpSottoSc::isNumericColumn(int column) const
 void TFormRpSottoSc::Button_OrdinaClick()
 {
     const int last = LastRow();
-    if (last < 1 || !MasterDataServices().SortStringGridDialog)
+    if (last < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
@@ -481,7 +483,7 @@ void TFormRpSottoSc::Button_OrdinaClick()
     request.LastRow = last;
     request.PreselectedColumn = std::max(0, JvSg->currentColumn());
     request.NumericMode = isNumericColumn(request.PreselectedColumn) ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     JvSg->viewport()->update();
 }
 
@@ -554,7 +556,7 @@ void OpenUnderStockSummary()
     if (!articles || !CheckModuleAccess(ModuleForArchiveKind(AArticoli78), true, true)
         || !CheckModuleAccess(kWarehouseModule, true, true))
         return;
-    if (!MasterDataServices().SearchArchiveElements(
+    if (!SearchArchiveElements(
             articles, GetArticleNamePlural() + QStringLiteral(" di cui controllare il sottoscorta"), false, true, false,
             false, false, false)
         || CountSelectedElements(articles->PE()) == 0)

@@ -1,6 +1,5 @@
 #include "masterdata/search_window_furniture.h"
 
-#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/column_widths_counters.h"
@@ -17,6 +16,7 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/windows1252.h"
+#include "masterdata/category_tables.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/search_window.h"
 
@@ -445,7 +445,7 @@ void PickSlotValueFromTable(TFormRicer& form, int slot)
     if (!IsFieldIndex(e.archive, field))
         return;
     const INF_CAMPI& f = e.archive->DatiCampi[field];
-    const int categoryPlus1 = MasterDataServices().GetCategoryKindOfField(e.archive, field, true);
+    const int categoryPlus1 = GetCategoryKindOfField(e.archive, field, true);
     const bool paymentTerms = field == e.archive->DAT.iNcCondPag;
     QString result = s.valueText;
     // A missing table opens empty in the picker.

@@ -18,6 +18,7 @@
 #include "core/translation.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -413,7 +414,7 @@ void TFormTabGlo::SortClick()
     request.NumericMode = 0;
     request.DateMode = 0;
     request.Silent = false;
-    MasterDataServices().SortStringGridDialog(Grid, request);
+    SortStringGridDialog(Grid, request);
 }
 
 void TFormTabGlo::ClearAllClick()

@@ -2,7 +2,6 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -19,6 +18,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
+#include "masterdata/category_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,7 +421,7 @@ AccountingRegistration ProposeAccountingRegistration(const AccountingExportSide&
         (side.sales ? line.avere : line.dare) = parameters.categoryAccounts[std::size_t(slot.category)];
         QString description = parameters.categoryDescriptions[std::size_t(slot.category)];
         if (IsBlank(description))
-            MasterDataServices().FormatCategoryEntry(2, slot.category, 2, description);
+            description = FormatCategoryEntry(2, slot.category, 2);
         line.accountDescription = description;
         line.amount = amountText(slot.sum);
         line.movementDescription = r.description;

@@ -28,6 +28,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/grid_sort_dialog.h"
 #include "output/grid_export.h"
 #include "output/grid_print_dialog.h"
 #include "output/module_printer_form.h"
@@ -679,7 +680,7 @@ void TFormStAnag::OrdinaClick()
     request.FirstRow = 1;
     request.LastRow = last;
     request.PreselectedColumn = column;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
 }
 
 void TFormStAnag::OttimizzaClick()

@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
@@ -24,6 +23,7 @@
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "masterdata/record_editor.h"
 #include "printing/dispatch_runs.h"
 #include "printing/document_export_range.h"
 #include "printing/document_field_values.h"
@@ -879,7 +879,7 @@ void TFormFattSt::OpenDocumentParty()
         ShowErrorRaw(u'"' + h.DestFattNom1.trimmed() + QStringLiteral("\" non trovato"));
         return;
     }
-    MasterDataServices().OpenRecordEditorForElement(archive, party, 0, 0, true);
+    OpenRecordEditorForElement(archive, party, 0, 0, true);
 }
 
 // --- Buttons ----------------------------------------------------------------------------------------

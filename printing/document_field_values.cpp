@@ -26,6 +26,7 @@
 #include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_document_tables.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
 #include "printing/layout_catalogues.h"
 #include "printing/layout_einvoice_texts.h"
 #include "documents/layout_model.h"
@@ -577,8 +578,7 @@ QString PartyFieldValue(int field)
     if (!archive || !archive->PElemtr || field < 1 || field > archive->Arita)
         return {};
     const QString text = GetElementFieldText(archive, archive->PElemtr, field);
-    const auto& kindOf = MasterDataServices().GetCategoryKindOfField;
-    const int kind = kindOf ? kindOf(archive, field, false) : -1;
+    const int kind = GetCategoryKindOfField(archive, field, false);
     return PartyCategoryFieldText(kind, text);
 }
 
@@ -588,8 +588,7 @@ QString ArticleFieldValue(int field, const ELEM* article)
     if (!archive || !article || field < 1 || field > archive->Arita)
         return {};
     const QString text = GetElementFieldText(archive, article, field);
-    const auto& kindOf = MasterDataServices().GetCategoryKindOfField;
-    const int kind = kindOf ? kindOf(archive, field, false) : -1;
+    const int kind = GetCategoryKindOfField(archive, field, false);
     return ArticleCategoryFieldText(kind, text);
 }
 

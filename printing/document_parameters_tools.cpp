@@ -2,12 +2,12 @@
 // panel, the tools of the extra-data and e-invoice grids with their clipboard files, the print
 // modules' buttons, the column pages and the mail tools.
 
+#include "masterdata/masterdata_commands.h"
 #include "printing/document_parameters_form.h"
 
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
 #include "core/file_io.h"
@@ -564,7 +564,7 @@ void TFormSysFat::Button_cp_DtClick()
     RecArchivio* archive = partyArchive();
     if (row < 0 || !archive)
         return;
-    const int field = MasterDataServices().ChooseArchiveField(archive);
+    const int field = ChooseArchiveField(archive);
     if (field <= 0)
         return;
     if (StringGrid1->currentColumn() == 3) {
@@ -772,7 +772,7 @@ void TFormSysFat::Button_cp_FEClick()
     RecArchivio* archive = partyArchive();
     if (row < 0 || !archive)
         return;
-    const int field = MasterDataServices().ChooseArchiveField(archive);
+    const int field = ChooseArchiveField(archive);
     if (field > 0)
         setCellText(StringGrid_FE, row, 2, BracketText(archive->DatiCampi[std::size_t(field)].NomeCampo));
 }

@@ -1,5 +1,6 @@
 #include "printing/label_form.h"
 
+#include "masterdata/archive_search.h"
 #include "printing/label_form_parts.h"
 
 #include "core/layout_builder.h"
@@ -995,9 +996,9 @@ void ShowLabelPrinter(RecArchivio* archive, int printMode, int askSelection, int
     if (checkArchives && !EnsureArchivesLoaded(archive->TipoArc7))
         return;
     if (askSelection && printMode) {
-        if (!MasterDataServices().SearchArchiveElements(archive, GetElementNamePlural(archive) +
-                                                                     QStringLiteral(" da stampare"),
-                                                        false, true, false, false, false, false))
+        if (!SearchArchiveElements(archive, GetElementNamePlural(archive) +
+                                                QStringLiteral(" da stampare"),
+                                   false, true, false, false, false, false))
             return;
     }
     if (!printMode) {

@@ -5,7 +5,6 @@
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
 #include "archive/role_accessors.h"
 #include "core/calculator.h"
@@ -21,6 +20,7 @@
 #include "core/window_colours.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_records.h"
+#include "masterdata/category_tables.h"
 #include "output/field_option_choosers.h"
 #include "printing/label_layout.h"
 #include "printing/label_printer.h"
@@ -145,10 +145,7 @@ inline QString LayoutPrefix(const RecArchivio* archive)
 
 inline QString CategoryCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 inline QString BaseNameOf(const QString& path)

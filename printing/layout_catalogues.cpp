@@ -2,7 +2,6 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/document_hooks.h"
@@ -11,6 +10,7 @@
 #include "documents/document_header_fields.h"
 #include "documents/document_kinds.h"
 #include "documents/layout_model.h"
+#include "masterdata/category_tables.h"
 
 #include <array>
 
@@ -22,9 +22,7 @@ const QString kNone = QStringLiteral("-");
 
 QString CategoryKindCaption(int kind)
 {
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 bool IsInvoiceKind(int kind)

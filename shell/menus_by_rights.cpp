@@ -2,7 +2,6 @@
 
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_forms.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/personalisation.h"
@@ -22,6 +21,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_commands.h"
 #include "edocs/einvoice_commands.h"
+#include "masterdata/category_tables.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/masterdata_commands.h"
 #include "retail/retail_command_list.h"
@@ -445,9 +445,7 @@ void UpdateCategoryMenuCaptions(TForm1& form)
     if (CategoryTablesVersion != SeenCategoryTablesVersion) {
         SeenCategoryTablesVersion = CategoryTablesVersion;
         for (int kind : {0, 1, 2, 6, 3, 4, 5}) {
-            QString caption;
-            if (MasterDataServices().GetCategoryKindCaption)
-                MasterDataServices().GetCategoryKindCaption(kind, caption);
+            QString caption = GetCategoryKindCaption(kind);
             if (!caption.isEmpty())
                 form.SetCommandCaption(Cmd(MasterDataCommand::Category, kind), caption);
         }

@@ -15,6 +15,7 @@
 #include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
+#include "masterdata/tests/search_window_script.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -391,51 +392,47 @@ TEST_F(ArchiveAnalysisFormTest, AConfigurationFromALargerArchiveClampsTheFieldCh
 TEST_F(ArchiveAnalysisFormTest, TheWindowOpensOnlyOnChosenElements)
 {
     elements({{"Milano", "", ""}, {"Roma", "", ""}});
-    QString searchCaption;
-    bool choose = false;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* a, const QString& caption, bool, bool, bool, bool,
-                                                     bool, bool) {
-        searchCaption = caption;
-        for (ELEM* e = a->PE(); e; e = e->Psucc)
-            e->ValidoSel = choose;
-        a->PElemtr = a->PE();
-        return true;
-    };
+    // The search looks in the program's customers.
+    CustomersArchive = std::move(archive);
+    RecArchivio* customers = CustomersArchive.get();
+    // One runner for the search window, where the user takes the elements `choice` picks, and the
+    // analysis window.
+    test::SearchWindowSeen search;
+    test::ElementChoice choice;
     int opened = 0;
     QStringList labels;
-    test::ScriptModalForm<ArchiveAnalysisForm>([&](ArchiveAnalysisForm& analysis) {
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* window = dynamic_cast<TFormRicer*>(&dialog)) {
+            test::PlaySearchWindow(*window, search, choice);
+            return window->result();
+        }
+        auto* analysis = dynamic_cast<ArchiveAnalysisForm*>(&dialog);
+        EXPECT_NE(analysis, nullptr);
+        if (!analysis)
+            return int(QDialog::Rejected);
         ++opened;
-        analysis.show();
-        EXPECT_EQ(analysis.windowTitle(), QStringLiteral("Analisi"));
-        analysis.ComboBoxCampo->setCurrentIndex(Citta - 1);
-        test::RealClick(analysis.ButtonElabora);
-        for (int r = 1; r < AnalysisGridLastRow(analysis.StringGrid1); ++r)
-            labels << GridCellText(analysis.StringGrid1, r, 0).trimmed();
+        analysis->show();
+        EXPECT_EQ(analysis->windowTitle(), QStringLiteral("Analisi"));
+        analysis->ComboBoxCampo->setCurrentIndex(Citta - 1);
+        test::RealClick(analysis->ButtonElabora);
+        for (int r = 1; r < AnalysisGridLastRow(analysis->StringGrid1); ++r)
+            labels << GridCellText(analysis->StringGrid1, r, 0).trimmed();
         return int(QDialog::Rejected);
     });
     OpenArchiveAnalysisForm(nullptr);
+    EXPECT_EQ(search.shows, 0);
     EXPECT_EQ(opened, 0);
-    // A search that chose nothing.
-    OpenArchiveAnalysisForm(archive.get());
+    // A search that chose nothing is cancelled.
+    OpenArchiveAnalysisForm(customers);
+    EXPECT_EQ(search.shows, 1);
     EXPECT_EQ(opened, 0);
-    EXPECT_TRUE(searchCaption.endsWith(QStringLiteral(" da analizzare")));
-    // A cancelled search.
-    MasterDataServices().SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) {
-        return false;
-    };
-    OpenArchiveAnalysisForm(archive.get());
-    EXPECT_EQ(opened, 0);
-    choose = true;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* a, const QString&, bool, bool, bool, bool, bool,
-                                                     bool) {
-        for (ELEM* e = a->PE(); e; e = e->Psucc)
-            e->ValidoSel = true;
-        a->PElemtr = a->PE();
-        return true;
-    };
-    OpenArchiveAnalysisForm(archive.get());
+    EXPECT_TRUE(search.caption.endsWith(QStringLiteral(" da analizzare")));
+    choice = test::AllElements();
+    OpenArchiveAnalysisForm(customers);
+    EXPECT_EQ(search.shows, 2);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(labels, (QStringList{"Milano", "Roma"}));
+    FreeArchiveDescriptor(CustomersArchive);
 }
 
 TEST(ArchiveAnalysisHelpTest, EachArchiveKindHasItsPage)

@@ -29,6 +29,7 @@
 #include "documents/document_records.h"
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
+#include "masterdata/tests/category_file.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -578,18 +579,10 @@ TEST_F(DocumentAnalysisTest, PartiesAreNamedFromTheirArchive)
 
 TEST_F(DocumentAnalysisTest, PartyCategoriesGroupFilterAndTitleTheRun)
 {
-    MasterDataServices().GetCategoryKindCaption = [](int kind, QString& out) {
-        out = QStringLiteral("Categoria ") + QString::number(kind);
-    };
-    MasterDataServices().FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
-        out.clear();
-        if (n < 1 || CategoryNames[std::size_t(kind)][std::size_t(n)].isEmpty())
-            return;
-        out = (mode == 0 ? QString::number(n).rightJustified(2, u'0') + u' ' : QString())
-              + CategoryNames[std::size_t(kind)][std::size_t(n)];
-    };
-    CategoryNames[0][1] = QStringLiteral("Arredo");
-    CategoryNames[0][3] = QStringLiteral("Edilizia");
+    QStringList captions;
+    for (int kind = 0; kind <= kCategoryKindLast; ++kind)
+        captions << QStringLiteral("Categoria ") + QString::number(kind);
+    ASSERT_TRUE(test::LoadTestCategories(captions, {{0, {"Arredo", "", "Edilizia"}}}));
     save(1, {{QDate(2024, 1, 1), "A", "MILANO", "MI", 10, 0, false, 1},
              {QDate(2024, 1, 2), "B", "ROMA", "RM", 20, 0, false, 3},
              {QDate(2024, 1, 3), "C", "CAMINO", "AL", 40, 0, false, 0}});

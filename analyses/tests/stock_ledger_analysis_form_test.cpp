@@ -8,7 +8,6 @@
 #include "analyses/tests/settings_file_lines.h"
 #include "archive/file_dialogs.h"
 #include "archive/named_configurations.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -22,6 +21,8 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/radio_group.h"
+#include "masterdata/tests/category_file.h"
+#include "masterdata/tests/search_window_script.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -362,11 +363,7 @@ TEST_F(StockLedgerAnalysisTest, CategoryListsAdmitTheirTwoDigitNumbers)
 
 TEST_F(StockLedgerAnalysisTest, CategoryGroupingsShowTheEntriesWithOrWithoutTheirNumbers)
 {
-    MasterDataServiceHooks& hooks = MasterDataServices();
-    const auto kept = hooks.FormatCategoryEntry;
-    hooks.FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
-        out = kind == 3 && n == 5 ? (mode == 0 ? QStringLiteral("05 Viti") : QStringLiteral("Viti")) : QString();
-    };
+    ASSERT_TRUE(test::LoadTestCategories({}, {{3, {"", "", "", "", "Viti"}}}));
     post(2024, {{1, 1, 1, "A", "X", 1, 0, 3, "MI", 5}, {1, 1, 10, "B", "X", 1, 0, 3, "MI", 0}});
     period(1, 1, 2024, 31, 12, 2024);
     groupBy(kByArticleCategory1);
@@ -375,7 +372,6 @@ TEST_F(StockLedgerAnalysisTest, CategoryGroupingsShowTheEntriesWithOrWithoutThei
     click(form->CheckBox8);
     run();
     EXPECT_EQ(rows(), QStringList({"05 VITI=" + amount(1), "- ALTRO=" + amount(10)}));
-    hooks.FormatCategoryEntry = kept;
 }
 
 TEST_F(StockLedgerAnalysisTest, SideSwitchChangesTypesNamesAndTheMeasure)
@@ -506,28 +502,38 @@ TEST_F(StockLedgerAnalysisTest, AutomaticTitleWithTheChosenCategories)
 
 TEST_F(StockLedgerAnalysisTest, PickersFillTheFiltersAndTheOtherFolder)
 {
-    MasterDataServiceHooks& hooks = MasterDataServices();
-    const auto kept = hooks.PickArchiveFieldValue;
-    QString searched;
-    RecArchivio* searchedArchive = nullptr;
-    hooks.PickArchiveFieldValue = [&](int, RecArchivio* archive, const QString& text, bool, QString& result) {
-        searched = text;
-        searchedArchive = archive;
-        result = QStringLiteral("ROMA");
+    // Customers and suppliers with their name and town; the user takes the element in Roma.
+    for (ArchiveDescriptor* parties : {&CustomersArchive, &SuppliersArchive}) {
+        const bool suppliers = parties == &SuppliersArchive;
+        *parties = test::MakeTestArchive({{"Nome", 20}, {"Citta", 20}}, suppliers ? AFornitori7 : AClienti7,
+                                         suppliers ? QStringLiteral("FORNITOR") : QStringLiteral("CLIENTI"));
+        RecArchivio& a = **parties;
+        a.DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+        a.DAT.CorrCampiDef3[FieldRole::PartyTown] = 2;
+        test::AppendTestElement(a, 1, test::MakeTestRecord(a, {{1, "Rossi"}, {2, "ROMA"}}));
+        test::AppendTestElement(a, 2, test::MakeTestRecord(a, {{1, "Bianchi"}, {2, "MILANO"}}));
+    }
+    test::SearchWindowSeen search;
+    const auto pickRoma = [&search](RecArchivio& archive) {
+        test::ScriptSearchWindow(search, test::ElementsWithField(archive, 2, QStringLiteral("ROMA")));
     };
+    pickRoma(*CustomersArchive);
     form->FilterEdits[2]->setText(QStringLiteral("RO"));
     QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
-    EXPECT_EQ(searched, QStringLiteral("RO"));
-    EXPECT_EQ(searchedArchive, CustomersArchive.get());
+    EXPECT_EQ(search.presetText, QStringLiteral("RO"));
+    EXPECT_EQ(search.archive, CustomersArchive.get());
     EXPECT_EQ(form->FilterEdits[2]->text(), QStringLiteral("ROMA"));
     // With "ric. lista" the search starts blank and the value joins the list.
     form->CheckBox28->setChecked(true);
+    pickRoma(*SuppliersArchive);
     click(form->RadioButton2);
     QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
-    EXPECT_EQ(searched, QString());
-    EXPECT_EQ(searchedArchive, SuppliersArchive.get());
+    EXPECT_EQ(search.presetText, QString());
+    EXPECT_EQ(search.archive, SuppliersArchive.get());
     EXPECT_EQ(form->FilterEdits[2]->text(), QStringLiteral("ROMA ROMA"));
-    hooks.PickArchiveFieldValue = kept;
+    EXPECT_EQ(search.shows, 2);
+    FreeArchiveDescriptor(CustomersArchive);
+    FreeArchiveDescriptor(SuppliersArchive);
 
     std::vector<FileDialogRequest> requests;
     std::optional<QString> answer = path("Altra/Nome");

@@ -3,15 +3,18 @@
 
 #include "analyses/stock_variation_form.h"
 
-#include "archive/masterdata_hooks.h"
+#include "archive/field_roles.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/modal_forms.h"
 #include "core/format_codes.h"
 #include "core/output_hooks.h"
 #include "core/shared_names.h"
 #include "core/grid_helpers.h"
 #include "core/radio_group.h"
+#include "masterdata/tests/search_window_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
@@ -499,37 +502,46 @@ TEST_F(StockVariationTest, PrintPreviewsTheGridUnderItsSlotAndTitle)
 
 TEST_F(StockVariationTest, LookupsFillTheFilterEdits)
 {
-    struct Pick {
-        int role;
-        RecArchivio* archive;
-        QString text;
-    };
-    std::vector<Pick> picks;
-    MasterDataServices().PickArchiveFieldValue = [&](int role, RecArchivio* archive, const QString& text, bool,
-                                                     QString& result) {
-        picks.push_back({role, archive, text});
-        result = QStringLiteral("SCELTO");
-    };
+    // One article and one customer: each pick shows the search window, where the user takes the
+    // element; the edit gets the field of the filter's role.
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 20}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleDescription] = 2;
+    test::AppendTestElement(*ArticlesArchive, 1, test::MakeTestRecord(*ArticlesArchive, {{1, "A1"}, {2, "VITE"}}));
+    CustomersArchive = test::MakeTestArchive({{"Nome", 20}, {"Citta", 20}}, AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::PartyTown] = 2;
+    test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "ROSSI"}, {2, "ROMA"}}));
+    std::vector<test::SearchWindowSeen> picks;
+    InstallModalFormRunner([&picks](QDialog& dialog) {
+        auto* window = dynamic_cast<TFormRicer*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return int(QDialog::Rejected);
+        picks.emplace_back();
+        test::PlaySearchWindow(*window, picks.back(), test::AllElements());
+        return window->result();
+    });
     // On the purchases' side too the name and the town come from the customers.
     click(form->RadioButton2);
     form->PageControl1->setCurrentWidget(form->TabSheet4);
     form->FilterEdits[2]->setText(QStringLiteral("ROS"));
     for (int f = 0; f < 4; ++f)
         QTest::mouseDClick(form->FilterEdits[std::size_t(f)], Qt::LeftButton);
-    RestoreDefaultMasterDataServices();
+    InstallModalFormRunner(nullptr);
     ASSERT_EQ(picks.size(), 4u);
-    EXPECT_EQ(picks[0].role, 1);
     EXPECT_EQ(picks[0].archive, ArticlesArchive.get());
-    EXPECT_EQ(picks[1].role, 3);
-    EXPECT_EQ(picks[2].role, 1);
+    EXPECT_EQ(picks[1].archive, ArticlesArchive.get());
     EXPECT_EQ(picks[2].archive, CustomersArchive.get());
-    EXPECT_EQ(picks[2].text, "ROS");
-    EXPECT_EQ(picks[3].role, 4);
+    EXPECT_EQ(picks[2].presetText, "ROS");
     EXPECT_EQ(picks[3].archive, CustomersArchive.get());
+    const QStringList chosen{"A1", "VITE", "ROSSI", "ROMA"};
     for (int f = 0; f < 4; ++f) {
-        EXPECT_EQ(form->FilterEdits[std::size_t(f)]->text(), "SCELTO");
+        EXPECT_EQ(form->FilterEdits[std::size_t(f)]->text(), chosen[f]);
         EXPECT_TRUE(form->FilterBoxes[std::size_t(f)]->isChecked());
     }
+    FreeArchiveDescriptor(ArticlesArchive);
+    FreeArchiveDescriptor(CustomersArchive);
 }
 
 }  // namespace

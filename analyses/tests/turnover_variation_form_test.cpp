@@ -7,10 +7,11 @@
 
 #include "analyses/analysis_forms.h"
 #include "archive/archive_model.h"
-#include "archive/masterdata_hooks.h"
+#include "archive/field_roles.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -22,6 +23,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_services.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/modal_script.h"
 
 #include <QCheckBox>
@@ -346,17 +348,18 @@ TEST_F(TurnoverVariationTest, APurchaseKindHidesTheCustomersTabButItsChoicesStil
     EXPECT_EQ(form->FilterBoxes[2]->text(), "Nome Fornit.");
     EXPECT_TRUE(form->FilterBoxes[2]->toolTip().endsWith("Fornitore"));
     // The name picker searches the suppliers of a purchase kind, the customers of a sales kind.
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-    MasterDataServiceHooks& hooks = MasterDataServices();
-    const auto kept = hooks.PickArchiveFieldValue;
-    RecArchivio* searched = nullptr;
-    hooks.PickArchiveFieldValue = [&](int, RecArchivio* archive, const QString& text, bool, QString& result) {
-        searched = archive;
-        result = text;
-    };
+    // The user leaves the search window without a choice: the edit keeps its text.
+    for (ArchiveDescriptor* parties : {&CustomersArchive, &SuppliersArchive}) {
+        const bool suppliers = parties == &SuppliersArchive;
+        *parties = test::MakeTestArchive({{"Nome", 20}}, suppliers ? AFornitori7 : AClienti7,
+                                         suppliers ? QStringLiteral("FORNITOR") : QStringLiteral("CLIENTI"));
+        (*parties)->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+        test::AppendTestElement(**parties, 1, test::MakeTestRecord(**parties, {{1, "Rossi"}}));
+    }
+    test::SearchWindowSeen search;
+    test::ScriptSearchWindow(search, nullptr);
     QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
-    EXPECT_EQ(searched, SuppliersArchive.get());
+    EXPECT_EQ(search.archive, SuppliersArchive.get());
     form->FilterEdits[2]->clear();
     analyse();
     EXPECT_DOUBLE_EQ(value(2, 1), 100);
@@ -370,9 +373,10 @@ TEST_F(TurnoverVariationTest, APurchaseKindHidesTheCustomersTabButItsChoicesStil
     EXPECT_DOUBLE_EQ(value(2, 1), 100);
     form->ComboBox_Tp12345->setCurrentIndex(0);
     EXPECT_EQ(form->FilterBoxes[2]->text(), "Nome Cliente");
+    test::ScriptSearchWindow(search, nullptr);
     QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
-    EXPECT_EQ(searched, CustomersArchive.get());
-    hooks.PickArchiveFieldValue = kept;
+    EXPECT_EQ(search.archive, CustomersArchive.get());
+    EXPECT_EQ(search.shows, 2);
     EXPECT_TRUE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabSheet2)));
 }
 

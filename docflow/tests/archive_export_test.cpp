@@ -11,7 +11,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -23,6 +22,7 @@
 #include "core/program_folders.h"
 #include "core/users_rights.h"
 #include "docflow/tests/qstring_print.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -76,13 +76,19 @@ protected:
         addElement({"C3", "Gomma", "7", "", "s"});
         searchAnswer_ = true;
         searched_.clear();
-        MasterDataServices().SearchArchiveElements = [this](RecArchivio* archive, const QString& caption, bool, bool,
-                                                             bool, bool, bool, bool) {
-            searched_ << caption;
-            for (ELEM& e : archive->Elements)
-                e.ValidoSel = GetElementFieldValueTrim(archive, &e, 1) == QLatin1String("B2");
-            return searchAnswer_;
-        };
+        // The search window: the user takes B2, or leaves without a choice.
+        InstallModalFormRunner([this](QDialog& dialog) {
+            auto* window = dynamic_cast<TFormRicer*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (!window)
+                return int(QDialog::Rejected);
+            test::SearchWindowSeen seen;
+            test::PlaySearchWindow(*window, seen, [this](const ELEM& e) {
+                return searchAnswer_ && GetElementFieldValueTrim(ArticlesArchive.get(), &e, 1) == QLatin1String("B2");
+            });
+            searched_ << seen.caption;
+            return window->result();
+        });
     }
 
     void TearDown() override

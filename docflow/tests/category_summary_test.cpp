@@ -18,6 +18,8 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "masterdata/tests/category_file.h"
+#include "masterdata/tests/sort_dialog_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -69,17 +71,9 @@ protected:
         DocumentParameters.AlphanumericNumbering = false;
         SalesPricesIncludeVat = true;
         FreeGoodsVatOn = true;
-        for (auto& names : CategoryNames)
-            for (QString& name : names)
-                name.clear();
-        MasterDataServices().GetCategoryKindCaption = [](int kind, QString& out) {
-            out = kind == 0 ? QStringLiteral("Zona") : QStringLiteral("Reparto");
-        };
         // Kind 6: 1..3 and 7 described, so n is 7; kind 0: 1 and 2.
-        for (int n : {1, 2, 3, 7})
-            CategoryNames[6][size_t(n)] = QStringLiteral("Rep%1").arg(n);
-        CategoryNames[0][1] = QStringLiteral("Nord");
-        CategoryNames[0][2] = QStringLiteral("Sud");
+        ASSERT_TRUE(test::LoadTestCategories({"Zona", "Reparto", "Reparto", "Reparto", "Reparto", "Reparto", "Reparto"},
+                                             {{0, {"Nord", "Sud"}}, {6, {"Rep1", "Rep2", "Rep3", "", "", "", "Rep7"}}}));
     }
 
     void TearDown() override
@@ -228,8 +222,7 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
     QStringList offered;
     int measureShown = -1;
     QStringList titles, totals;
-    GridSortRequest sorted;
-    MasterDataServices().SortStringGridDialog = [&](QTableWidget*, const GridSortRequest& r) { sorted = r; };
+    test::SortDialogSeen sorted;
     test::ScriptModalFormSequence(test::On<TFormSc_Cat>([&](TFormSc_Cat& chooser) {
         offered = chooser.RadioGroupKind->items();
         measureShown = chooser.RadioGroupMeasure->itemIndex();
@@ -246,7 +239,8 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
         }
         form.Button_OrdinaClick();
         form.reject();
-    }));
+    }),
+                                  test::On<TFormTabOrd>([&](TFormTabOrd& sort) { test::PlaySortDialog(sort, sorted, false); }));
     SummarySelection selection;
     selection.FirstYear = selection.LastYear = 2024;
     selection.Series = QStringLiteral("A");
@@ -258,8 +252,9 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
     const QString q = FormatNumber(QuantityFormatCode, true, 1);
     EXPECT_EQ(totals, QStringList({"", "", "", "Totali", q, FormatNumber(QuantityFormatCode, true, 11), ""}));
     // The totals stay out of the sort.
-    EXPECT_EQ(sorted.FirstRow, 1);
-    EXPECT_EQ(sorted.LastRow, 2);
+    EXPECT_EQ(sorted.shows, 1);
+    EXPECT_EQ(sorted.firstRow, 1);
+    EXPECT_EQ(sorted.lastRow, 2);
     EXPECT_EQ(LastCategorySummaryKind, 0);
     EXPECT_TRUE(dialogs().shown().empty());
 }

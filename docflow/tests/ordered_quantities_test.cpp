@@ -6,7 +6,6 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -21,6 +20,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -76,29 +76,31 @@ protected:
         captions_.clear();
         choices_ = 0;
         chooserConfirms_ = true;
-        MasterDataServices().SearchArchiveElements = [this](RecArchivio* archive, const QString& caption, bool, bool,
-                                                             bool, bool, bool, bool) {
-            captions_ << caption;
-            archive->PElemtr = nullptr;
-            for (ELEM& e : archive->Elements) {
-                e.ValidoSel = marked_.contains(GetElementFieldValueTrim(archive, &e, 1));
-                if (e.ValidoSel && !archive->PElemtr)
-                    archive->PElemtr = &e;
+        // One runner for the search window, where the user takes the articles of marked_ (none:
+        // he cancels), and "Dati Riepilogo", where he takes every document of the year.
+        InstallModalFormRunner([this](QDialog& dialog) {
+            if (auto* window = dynamic_cast<TFormRicer*>(&dialog)) {
+                test::SearchWindowSeen seen;
+                test::PlaySearchWindow(*window, seen, [this](const ELEM& e) {
+                    return marked_.contains(GetElementFieldValueTrim(ArticlesArchive.get(), &e, 1));
+                });
+                captions_ << seen.caption;
+                return window->result();
             }
-            return !marked_.isEmpty();
-        };
-        // "Dati Riepilogo": every document of the year.
-        test::ScriptModalFormIfShown<TFormRiepDt>([this](TFormRiepDt& form) {
+            auto* form = dynamic_cast<TFormRiepDt*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return int(QDialog::Rejected);
             ++choices_;
-            form.show();
+            form->show();
             if (chooserConfirms_) {
-                test::RealClick(form.RadioTutti, QPoint(6, form.RadioTutti->height() / 2));
-                test::RealClick(form.ButtonOk);
+                test::RealClick(form->RadioTutti, QPoint(6, form->RadioTutti->height() / 2));
+                test::RealClick(form->ButtonOk);
             } else {
-                test::RealClick(form.ButtonAnnulla);
+                test::RealClick(form->ButtonAnnulla);
             }
-            const int result = form.result();
-            form.hide();
+            const int result = form->result();
+            form->hide();
             return result;
         });
     }

@@ -22,6 +22,7 @@
 #include "core/program_logs.h"
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -322,14 +324,21 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
 {
     RecArchivio* customers = CustomersArchive.get();
     test::WriteRecordFile(customers, 1, {{7, customers->PE()->STR_ELEM.text()}});
-    int searches = 0;
+    // One runner for the search window, where the user takes the customer or leaves without one,
+    // and the movement form, which plays `payment`.
+    test::SearchWindowSeen search;
     bool choose = false;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString&, bool, bool, bool, bool,
-                                                     bool, bool) {
-        ++searches;
-        archive->PElemtr = choose ? archive->PE() : nullptr;
-        return choose;
-    };
+    std::function<int(TFormPagDoc&)> payment;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* window = dynamic_cast<TFormRicer*>(&dialog)) {
+            test::PlaySearchWindow(*window, search, [&choose](const ELEM&) { return choose; });
+            return window->result();
+        }
+        auto* form = dynamic_cast<TFormPagDoc*>(&dialog);
+        EXPECT_TRUE(form && payment);
+        return form && payment ? payment(*form) : int(QDialog::Rejected);
+    });
+    const int& searches = search.shows;
 
     // Without the statement right of the customers, or without a party, nothing opens.
     AccessControlOn = true;
@@ -347,7 +356,7 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
     choose = true;
     CurrentDocumentKind = 3;
     PersonalisationText(449) = QStringLiteral("Bonifico [Cassa] [E0001]");
-    test::ScriptModalForm<TFormPagDoc>([](TFormPagDoc& f) {
+    payment = [](TFormPagDoc& f) {
         f.show();
         EXPECT_EQ(f.windowTitle(), "Registra Movimenti cliente");
         EXPECT_EQ(f.EditTipo->text(), "Bonifico  ");
@@ -362,7 +371,7 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
         test::RealClick(f.CheckBoxVisualizzaTasto);
         test::RealClick(f.ButtonOk);
         return f.result();
-    });
+    };
     NextJournalProgressive = 12;
     EXPECT_TRUE(OpenRegisterMovementForm(1));
 

@@ -12,6 +12,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -38,9 +39,8 @@ protected:
         test::AppendTestElement(*CustomersArchive, 7,
                                 test::MakeTestRecord(*CustomersArchive, {{1, "Rossi spa"}, {2, "2-Sud"}}));
         CategoryNames[0][2] = QStringLiteral("Sud");
-        MasterDataServices().GetCategoryKindOfField = [](const RecArchivio*, int field, bool) {
-            return field == 2 ? 0 : -1;
-        };
+        // The zone field holds the customers' first category.
+        CustomersArchive->DAT.CorrCampiDef3[CategoryKindRole(0, false)] = 2;
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
         SetCurrentSeriesIndex(0);

@@ -14,6 +14,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "masterdata/tests/sort_dialog_script.h"
 #include "testsupport/form_check.h"
 #include "docflow/tests/qstring_print.h"
 #include "testsupport/modal_script.h"
@@ -180,33 +181,20 @@ TEST_F(TransferChoiceFormTest, PostedAndUnpostedDdtMarkedTogetherAreTold)
 TEST_F(TransferChoiceFormTest, SortingByTotalMovesTheMarksWithTheirRows)
 {
     storeDdt({{1, "Rossi", 100, 0}, {2, "Bianchi", 9, 0}, {3, "Verdi", 20, 0}});
-    GridSortRequest asked;
-    MasterDataServices().SortStringGridDialog = [&asked](QTableWidget* grid, const GridSortRequest& request) {
-        asked = request;
-        // Ascending by number, whole rows.
-        std::vector<std::vector<QTableWidgetItem*>> rows;
-        for (int r = request.FirstRow; r <= request.LastRow; ++r) {
-            std::vector<QTableWidgetItem*> items;
-            for (int c = 0; c < grid->columnCount(); ++c)
-                items.push_back(grid->takeItem(r, c));
-            rows.push_back(items);
-        }
-        const int column = request.PreselectedColumn;
-        std::stable_sort(rows.begin(), rows.end(), [column](const auto& a, const auto& b) {
-            return a[size_t(column)]->text().replace(',', '.').toDouble()
-                   < b[size_t(column)]->text().replace(',', '.').toDouble();
-        });
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (int c = 0; c < grid->columnCount(); ++c)
-                grid->setItem(request.FirstRow + int(i), c, rows[i][size_t(c)]);
-    };
+    // The user sorts ascending by the preset column.
+    test::SortDialogSeen asked;
+    test::ScriptModalForm<TFormTabOrd>([&asked](TFormTabOrd& sort) {
+        sort.RadioGroupOrdine->setItemIndex(kSortAscending);
+        test::PlaySortDialog(sort, asked);
+    });
     QTableWidget* grid = open();
     form->ToggleRow(1);
     grid->setCurrentCell(1, kChoiceTotalColumn);
     test::RealClick(form->ButtonOrdina);
-    EXPECT_EQ(asked.PreselectedColumn, kChoiceTotalColumn);
-    EXPECT_EQ(asked.NumericMode, 1);
-    EXPECT_EQ(asked.LastRow, 3);
+    EXPECT_EQ(asked.shows, 1);
+    EXPECT_EQ(asked.column, kChoiceTotalColumn);
+    EXPECT_EQ(asked.columnType, kColumnNumber);
+    EXPECT_EQ(asked.lastRow, 3);
     EXPECT_EQ(at(1, kChoiceNameColumn), "Bianchi");
     EXPECT_EQ(at(3, kChoiceNameColumn), "Rossi");
     EXPECT_EQ(at(3, kChoiceMarkColumn), "###");

@@ -28,6 +28,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/under_stock_rule.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -322,27 +323,33 @@ TEST_F(UnderStockSummaryTest, NothingToOrderOrACancelledDialogWritesNoList)
 TEST_F(UnderStockSummaryTest, TheCommandOpensTheWindowOnlyOnMarkedArticlesUnderStock)
 {
     articles({{"10", "5", "1", "ALFA", false}, {"9", "5", "1", "ALFA", false}, {"8", "5", "9", "ALFA", false}});
-    QString caption;
+    // One runner for the search window, where the user takes the articles of `marked` (none: he
+    // cancels), and the summary window.
+    test::SearchWindowSeen search;
     std::vector<QString> marked;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString& text, bool, bool, bool, bool,
-                                                     bool, bool) {
-        caption = text;
-        for (ELEM* e = archive->PE(); e; e = e->Psucc)
-            e->ValidoSel = std::find(marked.begin(), marked.end(), GetElementFieldValue(archive, e, 1).trimmed())
-                           != marked.end();
-        return !marked.empty();
-    };
     int windows = 0;
     QStringList codes;
     QString label;
-    test::ScriptModalForm<TFormRpSottoSc>([&](TFormRpSottoSc& form) {
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* window = dynamic_cast<TFormRicer*>(&dialog)) {
+            test::PlaySearchWindow(*window, search, [&marked](const ELEM& e) {
+                const QString code = GetElementFieldValue(ArticlesArchive.get(), &e, 1).trimmed();
+                return std::find(marked.begin(), marked.end(), code) != marked.end();
+            });
+            return window->result();
+        }
+        auto* form = dynamic_cast<TFormRpSottoSc*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
         ++windows;
-        EXPECT_EQ(form.windowTitle(), "Riepilogo Articoli Sottoscorta");
-        label = form.Label1->text();
-        for (int r = 1; r <= form.LastRow(); ++r)
-            codes << GridCellText(form.JvSg, r, kUsNumber) + u' ' + GridCellText(form.JvSg, r, kUsCode);
+        EXPECT_EQ(form->windowTitle(), "Riepilogo Articoli Sottoscorta");
+        label = form->Label1->text();
+        for (int r = 1; r <= form->LastRow(); ++r)
+            codes << GridCellText(form->JvSg, r, kUsNumber) + u' ' + GridCellText(form->JvSg, r, kUsCode);
         return int(QDialog::Rejected);
     });
+    const QString& caption = search.caption;
     // Nothing marked, then only an article with enough stock.
     OpenUnderStockSummary();
     EXPECT_EQ(caption, GetArticleNamePlural() + QStringLiteral(" di cui controllare il sottoscorta"));

@@ -3,7 +3,6 @@
 #include "accounting/statement_editor.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -27,6 +26,7 @@
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
 #include "documents/header_form.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -424,25 +424,30 @@ TEST_F(StatementEditorTest, TheUsersOwnEditorDoesNotBlockItsPosting)
 
 TEST_F(StatementEditorTest, TheMenuWalksTheChosenPartiesUntilOneIsNotSaved)
 {
-    MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString& caption, bool, bool, bool, bool,
-                                                    bool, bool) {
-        EXPECT_EQ(caption, "Estratto conto " + GetElementNamePlural(archive));
-        for (ELEM* e = archive->PE(); e; e = e->Psucc)
-            e->ValidoSel = true;
-        return true;
-    };
     for (const bool saveFirst : {true, false}) {
+        // One runner for the search window, where the user takes every party, and the editors.
+        test::SearchWindowSeen search;
         QStringList shown;
-        test::ScriptModalForm<TFormEstCon>([&shown, saveFirst](TFormEstCon& form) {
-            shown << QString::number(form.LoadedCount());
-            EXPECT_TRUE(form.Editable());
+        InstallModalFormRunner([&](QDialog& dialog) {
+            if (auto* window = dynamic_cast<TFormRicer*>(&dialog)) {
+                test::PlaySearchWindow(*window, search, test::AllElements());
+                return window->result();
+            }
+            auto* form = dynamic_cast<TFormEstCon*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return int(QDialog::Rejected);
+            shown << QString::number(form->LoadedCount());
+            EXPECT_TRUE(form->Editable());
             if (saveFirst && shown.size() == 1)
-                form.BitBtn1Click();
+                form->BitBtn1Click();
             else
-                form.reject();
-            return form.result();
+                form->reject();
+            return form->result();
         });
         OpenPartyStatementEditor(CustomersArchive.get());
+        EXPECT_EQ(search.shows, 1);
+        EXPECT_EQ(search.caption, "Estratto conto " + GetElementNamePlural(CustomersArchive.get()));
         // Party 7 has four operations, party 14 none.
         EXPECT_EQ(shown, saveFirst ? QStringList({"4", "0"}) : QStringList({"4"}));
     }

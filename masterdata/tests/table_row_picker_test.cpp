@@ -6,6 +6,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/window_positions.h"
+#include "masterdata/tests/sort_dialog_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -307,28 +308,40 @@ TEST_F(TableRowPickerTest, SearchComboFindsTurnsRedAndPicksWithEnter)
 
 TEST_F(TableRowPickerTest, SortAsksTheSortDialogForTheFilledRows)
 {
-    writeTable(Crlf({"B|x|1|", "", "A|y|2|", "", "C|z|3|", ""}));
-    GridSortRequest asked;
-    int calls = 0;
-    MasterDataServices().SortStringGridDialog = [&](QTableWidget*, const GridSortRequest& request) {
-        asked = request;
-        ++calls;
-    };
-    pick([](TFormTabGlo& form) {
-        form.ModifyClick();
-        form.Grid->setCurrentCell(1, 2);
-        form.SortClick();
+    writeTable(Crlf({"B|z|3|", "", "A|y|1|", "", "C|x|2|", ""}));
+    // One runner for the editor and the sort dialog it opens.
+    test::SortDialogSeen seen;
+    QStringList sortedCodes;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* sort = dynamic_cast<TFormTabOrd*>(&dialog)) {
+            test::PlaySortDialog(*sort, seen);
+            return sort->result();
+        }
+        auto* form = dynamic_cast<TFormTabGlo*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        form->ModifyClick();
+        form->Grid->setCurrentCell(1, 2);
+        form->SortClick();
+        for (int r = 1; r <= 3; ++r)
+            sortedCodes << GridCellText(form->Grid, r, 0);
+        form->hide();
+        return int(QDialog::Rejected);
     });
-    ASSERT_EQ(calls, 1);
-    EXPECT_EQ(asked.Caption, "Ordina Dati");
-    EXPECT_EQ(asked.LabelText, "Dati");
-    EXPECT_EQ(asked.FirstRow, 1);
-    EXPECT_EQ(asked.LastRow, 3);
-    EXPECT_EQ(asked.OrderIndex, 1);
-    EXPECT_EQ(asked.PreselectedColumn, 2);
-    EXPECT_EQ(asked.NumericMode, 0);
-    EXPECT_EQ(asked.DateMode, 0);
-    EXPECT_FALSE(asked.Silent);
+    ShowTableRowPicker(caller.get(), integrate, QStringLiteral("Dati"), QStringLiteral("Tab_Int_1"), 1, 3);
+    ASSERT_EQ(seen.shows, 1);
+    EXPECT_EQ(seen.caption, "Ordina Dati");
+    EXPECT_EQ(seen.label, "Dati");
+    EXPECT_EQ(seen.firstRow, 1);
+    EXPECT_EQ(seen.lastRow, 3);
+    EXPECT_EQ(seen.order, kSortAscending);
+    EXPECT_EQ(seen.column, 2);
+    EXPECT_EQ(seen.columnType, kColumnText);
+    EXPECT_EQ(seen.firstMovedColumn, 0);
+    // The rows are sorted ascending on the preselected column.
+    EXPECT_EQ(sortedCodes, (QStringList{"A", "C", "B"}));
 }
 
 TEST_F(TableRowPickerTest, ImportLoadsAnotherTableInPlaceOfThisOne)

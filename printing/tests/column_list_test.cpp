@@ -3,6 +3,7 @@
 
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
+#include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
@@ -15,6 +16,7 @@
 #include "core/shared_names.h"
 #include "documents/under_stock_rule.h"
 #include "output/grid_export.h"
+#include "masterdata/tests/search_window_script.h"
 #include "output/grid_print_dialog.h"
 #include "printing/column_list.h"
 #include "printing/column_list_form.h"
@@ -171,18 +173,23 @@ TEST_F(ColumnListTest, CustomersPrintThroughTheGridPrintAndWriteACsvFile)
     CustomersArchive = test::MakeTestArchive({{"Nome", 12}, {"Città", 10}, {"Fido", 8, 1, 12}}, AClienti7, "CLIENTI");
     RecArchivio& a = *CustomersArchive;
     activateAll(a);
-    test::AppendTestElement(a, 1, test::MakeTestRecord(a, {{1, "Rossi"}, {2, "Roma"}, {3, "1.500,00"}}))->ValidoSel = true;
+    test::AppendTestElement(a, 1, test::MakeTestRecord(a, {{1, "Rossi"}, {2, "Roma"}, {3, "1.500,00"}}));
     test::AppendTestElement(a, 2, test::MakeTestRecord(a, {{1, "Neri"}, {2, "Pisa"}}));
-    test::AppendTestElement(a, 3, test::MakeTestRecord(a, {{1, "Verdi"}, {2, "Bari"}}))->ValidoSel = true;
-    MasterDataServices().SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) {
-        return true;
-    };
+    test::AppendTestElement(a, 3, test::MakeTestRecord(a, {{1, "Verdi"}, {2, "Bari"}}));
+    test::SearchWindowSeen search;
     GridExportOptions = GridExportSettings();
     GridExportOptions.FieldNames = true;
     QString title, printed, written;
     QStringList shownCells;
-    // The column list, and the print form its "Stampa" opens.
-    test::ScriptModalFormSequence(test::On<TFormStAnag>([&](TFormStAnag& list) {
+    // The search window, where the user takes Rossi and Verdi; the column list, and the print form
+    // its "Stampa" opens.
+    test::ScriptModalFormSequence(test::On<TFormRicer>([&](TFormRicer& window) {
+        test::PlaySearchWindow(window, search, [&a](const ELEM& e) {
+            return GetElementFieldText(&a, &e, 1).trimmed() != QStringLiteral("Neri");
+        });
+        return window.result();
+    }),
+                                  test::On<TFormStAnag>([&](TFormStAnag& list) {
         TFormStAnag* form = &list;
         form->show();
         for (int r = 0; r < form->JvSg->rowCount(); ++r)
@@ -203,6 +210,7 @@ TEST_F(ColumnListTest, CustomersPrintThroughTheGridPrintAndWriteACsvFile)
                                       return QDialog::Rejected;
                                   }));
     PrintArchiveColumnList(CustomersArchive.get(), 0);
+    EXPECT_EQ(search.shows, 1);
     EXPECT_EQ(shownCells, (QStringList{"Nome", "Rossi", "Verdi"}));
     EXPECT_EQ(title, GetPrintDatePrefix() + QStringLiteral("Anagrafica ") + GetArchiveTitle(&a));
     EXPECT_EQ(printed, QStringLiteral("2"));

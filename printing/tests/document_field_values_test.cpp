@@ -472,10 +472,7 @@ TEST_F(DocumentFixtureTest, CategoriesByPrintMode)
     EXPECT_EQ(PartyCategoryFieldText(-1, QStringLiteral(" testo ")), QStringLiteral("testo"));
     EXPECT_EQ(ArticleCategoryFieldText(3, QStringLiteral("Varie")), QStringLiteral("Varie"));
     EXPECT_EQ(ArticleCategoryFieldText(3, QStringLiteral("300")), QStringLiteral("300"));
-    // Article fields through the category kind of their field.
-    MasterDataServices().GetCategoryKindOfField = [](const RecArchivio*, int field, bool) {
-        return field == 6 ? 3 : -1;
-    };
+    // Article fields through the category kind of their field (field 6 holds the first article category).
     CategoryNames[3][7] = QStringLiteral("Scrittura");
     EXPECT_EQ(ArticleFieldValue(6, pen), QStringLiteral("7-Scrittura"));
     EXPECT_EQ(ArticleFieldValue(2, pen), QStringLiteral("Penna blu"));
@@ -540,9 +537,8 @@ TEST_F(DocumentFixtureTest, ExtraDataAnswersAndPartyFields)
     c.PElemtr = AppendTestElement(c, 1, MakeTestRecord(c, {{1, "Rossi"}, {2, "12-Vecchio"}}));
     CategoryNames[1][12] = QStringLiteral("Dettaglio");
     LayoutModel.CategoryPrint = 1;
-    MasterDataServices().GetCategoryKindOfField = [](const RecArchivio*, int field, bool) {
-        return field == 2 ? 1 : -1;
-    };
+    // Field 2 holds the customers' second category (kind 1).
+    c.DAT.CorrCampiDef3[23] = 2;
     EXPECT_EQ(PartyFieldValue(1), QStringLiteral("Rossi"));
     EXPECT_EQ(PartyFieldValue(2), QStringLiteral("Dettaglio"));
     EXPECT_EQ(PartyFieldValue(3), QString());

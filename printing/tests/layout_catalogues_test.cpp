@@ -1,6 +1,5 @@
 #include "printing/layout_catalogues.h"
 
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/document_hooks.h"
@@ -10,6 +9,7 @@
 #include "documents/layout_extra_data.h"
 #include "documents/layout_file.h"
 #include "documents/layout_model.h"
+#include "masterdata/tests/category_file.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -22,14 +22,7 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
-        MasterDataServices().GetCategoryKindCaption = [](int kind, QString& out) {
-            out = QStringLiteral("Cat%1").arg(kind);
-        };
-    }
-    void TearDown() override
-    {
-        RestoreDefaultMasterDataServices();
-        test::ProgramFolderTest::TearDown();
+        ASSERT_TRUE(test::LoadTestCategories({"Cat0", "Cat1", "Cat2", "Cat3", "Cat4", "Cat5", "Cat6"}));
     }
 };
 

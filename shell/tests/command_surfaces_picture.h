@@ -896,6 +896,13 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 56     Aggiorna prezzi||ev|art.aggiorna.prezzi|0
 57   Personale||ev|||menu
 70     Email||ev|per.email|0
+77     Categoria A||EV|cat.0|0
+78     Categoria B||EV|cat.1|0
+79     Categoria C||EV|cat.2|0
+81     Cat. Merceologica||EV|cat.6|0
+82     Categoria A||EV|cat.3|0
+83     Categoria B||EV|cat.4|0
+84     Cat. C o Magazzino||EV|cat.5|0
 119     Ricalcola Quantità Impegnata||ev|ord.ricalcola|0
 120     Azzera solo   "   "||ev|ord.azzera|0
 172       Crea il Formato Elettronico (Xml)||ev|fat.xml.crea|0
@@ -922,18 +929,18 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 519     Taglia-Misura||ev|tab.art.taglia|0
 520     Colore||ev|tab.art.colore|0
 521     Ricarico in %||ev|tab.art.ricarico|0
-523     Tipo Artc||ev|cat.6|0
-524     Cod Artc 1||ev|cat.3|0
-525     Cod Artc 2||ev|cat.4|0
-526     Cod Artc 3||ev|cat.5|0
+523     Cat. Merceologica||ev|cat.6|0
+524     Categoria A||ev|cat.3|0
+525     Categoria B||ev|cat.4|0
+526     Cat. C o Magazzino||ev|cat.5|0
 528     Prezzi x Quantità||ev|tab.art.prezziqta|0
 531     Condizioni di Pagamento||ev|tab.cli.pagamento|0
 532     Sconti||ev|tab.cli.sconti|0
 533     Listino||ev|tab.cli.listino|0
 534     Destinazione Merce||ev|tab.cli.destinazione|0
-536     Cod Cli 1t||ev|cat.0|0
-537     Cod Cli 2t||ev|cat.1|0
-538     Cod Cli 3t||ev|cat.2|0
+536     Categoria A||ev|cat.0|0
+537     Categoria B||ev|cat.1|0
+538     Categoria C||ev|cat.2|0
 540     Scadenze||eV|tab.cli.scadenze|0
 544     Condizioni di Pagamento||ev|tab.for.pagamento|0
 545     Sconti||ev|tab.for.sconti|0
@@ -1010,6 +1017,13 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 64     Modifica Rapida||eV|per.rapida|0
 65     Serie di Mod. Rapide||eV|per.serie|0
 70     Email||ev|per.email|0
+77     Categoria A||EV|cat.0|0
+78     Categoria B||EV|cat.1|0
+79     Categoria C||EV|cat.2|0
+81     Cat. Merceologica||EV|cat.6|0
+82     Categoria A||EV|cat.3|0
+83     Categoria B||EV|cat.4|0
+84     Cat. C o Magazzino||EV|cat.5|0
 119     Ricalcola Quantità Impegnata||ev|ord.ricalcola|0
 120     Azzera solo   "   "||ev|ord.azzera|0
 172       Crea il Formato Elettronico (Xml)||ev|fat.xml.crea|0
@@ -1058,18 +1072,18 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 519     Taglia-Misura||ev|tab.art.taglia|0
 520     Colore||ev|tab.art.colore|0
 521     Ricarico in %||ev|tab.art.ricarico|0
-523     Tipo Artc||ev|cat.6|0
-524     Cod Artc 1||ev|cat.3|0
-525     Cod Artc 2||ev|cat.4|0
-526     Cod Artc 3||ev|cat.5|0
+523     Cat. Merceologica||ev|cat.6|0
+524     Categoria A||ev|cat.3|0
+525     Categoria B||ev|cat.4|0
+526     Cat. C o Magazzino||ev|cat.5|0
 528     Prezzi x Quantità||ev|tab.art.prezziqta|0
 531     Condizioni di Pagamento||ev|tab.cli.pagamento|0
 532     Sconti||ev|tab.cli.sconti|0
 533     Listino||ev|tab.cli.listino|0
 534     Destinazione Merce||ev|tab.cli.destinazione|0
-536     Cod Cli 1t||ev|cat.0|0
-537     Cod Cli 2t||ev|cat.1|0
-538     Cod Cli 3t||ev|cat.2|0
+536     Categoria A||ev|cat.0|0
+537     Categoria B||ev|cat.1|0
+538     Categoria C||ev|cat.2|0
 540     Scadenze||eV|tab.cli.scadenze|0
 544     Condizioni di Pagamento||ev|tab.for.pagamento|0
 545     Sconti||ev|tab.for.sconti|0
@@ -1152,6 +1166,13 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 56     Aggiorna prezzi||ev|art.aggiorna.prezzi|0
 57   Personale||ev|||menu
 70     Email||ev|per.email|0
+77     Categoria A||EV|cat.0|0
+78     Categoria B||EV|cat.1|0
+79     Categoria C||EV|cat.2|0
+81     Cat. Merceologica||EV|cat.6|0
+82     Categoria A||EV|cat.3|0
+83     Categoria B||EV|cat.4|0
+84     Cat. C o Magazzino||EV|cat.5|0
 119     Ricalcola Quantità Impegnata||ev|ord.ricalcola|0
 120     Azzera solo   "   "||ev|ord.azzera|0
 172       Crea il Formato Elettronico (Xml)||ev|fat.xml.crea|0
@@ -1181,18 +1202,18 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 519     Taglia-Misura||ev|tab.art.taglia|0
 520     Colore||ev|tab.art.colore|0
 521     Ricarico in %||ev|tab.art.ricarico|0
-523     Tipo Artc||ev|cat.6|0
-524     Cod Artc 1||ev|cat.3|0
-525     Cod Artc 2||ev|cat.4|0
-526     Cod Artc 3||ev|cat.5|0
+523     Cat. Merceologica||ev|cat.6|0
+524     Categoria A||ev|cat.3|0
+525     Categoria B||ev|cat.4|0
+526     Cat. C o Magazzino||ev|cat.5|0
 528     Prezzi x Quantità||ev|tab.art.prezziqta|0
 531     Condizioni di Pagamento||ev|tab.cli.pagamento|0
 532     Sconti||ev|tab.cli.sconti|0
 533     Listino||ev|tab.cli.listino|0
 534     Destinazione Merce||ev|tab.cli.destinazione|0
-536     Cod Cli 1t||ev|cat.0|0
-537     Cod Cli 2t||ev|cat.1|0
-538     Cod Cli 3t||ev|cat.2|0
+536     Categoria A||ev|cat.0|0
+537     Categoria B||ev|cat.1|0
+538     Categoria C||ev|cat.2|0
 540     Scadenze||eV|tab.cli.scadenze|0
 544     Condizioni di Pagamento||ev|tab.for.pagamento|0
 545     Sconti||ev|tab.for.sconti|0

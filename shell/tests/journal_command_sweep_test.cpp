@@ -28,8 +28,6 @@ protected:
         InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
         InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
         InstallShellOpenHandler([](const QUrl&) { return true; });
-        MasterDataServices().SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool,
-                                                         bool) { return false; };
         dialogs().SetDefaultAnswer(kAnswerNo);
         form = std::make_unique<TForm1>();
     }

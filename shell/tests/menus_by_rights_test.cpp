@@ -1,6 +1,5 @@
 #include "shell/menus_by_rights.h"
 
-#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -12,6 +11,7 @@
 #include "docflow/document_command_list.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/masterdata_commands.h"
+#include "masterdata/tests/category_file.h"
 #include "retail/retail_command_list.h"
 #include "warehouse/warehouse_command_list.h"
 #include "retail/retail_services.h"
@@ -98,16 +98,19 @@ TEST_F(MenusByRightsTest, ArchiveCaptionsAreCutAtABlankAndShortCaptionsGoToHeade
 
 TEST_F(MenusByRightsTest, CategoryCaptionsChangeOncePerVersion)
 {
-    QString caption = QStringLiteral("Zona");
-    MasterDataServices().GetCategoryKindCaption = [&caption](int kind, QString& out) {
-        out = caption + QString::number(kind);
+    const auto captions = [](const QString& name) {
+        QStringList list;
+        for (int kind = 0; kind <= kCategoryKindLast; ++kind)
+            list << name + QString::number(kind);
+        return list;
     };
+    ASSERT_TRUE(test::LoadTestCategories(captions(QStringLiteral("Zona"))));
     UpdateCategoryMenuCaptions(*form);
     EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 0))->text(), "Zona0");
     EXPECT_EQ(form->Named("tab.cat.0")->text(), "Zona0");
     EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 6))->text(), "Zona6");
 
-    caption = QStringLiteral("Agente");
+    ASSERT_TRUE(test::LoadTestCategories(captions(QStringLiteral("Agente"))));
     UpdateCategoryMenuCaptions(*form);
     EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 0))->text(), "Zona0");
 
