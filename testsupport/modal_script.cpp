@@ -73,6 +73,40 @@ void CloseEveryModalForm(std::function<void(QDialog&)> seen)
     });
 }
 
+void ModalFormQueue::Install(const std::source_location& where)
+{
+    InstallModalFormRunner([steps = steps_, shown = shown_, where](QDialog& dialog) {
+        shown->push_back(modal_script_detail::ReadableType(typeid(dialog)));
+        if (steps->empty()) {
+            modal_script_detail::ReportUnscriptedForm(where, "no form", dialog);
+            return int(QDialog::Rejected);
+        }
+        if (!steps->front().isMine(dialog)) {
+            modal_script_detail::ReportOtherForm(*steps->front().state, dialog);
+            return int(QDialog::Rejected);
+        }
+        // Taken off first: a form its actions open meets the next one awaited.
+        Step step = std::move(steps->front());
+        steps->pop_front();
+        ++step.state->shown;
+        return step.run(dialog);
+    });
+}
+
+void ModalFormQueue::AllShown(const std::source_location& where)
+{
+    std::string shown;
+    for (const std::string& form : *shown_)
+        shown += (shown.empty() ? "" : ", ") + form;
+    for (const Step& step : *steps_) {
+        ADD_FAILURE_AT(where.file_name(), int(where.line()))
+            << "the form " << step.state->form << " awaited from " << step.state->where.file_name() << ":"
+            << step.state->where.line() << " was not shown; shown: " << shown;
+        step.state->mustShow = false;  // told once
+    }
+    steps_->clear();
+}
+
 void CheckModalScripts()
 {
     for (const auto& state : Scripts())

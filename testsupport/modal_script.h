@@ -15,6 +15,8 @@
 //   ExpectNoModalForm()                       no form may show at all
 //   CloseEveryModalForm(seen)                 a sweep over commands: every form is closed unanswered
 //                                             after `seen` has looked at it; nothing is checked
+//   ModalFormQueue                            forms expected in order, added step by step as a long
+//                                             test goes on
 
 #include "core/modal_forms.h"
 
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +34,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace zel::test {
 
@@ -207,6 +211,49 @@ void ScriptModalFormSequence(Steps... steps)
         return int(QDialog::Rejected);
     });
 }
+
+// For a long test that meets its forms as it goes (a walk through the whole program): each step adds
+// the forms it expects, in their order, then acts. Every form shown must be the first one awaited
+// (a form opened from inside its actions meets the next); another form, or any form when none is
+// awaited, fails the test and is closed unanswered. A form still awaited at AllShown or at the end of
+// the test fails it too.
+//
+//   ModalFormQueue forms;  forms.Install();
+//   forms.Expect<A>(actions);  forms.Expect<B>(actions);  ...act...;  forms.AllShown();
+class ModalFormQueue {
+public:
+    // Makes the queue the runner of the forms shown from now on; again after another runner.
+    void Install(const std::source_location& where = std::source_location::current());
+
+    // The next form awaited after those already queued is a Form, answered as ScriptModalForm does.
+    template <class Form, class Actions>
+    void Expect(Actions&& actions, const std::source_location& where = std::source_location::current())
+    {
+        static_assert(std::is_base_of_v<QDialog, Form>, "a modal script acts on a form");
+        Step step;
+        step.state = modal_script_detail::Register(typeid(Form), true, where);
+        step.isMine = [](QDialog& dialog) { return dynamic_cast<Form*>(&dialog) != nullptr; };
+        step.run = [actions = std::forward<Actions>(actions)](QDialog& dialog) mutable {
+            return modal_script_detail::Answer(dynamic_cast<Form&>(dialog), actions);
+        };
+        steps_->push_back(std::move(step));
+    }
+
+    // Fails the test for every form still awaited, and forgets them.
+    void AllShown(const std::source_location& where = std::source_location::current());
+
+    // The forms' types shown through the queue so far, in order, readable.
+    const std::vector<std::string>& Shown() const { return *shown_; }
+
+private:
+    struct Step {
+        std::shared_ptr<modal_script_detail::ScriptState> state;
+        std::function<bool(QDialog&)> isMine;
+        std::function<int(QDialog&)> run;
+    };
+    std::shared_ptr<std::deque<Step>> steps_ = std::make_shared<std::deque<Step>>();
+    std::shared_ptr<std::vector<std::string>> shown_ = std::make_shared<std::vector<std::string>>();
+};
 
 // No form may show from now on: one that does fails the test and is closed unanswered.
 void ExpectNoModalForm(const std::source_location& where = std::source_location::current());

@@ -135,5 +135,46 @@ TEST_F(ModalFormsTest, ScriptsOverSeveralFormsHoldTheirFormsToTheirPlaces)
     InstallModalFormRunner(nullptr);
 }
 
+// A queue takes its forms as the test adds them, each in its turn; a form out of its turn, one when
+// none is awaited, or one awaited and never shown fails the test.
+TEST_F(ModalFormsTest, AQueueOfFormsTakesThemInTheOrderTheTestAddsThem)
+{
+    FormA a;
+    FormB b;
+    QStringList seen;
+    test::ModalFormQueue forms;
+    forms.Install();
+    forms.Expect<FormA>([&](FormA&) {
+        seen << "A";
+        seen << QString::number(ShowFormModal(b));  // opened from inside: the next one awaited
+        return QDialog::Accepted;
+    });
+    forms.Expect<FormB>([&](FormB&) {
+        seen << "B";
+        return 7;
+    });
+    EXPECT_EQ(ShowFormModal(a), int(QDialog::Accepted));
+    EXPECT_EQ(seen.join(""), "AB7");
+    forms.AllShown();
+    forms.Expect<FormB>([&](FormB&) { seen << "B"; });  // a later step adds its own
+    EXPECT_EQ(ShowFormModal(b), int(QDialog::Rejected));
+    EXPECT_EQ(seen.join(""), "AB7B");
+    EXPECT_EQ(forms.Shown().size(), 3u);
+    test::CheckModalScripts();
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            forms.Expect<FormA>([](FormA&) {});
+            ShowFormModal(b);
+        },
+        "the script waits for the form zel::(anonymous namespace)::FormA");
+    EXPECT_NONFATAL_FAILURE(forms.AllShown(), "was not shown; shown:");
+    test::CheckModalScripts();  // told once: AllShown forgot it
+    EXPECT_NONFATAL_FAILURE(ShowFormModal(a), "the script waits for no form");
+    forms.Expect<FormA>([](FormA&) {});
+    EXPECT_NONFATAL_FAILURE(test::CheckModalScripts(), "was never shown");
+    InstallModalFormRunner(nullptr);
+}
+
 }  // namespace
 }  // namespace zel

@@ -20,19 +20,24 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
+#include "documents/active_warehouse_form.h"
+#include "documents/document_analysis_form.h"
 #include "documents/document_records.h"
 #include "output/print_preview.h"
 #include "printing/default_layouts.h"
 #include "documents/document_parameters.h"
 #include "printing/document_renderer.h"
 #include "printing/document_print_entry.h"
+#include "printing/label_form.h"
 #include "retail/counter/counter_output.h"
 #include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_form.h"
 #include "retail/retail_services.h"
+#include "warehouse/warehouse_movement_form.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,6 +71,16 @@ struct PrintCall {
     int copies = 0;
     bool customerCleared = false;
 };
+
+// Scripts the window a command opens: `seen` looks at it, and it is closed.
+template <class Form>
+void ScriptSeen(std::function<void(QDialog&)> seen)
+{
+    test::ScriptModalForm<Form>([seen = std::move(seen)](Form& form) {
+        seen(form);
+        return int(QDialog::Rejected);
+    });
+}
 
 class CounterOutputTest : public test::ArchiveFolderTest {
 protected:
@@ -128,21 +143,17 @@ protected:
         SetCounterParameterDefaults(1);
     }
 
-    // Opens the retail counter; the steps act on the shown form; other windows go to `others`.
+    // Opens the retail counter; the steps act on the shown form and script the windows they open.
     bool open(const std::function<void(TFormVenDet&)>& steps)
     {
         bool shown = false;
-        others = [](QDialog&) { return int(QDialog::Rejected); };
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto* form = qobject_cast<TFormVenDet*>(&dialog);
-            if (!form || shown)
-                return others(dialog);
+        test::ScriptModalFormSequence(test::On<TFormVenDet>([&](TFormVenDet& form) {
             shown = true;
-            form->show();
-            steps(*form);
-            form->hide();
+            form.show();
+            steps(form);
+            form.hide();
             return int(QDialog::Rejected);
-        });
+        }));
         OpenCounterSaleForm(true, false, 0);
         InstallModalFormRunner(nullptr);
         return shown;
@@ -174,7 +185,6 @@ protected:
         return nullptr;
     }
 
-    std::function<int(QDialog&)> others;
     std::vector<PrintCall> prints;
     int previews = 0;
     int posts = 0;
@@ -194,14 +204,13 @@ TEST_F(CounterOutputTest, ProductionWritesSixteenLinesPerRowAndOpensTheRunWithTh
         set(f, 2, kCounterCategory3, "2-Retro\n");
         f.SpinEditNumero->setValue(5);
         f.DateEditData->setDate(QDate(2026, 3, 10));
-        others = [&](QDialog& dialog) {
-            auto& run = dynamic_cast<TFormDisLav&>(dialog);
+        test::ScriptModalForm<TFormDisLav>([&](TFormDisLav& run) {
             for (int row = 1, last = LastProductionRow(run.StringGrid1); row <= last; ++row)
                 runCodes << GridCellText(run.StringGrid1, row, kRunCodeColumn);
             runDescription = run.Edit1->text();
             runReference = run.DocumentReference;
             return int(QDialog::Rejected);
-        };
+        });
         ProduceCounterRows(f, false);
     }));
     QStringList lines;
@@ -301,10 +310,10 @@ TEST_F(CounterOutputTest, StampaPrintsTextOrLayoutAndThePrintPageAlwaysUsesTheLa
         f.EditModulo[1]->setText("Buono2.txt");
         f.CheckBoxAggiornaStampa->setChecked(true);
         CustomersArchive->PElemtr = &*CustomersArchive->Elements.begin();
-        others = [&](QDialog& dialog) {
-            shown << QString::fromLatin1(dialog.metaObject()->className());
+        test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& preview) {
+            shown << QString::fromLatin1(preview.metaObject()->className());
             return int(QDialog::Rejected);
-        };
+        });
 
         // "St. su modulo" off: the text print.
         f.CheckBoxStModulo->setChecked(false);
@@ -594,12 +603,16 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
         const char* name;
         std::function<void(TFormVenDet&)> command;
         const char* window;
+        void (*script)(std::function<void(QDialog&)>);  // the window the command opens
     };
     const std::vector<Case> cases{
-        {"labels", [](TFormVenDet& f) { test::RealClick(f.BtnEtc); }, "zel::TFormStEtic"},
-        {"cost analysis", [](TFormVenDet& f) { CounterCostAnalysisClick(f); }, "zel::TFormAnlDtt"},
-        {"move of goods", [](TFormVenDet& f) { CounterMoveGoodsClick(f); }, "zel::TFormMagazz"},
-        {"warehouse quantities", [](TFormVenDet& f) { test::RealClick(f.LabelMagazzini); }, "zel::TFormMagazz"},
+        {"labels", [](TFormVenDet& f) { test::RealClick(f.BtnEtc); }, "zel::TFormStEtic", &ScriptSeen<TFormStEtic>},
+        {"cost analysis", [](TFormVenDet& f) { CounterCostAnalysisClick(f); }, "zel::TFormAnlDtt",
+         &ScriptSeen<TFormAnlDtt>},
+        {"move of goods", [](TFormVenDet& f) { CounterMoveGoodsClick(f); }, "zel::TFormMagazz",
+         &ScriptSeen<TFormMagazz>},
+        {"warehouse quantities", [](TFormVenDet& f) { test::RealClick(f.LabelMagazzini); }, "zel::TFormMagazz",
+         &ScriptSeen<TFormMagazz>},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,12 +620,11 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
         QStringList rows;
         ASSERT_TRUE(open([&](TFormVenDet& f) {
             sale(f, {{"VITE", "3"}, {"DADO", "1"}});
-            others = [&](QDialog& dialog) {
+            c.script([&](QDialog& dialog) {
                 windows << QString::fromLatin1(dialog.metaObject()->className());
                 for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
                     rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
-                return int(QDialog::Rejected);
-            };
+            });
             c.command(f);
             EXPECT_TRUE(CurrentDocumentRows.empty());
         }));
@@ -622,10 +634,10 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
     // The "Mag." label chooses the active warehouse.
     QStringList windows;
     ASSERT_TRUE(open([&](TFormVenDet& f) {
-        others = [&](QDialog& dialog) {
-            windows << QString::fromLatin1(dialog.metaObject()->className());
+        test::ScriptModalForm<TFormMagDef>([&](TFormMagDef& choice) {
+            windows << QString::fromLatin1(choice.metaObject()->className());
             return int(QDialog::Rejected);
-        };
+        });
         test::RealClick(f.LabelMag);
     }));
     EXPECT_EQ(windows, QStringList{"zel::TFormMagDef"});
@@ -633,12 +645,11 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
     // The help page of the mode.
     QString page;
     ASSERT_TRUE(open([&](TFormVenDet& f) {
-        others = [&](QDialog& dialog) {
+        test::ScriptModalForm<TFormHelpHtml>([&](TFormHelpHtml& help) {
             // Without the manual the window names the page it misses.
-            if (auto* help = dynamic_cast<TFormHelpHtml*>(&dialog))
-                page = help->CurrentPage() + help->WebBrowser1->toPlainText();
+            page = help.CurrentPage() + help.WebBrowser1->toPlainText();
             return int(QDialog::Rejected);
-        };
+        });
         for (QAction* a : f.MainMenu->findChildren<QAction*>())
             if (a->text() == "Visualizza" && a->parent() && qobject_cast<QMenu*>(a->parent())
                 && static_cast<QMenu*>(a->parent())->title() == "Help")

@@ -33,6 +33,7 @@
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/register_output.h"
 #include "retail/retail_services.h"
+#include "testsupport/modal_script.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,27 +130,24 @@ protected:
     bool open(bool retail, const std::function<void(TFormVenDet&)>& steps, int op = 0, bool fromDocument = false)
     {
         bool shown = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* receiptForm = qobject_cast<TFormRegCas*>(&dialog)) {
-                receiptForm->show();
-                if (receipt)
-                    receipt(*receiptForm);
-                if (receiptForm->isVisible())
-                    receiptForm->QDialog::reject();
-                receiptForm->hide();
-                return receiptForm->result();
-            }
-            auto* form = qobject_cast<TFormVenDet*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            shown = true;
-            form->show();
-            steps(*form);
-            if (form->isVisible())
-                form->QDialog::reject();
-            form->hide();
-            return form->result();
-        });
+        test::ScriptModalForms(test::On<TFormVenDet>([&](TFormVenDet& form) {
+                                   shown = true;
+                                   form.show();
+                                   steps(form);
+                                   if (form.isVisible())
+                                       form.QDialog::reject();
+                                   form.hide();
+                                   return form.result();
+                               }),
+                               test::OnIfShown<TFormRegCas>([&](TFormRegCas& receiptForm) {
+                                   receiptForm.show();
+                                   if (receipt)
+                                       receipt(receiptForm);
+                                   if (receiptForm.isVisible())
+                                       receiptForm.QDialog::reject();
+                                   receiptForm.hide();
+                                   return receiptForm.result();
+                               }));
         OpenCounterSaleForm(retail, fromDocument, op);
         InstallModalFormRunner(nullptr);
         return shown;

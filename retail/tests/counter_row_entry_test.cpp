@@ -22,6 +22,7 @@
 #include "retail/counter/counter_sale_form.h"
 #include "documents/goods/price_tables.h"
 #include "retail/retail_services.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/form_check.h"
 #include "archive/grid_fillers.h"
 #include "archive/quick_column_edit.h"
@@ -173,23 +174,22 @@ protected:
     bool open(const std::function<void(TFormVenDet&)>& steps)
     {
         bool shown = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto* form = qobject_cast<TFormVenDet*>(&dialog);
-            if (!form)
-                return nested ? nested(dialog) : int(QDialog::Rejected);
+        test::ScriptModalFormSequence(test::On<TFormVenDet>([&](TFormVenDet& form) {
             shown = true;
-            form->show();
-            steps(*form);
-            form->QDialog::reject();
-            form->hide();
-            return form->result();
-        });
+            if (scriptNested)
+                scriptNested();
+            form.show();
+            steps(form);
+            form.QDialog::reject();
+            form.hide();
+            return form.result();
+        }));
         OpenCounterSaleForm(true, false, 0);
         InstallModalFormRunner(nullptr);
         return shown;
     }
-    // The windows the counter opens while a test works it.
-    std::function<int(QDialog&)> nested;
+    // Scripts the windows the counter opens while a test works it, once the counter shows.
+    std::function<void()> scriptNested;
 
     static QString cell(TFormVenDet& f, int row, int letter) { return GridCellText(f.JvSg, row, f.Column(letter)); }
     static void set(TFormVenDet& f, int row, int letter, const QString& text)
@@ -323,11 +323,10 @@ TEST_F(CounterRowEntryTest, TheQuantityPriceTableGivesThePriceByQuantityButNotTo
         EXPECT_EQ(LastPriceTableNumber, 1);
         EXPECT_TRUE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
         int shownTable = 0;
-        nested = [&](QDialog& dialog) {
-            if (auto* editor = dynamic_cast<TFormTabPrz*>(&dialog))
-                shownTable = editor->Number();
+        test::ScriptModalForm<TFormTabPrz>([&](TFormTabPrz& editor) {
+            shownTable = editor.Number();
             return int(QDialog::Rejected);
-        };
+        });
         f.MenuItem("Tabella Prezzi x Quantità")->trigger();
         EXPECT_EQ(shownTable, 1);
         type(f, 1, kCounterQuantity, "12");
@@ -476,27 +475,23 @@ TEST_F(CounterRowEntryTest, TheTargetTotalMovesOnlyTheRowsThatCanChange)
     // Fills the target dialog and confirms it; the group " Modifica solo ... " as seen.
     bool rowChoiceShown = false, rowChoiceEnabled = false, discountOffered = false;
     const auto answer = [&](const QString& target, bool currentRowOnly, bool prices, bool ok = true) {
-        nested = [=, &rowChoiceShown, &rowChoiceEnabled, &discountOffered](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormLegTot*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            rowChoiceShown = form->RadioGroup1->isVisible();
-            rowChoiceEnabled = form->RadioGroup1->isEnabled();
-            discountOffered = form->RadioGroup2Items[1]->isChecked();
-            form->Edit1->setText(target);
+        test::ScriptModalForm<TFormLegTot>([=, &rowChoiceShown, &rowChoiceEnabled, &discountOffered](TFormLegTot& form) {
+            form.show();
+            rowChoiceShown = form.RadioGroup1->isVisible();
+            rowChoiceEnabled = form.RadioGroup1->isEnabled();
+            discountOffered = form.RadioGroup2Items[1]->isChecked();
+            form.Edit1->setText(target);
             if (rowChoiceEnabled)
-                form->RadioGroup1Items[currentRowOnly ? 0 : 1]->setChecked(true);
-            form->RadioGroup2Items[prices ? 0 : 1]->setChecked(true);
-            test::RealClick(ok ? form->Button_OK : form->Button_Annulla);
-            return form->result();
-        };
+                form.RadioGroup1Items[currentRowOnly ? 0 : 1]->setChecked(true);
+            form.RadioGroup2Items[prices ? 0 : 1]->setChecked(true);
+            test::RealClick(ok ? form.Button_OK : form.Button_Annulla);
+            return form.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         // No row: no question.
-        answer("5", false, true);
+        test::ExpectNoModalForm();
         f.AssignCounterTargetTotal();
-        EXPECT_FALSE(rowChoiceShown);
 
         type(f, 1, kCounterCode, "VITE");    // 1 x 10
         type(f, 2, kCounterCode, "DADO");    // free: discount 100
@@ -553,15 +548,14 @@ TEST_F(CounterRowEntryTest, TheTargetTotalOfAReturnIsReachedToo)
 {
     SalesPricesIncludeVat = true;
     saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
-    nested = [](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormLegTot*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        form->Edit1->setText("-25");
-        form->RadioGroup2Items[0]->setChecked(true);
-        test::RealClick(form->Button_OK);
-        return form->result();
+    scriptNested = [&] {
+        test::ScriptModalForm<TFormLegTot>([](TFormLegTot& form) {
+            form.show();
+            form.Edit1->setText("-25");
+            form.RadioGroup2Items[0]->setChecked(true);
+            test::RealClick(form.Button_OK);
+            return form.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         type(f, 1, kCounterCode, "VITE");
@@ -579,15 +573,14 @@ TEST_F(CounterRowEntryTest, TheDetailDataAreTakenAgainOnlyForTheChosenFields)
 {
     saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
     int offered = 0;
-    nested = [&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormpAggDet*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        offered = form->CheckListBox1->count();
-        form->ApplyFieldChoice("NNSNSNNNNNN");  // "Prezzo" and "Aliquota IVA"
-        test::RealClick(form->BitBtn_Aggiorna);
-        return form->result();
+    scriptNested = [&] {
+        test::ScriptModalForm<TFormpAggDet>([&](TFormpAggDet& form) {
+            form.show();
+            offered = form.CheckListBox1->count();
+            form.ApplyFieldChoice("NNSNSNNNNNN");  // "Prezzo" and "Aliquota IVA"
+            test::RealClick(form.BitBtn_Aggiorna);
+            return form.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         type(f, 1, kCounterCode, "VITE");
@@ -618,30 +611,24 @@ TEST_F(CounterRowEntryTest, ColumnEditTablePicksPasteAndCalculatorWorkOnTheCells
         type(f, 2, kCounterCode, "DADO");
 
         // Prices up 10%, units assigned as typed text (upper case).
-        nested = [](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormModCol*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->RadioButton2->setChecked(true);
-            form->ComboBox1->setCurrentIndex(0);
-            form->Edit3->setText("10");
-            form->BitBtn1Click();
-            return form->result();
-        };
+        test::ScriptModalForm<TFormModCol>([](TFormModCol& form) {
+            form.RadioButton2->setChecked(true);
+            form.ComboBox1->setCurrentIndex(0);
+            form.Edit3->setText("10");
+            form.BitBtn1Click();
+            return form.result();
+        });
         f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
         f.MenuItem("Modifica dati colonna")->trigger();
         EXPECT_EQ(cell(f, 1, kCounterPrice), "11");
         EXPECT_EQ(cell(f, 2, kCounterPrice), "2,2");
         EXPECT_EQ(cell(f, 2, kCounterAmount), "2,20");
-        nested = [](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormModCol*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->RadioButton8->setChecked(true);
-            form->Edit10->setText("kg");
-            form->BitBtn1Click();
-            return form->result();
-        };
+        test::ScriptModalForm<TFormModCol>([](TFormModCol& form) {
+            form.RadioButton8->setChecked(true);
+            form.Edit10->setText("kg");
+            form.BitBtn1Click();
+            return form.result();
+        });
         f.JvSg->setCurrentCell(1, f.Column(kCounterUnit));
         f.MenuItem("Modifica dati colonna")->trigger();
         EXPECT_EQ(cell(f, 1, kCounterUnit), "KG");
@@ -649,37 +636,27 @@ TEST_F(CounterRowEntryTest, ColumnEditTablePicksPasteAndCalculatorWorkOnTheCells
         EXPECT_EQ(cell(f, 3, kCounterUnit), "");
 
         // A double click on the VAT picks from the field's table.
-        nested = [](QDialog& dialog) {
-            auto* window = dynamic_cast<TFormTabell*>(&dialog);
-            if (!window)
-                return int(QDialog::Rejected);
-            EXPECT_EQ(GridCellText(window->StringGrid1_Vis, 2, 0), "10");
-            window->StringGrid1_Vis->setCurrentCell(2, 0);
-            window->BitBtn1Click();
-            return window->result();
-        };
+        int picks = 0;
+        test::ScriptModalForm<TFormTabell>([&picks](TFormTabell& window) {
+            ++picks;
+            EXPECT_EQ(GridCellText(window.StringGrid1_Vis, 2, 0), "10");
+            window.StringGrid1_Vis->setCurrentCell(2, 0);
+            window.BitBtn1Click();
+            return window.result();
+        });
         QTableWidgetItem* vat = f.JvSg->item(1, f.Column(kCounterVat));
         ASSERT_NE(vat, nullptr);
         f.JvSg->scrollToItem(vat);
-        int picks = 0;
-        nested = [&picks, inner = nested](QDialog& dialog) {
-            ++picks;
-            return inner(dialog);
-        };
         test::RealDoubleClick(f.JvSg->viewport(), f.JvSg->visualItemRect(vat).center());
         EXPECT_EQ(picks, 1);
         EXPECT_EQ(cell(f, 1, kCounterVat), "10");
         EXPECT_EQ(f.totalValues[2]->text(), "14,78");  // 11 + 10% and 2,20 + 22%
 
         // The calculator: beside the description its result is added, on the price it replaces it.
-        nested = [](QDialog& dialog) {
-            auto* form = dynamic_cast<CalculatorForm*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->expression()->setEditText(form->expression()->currentText().isEmpty() ? "2+3" : "3*4");
-            form->returnClick();
-            return dialog.result();
-        };
+        test::ScriptModalForm<CalculatorForm>([](CalculatorForm& form) {
+            form.expression()->setEditText(form.expression()->currentText().isEmpty() ? "2+3" : "3*4");
+            form.returnClick();  // the form's own answer
+        });
         f.JvSg->setCurrentCell(1, f.Column(kCounterDescription));
         f.CalculatorClick();
         EXPECT_EQ(cell(f, 1, kCounterDescription), "Articolo VITE 5");
@@ -813,14 +790,13 @@ TEST_F(CounterRowEntryTest, APromotionLeavesItsOwnRowsDiscountBlankAndOnlyInsert
          {ePromotion, "01/01/2000 31/12/2099"}});
     saveParameters([] { DocumentParameters.DetailDiscountSource = kCounterDiscountArticle; });
     PromotionsOn = true;
-    nested = [](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormpAggDet*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        form->ApplyFieldChoice("NNSSNNNNNNN");  // "Prezzo" and "Sconti"
-        test::RealClick(form->BitBtn_Aggiorna);
-        return form->result();
+    scriptNested = [&] {
+        test::ScriptModalForm<TFormpAggDet>([](TFormpAggDet& form) {
+            form.show();
+            form.ApplyFieldChoice("NNSSNNNNNNN");  // "Prezzo" and "Sconti"
+            test::RealClick(form.BitBtn_Aggiorna);
+            return form.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         type(f, 1, kCounterCode, "PROMO");
@@ -891,17 +867,16 @@ TEST_F(CounterRowEntryTest, TheChosenPriceListRepricesTheRowsWhenAsked)
 {
     saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
     bool ticked = true;
-    nested = [&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormListSc*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_TRUE(form->CheckBox1->isVisible());
-        test::RealClick(form->RadioButtons[1]);
-        if (ticked)
-            test::RealClick(form->CheckBox1);
-        test::RealClick(form->BitBtn1);
-        return form->result();
+    scriptNested = [&] {
+        test::ScriptModalForm<TFormListSc>([&](TFormListSc& form) {
+            form.show();
+            EXPECT_TRUE(form.CheckBox1->isVisible());
+            test::RealClick(form.RadioButtons[1]);
+            if (ticked)
+                test::RealClick(form.CheckBox1);
+            test::RealClick(form.BitBtn1);
+            return form.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         type(f, 1, kCounterCode, "VITE");

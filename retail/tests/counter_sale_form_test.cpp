@@ -114,28 +114,26 @@ protected:
         SetCounterParameterDefaults(mode);
     }
 
-    // Opens the counter; steps act on the shown form. Other windows are refused. False when no
-    // counter showed.
+    // Opens the counter; steps act on the shown form. The operator's choice, when asked, is refused;
+    // any other window fails the test. False when no counter showed.
     bool open(bool retail, const std::function<void(TFormVenDet&)>& steps, bool fromDocument = false, int op = 0)
     {
         bool shown = false;
         refused.clear();
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto* form = qobject_cast<TFormVenDet*>(&dialog);
-            if (!form) {
-                refused << (dynamic_cast<TFormScUtente*>(&dialog) ? QStringLiteral("TFormScUtente")
-                                                                   : QString::fromLatin1(dialog.metaObject()->className()));
-                return int(QDialog::Rejected);
-            }
-            shown = true;
-            EXPECT_EQ(CurrentDocumentKind, 30);
-            form->show();
-            steps(*form);
-            if (form->isVisible())
-                form->QDialog::reject();
-            form->hide();
-            return form->result();
-        });
+        test::ScriptModalForms(test::OnIfShown<TFormVenDet>([&](TFormVenDet& form) {
+                                   shown = true;
+                                   EXPECT_EQ(CurrentDocumentKind, 30);
+                                   form.show();
+                                   steps(form);
+                                   if (form.isVisible())
+                                       form.QDialog::reject();
+                                   form.hide();
+                                   return form.result();
+                               }),
+                               test::OnIfShown<TFormScUtente>([&](TFormScUtente&) {
+                                   refused << QStringLiteral("TFormScUtente");
+                                   return int(QDialog::Rejected);
+                               }));
         OpenCounterSaleForm(retail, fromDocument, op);
         InstallModalFormRunner(nullptr);
         return shown;

@@ -980,21 +980,23 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
         return true;
     };
     QStringList shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        shown << dialog.windowTitle();
-        dialog.show();
-        if (auto* list = dynamic_cast<TFormScSchPro*>(&dialog)) {
-            test::RealClick(list->ButtonNuova);
-        } else if (auto* sheet = dynamic_cast<TFormSchPro*>(&dialog)) {
-            row(*sheet, 1, "VITE", "Vite", "2", "1");
-            sheet->EditQuantita->setText("1");
-            sheet->CheckBoxCreaArticolo->setChecked(false);
-            EXPECT_TRUE(sheet->CheckBoxRapida->isChecked());
-            sheet->CheckBoxRapida->setChecked(false);
-            test::RealClick(sheet->ToolButtonCrea);
-        }
-        return dialog.result();
-    });
+    test::ScriptModalFormSequence(test::On<TFormScSchPro>([&](TFormScSchPro& list) {
+                                      shown << list.windowTitle();
+                                      list.show();
+                                      test::RealClick(list.ButtonNuova);
+                                      return list.result();
+                                  }),
+                                  test::On<TFormSchPro>([&](TFormSchPro& sheet) {
+                                      shown << sheet.windowTitle();
+                                      sheet.show();
+                                      row(sheet, 1, "VITE", "Vite", "2", "1");
+                                      sheet.EditQuantita->setText("1");
+                                      sheet.CheckBoxCreaArticolo->setChecked(false);
+                                      EXPECT_TRUE(sheet.CheckBoxRapida->isChecked());
+                                      sheet.CheckBoxRapida->setChecked(false);
+                                      test::RealClick(sheet.ToolButtonCrea);
+                                      return sheet.result();
+                                  }));
     OpenProductionSheetForm();
     EXPECT_EQ(shown, (QStringList{"Seleziona Scheda di Produzione", "Schede di Produzione N. 0007"}));
     EXPECT_EQ(searchCaption, "Prodotto Finito Padre (o simile)");

@@ -325,17 +325,12 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
     EXPECT_EQ(saved.grid[3][kArticleColumnLength], "20");
 
     // An update whose search chooses nothing opens no dialog.
-    int shown = 0;
-    InstallModalFormRunner([&shown](QDialog&) {
-        ++shown;
-        return int(QDialog::Rejected);
-    });
+    test::ExpectNoModalForm();
     ArticleImportElementSearch = [](RecArchivio*, const QString& caption) {
         EXPECT_EQ(caption, "Articoli su cui effettuare l'aggiornamento");
         return false;
     };
     ShowArticleImport(articles(), 0);
-    EXPECT_EQ(shown, 0);
 }
 
 }  // namespace

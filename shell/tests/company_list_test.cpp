@@ -9,6 +9,7 @@
 #include "masterdata/company_data_dialog.h"
 #include "shell/company_list_form.h"
 #include "shell/company_list_page.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -54,12 +55,6 @@ protected:
     }
 
     void writeCompanies(const QByteArray& bytes) const { writeFile("Dati/Sys/Aziende.Dat", bytes); }
-
-    // Runs every modal form through the user's part; accepted unless it says otherwise.
-    void onModal(std::function<int(QDialog&)> user)
-    {
-        InstallModalFormRunner([user = std::move(user)](QDialog& dialog) { return user(dialog); });
-    }
 
     // The page as the settings dialog shows it.
     std::unique_ptr<TCompanyListPage> openPage()
@@ -228,8 +223,7 @@ TEST_F(CompanyListTest, SelectionPreselectsByTheArchiveFolderAndSetsTheChoice)
     CurrentCompanyIndex = 0;
     ArchiveRootFolder = ".Archivi_02";
     QString preselected;
-    onModal([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormMultAz&>(dialog);
+    test::ScriptModalForm<TFormMultAz>([&](TFormMultAz& form) {
         preselected = form.ComboBoxAziende->currentText();
         EXPECT_EQ(form.ComboBoxAziende->count(), 2);
         return int(QDialog::Accepted);
@@ -244,8 +238,7 @@ TEST_F(CompanyListTest, SelectionPreselectsByTheArchiveFolderAndSetsTheChoice)
     // The number chosen earlier in memory gives way to the stored one; Chiudi keeps that.
     writeFile("Dati/Sys/ParamAziende.Dat", "\r\n\r\n\r\n\r\nAlfa\r\n");
     CurrentCompanyFolder.clear();
-    onModal([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormMultAz&>(dialog);
+    test::ScriptModalForm<TFormMultAz>([&](TFormMultAz& form) {
         preselected = form.ComboBoxAziende->currentText();
         form.ComboBoxAziende->setCurrentIndex(1);
         form.show();
@@ -323,8 +316,7 @@ TEST_F(CompanyListTest, ANewCompanyGetsItsFolderFromTheTemplate)
     writeFile("Dati/Archivi2/CLIENTI.A1R", "template records");
     writeFile("Dati/Archivi2/Xml/Foglio.xsl", "style");
     auto page = openPage();
-    onModal([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormDatiAz&>(dialog);
+    test::ScriptModalForm<TFormDatiAz>([](TFormDatiAz& form) {
         EXPECT_TRUE(form.CheckBoxAttiva->isChecked());
         form.EditNome->setText("Delta");
         form.Button1_siClick();
@@ -342,8 +334,7 @@ TEST_F(CompanyListTest, ANewCompanyGetsItsFolderFromTheTemplate)
 
     // An existing folder stays as it is.
     writeFile("Dati/Archivi_04/own.dat", "mine");
-    onModal([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormDatiAz&>(dialog);
+    test::ScriptModalForm<TFormDatiAz>([](TFormDatiAz& form) {
         form.EditNome->setText("Epsilon");
         form.Button1_siClick();
         return form.result();
@@ -354,7 +345,7 @@ TEST_F(CompanyListTest, ANewCompanyGetsItsFolderFromTheTemplate)
     EXPECT_EQ(readFile("Dati/Archivi_04/own.dat"), "mine");
 
     // A cancelled dialog leaves an empty row that is not written.
-    onModal([](QDialog&) { return int(QDialog::Rejected); });
+    test::ScriptModalForm<TFormDatiAz>([](TFormDatiAz&) { return int(QDialog::Rejected); });
     page->AddCompany();
     EXPECT_EQ(page->StringGridAziende->rowCount(), 7);
     page->SaveCompanyList();

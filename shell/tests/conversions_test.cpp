@@ -5,6 +5,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/text_file_window.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -17,6 +18,7 @@
 #include "shell/main_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell_command_list.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/stock_ledger_records.h"
 
@@ -75,8 +77,9 @@ protected:
         ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
         ArticlesArchive->DAT.CorrCampiDef3[3] = 2;
         ArticlesArchive->DAT.CorrCampiDef3[4] = 3;
-        InstallModalFormRunner([this](QDialog& form) {
-            viewers.push_back(form.windowTitle());
+        // The history of a conversion, shown at its end.
+        test::ScriptModalFormIfShown<TFormAgg>([this](TFormAgg& viewer) {
+            viewers.push_back(viewer.windowTitle());
             return int(QDialog::Rejected);
         });
     }

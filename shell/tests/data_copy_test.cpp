@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/text_file_window.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -267,8 +268,8 @@ TEST_F(DataCopyTest, RestoringAnOlderInstallationConvertsItsFilesUnlessItIsOfThi
     writeFile(QStringLiteral("Vecchio/Archivi/ARTCL7.DTT"), QByteArray(72, '\0'));
     writeFile(QStringLiteral("Vecchio/Archivi/CLIENTI.A1K"), "customers");
     std::vector<QString> shownForms;
-    InstallModalFormRunner([&shownForms](QDialog& dialog) {
-        shownForms.push_back(dialog.windowTitle());
+    test::ScriptModalForm<TFormAgg>([&shownForms](TFormAgg& history) {
+        shownForms.push_back(history.windowTitle());
         return int(QDialog::Rejected);
     });
     struct Case {

@@ -19,11 +19,13 @@
 #include "shell/startup_state.h"
 #include "shell/system_settings.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -58,20 +60,31 @@ protected:
             }
             (void)last;
         };
-        InstallModalFormRunner([this](QDialog& dialog) {
-            shown.push_back(dialog.metaObject()->className());
-            if (auto* form = dynamic_cast<TFormCntArc*>(&dialog)) {
-                form->show();
-                if (act)
-                    act(*form);
-                else
-                    test::RealClick(form->BitBtnControlla);
-                if (form->isVisible())
-                    form->reject();
-                return form->result();
-            }
-            return int(QDialog::Rejected);
-        });
+        // A test that needs the window to show says so through `shown` or a script of its own.
+        test::ScriptModalFormIfShown<TFormCntArc>([this](TFormCntArc& form) { return runCheckForm(form); });
+    }
+    // The check's window, answered by `act` or else by "Controlla".
+    int runCheckForm(TFormCntArc& form)
+    {
+        shown.push_back(form.metaObject()->className());
+        form.show();
+        if (act)
+            act(form);
+        else
+            test::RealClick(form.BitBtnControlla);
+        if (form.isVisible())
+            form.reject();
+        return form.result();
+    }
+    // The check's window, and the list of what it found, which is read and closed.
+    void scriptCheckAndReport()
+    {
+        test::ScriptModalForms(test::On<TFormCntArc>([this](TFormCntArc& form) { return runCheckForm(form); }),
+                               test::On<TFormAgg>([this](TFormAgg& report) {
+                                   shown.push_back(report.metaObject()->className());
+                                   reports << report.Memo1->toPlainText();
+                                   return int(QDialog::Rejected);
+                               }));
     }
     void TearDown() override
     {
@@ -117,6 +130,7 @@ protected:
     std::vector<int> checkedKinds;
     int documentsPerKind = 0;
     std::vector<QString> shown;
+    QStringList reports;  // the texts of the lists of findings shown
     std::function<void(TFormCntArc&)> act;
 };
 
@@ -228,11 +242,14 @@ TEST_F(IntegrityCheckTest, DuplicatesInTheArticlesSkipTheUserArchiveAndShowTheRe
         test::RealClick(form.CheckBoxDocumenti, QPoint(6, form.CheckBoxDocumenti->height() / 2));
         test::RealClick(form.BitBtnControlla);
     };
+    scriptCheckAndReport();
     ShowArchiveIntegrityCheck(1);
     EXPECT_TRUE(checkedKinds.empty());
     EXPECT_EQ(codes(ArticlesArchive).size(), 3u);  // repaired
     EXPECT_EQ(codes(ContactsArchive).size(), 1u);  // not looked at
     EXPECT_EQ(shown, std::vector<QString>({"zel::TFormCntArc", "zel::TFormAgg"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("***** Errori su archivio Articoli rilevati il 20/01/2026")) << reports[0].toStdString();
     const QStringList texts = dialogs().texts();
     EXPECT_TRUE(texts.contains("Uscire dal programma e rientrare per consentire la riattivazione degli archivi"));
     EXPECT_FALSE(texts.join('\n').contains("Estratti Conto"));
@@ -243,6 +260,8 @@ TEST_F(IntegrityCheckTest, DuplicatesInTheArticlesSkipTheUserArchiveAndShowTheRe
     makeArchive(CustomersArchive, AClienti7, "CLIENTI", "Clienti", {3, 3});
     ShowArchiveIntegrityCheck(1);
     EXPECT_EQ(codes(ContactsArchive).size(), 2u);  // the articles were clean this time
+    ASSERT_EQ(reports.size(), 2);  // the list of findings shows again
+    EXPECT_TRUE(reports[1].contains("***** Errori su archivio Clienti rilevati il 20/01/2026"));
     EXPECT_TRUE(dialogs().texts().last().startsWith("Si consiglia di controllare successivamente gli Estratti Conto"));
     QFile errors(GetArchiveErrorFileName());
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));

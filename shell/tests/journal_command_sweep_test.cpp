@@ -11,6 +11,7 @@
 #include "core/shell_open.h"
 #include "shell/main_commands.h"
 #include "shell/main_window.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ protected:
         ProgramFolderTest::SetUp();
         SetSystemParameterDefaults();
         SetPersonalisationDefaults();
-        InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+        test::CloseEveryModalForm();
         InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
         InstallShellOpenHandler([](const QUrl&) { return true; });
         dialogs().SetDefaultAnswer(kAnswerNo);

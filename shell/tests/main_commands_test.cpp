@@ -30,6 +30,7 @@
 #include "shell/startup_actions.h"
 #include "shell/startup_state.h"
 #include "shell/system_settings.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -355,7 +356,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 
 TEST_F(MainCommandsTest, NoAnalysisCommandIsStillMissing)
 {
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::CloseEveryModalForm();
     dialogs().SetDefaultAnswer(kAnswerNo);
     QStringList swept;
     for (auto& [id, row] : MainCommands()) {
@@ -374,13 +375,9 @@ TEST_F(MainCommandsTest, DocumentVariationOpensTheTurnoverAnalysisOnTheInvoices)
 {
     CurrentDocumentKind = 3;
     QString shown;
-    InstallModalFormRunner([&shown](QDialog& dialog) {
-        auto* variation = dynamic_cast<TurnoverVariationForm*>(&dialog);
-        EXPECT_NE(variation, nullptr);
-        if (variation) {
-            shown = variation->ComboBox_Tp12345->currentText();
-            EXPECT_EQ(CurrentDocumentKind, 1);
-        }
+    test::ScriptModalForm<TurnoverVariationForm>([&shown](TurnoverVariationForm& variation) {
+        shown = variation.ComboBox_Tp12345->currentText();
+        EXPECT_EQ(CurrentDocumentKind, 1);
         return int(QDialog::Rejected);
     });
     RunMainCommand(*form, Cmd(AnalysisCommand::DocumentVariation));
@@ -394,15 +391,13 @@ TEST_F(MainCommandsTest, WorkingYearChangeSetsBothYearsOnlyOnOk)
     WorkingYear = 2025;
     CurrentDocumentYear = 2024;
     bool ok = false;
-    InstallModalFormRunner([&ok](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormLeggiStr*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        EXPECT_EQ(dialog.windowTitle(), "Anno Contabile");
-        EXPECT_EQ(form->Label2->text(), "Anno Contabile su cui si vuole lavorare");
-        EXPECT_EQ(form->SpinEdit2->value(), 2025);
-        form->SpinEdit2->setValue(2031);
+    test::ScriptModalForm<TFormLeggiStr>([&ok](TFormLeggiStr& form) {
+        EXPECT_EQ(form.windowTitle(), "Anno Contabile");
+        EXPECT_EQ(form.Label2->text(), "Anno Contabile su cui si vuole lavorare");
+        EXPECT_EQ(form.SpinEdit2->value(), 2025);
+        form.SpinEdit2->setValue(2031);
         if (ok)
-            form->BitBtn1Click();
+            form.BitBtn1Click();
         return int(ok ? QDialog::Accepted : QDialog::Rejected);
     });
     RunMainCommand(*form, Cmd(DocumentsCommand::AccountingYear));
@@ -418,16 +413,11 @@ TEST_F(MainCommandsTest, AreaLogsAskTheAdministratorOnceAndTitleTheViewer)
 {
     ReservedCommandsEnabled = true;
     QStringList windows;
-    InstallModalFormRunner([&windows](QDialog& dialog) {
-        if (auto* login = dynamic_cast<TFormPassWord*>(&dialog)) {
-            windows << QStringLiteral("password");
-            login->BitBtn2Click();
-            return int(QDialog::Rejected);
-        }
-        auto* viewer = dynamic_cast<TFormVisLog*>(&dialog);
-        windows << dialog.windowTitle() + (viewer && viewer->JvXPButton2->isVisibleTo(viewer) ? " +" : "");
+    test::ScriptModalFormSequence(test::On<TFormPassWord>([&windows](TFormPassWord& login) {
+        windows << QStringLiteral("password");
+        login.BitBtn2Click();
         return int(QDialog::Rejected);
-    });
+    }));
     // A refused password opens nothing and asks again next time.
     RunMainCommand(*form, Cmd(ShellCommand::AreaLog, 1));
     EXPECT_EQ(windows, QStringList{"password"});
@@ -435,6 +425,10 @@ TEST_F(MainCommandsTest, AreaLogsAskTheAdministratorOnceAndTitleTheViewer)
 
     AdministratorVerified = true;
     windows.clear();
+    test::ScriptModalForm<TFormVisLog>([&windows](TFormVisLog& viewer) {
+        windows << viewer.windowTitle() + (viewer.JvXPButton2->isVisibleTo(&viewer) ? " +" : "");
+        return int(QDialog::Rejected);
+    });
     RunMainCommand(*form, Cmd(ShellCommand::AreaLog, 1));
     RunMainCommand(*form, Cmd(ShellCommand::AreaLog, 2));
     ShowAreaLog(QStringLiteral("&Magazzino"), 4);

@@ -9,6 +9,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/long_description_form.h"
+#include "testsupport/modal_script.h"
 #include "core/about_box.h"
 #include "core/system_settings.h"
 #include "core/text_utils.h"
@@ -486,13 +487,11 @@ TEST_F(MainWindowTest, VersionWindowAtFirstActivationKeepsTheUsersChoice)
     StartupActionServices() = scripted;
     StartupActionServices().ShowAboutBox = realAboutBox;
     int shown = 0;
-    InstallModalFormRunner([&shown](QDialog& form) {
-        if (auto* about = qobject_cast<TAboutBox*>(&form)) {
-            ++shown;
-            EXPECT_TRUE(about->CheckBox1->isChecked());
-            about->CheckBox1->setChecked(false);
-        }
-        return static_cast<int>(QDialog::Rejected);
+    test::ScriptModalForm<TAboutBox>([&shown](TAboutBox& about) {
+        ++shown;
+        EXPECT_TRUE(about.CheckBox1->isChecked());
+        about.CheckBox1->setChecked(false);
+        return int(QDialog::Rejected);
     });
 
     ASSERT_TRUE(ShowAboutAtStart);

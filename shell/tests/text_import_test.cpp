@@ -506,16 +506,12 @@ TEST_F(TextImportTest, TheDataFileOpensInTheTextWindowAndTheRunShowsItsLines)
     test::RealClick(form.CheckBoxAnteprima);
     ASSERT_EQ(form.MemoAnteprima->blockCount(), 2);
     QStringList titles;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        titles << dialog.windowTitle();
-        auto* window = dynamic_cast<TFormAgg*>(&dialog);
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return int(QDialog::Rejected);
-        window->Memo1->setPlainText("C1;Rossi;;\nC2;Bianchi;;\nC3;Verdi;;");
-        window->show();
-        test::RealClick(window->BitBtn2);
-        return window->result();
+    test::ScriptModalForm<TFormAgg>([&](TFormAgg& window) {
+        titles << window.windowTitle();
+        window.Memo1->setPlainText("C1;Rossi;;\nC2;Bianchi;;\nC3;Verdi;;");
+        window.show();
+        test::RealClick(window.BitBtn2);
+        return window.result();
     });
     test::RealClick(form.BitBtnApriFile);
     EXPECT_EQ(titles, QStringList({"Archivio da importare"}));

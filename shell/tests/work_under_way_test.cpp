@@ -23,6 +23,7 @@
 #include "shell/conversions.h"
 #include "shell/data_copy.h"
 #include "shell/startup_actions.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
@@ -92,7 +93,6 @@ void UseConversionFolder(const QString& base)
     ArchiveRootFolder = DataFolder + QStringLiteral("Archivi/");
     TodayYear = 2015;
     SetUpArchives();
-    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
 }
 
 // The user converts the previous version's data, erasing the old files ("convert"), or opens the
@@ -103,6 +103,8 @@ int ConversionRun(const QStringList& arguments)
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerYes);
     UseConversionFolder(arguments.value(0));
+    // A child without the test framework: the conversion's history is closed unread.
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
     if (arguments.value(1) == QStringLiteral("convert")) {
         test::ChildReport(QStringLiteral("started"));
         const auto start = std::chrono::steady_clock::now();
@@ -132,6 +134,8 @@ protected:
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         UseConversionFolder(base());
+        // The history a conversion may show at its end.
+        test::ScriptModalFormIfShown<TFormAgg>([](TFormAgg&) { return int(QDialog::Rejected); });
     }
     void TearDown() override
     {

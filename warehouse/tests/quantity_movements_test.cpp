@@ -6,7 +6,9 @@
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
 #include "core/text_preview.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/form_check.h"
+#include "warehouse/stock_movement_editors.h"
 #include "warehouse/quantity_movements_form.h"
 #include "warehouse/quantity_movements_search.h"
 #include "warehouse/stock_ledger_files.h"
@@ -161,7 +163,7 @@ TEST_F(QuantityMovementsTest, TheFormSearchesAndOpensTheEditorOnlyOnAMovementRow
     EXPECT_EQ(form.TotalsTexts().averageLine.left(25), QStringLiteral("Quantità Media Scaricata:"));
 
     int opened = 0;
-    InstallModalFormRunner([&opened](QDialog&) {
+    test::ScriptModalForm<TFormPnMqmd>([&opened](TFormPnMqmd&) {
         ++opened;
         return int(QDialog::Rejected);
     });
@@ -174,6 +176,7 @@ TEST_F(QuantityMovementsTest, TheFormSearchesAndOpensTheEditorOnlyOnAMovementRow
     form.JvSg->setCurrentCell(2, 2);
     form.JvSg->setCurrentCell(1, 2);
     EXPECT_TRUE(form.Button_Mod->isHidden());
+    test::ExpectNoModalForm();
     form.ModifyQuantityMovement();
     EXPECT_EQ(opened, 1);
 }

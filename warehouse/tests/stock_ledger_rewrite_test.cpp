@@ -7,6 +7,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite.h"
@@ -48,7 +49,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         ArchiveRootFolder = path("Dati/Archivi/");
         SetWaitSecondsHandler([](double) {});
-        InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+        test::ExpectNoModalForm();  // a test that opens the window scripts it
     }
     void TearDown() override
     {
@@ -268,18 +269,20 @@ TEST_F(StockLedgerRewriteTest, FormRewritesBothFilesAndTellsTheDroppedCount)
 {
     writeLedger({{"A", 2, 2, "7"}, {"B", 1, 2, "7"}});
     writeLedger({{"Q", 1, 2, "7"}, {"", 1, 2, "7"}}, true);
-    ShowStockLedgerRewrite(1, 0);  // the scripted modal runner closes it at once
-    TFormCanPnM& form = StockLedgerRewriteForm();
-    EXPECT_TRUE(form.Panel3->isVisibleTo(&form));
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Riscrivi Prima Nota Magazzino"));
-    form.SpinEdit1->setValue(kYear);
-    form.CheckBox4->setChecked(true);
-    form.CheckBox3->setChecked(true);
-    form.Edit1->setText(QStringLiteral("A"));
-    form.CheckBox4Click();
-    EXPECT_TRUE(form.Edit1->isEnabled());
-
-    form.BitBtn1Click();
+    // The window as the menu shows it: the rows of code "A" dropped from both files.
+    test::ScriptModalForm<TFormCanPnM>([](TFormCanPnM& form) {
+        EXPECT_TRUE(form.Panel3->isVisibleTo(&form));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Riscrivi Prima Nota Magazzino"));
+        form.SpinEdit1->setValue(kYear);
+        form.CheckBox4->setChecked(true);
+        form.CheckBox3->setChecked(true);
+        form.Edit1->setText(QStringLiteral("A"));
+        form.CheckBox4Click();
+        EXPECT_TRUE(form.Edit1->isEnabled());
+        form.BitBtn1Click();
+        return int(QDialog::Rejected);
+    });
+    ShowStockLedgerRewrite(1, 0);
 
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Riscrittura terminata (eliminate 1 reg.)"));
     EXPECT_EQ(codesAndNumbers(readLedger()), (QStringList{"1:B"}));

@@ -19,6 +19,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "output/grid_print_dialog.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_valuation.h"
@@ -358,28 +359,25 @@ TEST_F(StockValuationTest, AutomaticInventoryListsEveryArticleAndPrintsWithLette
     int listed = -1;
     QString countLabel, title, header, footer;
     bool footerPrinted = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* print = dynamic_cast<TFormAntStGrf*>(&dialog)) {
-            title = print->TitleEdit->text();
-            header = print->HeaderNotes->toPlainText();
-            footer = print->FooterNotes->toPlainText();
-            footerPrinted = print->FooterPrintBox->isChecked();
-            return int(QDialog::Rejected);
-        }
-        auto* form = dynamic_cast<TFormValMag*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        listed = LastUsedStringGridRow(form->JvSg, 1, kValuationColumns - 1);
-        countLabel = form->LabelNum->text();
-        // The automatic start does not write the last list; "Calcola" does.
-        EXPECT_FALSE(QFile::exists(last));
-        test::RealClick(form->BitBtnCalcola);
-        EXPECT_TRUE(QFile::exists(last));
-        form->CheckBox9->setChecked(true);
-        test::RealClick(form->BitBtnStampa);
-        return int(QDialog::Accepted);
-    });
+    test::ScriptModalFormSequence(test::On<TFormValMag>([&](TFormValMag& form) {
+                                      form.show();
+                                      listed = LastUsedStringGridRow(form.JvSg, 1, kValuationColumns - 1);
+                                      countLabel = form.LabelNum->text();
+                                      // The automatic start does not write the last list; "Calcola" does.
+                                      EXPECT_FALSE(QFile::exists(last));
+                                      test::RealClick(form.BitBtnCalcola);
+                                      EXPECT_TRUE(QFile::exists(last));
+                                      form.CheckBox9->setChecked(true);
+                                      test::RealClick(form.BitBtnStampa);
+                                      return int(QDialog::Accepted);
+                                  }),
+                                  test::On<TFormAntStGrf>([&](TFormAntStGrf& print) {
+                                      title = print.TitleEdit->text();
+                                      header = print.HeaderNotes->toPlainText();
+                                      footer = print.FooterNotes->toPlainText();
+                                      footerPrinted = print.FooterPrintBox->isChecked();
+                                      return int(QDialog::Rejected);
+                                  }));
     ShowStockValuation(1);
     EXPECT_EQ(listed, 2);
     EXPECT_TRUE(countLabel.startsWith(QStringLiteral("N. Articoli 2")));

@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "archive/workspace.h"
 #include "core/slot_file.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/child_process.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "core/about_box.h"
@@ -107,6 +108,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <tuple>
 #include <vector>
 
@@ -131,7 +133,7 @@ protected:
         ASSERT_TRUE(QDir(base()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(base()));
         host_ = &dialogs();
-        InstallModalFormRunner([this](QDialog& form) { return RunModal(form); });
+        forms_.Install();
         InstallShellOpenHandler([this](const QUrl& url) {
             opened_ << url.toString();
             return true;
@@ -186,7 +188,7 @@ protected:
         ResetRegisteredState();
         host_ = &test::InstallScriptedDialogHost();
         test::UseProgramFolder(base());
-        InstallModalFormRunner([this](QDialog& form) { return RunModal(form); });
+        forms_.Install();
         StartProgram();
     }
 
@@ -220,44 +222,34 @@ protected:
 
     // --- Modal forms -----------------------------------------------------------------------------
 
-    // The forms a step expects, in order, each acted on as the user would; any other form fails.
+    // The forms a step expects, in order, each shown and acted on as the user would; any other form
+    // fails.
     template <class Form>
-    void Expect(std::function<int(Form&)> act)
+    void Expect(std::function<int(Form&)> act, const std::source_location& where = std::source_location::current())
     {
-        expected_.push_back([act](QDialog& dialog) -> std::optional<int> {
-            auto* form = dynamic_cast<Form*>(&dialog);
-            if (!form)
-                return std::nullopt;
-            return act(*form);
-        });
-    }
-
-    int RunModal(QDialog& form)
-    {
-        shownForms_ << QString::fromLatin1(form.metaObject()->className());
-        if (!expected_.empty()) {
-            // Taken off first: a form it opens meets the next expected one.
-            auto act = expected_.front();
-            expected_.pop_front();
-            form.show();
-            if (std::optional<int> result = act(form)) {
+        forms_.Expect<Form>(
+            [act = std::move(act)](Form& form) {
+                form.show();
+                const int result = act(form);
                 if (form.isVisible())
                     form.hide();
-                return *result;
-            }
-            expected_.push_front(act);
-        }
-        ADD_FAILURE() << "unexpected form " << form.metaObject()->className() << " (" << form.windowTitle().toStdString()
-                      << ")";
-        form.hide();
-        return QDialog::Rejected;
+                return result;
+            },
+            where);
     }
 
-    void ExpectAllFormsShown()
+    void ExpectAllFormsShown(const std::source_location& where = std::source_location::current())
     {
-        EXPECT_TRUE(expected_.empty()) << expected_.size() << " expected forms were not shown; shown: "
-                                      << shownForms_.join(", ").toStdString();
-        expected_.clear();
+        forms_.AllShown(where);
+    }
+
+    // The forms shown so far, by type.
+    QStringList ShownForms() const
+    {
+        QStringList shown;
+        for (const std::string& form : forms_.Shown())
+            shown << QString::fromStdString(form);
+        return shown;
     }
 
     // Messages of the step that are errors or warnings.
@@ -435,8 +427,7 @@ protected:
     // The e-invoice year folder the invoice was preserved in.
     QString yearFolder_;
     std::unique_ptr<TForm1> window_;
-    std::deque<std::function<std::optional<int>(QDialog&)>> expected_;
-    QStringList shownForms_;
+    test::ModalFormQueue forms_;
     QStringList opened_;
     QStringList waitOverQuestion_;
     QStringList questionsDuringWait_;

@@ -79,7 +79,7 @@ void MainRoadTest::Articles()
 {
     Article("VITE8", "Vite inox 8 mm", "22", "2,50");
     Article("LIBRO", "Manuale di ferramenta", "10", "30,00");
-    ASSERT_EQ(ArticlesArchive->Elements.size(), 2) << host_->texts().join(" | ").toStdString() << shownForms_.join(",").toStdString();
+    ASSERT_EQ(ArticlesArchive->Elements.size(), 2) << host_->texts().join(" | ").toStdString() << ShownForms().join(",").toStdString();
 }
 
 QStringList MainRoadTest::RowAsShown(QTableWidget* grid, int row)
@@ -493,11 +493,10 @@ void MainRoadTest::SheetAndStatement()
     QString statement;
     QString thisYear;
     ChooseCustomer();
-    Expect<QDialog>([&](QDialog& form) {
-        EXPECT_EQ(form.windowTitle(), "Estratto Conto Cliente : Rossi Forniture Srl  / Milano");
-        statement = AllTableTexts(&form);
+    Expect<TFormEstCon>([&](TFormEstCon& estCon) {
+        EXPECT_EQ(estCon.windowTitle(), "Estratto Conto Cliente : Rossi Forniture Srl  / Milano");
+        statement = AllTableTexts(&estCon);
         // The year view: this year's operations and its figure in the year selector.
-        auto& estCon = dynamic_cast<TFormEstCon&>(form);
         estCon.PageControl1->setCurrentWidget(estCon.TabAnno);
         thisYear = estCon.ComboAnno->itemText(0);
         estCon.PageControl1->setCurrentIndex(0);
