@@ -453,11 +453,7 @@ bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRu
     const QString path = MultiAccountRecordPath();
     RecordedPostingSteps steps;
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-        PostJournalRegistrations(requests);
-        MarkWrittenJournalLines(lines, requests);
-    };
+    steps.journal = PostJournalLinesOfRecord;
     const bool whole = record.journal.empty()
                        || (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
     // The yearly list is the one of the year in the box, not of the registration date.

@@ -321,6 +321,13 @@ void MarkWrittenJournalLines(std::vector<JournalLine*>& lines, const std::vector
         lines[i]->done = requests[i].written;
 }
 
+void PostJournalLinesOfRecord(std::vector<JournalLine*>& lines)
+{
+    std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+    PostJournalRegistrations(requests);
+    MarkWrittenJournalLines(lines, requests);
+}
+
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps)
 {

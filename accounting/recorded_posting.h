@@ -152,6 +152,8 @@ JournalRegistrationRequest JournalRequestOf(const DocumentPostingRecord::Journal
 std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<DocumentPostingRecord::JournalLine*>& lines);
 void MarkWrittenJournalLines(std::vector<DocumentPostingRecord::JournalLine*>& lines,
                              const std::vector<JournalRegistrationRequest>& requests);
+// The journal step of a posting whose record holds its lines: posts them, marks those written.
+void PostJournalLinesOfRecord(std::vector<DocumentPostingRecord::JournalLine*>& lines);
 
 // The areas of one posting as its owner makes them. Each step runs only for an area asked.
 struct RecordedPostingSteps {

@@ -170,11 +170,7 @@ bool postMovementJournal(const QString& path, DocumentPostingRecord& record)
         return true;
     RecordedPostingSteps steps;
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-        PostJournalRegistrations(requests);
-        MarkWrittenJournalLines(lines, requests);
-    };
+    steps.journal = PostJournalLinesOfRecord;
     return (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
 }
 

@@ -191,12 +191,9 @@ protected:
         test::ProgramFolderTest::TearDown();
     }
 
-    // Each customer order marked, and one supplier order per supplier holding the whole quantity
-    // of its article.
-    static void ExpectOneOrderPerSupplierAndEachSourceMarked()
+    // The supplier orders stored: how many per supplier and the quantity they order in all.
+    static void readSupplierOrders(std::map<int, int>& ordersOf, std::map<int, double>& quantityOf)
     {
-        std::map<int, int> ordersOf;
-        std::map<int, double> quantityOf;
         for (int n = 1; n <= kLastOrder; ++n) {
             if (!readDocument(7, n))
                 continue;
@@ -208,6 +205,15 @@ protected:
                 quantityOf[supplier] += r->REC.QTA1;
             FreeDetailRows();
         }
+    }
+
+    // Each customer order marked, and one supplier order per supplier holding the whole quantity
+    // of its article.
+    static void ExpectOneOrderPerSupplierAndEachSourceMarked()
+    {
+        std::map<int, int> ordersOf;
+        std::map<int, double> quantityOf;
+        readSupplierOrders(ordersOf, quantityOf);
         std::map<int, double> wanted;
         for (int n = 1; n <= kSources; ++n)
             wanted[supplierOf(n)] += n;
@@ -326,17 +332,7 @@ protected:
     {
         std::map<int, int> ordersOf;
         std::map<int, double> quantityOf;
-        for (int n = 1; n <= kLastOrder; ++n) {
-            if (!readDocument(7, n))
-                continue;
-            const int supplier = CurrentDocumentHeader.REC.NOMECLIFATT;
-            ++ordersOf[supplier];
-            QString error;
-            ReadDocumentDetail(true, true, true, false, error);
-            for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
-                quantityOf[supplier] += r->REC.QTA1;
-            FreeDetailRows();
-        }
+        readSupplierOrders(ordersOf, quantityOf);
         int marked = 0;
         for (int n = 1; n <= kSources; ++n)
             marked += readDocument(3, n) && CurrentDocumentHeader.REC.TrasfIncass ? 1 : 0;
