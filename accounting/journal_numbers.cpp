@@ -69,16 +69,9 @@ bool LockCounters(SharedFile& lock, const QString& path, bool* busy = nullptr)
 
 // The lines of a journal sheet come four to a registration; the fourth is the code, "|" and the
 // progressive number.
-int HighestNumberInSheet(const QString& path)
+int HighestNumberInRows(const QByteArray& rows)
 {
-    BinaryFile file;
-    if (!file.OpenRead(path)) {
-        TakeIOResult();
-        return 0;
-    }
-    const QList<QByteArray> lines = file.Read(file.Size()).split('\n');
-    file.Close();
-    TakeIOResult();
+    const QList<QByteArray> lines = rows.split('\n');
     int highest = 0;
     for (qsizetype i = 3; i < lines.size(); i += 4) {
         const QByteArray& line = lines[i];
@@ -91,6 +84,19 @@ int HighestNumberInSheet(const QString& path)
             highest = std::max(highest, number);
     }
     return highest;
+}
+
+int HighestNumberInSheet(const QString& path)
+{
+    BinaryFile file;
+    if (!file.OpenRead(path)) {
+        TakeIOResult();
+        return 0;
+    }
+    const QByteArray rows = file.Read(file.Size());
+    file.Close();
+    TakeIOResult();
+    return HighestNumberInRows(rows);
 }
 
 int HighestStoredJournalNumber()
@@ -350,6 +356,35 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
     if (next == 0)
         ShowError(ExhaustedSeriesError(journal, number, count));
     return next != 0 ? number : 0;
+}
+
+bool KeepJournalCounterPast(const QByteArray& rows)
+{
+    const int highest = HighestNumberInRows(rows);
+    if (highest <= 0)
+        return true;
+    if (!MultiUserMode) {
+        if (NextJournalProgressive > highest)
+            return true;
+        NextJournalProgressive = highest + 1;
+        return WriteCounters(nullptr);
+    }
+    SharedFile lock(SharedFile::LockOn::Companion);
+    if (!LockCounters(lock, GetNumProgrPNotaPath())) {
+        lock.Close();
+        TakeIOResult();
+        return false;
+    }
+    bool corrected = false;
+    ReadCounters(corrected);
+    bool kept = true;
+    if (NextJournalProgressive <= highest || corrected) {
+        NextJournalProgressive = std::max(NextJournalProgressive, highest + 1);
+        kept = WriteCounters(&lock);
+    }
+    lock.Close();
+    TakeIOResult();
+    return kept;
 }
 
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal)

@@ -14,6 +14,7 @@
 // A line that is no number from 1 to 999,999,999 is damaged: it is corrected to the number after the
 // highest stored in the journal sheets (or the statements), with a warning, and written back.
 
+#include <QByteArray>
 #include <QString>
 
 namespace zel {
@@ -33,9 +34,14 @@ void SaveNumProgrPNota(bool force);
 int TakeNextProgressiveNumber(bool journal);
 // The first of count numbers in a row, taken in one go (one take of the lock). Within a posting
 // transaction whose record reaches the disk before anything numbered is written, the shared file of
-// multi-user mode is saved kill-safe and flushed with that record, not on its own: a power cut that
-// takes the new count back takes back whatever these numbers would have numbered.
+// multi-user mode is saved kill-safe and flushed with that record, not on its own: a power cut may
+// keep the record and take the new count back, so the record's completion moves the count past its
+// numbers (KeepJournalCounterPast) before it writes a row.
 int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* transaction = nullptr);
+// Before an interrupted posting writes the rows it had numbered: a power cut may have taken back the
+// count saved with its record while the record stayed, so the count is moved past the highest number
+// in the rows (journal sheet rows, four lines each) and saved durably. False when it could not be.
+bool KeepJournalCounterPast(const QByteArray& rows);
 // The text when it is not blank, else the next number of the series (blank when none was given).
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal);
 

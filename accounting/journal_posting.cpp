@@ -734,6 +734,12 @@ bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements)
 bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
                                const std::function<bool()>& moved)
 {
+    // The count first: no row goes out bearing a number the counter could hand out again.
+    QByteArray rows;
+    for (const JournalPlacement& p : placements)
+        rows += p.bytes;
+    if (!KeepJournalCounterPast(rows))
+        return false;
     bool whole = true;
     std::vector<std::size_t> months;  // one placement of each month touched
     for (std::size_t i = 0; i < placements.size(); ++i) {

@@ -16,11 +16,14 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
+#include "core/resource_register.h"
 #include "core/slot_file.h"
+#include "core/station_alive.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"
@@ -34,6 +37,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -116,22 +120,70 @@ protected:
     // Sale 01 of 10/05/2024: articles A and B, two of each at 10 with VAT 22, three cash-book lines.
     static bool postSale(TFormVenDet& form) { return test::PostCounterSaleOne(form, kAccounts); }
 
-    // The sale's stock movements and cash-book registrations: "stock journal".
-    static QString posted()
+    // The sale's stock movements and cash-book registrations: "stock journal". A station of a
+    // multi-user installation numbers its sales with its own number in front ("2/01").
+    static QString posted(const QString& sale = QStringLiteral("01"))
     {
         int stock = 0, journal = 0;
         if (OpenStockLedger(2024, true, false)) {
             REC_PNOT2v m;
             for (int i = 1; ReadStockMovement(m, i); ++i)
-                stock += m.nBolFat.trimmed() == QStringLiteral("V-01") ? 1 : 0;
+                stock += m.nBolFat.trimmed() == QStringLiteral("V-") + sale ? 1 : 0;
             ChiudiPnot(2024);
         }
         for (int line = 0; line < 3; ++line)
             journal += CountJournalRegistrations(10, 5, 2024, QString::fromLatin1(kAccounts[line]),
                                                  QStringLiteral("VEN01"),
-                                                 QStringLiteral("Vendita n.01 Vendita al dettaglio ")
+                                                 QStringLiteral("Vendita n.") + sale + QStringLiteral(" Vendita al dettaglio ")
                                                      + QString::fromLatin1(kSuffixes[line]));
         return QStringLiteral("%1 %2").arg(stock).arg(journal);
+    }
+
+    // Every state the sale's operations may leave, completed as the next opening of the counter
+    // completes it: the sale is there whole once, or not at all.
+    void checkEveryState(TFormVenDet& form, const char* what, const test::FolderFiles& before,
+                         const std::vector<FileOperation>& operations, const QString& sale = QStringLiteral("01"))
+    {
+        const QString data = path("Dati");
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+        test::PrintCrashStates(what, crash, checked.size(), seed);
+        EXPECT_GT(crash.states.size(), 20U);
+        int failures = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t s = checked[k];
+            const std::string state = "state " + std::to_string(s) + " of " + std::to_string(crash.states.size());
+            SCOPED_TRACE(state);
+            test::WriteFolderFiles(data, crash.states[s]);
+            // A power cut of the machine that holds the folder stops the server as well: its start
+            // makes the slot file anew; this station's start frees the names its run still held.
+            if (MultiUserMode) {
+                ASSERT_TRUE(CreaRecMultiUt());
+                ReleaseNamedLocksLeftByThisStation();
+            }
+            if (!test::OpenStandardArchivesAfresh()) {
+                ++failures;
+                ADD_FAILURE() << "the archives do not open";
+                continue;
+            }
+            form.CompleteInterruptedCounterSale(true);
+            const QString found = posted(sale);
+            if (found != QStringLiteral("2 3") && found != QStringLiteral("0 0")) {
+                ++failures;
+                ADD_FAILURE() << "stock and journal " << found.toStdString();
+                // The files the state holds otherwise than the whole sale left them.
+                for (const auto& [name, bytes] : crash.states[s])
+                    if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
+                        std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
+            }
+            test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);
+            // A station's numbers are on disk before a row bears them: the count is past the sale's.
+            if (MultiUserMode && found == QStringLiteral("2 3")) {
+                const QString count = QString::fromLatin1(readFile("Dati/Archivi/NumPrgPN.dat"));
+                EXPECT_GE(count.section(QStringLiteral("\r\n"), 0, 0).toInt(), 1003);
+            }
+        }
     }
 };
 
@@ -152,36 +204,7 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
         postingFlushes = PostingTransaction::flushCount() - flushesBefore;
         operations = log.operations();
         EXPECT_EQ(posted(), QStringLiteral("2 3"));
-
-        // Every state, completed as the next opening of the counter completes it.
-        const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
-        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-        test::PrintCrashStates("counter sale", crash, checked.size(), seed);
-        EXPECT_GT(crash.states.size(), 20U);
-        int failures = 0;
-        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
-            const std::size_t s = checked[k];
-            const std::string state = "state " + std::to_string(s) + " of " + std::to_string(crash.states.size());
-            SCOPED_TRACE(state);
-            test::WriteFolderFiles(data, crash.states[s]);
-            if (!test::OpenStandardArchivesAfresh()) {
-                ++failures;
-                ADD_FAILURE() << "the archives do not open";
-                continue;
-            }
-            form.CompleteInterruptedCounterSale(true);
-            const QString found = posted();
-            if (found != QStringLiteral("2 3") && found != QStringLiteral("0 0")) {
-                ++failures;
-                ADD_FAILURE() << "stock and journal " << found.toStdString();
-                // The files the state holds otherwise than the whole sale left them.
-                for (const auto& [name, bytes] : crash.states[s])
-                    if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
-                        std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
-            }
-            test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);
-        }
+        checkEveryState(form, "counter sale", before, operations);
         return int(QDialog::Rejected);
     });
     OpenCounterSaleForm(true, false, 0);
@@ -192,6 +215,76 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
               << " disk waits besides " << waits.numberReservation << " of the number file's reservation" << std::endl;
     EXPECT_LE(postingFlushes, 2);
     EXPECT_LE(waits.posting, 2);
+}
+
+// In multi-user mode every journal number taken is saved in the shared NumPrgPN.dat: within the
+// sale's transaction that save is kill-safe and reaches the disk with the record before any row
+// bearing its numbers is written, so the sale still waits for the disk twice, and the count on disk
+// is past every number the sale's rows carry. Every state a kill or power cut leaves completes to the
+// sale whole once, or none.
+TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDiskBeforeItsRows)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 2;
+    StationName = QStringLiteral("Cassa2");
+    RetryLimit = 3;
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(TakeStationAliveLock());
+    // The register of named resources, as the first station's start leaves it.
+    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    std::vector<FileOperation> operations;
+    long long postingFlushes = -1;
+    bool opened = false;
+    test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
+        opened = true;
+        const test::FolderFiles before = test::ReadFolderFiles(path("Dati"));
+        const long long flushesBefore = PostingTransaction::flushCount();
+        test::FileOperationLog log;
+        EXPECT_TRUE(postSale(form));
+        log.Stop();
+        postingFlushes = PostingTransaction::flushCount() - flushesBefore;
+        operations = log.operations();
+        EXPECT_EQ(posted(QStringLiteral("2/01")), QStringLiteral("2 3"));
+        // Past the three numbers of the sale's rows (from 1000).
+        EXPECT_EQ(QString::fromLatin1(readFile("Dati/Archivi/NumPrgPN.dat")).split(QStringLiteral("\r\n")).value(0),
+                  QStringLiteral("1003"));
+        checkEveryState(form, "counter sale, multi-user", before, operations, QStringLiteral("2/01"));
+        return int(QDialog::Rejected);
+    });
+    OpenCounterSaleForm(true, false, 0);
+    ASSERT_TRUE(opened);
+    const DiskWaits waits = diskWaits(operations);
+    std::cout << "counter sale, multi-user: " << postingFlushes << " flushes of its posting transaction, "
+              << waits.posting << " disk waits besides " << waits.numberReservation << " of the number file alone"
+              << std::endl;
+    EXPECT_LE(postingFlushes, 2);
+    EXPECT_LE(waits.posting, 2);
+    EXPECT_EQ(waits.numberReservation, 0);
+    // The count's new file is flushed (its data, then its name in the folder) before the first row
+    // is written to a sheet.
+    std::size_t countSaved = 0, countFlushed = 0, countNamed = 0, firstRow = 0;
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const FileOperation& op = operations[i];
+        if (op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral("NumPrgPN.dat")) && countSaved == 0)
+            countSaved = i + 1;
+        else if (countSaved != 0 && countFlushed == 0 && op.kind == FileOperation::FlushFile
+                 && op.path.endsWith(QStringLiteral("NumPrgPN.dat")))
+            countFlushed = i + 1;
+        else if (countSaved != 0 && countNamed == 0 && op.kind == FileOperation::FlushFolder
+                 && QDir::cleanPath(op.path) == QDir::cleanPath(QFileInfo(operations[countSaved - 1].target).path()))
+            countNamed = i + 1;
+        else if (firstRow == 0 && op.kind == FileOperation::Write && QFileInfo(op.path).fileName().startsWith(u'M')
+                 && QFileInfo(op.path).fileName().contains(QStringLiteral("0000")))
+            firstRow = i + 1;
+    }
+    ASSERT_NE(countSaved, 0U);
+    ASSERT_NE(firstRow, 0U);
+    EXPECT_NE(countFlushed, 0U);
+    EXPECT_NE(countNamed, 0U);
+    EXPECT_LT(countFlushed, firstRow);
+    EXPECT_LT(countNamed, firstRow);
 }
 
 }  // namespace
