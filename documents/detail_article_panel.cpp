@@ -206,8 +206,8 @@ void alertArticleNote(ELEM* article)
         return;
     DetailFormState.LastNoteAlertedArticle = code;
     QString summary;
-    ShowElementNotes(GetElementPredefinedValueTrim(a, article, FieldRole::ArticleDescription), note,
-                                          QString(), summary, false, true, article->CodiceInt, a);
+    ShowElementNotes(GetElementPredefinedValueTrim(a, article, FieldRole::ArticleDescription), note, QString(), summary,
+                     false, true, article->CodiceInt, a);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The detail form's utility commands and the category combos of its Totali page.
-#include "archive/masterdata_hooks.h"
-
 #include "documents/detail_form_utilities.h"
 
+#include "archive/masterdata_hooks.h"
 #include "archive/grid_fillers.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"

@@ -1,6 +1,6 @@
 #include "documents/detail_rows_grid.h"
-#include "archive/masterdata_hooks.h"
 
+#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
