@@ -31,6 +31,8 @@
 #include "documents/lot_dialog.h"
 #include "documents/under_stock_rule.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/record_editor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,7 +163,7 @@ void LookUpTypedArticleCode(const QString& code)
         InsertSelectedArticles(false);
     } else if (archive && f.CheckBox_RicCod->isChecked()) {
         PersonalisationFlag(kStockFilterLine) = f.CheckBox_RicQm0->isChecked();
-        const bool chosen = MasterDataServices().SearchArchiveForText(archive, code.trimmed(), true, true);
+        const bool chosen = SearchArchiveForText(archive, code.trimmed(), true, true);
         f.CheckBox_RicQm0->setChecked(PersonalisationFlag(kStockFilterLine));
         if (chosen) {
             ArticleCodeQuantityFactor = 1;
@@ -180,21 +182,20 @@ void CreateArticleAndInsert(const QString& typed)
         return;
     TFormMfat3& f = F();
     const QString code = f.CheckBox_Rip->isChecked() ? typed.trimmed() : QString();
-    MasterDataServiceHooks& services = MasterDataServices();
-    services.ClearRecordPresets();
+    ClearRecordPresets();
     if (!code.isEmpty()) {
         const bool asCode = f.CheckBox_RipArt->isChecked();
         const bool asBarcode = f.CheckBox_RipBar->isChecked();
         if (asCode)
-            services.AddRecordPreset(code, FieldRole::ArticleCode);
+            AddRecordPreset(code, FieldRole::ArticleCode);
         if (asBarcode)
-            services.AddRecordPreset(code, FieldRole::ArticleBarcode);
+            AddRecordPreset(code, FieldRole::ArticleBarcode);
         if (!asCode && !asBarcode)
-            services.AddRecordPreset(code, IsValidEan(code) ? FieldRole::ArticleBarcode : FieldRole::ArticleCode);
+            AddRecordPreset(code, IsValidEan(code) ? FieldRole::ArticleBarcode : FieldRole::ArticleCode);
     }
     const ELEM* lastBefore = archive->Elements.last();
     const std::size_t countBefore = archive->Elements.size();
-    services.OpenRecordEditorForInsert(archive, true, false, nullptr, false, false);
+    OpenRecordEditorForInsert(archive, true, false, nullptr, false, false);
     ELEM* added = archive->Elements.last();
     if (!added || (added == lastBefore && archive->Elements.size() == countBefore))
         return;

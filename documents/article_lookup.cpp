@@ -17,7 +17,6 @@
 #include "core/wait_window.h"
 #include "core/document_hooks.h"
 #include "archive/lookup_tables.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
@@ -26,6 +25,8 @@
 #include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/record_editor.h"
 
 #include <QVarLengthArray>
 
@@ -767,8 +768,8 @@ ELEM* FindPartyForDocument(RecArchivio* archive, int partyCode, bool search)
                      + QStringLiteral(") non trovato. Ricercare"))) {
             for (ELEM& element : archive->Elements)
                 element.ValidoSel = false;
-            if (MasterDataServices().SearchArchiveElements(archive, who + QStringLiteral(" del documento"), true,
-                                                           false, false, false, false, false)) {
+            if (SearchArchiveElements(archive, who + QStringLiteral(" del documento"), true, false, false, false, false,
+                                      false)) {
                 for (ELEM& element : archive->Elements) {
                     if (element.ValidoSel) {
                         found = &element;
@@ -789,7 +790,7 @@ ELEM* FindPartyForDocument(RecArchivio* archive, int partyCode, bool search)
 void CopyHeaderToNewParty()
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    const auto preset = [](const QString& value, int role) { MasterDataServices().AddRecordPreset(value, role); };
+    const auto preset = [](const QString& value, int role) { AddRecordPreset(value, role); };
     const bool sales = IsSalesDocument();
     preset(h.DestFattNom1, 1);
     preset(h.DestFattNom2, 2);

@@ -2,7 +2,6 @@
 
 #include "archive/file_dialogs.h"
 #include "archive/lookup_tables.h"
-#include "archive/masterdata_hooks.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
@@ -16,6 +15,7 @@
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
+#include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -366,7 +366,7 @@ void TFormTab_D_M::Button_OrdinaClick()
     request.FirstRow = 1;
     request.LastRow = LastUsedStringGridRow(StringGrid1, 0, kColumns - 1);
     request.PreselectedColumn = std::max(StringGrid1->currentColumn(), 0);
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
 }
 
 void TFormTab_D_M::BitBtn3Click()

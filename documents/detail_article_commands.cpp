@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "core/dates.h"
@@ -29,6 +28,7 @@
 #include "documents/goods/goods_services.h"
 #include "documents/goods/goods_services.h"
 #include "core/retail_hooks.h"
+#include "masterdata/record_editor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,16 +138,15 @@ void CreateArticleFromRow(int row, bool automatic)
         && !AskYesNo(QStringLiteral("Codice \"") + code + QStringLiteral("\" esistente. Confermi creazione.")))
         return;
     // 2.
-    MasterDataServiceHooks& services = MasterDataServices();
-    services.ClearRecordPresets();
-    services.AddRecordPreset(code, FieldRole::ArticleCode);
-    services.AddRecordPreset(cell(row, kDescription).trimmed(), FieldRole::ArticleDescription);
+    ClearRecordPresets();
+    AddRecordPreset(code, FieldRole::ArticleCode);
+    AddRecordPreset(cell(row, kDescription).trimmed(), FieldRole::ArticleDescription);
     const int lines = archive->DAT.NumDescrDoc;
     for (int i = 1; i < lines && row + i < grid()->rowCount() && IsBlank(cell(row + i, kCode)); ++i)
-        services.AddRecordPresetAt(cell(row + i, kDescription).trimmed(), FieldRole::ArticleDescription, i);
+        AddRecordPresetAt(cell(row + i, kDescription).trimmed(), FieldRole::ArticleDescription, i);
     // 3.
-    services.AddRecordPreset(cell(row, kDiscount).trimmed(),
-                             IsSalesDocument() ? FieldRole::ArticleSaleDiscounts : FieldRole::ArticlePurchaseDiscounts);
+    AddRecordPreset(cell(row, kDiscount).trimmed(),
+                    IsSalesDocument() ? FieldRole::ArticleSaleDiscounts : FieldRole::ArticlePurchaseDiscounts);
     // 4.
     const int list = CurrentDocumentHeader.REC.Listino;
     int priceRole = FieldRole::ArticleSalePrice1;
@@ -157,20 +156,20 @@ void CreateArticleFromRow(int row, bool automatic)
         else if (list == 7)
             priceRole = FieldRole::ArticleLastCost;
     }
-    services.AddRecordPreset(cell(row, kPrice).trimmed(), priceRole);
+    AddRecordPreset(cell(row, kPrice).trimmed(), priceRole);
     // 5. The row's price stands for the last cost when the price list is the last cost.
-    services.AddRecordPreset(cell(row, kVat).trimmed(), FieldRole::ArticleVat);
-    services.AddRecordPreset(cell(row, kUnit).trimmed(), FieldRole::ArticleUnit);
+    AddRecordPreset(cell(row, kVat).trimmed(), FieldRole::ArticleVat);
+    AddRecordPreset(cell(row, kUnit).trimmed(), FieldRole::ArticleUnit);
     const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
                                   FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
     for (int i = 0; i < 4; ++i)
-        services.AddRecordPreset(LeadingDigits(cell(row, kCategory6 + i).trimmed()), categoryRoles[i]);
+        AddRecordPreset(LeadingDigits(cell(row, kCategory6 + i).trimmed()), categoryRoles[i]);
     if (priceRole != FieldRole::ArticleLastCost)
-        services.AddRecordPreset(ProtectCostText(cell(row, kCost)).trimmed(), FieldRole::ArticleLastCost);
+        AddRecordPreset(ProtectCostText(cell(row, kCost)).trimmed(), FieldRole::ArticleLastCost);
     for (int i = 0; i < 6; ++i)
-        services.AddRecordPreset(cell(row, kExtra1 + i).trimmed(), FieldRole::ArticleExtraColumn1 + i);
+        AddRecordPreset(cell(row, kExtra1 + i).trimmed(), FieldRole::ArticleExtraColumn1 + i);
     // 6.
-    services.OpenRecordEditorForInsert(archive, true, false, nullptr, automatic, false);
+    OpenRecordEditorForInsert(archive, true, false, nullptr, automatic, false);
 }
 
 // --- Costs ----------------------------------------------------------------------------------------------

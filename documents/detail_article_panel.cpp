@@ -8,7 +8,6 @@
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
@@ -29,6 +28,7 @@
 #include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/element_notes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -198,7 +198,7 @@ void setArticleInfoColours()
 void alertArticleNote(ELEM* article)
 {
     RecArchivio* a = ArticlesArchive.get();
-    if (!a || a->DAT.NcNote <= 0 || !MasterDataServices().ShowElementNotes)
+    if (!a || a->DAT.NcNote <= 0)
         return;
     const QString note = GetElementPredefinedValueTrim(a, article, a->DAT.NcNote);
     const QString code = GetElementPredefinedValueTrim(a, article, FieldRole::ArticleCode);
@@ -206,8 +206,8 @@ void alertArticleNote(ELEM* article)
         return;
     DetailFormState.LastNoteAlertedArticle = code;
     QString summary;
-    MasterDataServices().ShowElementNotes(GetElementPredefinedValueTrim(a, article, FieldRole::ArticleDescription), note,
-                                          QString(), summary, false, true, article->CodiceInt, a);
+    ShowElementNotes(GetElementPredefinedValueTrim(a, article, FieldRole::ArticleDescription), note, QString(), summary,
+                     false, true, article->CodiceInt, a);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
@@ -32,6 +31,7 @@
 #include "documents/goods/goods_services.h"
 #include "documents/goods/goods_services.h"
 #include "core/retail_hooks.h"
+#include "masterdata/record_editor.h"
 
 #include <QAction>
 #include <QEvent>
@@ -187,7 +187,7 @@ void InsertArticleWithNewLot()
                                                           FieldRole::SupplierLotPrefix);
     const ELEM* lastBefore = articles->Elements.last();
     const std::size_t countBefore = articles->Elements.size();
-    MasterDataServices().OpenRecordEditorForSearched(articles, 3);
+    OpenRecordEditorForSearched(articles, 3);
     LotNamePrefix.clear();
     LotReferenceDate = 0;
     // A new article is appended to the list.

@@ -26,6 +26,7 @@
 #include "documents/document_totals.h"
 #include "documents/target_total.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -180,7 +181,7 @@ void CommitGridCell(int column, int row, bool refresh)
     case kDescription:
         if (f.CheckBox_RicDes->isChecked() && IsBlank(cell(row, kCode)) && !IsBlank(text)) {
             if (ArticlesArchive
-                && MasterDataServices().SearchArchiveForText(ArticlesArchive.get(), text.trimmed(), false, false)) {
+                && SearchArchiveForText(ArticlesArchive.get(), text.trimmed(), false, false)) {
                 InsertSelectedArticles(false);
                 break;
             }

@@ -8,7 +8,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/quick_column_edit.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -56,6 +55,9 @@
 #include "documents/goods/goods_services.h"
 #include "core/warehouse_hooks.h"
 #include "core/retail_hooks.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/masterdata_commands.h"
+#include "masterdata/record_editor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,8 +181,7 @@ void Azzera1Click()
 
 void Label46Click(int kind)
 {
-    if (MasterDataServices().ShowCategoryEditor)
-        MasterDataServices().ShowCategoryEditor(kind);
+    ShowCategoryEditor(kind);
     if (RefreshCategoryCaptions())
         RefreshDetailForm(true);
 }
@@ -188,11 +189,11 @@ void Label46Click(int kind)
 void Button2Click()
 {
     ELEM* article = cursorArticle();
-    if (!article || !MasterDataServices().OpenRecordEditorForElement) {
+    if (!article) {
         RefreshDetailForm(true);
         return;
     }
-    const bool saved = MasterDataServices().OpenRecordEditorForElement(ArticlesArchive.get(), article, 1, 0, false);
+    const bool saved = OpenRecordEditorForElement(ArticlesArchive.get(), article, 1, 0, false);
     if (saved && editable() && !cursorCell(kCode).isEmpty()) {
         for (ELEM* e = ArticlesArchive->PE(); e; e = e->Psucc)
             e->ValidoSel = e == article;
@@ -206,17 +207,16 @@ void VisCliente1Click()
 {
     RecArchivio* parties = DocumentPartyArchive();
     const int code = CurrentDocumentHeader.REC.NOMECLIFATT;
-    if (parties && code > 0 && MasterDataServices().OpenRecordEditorForElement) {
+    if (parties && code > 0) {
         if (ELEM* party = FindPartyForDocument(parties, code, false))
-            MasterDataServices().OpenRecordEditorForElement(parties, party, 1, 0, false);
+            OpenRecordEditorForElement(parties, party, 1, 0, false);
     }
     LoadPartyInfoAndVatOption();
 }
 
 void VisualizzaFoto1Click()
 {
-    const bool found = MasterDataServices().ShowArticlePhotoByCode
-                       && MasterDataServices().ShowArticlePhotoByCode(cursorCell(kCode));
+    const bool found = ShowArticlePhotoByCode(cursorCell(kCode));
     F().FotoArticolo1->setEnabled(found);
 }
 
@@ -835,12 +835,10 @@ void BindDetailFormEvents(TFormMfat3& f)
     WireDetailCommand(f.ToolButton_Anag, [] { VisCliente1Click(); });
     articles->addSeparator();
     entry(articles, "Inserisci1", QStringLiteral("&Nuovo"), [] {
-        if (MasterDataServices().OpenRecordEditorForInsert)
-            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+        OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
     });
     entry(articles, "Modifica2", QStringLiteral("&Modifica"), [] {
-        if (MasterDataServices().OpenRecordEditorForSearched)
-            MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
+        OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
     });
     entry(articles, "GraficoEsplosioneDB1", QStringLiteral("Grafico Esplosione D.B."), [] { GraficoEsplosioneDB1Click(); });
     entry(articles, "VisualizzaQuantitDisponibile1", QStringLiteral("Quantità Disponibile"),

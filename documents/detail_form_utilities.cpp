@@ -1,5 +1,4 @@
 // The detail form's utility commands and the category combos of its Totali page.
-
 #include "documents/detail_form_utilities.h"
 
 #include "archive/masterdata_hooks.h"
@@ -22,6 +21,8 @@
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
 #include "documents/supplier_journal_dialog.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/masterdata_commands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,7 +92,7 @@ void SortDetailGrid(int column)
 {
     TFormMfat3& f = F();
     const int last = CountDetailGridRows();
-    if (last < 1 || !MasterDataServices().SortStringGridDialog)
+    if (last < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + f.windowTitle();
@@ -100,7 +101,7 @@ void SortDetailGrid(int column)
     request.FurtherColumn = 1;  // the row numbers stay
     request.PreselectedColumn = column;
     request.NumericMode = IsDetailGridNumericColumn(column) ? 1 : 0;
-    MasterDataServices().SortStringGridDialog(f.JvSg, request);
+    SortStringGridDialog(f.JvSg, request);
     f.JvSg->viewport()->update();
 }
 
@@ -178,8 +179,7 @@ void EditDetailJournalText()
 bool RefreshCategoryCaptions()
 {
     TFormMfat3& f = F();
-    const int version = MasterDataServices().GetCategoryTablesVersion ? MasterDataServices().GetCategoryTablesVersion()
-                                                                      : 0;
+    const int version = GetCategoryTablesVersion();
     if (version == DetailFormState.LastCategoryChangeCount)
         return false;
     DetailFormState.LastCategoryChangeCount = version;

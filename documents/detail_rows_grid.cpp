@@ -15,6 +15,7 @@
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
+#include "masterdata/category_tables.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -100,10 +101,7 @@ QString categoryName(int kind, int number)
 
 QString categoryCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 QString yearText(std::int32_t anno, bool showSeries)

@@ -8,7 +8,6 @@
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
 #include "core/dates.h"
@@ -49,6 +48,7 @@
 #include "documents/goods/bill_of_materials.h"
 #include "documents/goods/custom_price_lists.h"
 #include "documents/row_merge.h"
+#include "masterdata/element_notes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,7 +281,7 @@ bool Session::open()
     ELEM* party = archive->PElemtr;
     if (party && party->CodiceInt == header().NOMECLIFATT && PartySession.ShowPartyNotes) {
         QString scratch;
-        MasterDataServices().ShowElementNotes(header().DestFattNom1, PartySession.PartyNotes, QString(), scratch, false, true,
+        ShowElementNotes(header().DestFattNom1, PartySession.PartyNotes, QString(), scratch, false, true,
                          party->CodiceInt, archive);
     }
 

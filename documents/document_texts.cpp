@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -31,6 +30,7 @@
 #include "documents/filconad_settings.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/category_tables.h"
 
 #include <QStringList>
 
@@ -53,10 +53,7 @@ bool isZero(double x)
 
 QString categoryCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 // The instalments of a "|"-list: count, then date and amount of each.

@@ -3,6 +3,8 @@
 #include "documents/header_form_parts.h"
 
 #include "core/layout_builder.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/masterdata_commands.h"
 
 namespace zel {
 
@@ -522,16 +524,14 @@ void TFormMfat1::PickVatCode(QLineEdit* edit)
 
 void TFormMfat1::CategoryCaptionClick(int kind)
 {
-    if (MasterDataServices().ShowCategoryEditor)
-        MasterDataServices().ShowCategoryEditor(kind);
-    if (MasterDataServices().LoadCategoryTables)
-        MasterDataServices().LoadCategoryTables(false);
+    ShowCategoryEditor(kind);
+    LoadCategoryTables(false);
     RefreshCategoryCombos();
 }
 
 void TFormMfat1::RefreshCategoryCombos()
 {
-    const int version = MasterDataServices().GetCategoryTablesVersion();
+    const int version = GetCategoryTablesVersion();
     if (version == S().SeenCategoryTablesVersion)
         return;
     S().SeenCategoryTablesVersion = version;
@@ -551,9 +551,7 @@ void TFormMfat1::NormaliseCategoryText(int kind)
     QComboBox* combos[] = {ComboBox1, ComboBox2, ComboBox3};
     QComboBox* combo = combos[kind];
     const int n = leadingNumber(combo->currentText());
-    QString text;
-    if (n != 0 && MasterDataServices().FormatCategoryEntry)
-        MasterDataServices().FormatCategoryEntry(kind, n, 1, text);
+    const QString text = n != 0 ? FormatCategoryEntry(kind, n, 1) : QString();
     if (!IsBlank(text) && text != combo->currentText())
         combo->setEditText(text);
 }

@@ -6,7 +6,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_values.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/dates.h"
@@ -34,6 +33,7 @@
 #include "documents/header_extra_data.h"
 #include "documents/header_party.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -186,18 +186,13 @@ inline int leadingNumber(const QString& text)
 
 inline QString categoryEntry(int kind, int n)
 {
-    QString text;
-    if (n != 0 && MasterDataServices().FormatCategoryEntry)
-        MasterDataServices().FormatCategoryEntry(kind, n, 1, text);
+    const QString text = n != 0 ? FormatCategoryEntry(kind, n, 1) : QString();
     return IsBlank(text) && n != 0 ? QString::number(n) : text;
 }
 
 inline QString categoryCaption(int kind)
 {
-    QString text;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, text);
-    return text;
+    return GetCategoryKindCaption(kind);
 }
 
 inline QString helpPageOfKind()

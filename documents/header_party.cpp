@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "core/company_sender_data.h"
@@ -26,6 +25,9 @@
 #include "documents/header_form.h"
 #include "documents/party_code_dialog.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/record_editor.h"
+#include "masterdata/town_lookup.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -81,7 +83,7 @@ ELEM* searchOneElement(RecArchivio* archive, const QString& caption)
 {
     for (ELEM& element : archive->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveElements(archive, caption, true, false, false, false, false, false))
+    if (!SearchArchiveElements(archive, caption, true, false, false, false, false, false))
         return nullptr;
     for (ELEM& element : archive->Elements) {
         if (element.ValidoSel) {
@@ -453,7 +455,7 @@ void ShowPartyRecord()
         return;
     ELEM* element = elementOfCode(archive, H().NOMECLIFATT);
     if (element)
-        MasterDataServices().OpenRecordEditorForElement(archive, element, 1, 0, false);
+        OpenRecordEditorForElement(archive, element, 1, 0, false);
 }
 
 void LookupPartyTown()
@@ -462,7 +464,7 @@ void LookupPartyTown()
     if (!f.CheckBox_Mod->isChecked())
         return;
     TownChoice town;
-    if (!MasterDataServices().LookupPostalTown(f.Edit21->text(), false, town))
+    if (!LookupPostalTown(f.Edit21->text(), false, town))
         return;
     f.Edit21->setText(town.Town);
     f.Edit6->setText(town.PostalCode);

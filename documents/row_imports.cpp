@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
@@ -35,6 +34,7 @@
 #include "documents/row_merge.h"
 #include "documents/goods/goods_services.h"
 #include "core/retail_hooks.h"
+#include "masterdata/archive_search.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -116,7 +116,7 @@ void ImportRowsFromArchive(bool fromOtherArchive, bool quickSearch)
         caption += QStringLiteral(" da importare dall'archivio ") + GetArchiveTitle(archive);
     else
         caption += QStringLiteral(" da inserire");
-    if (!MasterDataServices().SearchArchiveElements(archive, caption, false, false, false, false, false, quickSearch))
+    if (!SearchArchiveElements(archive, caption, false, false, false, false, false, quickSearch))
         return;
     ArticleCodeQuantityFactor = 1;
     InsertSelectedArticles(false);
@@ -166,9 +166,8 @@ void InsertUnderStockArticlesOfSupplier()
     if (LastSupplierMaxChars > 0)
         text = text.left(LastSupplierMaxChars);
     // 2, 3.
-    if (!MasterDataServices().RunArchiveSearch(archive, QStringLiteral("Articoli del fornitore ") + partyName(), text,
-                                               false, true, false, false, false, false,
-                                               FieldRole::ArticleSuppliers, 0))
+    if (!RunArchiveSearch(archive, QStringLiteral("Articoli del fornitore ") + partyName(), text, false, true, false,
+                          false, false, false, FieldRole::ArticleSuppliers, 0))
         return;
     if (!SelectUnderStockArticles(archive, true) || !ShowUnderStockQuantityRule())
         return;

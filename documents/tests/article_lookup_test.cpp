@@ -18,11 +18,12 @@
 #include "core/number_parsing.h"
 #include "documents/document_expense_captions.h"
 #include "core/grid_helpers.h"
-#include "archive/masterdata_hooks.h"
 #include "core/shared_names.h"
 #include "documents/document_kinds.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/record_editor.h"
+#include "masterdata/tests/search_window_script.h"
 
 #include <QDir>
 #include <functional>
@@ -747,20 +748,22 @@ TEST_F(ArticleLookupTest, PartyOfTheDocumentByCodeNameOrSearch)
     EXPECT_EQ(FindPartyForDocument(nullptr, 1, true), nullptr);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Archivio inesistente")));
-    ArchiveDescriptor customers = test::MakeTestArchive({{"Nome", 20}, {"Citta", 20}});
+    // The program's customers, where the search looks.
+    ArchiveDescriptor& customers = CustomersArchive;
+    customers = test::MakeTestArchive({{"Nome", 20}, {"Citta", 20}});
     EXPECT_EQ(FindPartyForDocument(customers.get(), 1, true), nullptr);
     EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Archivio vuoto")));
     customers->DAT.CorrCampiDef3[1] = 1;
     test::AppendTestElement(*customers, 10, test::MakeTestRecord(*customers, {{1, "Rossi Srl"}}));
     test::AppendTestElement(*customers, 20, test::MakeTestRecord(*customers, {{1, "Bianchi Spa"}}));
-    int searches = 0;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString& caption, bool, bool, bool,
-                                                     bool, bool, bool) {
-        ++searches;
-        EXPECT_EQ(caption, QStringLiteral("Destinatario del documento"));
-        archive->Elements.last()->ValidoSel = true;
-        return true;
-    };
+    // The search window, where the user takes the last party.
+    test::SearchWindowSeen search;
+    test::ScriptModalFormIfShown<TFormRicer>([&search](TFormRicer& window) {
+        test::PlaySearchWindow(window, search, [](const ELEM& element) { return element.CodiceInt == 20; });
+        EXPECT_EQ(search.caption, QStringLiteral("Destinatario del documento"));
+        EXPECT_TRUE(search.singleSelection);
+        return window.result();
+    });
     CurrentDocumentKind = 1;
 
     struct Case {
@@ -782,15 +785,16 @@ TEST_F(ArticleLookupTest, PartyOfTheDocumentByCodeNameOrSearch)
         CurrentDocumentHeader.REC.DestFattNom1 = QString::fromUtf8(c.name);
         customers->PElemtr = nullptr;
         const size_t before = dialogs().shown().size();
-        const int searchesBefore = searches;
+        const int searchesBefore = search.shows;
         if (c.answer)
             dialogs().QueueAnswer(c.answer);
         EXPECT_EQ(CodeOf(FindPartyForDocument(customers.get(), c.code, c.search)), c.found);
-        ASSERT_EQ(dialogs().shown().size(), before + (c.answer ? 1 : 0));
+        ASSERT_EQ(dialogs().shown().size(), before + (c.answer ? 1 : 0))
+            << dialogs().texts().join(" | ").toStdString();
         if (c.answer) {
             EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Destinatario (Verdi) non trovato. Ricercare"));
         }
-        EXPECT_EQ(searches, searchesBefore + (c.answer == kAnswerYes ? 1 : 0));
+        EXPECT_EQ(search.shows, searchesBefore + (c.answer == kAnswerYes ? 1 : 0));
         EXPECT_EQ(CodeOf(customers->PElemtr), c.found);
         // A party found other than by its code becomes the document's party.
         const int party = c.found ? c.found : c.code;
@@ -802,8 +806,21 @@ TEST_F(ArticleLookupTest, PartyOfTheDocumentByCodeNameOrSearch)
 
 TEST_F(ArticleLookupTest, NewPartyIsPresetFromTheHeader)
 {
+    // The values the record editor's next insertion opens with, by role, as the presets hold them.
     std::map<int, QString> presets;
-    MasterDataServices().AddRecordPreset = [&](const QString& value, int role) { presets[role] = value; };
+    const auto readPresets = [&presets] {
+        presets.clear();
+        QString roles = RecordPresetRoles;
+        QString offsets = RecordPresetOffsets;
+        QString values = RecordPresetValues;
+        while (!roles.isEmpty()) {
+            const QString value = TakePipeField(values);
+            EXPECT_EQ(TakePipeInteger(offsets), 0);
+            presets[TakePipeInteger(roles)] = value;
+        }
+        ClearRecordPresets();
+    };
+    ClearRecordPresets();
     CustomersArchive = test::MakeTestArchive({{"Nome", 20}, {"Prefisso", 2}, {"EORI", 17}}, AClienti7,
                                              QStringLiteral("CLIENTI"));
     CustomersArchive->DAT.CorrCampiDef3[50] = 2;
@@ -836,16 +853,16 @@ TEST_F(ArticleLookupTest, NewPartyIsPresetFromTheHeader)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         CurrentDocumentKind = c.kind;
-        presets.clear();
         CopyHeaderToNewParty();
+        readPresets();
         for (const auto& [role, value] : c.present)
             EXPECT_EQ(presets[role], QString::fromUtf8(value)) << role;
         for (int role : c.absent)
             EXPECT_EQ(presets.count(role), 0u) << role;
     }
     CurrentDocumentKind = 1;
-    presets.clear();
     CopyHeaderToNewParty();
+    readPresets();
     EXPECT_FALSE(presets[43].isEmpty());
     EXPECT_EQ(presets.count(33), 0u);
     FreeArchiveDescriptor(CustomersArchive);

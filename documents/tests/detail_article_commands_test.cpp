@@ -2,9 +2,9 @@
 // cost column refreshed, missing articles marked and created from their rows, the production list,
 // prices converted between lire and euro.
 
+#include "archive/archive_options.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -23,6 +23,8 @@
 #include "core/retail_hooks.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
+#include "testsupport/modal_script.h"
 
 #include <QAction>
 #include <QDialog>
@@ -58,19 +60,23 @@ protected:
         ArticlesArchive = test::MakeTestArchive(
             {{"Codice", 10}, {"Descrizione", 30}, {"Costo Ultimo", 12, 1, 24}, {"Costo Penultimo", 12, 1, 24},
              {"Costo Terzultimo", 12, 1, 24}, {"Data Ultima", 10}, {"Data Penultima", 10}, {"Data Terzultima", 10},
-             {"Costo senza Sconto", 12, 1, 24}, {"Fattore", 8, 1, 14}},
+             {"Costo senza Sconto", 12, 1, 24}, {"Fattore", 8, 1, 14}, {"Cat. Merceologica", 20}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         for (auto [role, field] : {std::pair{1, 1}, {3, 2}, {28, 3}, {29, 4}, {30, 5}, {24, 6}, {25, 7}, {26, 8},
-                                   {60, 9}, {69, 10}})
+                                   {60, 9}, {69, 10}, {16, 11}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
+        // Every field in the record editor, which creates the missing articles.
+        for (int n = 1; n <= a->Arita; ++n)
+            a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+        BuildActiveFieldMaps(a);
         test::WriteRecordFile(a, 3, {});
         add({{1, "VITE"}, {2, "Vite"}, {3, "9"}, {4, "8"}, {6, "01/01/2024"}, {7, "01/12/2023"}});
         add({{1, "SACCO"}, {2, "Sacco"}, {3, "1"}, {10, "12"}});
     }
     void TearDown() override
     {
-        RestoreDefaultMasterDataServices();
+        test::CloseRecordEditorSession();
         FreeArchiveDescriptor(ArticlesArchive);
         test::ArchiveFolderTest::TearDown();
     }
@@ -148,17 +154,10 @@ TEST_F(DetailArticleCommandsTest, LastCostsAreWrittenBackWithTheirHistory)
 
 TEST_F(DetailArticleCommandsTest, MissingArticlesAreMarkedAndCreatedFromTheirRows)
 {
-    std::map<int, QString> presets;
-    bool silent = false;
-    int inserted = 0;
-    MasterDataServices().ClearRecordPresets = [&] { presets.clear(); };
-    MasterDataServices().AddRecordPreset = [&](const QString& value, int role) { presets[role] = value; };
-    MasterDataServices().AddRecordPresetAt = [&](const QString&, int, int) {};
-    MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool quiet, bool) {
-        silent = quiet;
-        ++inserted;
-        add({{1, presets[1]}, {2, presets[3]}});
-    };
+    // The record editor saves a new article without showing itself.
+    test::ExpectNoModalForm();
+    RecArchivio* a = ArticlesArchive.get();
+    const std::size_t before = a->Elements.size();
     set(1, kA, QStringLiteral("VITE"));
     set(2, kA, QStringLiteral("CHIODO"));
     set(2, kB, QStringLiteral("Chiodo"));
@@ -169,15 +168,16 @@ TEST_F(DetailArticleCommandsTest, MissingArticlesAreMarkedAndCreatedFromTheirRow
     EXPECT_EQ(GridCellText(grid(), 1, 0), "1");
     EXPECT_EQ(GridCellText(grid(), 2, 0), "New");
 
+    dialogs().Clear();
     dialogs().QueueAnswer(kAnswerYes);
     MarkRowsWithNewArticles(true, true);
-    EXPECT_EQ(dialogs().last().request.text, "Confermi la creazione di 1 art.");
-    EXPECT_EQ(inserted, 1);
-    EXPECT_TRUE(silent);
-    // With the price list 7 the row's price is the new article's last cost.
-    EXPECT_EQ(presets[28], "0,30");
-    EXPECT_EQ(presets[16], "4");
-    EXPECT_EQ(presets[3], "Chiodo");
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_EQ(dialogs().shown().front().request.text, "Confermi la creazione di 1 art.");
+    ASSERT_EQ(a->Elements.size(), before + 1);
+    // The new article as stored: with the price list 7 the row's price is its last cost.
+    EXPECT_EQ(stored("CHIODO", 2), "Chiodo");
+    EXPECT_DOUBLE_EQ(storedNumber("CHIODO", 3), 0.30);
+    EXPECT_EQ(LeadingDigits(stored("CHIODO", 11)), "4");
     MarkRowsWithNewArticles(false, false);
     EXPECT_EQ(GridCellText(grid(), 2, 0), "2");
 
@@ -185,7 +185,7 @@ TEST_F(DetailArticleCommandsTest, MissingArticlesAreMarkedAndCreatedFromTheirRow
     dialogs().QueueAnswer(kAnswerNo);
     CreateArticleFromRow(1, false);
     EXPECT_EQ(dialogs().last().request.text, "Codice \"VITE\" esistente. Confermi creazione.");
-    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(a->Elements.size(), before + 1);
 }
 
 TEST_F(DetailArticleCommandsTest, TheProductionListCarriesThePurchaseQuantitiesNegated)

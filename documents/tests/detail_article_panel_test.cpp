@@ -1,7 +1,6 @@
 // The article panel of the detail editor, and a row typed into the grid with real keys that takes
 // its price, discount and amount from its article and reads back as shown.
 
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/format_codes.h"
@@ -17,6 +16,7 @@
 #include "documents/document_records.h"
 #include "documents/refresh_fields_dialog.h"
 #include "documents/document_parameters.h"
+#include "masterdata/element_notes.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/form_check.h"
@@ -25,9 +25,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 namespace zel {
 namespace {
@@ -143,12 +145,15 @@ TEST_F(ArticlePanelTest, TheArticleNoteMeantForTheKindIsShownOncePerArticle)
                             test::MakeTestRecord(*ArticlesArchive, {{1, "BULLONE"}, {2, "Bullone"}, {9, "#F a pezzi"}}));
     test::AppendTestElement(*ArticlesArchive, 4,
                             test::MakeTestRecord(*ArticlesArchive, {{1, "RONDELLA"}, {2, "Rondella"}, {9, "#T sempre"}}));
+    // The notes window, read-only, titled by the article; or, as the archive may ask, the alert text
+    // in a message.
     QStringList shown;
-    MasterDataServices().ShowElementNotes = [&shown](const QString& title, const QString& summary, const QString&,
-                                                     QString&, bool, bool alert, int, RecArchivio*) {
-        EXPECT_TRUE(alert);
-        shown << title + u':' + summary;
-    };
+    test::ScriptModalFormIfShown<TFormArNote>([&shown](TFormArNote& notes) {
+        EXPECT_TRUE(notes.RichEdit1->isReadOnly());
+        EXPECT_FALSE(notes.BitBtnOk->isVisibleTo(&notes));
+        shown << notes.windowTitle();
+        return int(QDialog::Rejected);
+    });
     for (int row = 1; row <= 4; ++row)
         grid()->setItem(row, DetailColumnPosition(1), new QTableWidgetItem());
     const auto visit = [](int row, const char* code) {
@@ -158,13 +163,24 @@ TEST_F(ArticlePanelTest, TheArticleNoteMeantForTheKindIsShownOncePerArticle)
     };
     // An invoice: "#F" and "#T" speak, "#D" (delivery notes) does not; an article is alerted once
     // until another one is.
-    visit(1, "DADO");
-    visit(2, "BULLONE");
-    visit(2, "BULLONE");
-    visit(3, "VITE");
-    visit(4, "RONDELLA");
-    visit(2, "BULLONE");
-    EXPECT_EQ(shown, (QStringList{"Bullone:#F a pezzi", "Rondella:#T sempre", "Bullone:#F a pezzi"}));
+    const auto visitAll = [&visit] {
+        DetailFormState.LastNoteAlertedArticle.clear();
+        visit(1, "DADO");
+        visit(2, "BULLONE");
+        visit(2, "BULLONE");
+        visit(3, "VITE");
+        visit(4, "RONDELLA");
+        visit(2, "BULLONE");
+    };
+    ArticlesArchive->DAT.TpVisMessNote = 1;
+    visitAll();
+    EXPECT_EQ(shown, (QStringList{"Note di : Bullone", "Note di : Rondella", "Note di : Bullone"}));
+    EXPECT_TRUE(dialogs().shown().empty());
+    ArticlesArchive->DAT.TpVisMessNote = 2;
+    shown.clear();
+    visitAll();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(dialogs().texts(), (QStringList{"ATTENZIONE!  a pezzi", "ATTENZIONE!  sempre", "ATTENZIONE!  a pezzi"}));
 }
 
 TEST_F(ArticlePanelTest, TheArticleFieldsColourTheirCaptionsAndValues)

@@ -2,8 +2,12 @@
 // production-batch article inserted as a row, the photo-catalogue selection and the personal
 // price-list update.
 
-#include "archive/masterdata_hooks.h"
+#include "archive/archive_options.h"
 #include "archive/code_checks.h"
+#include "archive/element_list.h"
+#include "archive/record_file.h"
+#include "archive/role_accessors.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -16,15 +20,25 @@
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
 #include "documents/document_records.h"
+#include "documents/documents_masterdata_calls.h"
 #include "documents/lot_dialog.h"
 #include "documents/document_parameters.h"
 #include "documents/goods/custom_price_lists.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/record_editor_commands.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
+#include "masterdata/tests/search_window_script.h"
+#include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace zel {
@@ -33,11 +47,11 @@ namespace {
 enum ToolsLetter { kTA = 1, kTB, kTC, kTD, kTE, kTF };
 constexpr int kTN = 14;
 
-class DetailArticleToolsTest : public test::ProgramFolderTest {
+class DetailArticleToolsTest : public test::ArchiveFolderTest {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
+        test::ArchiveFolderTest::SetUp();
         CurrentDocumentKind = 5;
         CurrentDocumentYear = 2024;
         ClearDocumentHeader();
@@ -66,10 +80,10 @@ protected:
     }
     void TearDown() override
     {
-        RestoreDefaultMasterDataServices();
+        test::CloseRecordEditorSession();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(SuppliersArchive);
-        test::ProgramFolderTest::TearDown();
+        test::ArchiveFolderTest::TearDown();
     }
     static ELEM* article(int code, const char* id, const char* name, const char* markUp)
     {
@@ -153,44 +167,87 @@ TEST_F(DetailArticleToolsTest, TheRowKeepsItsBillAndTakesItsCostAndMarkedUpPrice
 TEST_F(DetailArticleToolsTest, TheArticleOfANewBatchIsInsertedWithTheSuppliersPrefixAndTheDocumentDate)
 {
     ProductionModuleOn = true;
-    QString prefixSeen;
-    double dateSeen = 0;
+    // Articles kept in their record file, every field in the record editor, the batch in field 4.
+    FreeArchiveDescriptor(ArticlesArchive);
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 30}, {"Ricarico", 8, 1, 14}, {"Lotto", 10}},
+                                            AArticoli78, QStringLiteral("ARTICOLI"));
+    RecArchivio* a = ArticlesArchive.get();
+    a->NUMARCH = 1;
+    a->DAT.TipoArchArticoliOk = true;
+    // The quick search is kept and no article is marked for it: the batch search opens the window.
+    a->DAT.GestRicercaRapidaOk = true;
+    for (auto [role, field] : {std::pair{1, 1}, {3, 2}, {15, 3}, {63, 4}})
+        a->DAT.CorrCampiDef3[size_t(role)] = field;
+    for (int n = 1; n <= a->Arita; ++n)
+        a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+    BuildActiveFieldMaps(a);
+    test::WriteRecordFile(a, 3, {});
+    for (const auto& [code, name] : {std::pair{"SEDIA", "Sedia"}, {"VITE", "Vite"}}) {
+        const QString text = test::MakeTestRecord(*a, {{1, code}, {2, name}});
+        ELEM element;
+        element.STR_ELEM.set(text);
+        element.CodiceInt = NextInternalCode(a);
+        element.NUM_REC = AppendRecordToArchive(a, text, element.CodiceInt);
+        a->Elements.append(element);
+    }
+    InstallDocumentMasterDataCalls();
+    // The user looks for the article of the last batch and, in its editor, makes a new batch named
+    // "L1", "L2", ... in the batch window (which proposes its name), or closes the editor.
     bool create = true;
-    MasterDataServices().OpenRecordEditorForSearched = [&](RecArchivio* archive, int mode) {
-        EXPECT_EQ(archive, ArticlesArchive.get());
-        EXPECT_EQ(mode, 3);
-        prefixSeen = LotNamePrefix;
-        dateSeen = LotReferenceDate;
-        if (create)
-            article(4, "SEDIA-L1", "Sedia lotto 1", "");
-    };
+    test::SearchWindowSeen search;
+    QString proposed;
+    int batches = 0;
+    test::ScriptModalForms(test::On<TFormRicer>([&](TFormRicer& window) {
+                               test::PlaySearchWindow(window, search, test::ElementsWithField(*a, 1, "SEDIA"));
+                               return window.result();
+                           }),
+                           test::On<TFormInser>([&](TFormInser& editor) {
+                               editor.show();
+                               if (create)
+                                   CreateProductionLot();
+                               if (editor.isVisible()) {
+                                   EditorSession.modified = false;
+                                   editor.close();
+                               }
+                               return int(QDialog::Rejected);
+                           }),
+                           test::On<TFormLeggiLotto>([&](TFormLeggiLotto& lot) {
+                               lot.show();
+                               proposed = lot.LabeledEdit1_Nome->text();
+                               lot.LabeledEdit1_Nome->setText(QStringLiteral("L") + QString::number(++batches));
+                               test::RealClick(lot.BitBtn1);
+                               return lot.result();
+                           }));
     set(1, kTA, QStringLiteral("VITE"));
     set(1, kTB, QStringLiteral("Vite"));
     grid()->setCurrentCell(2, DetailColumnPosition(kTA));
     InsertArticleWithNewLot();
-    EXPECT_EQ(prefixSeen, "LG");
-    double date = 0;
-    ASSERT_TRUE(TryEncodeDate(3, 4, 2024, date));
-    EXPECT_EQ(dateSeen, date);
+    EXPECT_EQ(search.shows, 1);
+    EXPECT_EQ(search.caption, GetElementNameSingular(a) + QStringLiteral(" precedente lotto"));
+    // The supplier's prefix before the document's date.
+    EXPECT_EQ(proposed, "LG030424");
     EXPECT_TRUE(LotNamePrefix.isEmpty());
     EXPECT_EQ(LotReferenceDate, 0);
     EXPECT_EQ(get(1, kTA), "VITE");
-    EXPECT_EQ(get(2, kTA), "SEDIA-L1");
-    EXPECT_EQ(get(2, kTB), "Sedia lotto 1");
+    EXPECT_EQ(get(2, kTA), "SEDIA+L1");
+    EXPECT_EQ(get(2, kTB), "Sedia");
 
-    // Nothing created: no row written; on the sales side no supplier prefix.
+    // On the sales side no supplier prefix; nothing created: no row written.
     CurrentDocumentKind = 1;
-    create = false;
     grid()->setCurrentCell(3, DetailColumnPosition(kTA));
     InsertArticleWithNewLot();
-    EXPECT_TRUE(prefixSeen.isEmpty());
-    EXPECT_TRUE(get(3, kTA).isEmpty());
+    EXPECT_EQ(proposed, "030424");
+    EXPECT_EQ(get(3, kTA), "SEDIA+L2");
+    create = false;
+    grid()->setCurrentCell(4, DetailColumnPosition(kTA));
+    InsertArticleWithNewLot();
+    EXPECT_TRUE(get(4, kTA).isEmpty());
+    EXPECT_EQ(search.shows, 3);
 
     // Without the production module nothing opens.
     ProductionModuleOn = false;
-    prefixSeen = QStringLiteral("-");
     InsertArticleWithNewLot();
-    EXPECT_EQ(prefixSeen, "-");
+    EXPECT_EQ(search.shows, 3);
 }
 
 TEST_F(DetailArticleToolsTest, ThePhotoCatalogueSelectsAndShowsOnlyTheRowsArticles)

@@ -3,7 +3,6 @@
 // does not do.
 
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
@@ -53,7 +52,6 @@ protected:
                                 test::MakeTestRecord(*ArticlesArchive, {{1, QStringLiteral("VITE")}, {2, QStringLiteral("Vite")}}));
         CustomersArchive = test::MakeSessionParties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
         SuppliersArchive = test::MakeSessionParties(AFornitori7, QStringLiteral("FORNITOR"), "Rossi Srl");
-        test::SearchFindsTheFirstElement();
         InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
         InstallShellOpenHandler([](const QUrl&) { return true; });
         InstallProgramStarter([](const QString&, const QStringList&, const QString&) { return false; });
@@ -65,7 +63,6 @@ protected:
         InstallFileDialogChooser(nullptr);
         InstallShellOpenHandler(nullptr);
         InstallProgramStarter(nullptr);
-        RestoreDefaultMasterDataServices();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(CustomersArchive);
         FreeArchiveDescriptor(SuppliersArchive);
@@ -80,10 +77,11 @@ TEST_F(DetailCommandSweepTest, OnlyThePartsNotBuiltAnswerThatTheyAreNotAvailable
         bool inDetail = false;
         QStringList refused;
         test::CommandSweep sweep;
-        // The number, the header and the detail; in the detail every command runs, and the forms
-        // they open are closed unanswered.
+        // The number, the party chosen in the search window, the header and the detail; in the
+        // detail every command runs.
         test::ScriptModalFormSequence(
             test::On<TFormNumFat>([](TFormNumFat& number) { number.BitBtn1Click(); }),
+            test::On<TFormRicer>(test::TakeTheFirstElement),
             test::On<TFormMfat1>([](TFormMfat1& header) {
                 header.BitBtn4Click();
                 return QDialog::Accepted;
@@ -91,8 +89,14 @@ TEST_F(DetailCommandSweepTest, OnlyThePartsNotBuiltAnswerThatTheyAreNotAvailable
             test::On<TFormMfat3>([&](TFormMfat3& form) {
                 TFormMfat3* detail = &form;
                 inDetail = true;
-                test::CloseEveryModalForm(
-                    [&refused](QDialog& other) { refused << QString::fromLatin1(other.metaObject()->className()); });
+                // The search window takes the first element, as the session's search did; every
+                // other form is closed unanswered.
+                InstallModalFormRunner([&refused](QDialog& other) {
+                    if (auto* search = dynamic_cast<TFormRicer*>(&other))
+                        return test::TakeTheFirstElement(*search);
+                    refused << QString::fromLatin1(other.metaObject()->className());
+                    return int(QDialog::Rejected);
+                });
                 detail->show();
                 // One row, so that the commands on rows are enabled.
                 SetGridCellText(detail->JvSg, 1, DetailColumnPosition(1), QStringLiteral("VITE"));

@@ -3,7 +3,6 @@
 // per side and the utility entries.
 
 #include "archive/archive_model.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/grid_helpers.h"
@@ -28,6 +27,7 @@
 #include "documents/document_session.h"
 #include "documents/header_form.h"
 #include "documents/document_parameters.h"
+#include "masterdata/tests/sort_dialog_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -44,6 +44,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QComboBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -349,12 +350,13 @@ TEST_F(DetailFormFillingTest, OrdinaButtonSortsTheUsedRowsByTheCursorColumn)
     TFormMfat3& f = open(1);
     appendRows(3, QStringLiteral("X"));
     FillDetailFormFromDocument(false);
-    GridSortRequest asked;
-    QTableWidget* sorted = nullptr;
-    MasterDataServices().SortStringGridDialog = [&](QTableWidget* g, const GridSortRequest& r) {
-        sorted = g;
-        asked = r;
-    };
+    // The sort dialog shows the detail grid's columns; the user closes it.
+    test::SortDialogSeen asked;
+    QString columnShown;
+    test::ScriptModalForm<TFormTabOrd>([&](TFormTabOrd& sort) {
+        columnShown = sort.ComboColonna->currentText();
+        test::PlaySortDialog(sort, asked, false);
+    });
     for (int letter : {5, 2}) {
         // Shown first: showing puts the cursor on the first column.
         f.PageControl1->setCurrentIndex(kPageVari);
@@ -362,13 +364,16 @@ TEST_F(DetailFormFillingTest, OrdinaButtonSortsTheUsedRowsByTheCursorColumn)
         f.JvSg->setCurrentCell(1, DetailColumnPosition(letter));
         QPushButton* button = DetailSortButton();
         ASSERT_NE(button, nullptr);
+        const int shows = asked.shows;
         test::RealClick(button);
-        EXPECT_EQ(sorted, f.JvSg);
-        EXPECT_EQ(asked.Caption, QStringLiteral("Ordina ") + f.windowTitle());
-        EXPECT_EQ(asked.LastRow, 3);
-        EXPECT_EQ(asked.FurtherColumn, 1);
-        EXPECT_EQ(asked.PreselectedColumn, DetailColumnPosition(letter));
-        EXPECT_EQ(asked.NumericMode, letter == 5 ? 1 : 0) << letter;
+        EXPECT_EQ(asked.shows, shows + 1);
+        EXPECT_EQ(columnShown, GridCellText(f.JvSg, 0, DetailColumnPosition(letter)));
+        EXPECT_EQ(asked.caption, QStringLiteral("Ordina ") + f.windowTitle());
+        EXPECT_EQ(asked.firstRow, 1);
+        EXPECT_EQ(asked.lastRow, 3);
+        EXPECT_EQ(asked.firstMovedColumn, 1);
+        EXPECT_EQ(asked.column, DetailColumnPosition(letter));
+        EXPECT_EQ(asked.columnType, letter == 5 ? kColumnNumber : kColumnText) << letter;
     }
     f.hide();
 }

@@ -3,7 +3,6 @@
 // insertions and a save that cannot be written.
 
 #include "archive/element_list.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
@@ -68,7 +67,6 @@ protected:
         CommittedIncomingQuantitiesOn = true;
         CustomersArchive = test::MakeSessionParties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
         SuppliersArchive = test::MakeSessionParties(AFornitori7, QStringLiteral("FORNITOR"), "Bianchi Spa");
-        test::SearchFindsTheFirstElement();
         test::ScriptModalForms(test::OnIfShown<TFormNumFat>([this](TFormNumFat& f) { return number(f); }),
                                test::OnIfShown<TFormMfat1>([this](TFormMfat1& f) { return header(f); }),
                                test::OnIfShown<TFormMfat3>([this](TFormMfat3& f) { return detail(f); }),
@@ -83,7 +81,8 @@ protected:
                                    f.UpdateSaveAsTarget();
                                    f.BitBtn1Click();
                                    return QDialog::Accepted;
-                               }));
+                               }),
+                               test::OnIfShown<TFormRicer>(test::TakeTheFirstElement));
         dialogs().SetDefaultAnswer(kAnswerNo);
     }
     void TearDown() override

@@ -3,7 +3,6 @@
 // and checks for duplicates, this year and the previous one.
 
 #include "archive/archive_model.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
@@ -18,6 +17,9 @@
 #include "documents/party_code_dialog.h"
 #include "documents/document_parameters.h"
 #include "core/radio_group.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -27,6 +29,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtEndian>
 
 namespace zel {
 namespace {
@@ -49,13 +52,7 @@ protected:
         TodayYear = 2024;
         CustomersArchive = makeParties(AClienti7, QStringLiteral("CLIENTI"));
         SuppliersArchive = makeParties(AFornitori7, QStringLiteral("FORNITOR"));
-        MasterDataServices().SearchArchiveElements = [this](RecArchivio* archive, const QString& caption, bool, bool,
-                                                            bool, bool, bool, bool) {
-            searchCaptions.append(caption);
-            for (ELEM& element : archive->Elements)
-                element.ValidoSel = element.CodiceInt == searchAnswer;
-            return searchAnswer != 0;
-        };
+        test::ScriptModalFormIfShown<TFormRicer>([this](TFormRicer& search) { return playSearch(search); });
         open(1, 2024);
     }
     void TearDown() override
@@ -120,6 +117,15 @@ protected:
         searchAnswer = party;
         bool chosen = false;
         return PrepareDocumentHeader(DocumentPartyArchive(), chosen, false, true) && chosen;
+    }
+
+    // The search window: the user takes the party of code searchAnswer, or cancels (0).
+    int playSearch(TFormRicer& search)
+    {
+        test::SearchWindowSeen seen;
+        test::PlaySearchWindow(search, seen, [this](const ELEM& element) { return element.CodiceInt == searchAnswer; });
+        searchCaptions.append(seen.caption);
+        return search.result();
     }
 
     int searchAnswer = 0;
@@ -368,19 +374,29 @@ TEST_F(HeaderPartyTest, NameFromAnEmailAddressOnAQuote)
 // changed takes the town chosen in the postal-code list.
 TEST_F(HeaderPartyTest, PartyRecordAndTownLookupFromTheForm)
 {
+    // The postal-code list: records of 56 bytes sorted by name (sequence, "N", length, name,
+    // province, code, "N").
+    QByteArray towns;
+    int sequence = 0;
+    for (const char* town : {"PINASCA                                 TO10060N", "PINEROLO                                TO10064N",
+                             "PIOSSASCO                               TO10045N"}) {
+        QByteArray record(56, ' ');
+        qToLittleEndian<qint32>(++sequence, record.data());
+        record[4] = 'N';
+        record[5] = 50;
+        record.replace(6, 48, town);
+        towns += record;
+    }
+    writeFile(QStringLiteral("Altri/Cap2014.cap"), towns);
     std::vector<std::pair<int, int>> opened;  // element code, mode
-    MasterDataServices().OpenRecordEditorForElement = [&](RecArchivio* archive, ELEM* element, int mode, int, bool) {
-        EXPECT_EQ(archive, CustomersArchive.get());
-        opened.emplace_back(element->CodiceInt, mode);
-        return false;
-    };
-    QStringList queries;
-    MasterDataServices().LookupPostalTown = [&](const QString& query, bool alwaysShowList, TownChoice& town) {
-        EXPECT_FALSE(alwaysShowList);
-        queries.append(query);
-        town = {QStringLiteral("PINEROLO"), QStringLiteral("TO"), QStringLiteral("10064"), QStringLiteral("Piemonte")};
-        return true;
-    };
+    test::ScriptModalForms(test::OnIfShown<TFormRicer>([this](TFormRicer& search) { return playSearch(search); }),
+                           test::On<TFormInser>([&](TFormInser& editor) {
+                               EXPECT_EQ(EditorSession.archive, CustomersArchive.get());
+                               opened.emplace_back(EditorSession.element ? EditorSession.element->CodiceInt : 0,
+                                                   RecordEditorMode());
+                               editor.close();
+                               return int(QDialog::Rejected);
+                           }));
     ASSERT_TRUE(prepare(2));
     HeaderFormState.PartyRecordViewable = true;
     SetHeaderFormCaptions();
@@ -388,23 +404,25 @@ TEST_F(HeaderPartyTest, PartyRecordAndTownLookupFromTheForm)
     f.show();
     f.Button1->setVisible(true);
     test::RealClick(f.Button1);
-    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{2, kEditorView}}));
 
     // Not open for changes: leaving the town looks nothing up.
     f.CheckBox_Mod->setChecked(false);
     f.Edit21->setFocus();
+    const QString postalCode = f.Edit6->text();
+    f.Edit21->setText(QStringLiteral("pinerolo"));
     test::RealKeyClick(f.Edit21, Qt::Key_Tab);
-    EXPECT_TRUE(queries.isEmpty());
+    EXPECT_EQ(f.Edit21->text(), QStringLiteral("pinerolo"));
+    EXPECT_EQ(f.Edit6->text(), postalCode);
 
     f.CheckBox_Mod->setChecked(true);
     f.Edit21->setFocus();
     f.Edit21->setText(QStringLiteral("pinerolo"));
     test::RealKeyClick(f.Edit21, Qt::Key_Tab);
-    EXPECT_EQ(queries, QStringList{QStringLiteral("pinerolo")});
     EXPECT_EQ(f.Edit21->text(), QStringLiteral("PINEROLO"));
     EXPECT_EQ(f.Edit6->text(), QStringLiteral("10064"));
     EXPECT_EQ(f.Edit22->text(), QStringLiteral("TO"));
-    EXPECT_EQ(f.Edit23->text(), QStringLiteral("Piemonte"));
+    EXPECT_EQ(f.Edit23->text(), QStringLiteral("PIEMONTE"));
     f.hide();
 }
 
@@ -433,7 +451,7 @@ TEST_F(HeaderPartyTest, PartyByItsCodeBeforeTheSearch)
         PartySession.DuplicatePreviousDocument = false;
         searchCaptions.clear();
         dialogs().Clear();
-        test::ScriptModalForm<TFormScCodInt>([&](TFormScCodInt& f) {
+        test::ScriptModalForms(test::On<TFormScCodInt>([&](TFormScCodInt& f) {
             f.show();
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Scelta del Cliente destinatario del documento"));
             if (c.duplicateAnswer < 0) {
@@ -445,7 +463,7 @@ TEST_F(HeaderPartyTest, PartyByItsCodeBeforeTheSearch)
             test::RealKeyClicks(f.Edit1, QString::fromUtf8(c.code));
             test::RealKeyClick(f.Edit1, Qt::Key_Return);  // Enter confirms
             return f.result();
-        });
+        }), test::OnIfShown<TFormRicer>([this](TFormRicer& search) { return playSearch(search); }));
         ASSERT_TRUE(prepare(c.searchAnswer));
         EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, c.party);
         EXPECT_EQ(!searchCaptions.isEmpty(), c.searched);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The master data an editing session needs in tests: a customers or suppliers archive holding one
-// party (code 1, in Torino), and a party search that always finds that first element.
+// party (code 1, in Torino), and the party search window where the user takes that first element.
 
-#include "archive/masterdata_hooks.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "masterdata/tests/search_window_script.h"
 
 namespace zel::test {
 
@@ -18,14 +18,12 @@ inline ArchiveDescriptor MakeSessionParties(Tarchivio kind, const QString& name,
     return a;
 }
 
-inline void SearchFindsTheFirstElement()
+// The search window as the session's user answers it: the first element chosen and confirmed.
+inline int TakeTheFirstElement(TFormRicer& search)
 {
-    MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString&, bool, bool, bool, bool,
-                                                     bool, bool) {
-        for (ELEM& element : archive->Elements)
-            element.ValidoSel = element.CodiceInt == 1;
-        return true;
-    };
+    SearchWindowSeen seen;
+    PlaySearchWindow(search, seen, [](const ELEM& element) { return element.CodiceInt == 1; });
+    return search.result();
 }
 
 } // namespace zel::test

@@ -2,7 +2,6 @@
 // from a table over several rows, the stamp-duty lock by the first answer, the length limit of an
 // answer typed in the grid and the posted flag of a delivery note.
 
-#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -15,6 +14,7 @@
 #include "documents/header_form.h"
 #include "printing/default_layouts.h"
 #include "documents/document_parameters.h"
+#include "masterdata/tests/category_file.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -277,18 +277,10 @@ TEST_F(HeaderExtraDataTest, EnterGoesToTheNextAnswerRow)
 // stay, and a typed number takes its entry's name.
 TEST_F(HeaderExtraDataTest, CategoryListsFollowTheTablesChangeCounter)
 {
-    int version = 5;
-    MasterDataServices().GetCategoryTablesVersion = [&version] { return version; };
-    MasterDataServices().FormatCategoryEntry = [](int kind, int n, int, QString& out) {
-        out = CategoryNames[size_t(kind)][size_t(n)].isEmpty()
-                  ? QString()
-                  : QString::number(n) + QStringLiteral(" ") + CategoryNames[size_t(kind)][size_t(n)];
-    };
-    MasterDataServices().GetCategoryKindCaption = [](int kind, QString& out) {
-        out = QStringLiteral("Zona ") + QString::number(kind);
-    };
-    CategoryNames[0][3] = QStringLiteral("Nord");
-    CategoryNames[0][4] = QStringLiteral("Sud");
+    QStringList captions;
+    for (int kind = 0; kind <= kCategoryKindLast; ++kind)
+        captions << QStringLiteral("Zona ") + QString::number(kind);
+    ASSERT_TRUE(test::LoadTestCategories(captions, {{0, {"", "", "Nord", "Sud"}}}));
     CurrentDocumentHeader.REC.CodCli1 = 4;
     SetHeaderFormCaptions();
     TFormMfat1& f = form();
@@ -299,10 +291,11 @@ TEST_F(HeaderExtraDataTest, CategoryListsFollowTheTablesChangeCounter)
     EXPECT_EQ(f.Label19->text(), QStringLiteral("Zona 0"));
     EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("4 Sud"));
 
-    CategoryNames[0][5] = QStringLiteral("Isole");
+    // A load that is not counted leaves the lists; a counted one refills them.
+    ASSERT_TRUE(test::LoadTestCategories(captions, {{0, {"", "", "Nord", "Sud", "Isole"}}}));
     SetHeaderFormCaptions();
-    EXPECT_EQ(f.ComboBox1->count(), 2);  // the counter did not move
-    ++version;
+    EXPECT_EQ(f.ComboBox1->count(), 2);
+    LoadCategoryTables(true);
     SetHeaderFormCaptions();
     EXPECT_EQ(f.ComboBox1->count(), 3);
     EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("4 Sud"));

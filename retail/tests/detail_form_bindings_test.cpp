@@ -21,6 +21,8 @@
 #include "documents/document_records.h"
 #include "documents/header_form.h"
 #include "documents/document_parameters.h"
+#include "masterdata/search_engine.h"
+#include "masterdata/search_window.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
@@ -347,11 +349,16 @@ TEST_F(DetailBindingsTest, TypingClearsPackagesOrQuantityByThePackagesMode)
 
 TEST_F(DetailBindingsTest, DoubleClickSearchesOnlyFromARowWithoutCode)
 {
+    // The search window opens on the articles (the quick search it tries first is kept and marks no
+    // article); the user cancels it.
+    ArticlesArchive->DAT.GestRicercaRapidaOk = true;
     int searches = 0;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) {
+    test::ScriptModalFormIfShown<TFormRicer>([&searches](TFormRicer& search) {
         ++searches;
-        return false;
-    };
+        EXPECT_EQ(search.Engine.archive, ArticlesArchive.get());
+        search.ButtonCancelClick();
+        return search.result();
+    });
     set(1, A, QStringLiteral("VITE"));
     set(1, B, QStringLiteral("Vite 4x40"));
     auto doubleClick = [](int row, int letter) {
