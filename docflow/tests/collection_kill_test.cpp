@@ -10,6 +10,7 @@
 
 #include "accounting/due_date_books.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/statement_archive.h"
@@ -91,6 +92,8 @@ int CollectionRun(const QStringList& arguments)
     UseCollectionFolder(arguments.value(0));
     if (!test::OpenStandardArchivesAfresh())
         return 2;
+    // The progressive numbers as the workspace's opening reads them.
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -156,6 +159,7 @@ int CollectingStation(const QStringList& arguments)
     RetryLimit = 50;
     if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
         return 2;
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -247,6 +251,8 @@ int MovementRun(const QStringList& arguments)
     const int wanted = arguments.value(1).toInt();
     if (!test::OpenStandardArchivesAfresh())
         return 2;
+    // The progressive numbers as the workspace's opening reads them.
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -280,6 +286,7 @@ int MovementStation(const QStringList& arguments)
     RetryLimit = 50;
     if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
         return 2;
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();

@@ -97,9 +97,9 @@ protected:
         CollectionPostingServiceHooks& s = CollectionPostingServices();
         s.PostStatementOperation = [this](RecArchivio*, ELEM*, int, int, int, int, const QString& description,
                                           const QString& reference, double dare, double avere, int documentNumber,
-                                          int book) {
+                                          int book, int) {
             statement.push_back({description, reference, dare, avere, documentNumber, book});
-            return true;
+            return NumberedOperationOutcome::Written;
         };
     }
 
