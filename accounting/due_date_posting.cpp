@@ -214,6 +214,12 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
     return CloseBook(file);
 }
 
+DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, const QString& description,
+                                      const QString& type, double amount)
+{
+    return {BookPath(book), -1, DueDateBytes(day, month, year, amount, description, type, false, 0, QString())};
+}
+
 PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
                                          const QString& type, double amount, DueDatePlacement& placement,
                                          const std::function<bool()>& record, PostingTransaction& transaction)

@@ -31,6 +31,10 @@ struct DueDatePlacement {
     QByteArray bytes;
 };
 enum class PlacedDueDateOutcome { Written, Found, Failed };
+// The placement of a due date not placed yet: its book and bytes, so that placing it later changes
+// only its offset in the record that holds it.
+DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, const QString& description,
+                                      const QString& type, double amount);
 
 // AppendDueDate for a posting that keeps its own record, under the book's lock: a due date not
 // placed yet is placed at the book's end and `record` (which brings the place to the disk) is called

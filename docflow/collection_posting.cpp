@@ -506,6 +506,7 @@ void planDocumentCollection(const CollectionPostingInput& input, CollectionPosti
             t.description = text;
             t.type = QStringLiteral("RA.") + reference;
             t.amount = h.TotaleRitAcc;
+            t.placement = PlanDueDatePlacement(t.book, t.day, t.month, t.year, t.description, t.type, t.amount);
             plan.steps.push_back(t);
         }
 
@@ -638,6 +639,21 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
     }
 }
 
+// Whether a rerun runs a step marked done again: a power cut may keep its mark and take back what it
+// wrote. A statement or commission line is looked for by its number and a due date at its place, and
+// a header or party field saved again changes nothing; a step of an older plan, counted, is trusted.
+bool rerunWhenMarked(const CollectionStep& t)
+{
+    switch (t.kind) {
+    case kStepStatement:
+    case kStepCommission: return t.statementNumber > 0;
+    case kStepDueDate: return t.placement.offset >= 0;
+    case kStepHeader:
+    case kStepPartyField: return true;
+    default: return false;
+    }
+}
+
 // Posts what the record still misses: the journal lines, each step in its order, the log once.
 // True when all of it is written; the record is removed then. The states after the journal are saved
 // kill-safe and flushed, with everything the steps wrote, before the record goes: a state a power cut
@@ -649,25 +665,24 @@ bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int
     PostingTransaction transaction;
     const auto save = [&] {
         record.payload = encodePlan(plan);
-        return transaction.UpdateRecord(path, EncodeDocumentPostingRecord(record));
+        return SaveDocumentPostingRecordState(path, record, transaction);
     };
     const RecordStep recordStep = [&] { return save() && transaction.Flush(); };
-    if ((record.done & kCollectionSteps) == 0) {
-        bool stepsDone = true;
-        for (CollectionStep& t : plan.steps) {
-            if (t.done)
-                continue;
-            runStep(t, recordStep, transaction);
-            if (t.done)
-                save();
-            stepsDone = stepsDone && t.done;
-        }
-        if (stepsDone) {
-            record.done |= kCollectionSteps;
+    bool stepsDone = true;
+    for (CollectionStep& t : plan.steps) {
+        const bool marked = t.done;
+        if (marked && !rerunWhenMarked(t))
+            continue;
+        runStep(t, recordStep, transaction);
+        if (t.done != marked)
             save();
-        }
-        whole = whole && stepsDone;
+        stepsDone = stepsDone && t.done;
     }
+    if (stepsDone != ((record.done & kCollectionSteps) != 0)) {
+        record.done ^= kCollectionSteps;
+        save();
+    }
+    whole = whole && stepsDone;
     if ((record.done & kCollectionLogged) == 0) {
         LogSessionEvent(2, plan.logText + FormatPostedJournalRange(firstJournalNumber), 44);
         record.done |= kCollectionLogged;
@@ -787,9 +802,8 @@ bool CompleteInterruptedCollection()
         return continueCollection(record, plan, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(plan.subject, whole, first); };
-    completion.reportWhole = [&plan] {
-        ReportPostingCompleted(plan.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
-    };
+    // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
+    completion.rerunMarked = true;
     return CompleteRecordedRun(CollectionRecordPath(), completion) != RecordedRunState::Failed;
 }
 

@@ -182,9 +182,10 @@ bool postMovementJournal(const QString& path, DocumentPostingRecord& record)
 
 // Posts what the record still misses: the journal lines with their mirrors, the statement line,
 // the party's type, the log, each marked once written. The states after the journal are saved
-// kill-safe and flushed, with the statement, before the record goes: a state a power cut takes back
-// leaves a statement line that the rerun finds by its number. The record goes once all of it is
-// written; true then.
+// kill-safe and flushed, with the statement, before the record goes: a power cut may keep a mark and
+// take back what it marks, so a rerun looks again for the journal rows at their places and for the
+// statement line by its number, and sets the party's type again (only a blank field takes it). The
+// record goes once all of it is written; true then.
 bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int firstJournalNumber)
 {
     const QString path = RegisteredMovementRecordPath();
@@ -192,14 +193,15 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
     PostingTransaction transaction;
     const auto save = [&] {
         record.payload = encodeMovement(run);
-        return transaction.UpdateRecord(path, EncodeDocumentPostingRecord(record));
+        return SaveDocumentPostingRecordState(path, record, transaction);
     };
     const auto mark = [&](int area) {
         record.done |= area;
         save();
     };
     RecArchivio* archive = archiveOfSide(run.side);
-    if ((record.intended & ~record.done & kMovementStatement) != 0) {
+    const bool statementMarked = (record.done & kMovementStatement) != 0;
+    if ((record.intended & kMovementStatement) != 0 && (!statementMarked || run.statementNumber > 0)) {
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
         // A party gone meanwhile has no statement to post to; an archive not open is tried again.
         bool done = archive && !party;
@@ -215,11 +217,13 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
                                                      run.documentNumber, run.book, run.statementNumber,
                                                      [&] { return save() && transaction.Flush(); }, transaction);
         }
-        if (done)
-            mark(kMovementStatement);
+        if (done != statementMarked) {
+            record.done ^= kMovementStatement;
+            save();
+        }
         whole = whole && done;
     }
-    if ((record.intended & ~record.done & kMovementPartyType) != 0) {
+    if ((record.intended & kMovementPartyType) != 0) {
         // Only a blank field takes the type: doing it again changes nothing.
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
         if (archive) {
@@ -228,7 +232,8 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
             const int field = role > 0 ? GetPredefinedFieldNumber(archive, role) : 0;
             if (party && field > 0 && field <= archive->Arita && IsBlank(GetElementFieldValue(archive, party, field)))
                 SetElementFieldAndSave(archive, party, role, run.partyType);
-            mark(kMovementPartyType);
+            if ((record.done & kMovementPartyType) == 0)
+                mark(kMovementPartyType);
         } else {
             whole = false;
         }
@@ -263,9 +268,8 @@ bool CompleteInterruptedRegisteredMovement()
         return continueMovement(record, run, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
-    completion.reportWhole = [&run] {
-        ReportPostingCompleted(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
-    };
+    // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
+    completion.rerunMarked = true;
     return CompleteRecordedRun(RegisteredMovementRecordPath(), completion) != RecordedRunState::Failed;
 }
 
