@@ -40,6 +40,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -486,6 +487,7 @@ protected:
         const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        std::cout << c.name << ": " << test::CountFlushWaits(log.operations()) << " waits for the disk" << std::endl;
         const QString record = QDir(data).relativeFilePath(c.record);
         int recordedStates = 0, failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
