@@ -40,6 +40,7 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -799,6 +800,13 @@ bool CompleteInterruptedCollection()
         const DocumentContextScope context(plan.kind, plan.documentYear, plan.series);
         first = NextStoredJournalNumber();
         FailedJournalAccounts.clear();
+        // A power cut may have kept the record and taken back the count saved with it: no other
+        // operation may take the numbers of its lines.
+        int highest = 0;
+        for (const CollectionStep& t : plan.steps)
+            highest = std::max(highest, int(t.statementNumber));
+        if (!KeepStatementCounterPast(highest))
+            return false;
         return continueCollection(record, plan, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(plan.subject, whole, first); };

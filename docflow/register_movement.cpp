@@ -265,6 +265,10 @@ bool CompleteInterruptedRegisteredMovement()
     completion.complete = [&](DocumentPostingRecord& record) {
         first = NextStoredJournalNumber();
         FailedJournalAccounts.clear();
+        // A power cut may have kept the record and taken back the count saved with it: no other
+        // operation may take the line's number.
+        if (!KeepStatementCounterPast(run.statementNumber))
+            return false;
         return continueMovement(record, run, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
