@@ -656,9 +656,9 @@ bool rerunWhenMarked(const CollectionStep& t)
 }
 
 // Posts what the record still misses: the journal lines, each step in its order, the log once.
-// True when all of it is written; the record is removed then. The states after the journal are saved
-// kill-safe and flushed, with everything the steps wrote, before the record goes: a state a power cut
-// takes back leaves steps that a rerun finds written by their numbers and places.
+// True when all of it is written; the record is removed then. The record's states after the journal
+// are written in place and flushed, with everything the steps wrote, before the record goes: a state
+// a power cut takes back leaves steps that a rerun finds written by their numbers and places.
 bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int firstJournalNumber)
 {
     const QString path = CollectionRecordPath();

@@ -181,8 +181,8 @@ bool postMovementJournal(const QString& path, DocumentPostingRecord& record)
 }
 
 // Posts what the record still misses: the journal lines with their mirrors, the statement line,
-// the party's type, the log, each marked once written. The states after the journal are saved
-// kill-safe and flushed, with the statement, before the record goes: a power cut may keep a mark and
+// the party's type, the log, each marked once written. The record's states after the journal are
+// written in place and flushed, with the statement, before the record goes: a power cut may keep a mark and
 // take back what it marks, so a rerun looks again for the journal rows at their places and for the
 // statement line by its number, and sets the party's type again (only a blank field takes it). The
 // record goes once all of it is written; true then.
