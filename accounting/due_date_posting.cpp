@@ -8,7 +8,9 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -48,18 +50,86 @@ bool OpenBookForAppend(const QString& path, TextFile& file)
     return created;
 }
 
+// The lines of one due date as the book holds them.
+QByteArray DueDateBytes(int day, int month, int year, double amount, const QString& description, const QString& type,
+                        bool paid, int paymentDate, const QString& notes)
+{
+    QByteArray bytes;
+    for (const QString& line : {QString::number(day), QString::number(month), QString::number(year),
+                                FormatJournalAmount(amount), RemoveControlCharsTrim(description),
+                                RemoveControlCharsTrim(type), paid ? QStringLiteral("P") : QStringLiteral(" "),
+                                QString::number(paymentDate), RemoveControlCharsTrim(notes)})
+        bytes += EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
+    return bytes;
+}
+
 void WriteDueDate(TextFile& file, int day, int month, int year, double amount, const QString& description,
                   const QString& type, bool paid, int paymentDate, const QString& notes)
 {
-    file.WriteLine(QString::number(day));
-    file.WriteLine(QString::number(month));
-    file.WriteLine(QString::number(year));
-    file.WriteLine(FormatJournalAmount(amount));
-    file.WriteLine(RemoveControlCharsTrim(description));
-    file.WriteLine(RemoveControlCharsTrim(type));
-    file.WriteLine(paid ? QStringLiteral("P") : QStringLiteral(" "));
-    file.WriteLine(QString::number(paymentDate));
-    file.WriteLine(RemoveControlCharsTrim(notes));
+    file.WriteRaw(DueDateBytes(day, month, year, amount, description, type, paid, paymentDate, notes));
+}
+
+enum class DueDatePlace { Written, Free, Taken, Unreadable };
+
+// What the book holds at a due date's place: the due date; nothing yet, or the due date cut short
+// by a kill (free); other due dates (taken).
+DueDatePlace dueDatePlaceState(const DueDatePlacement& p)
+{
+    const QString path = FindExistingPath(p.bookPath);
+    if (!FileExists(path))
+        return DueDatePlace::Taken;
+    BinaryFile file;
+    const bool opened = file.OpenRead(path);
+    TakeIOResult();
+    if (!opened)
+        return DueDatePlace::Unreadable;
+    try {
+        const qint64 size = file.Size();
+        if (p.offset > size)
+            return DueDatePlace::Taken;
+        QByteArray there(qsizetype(std::min<qint64>(p.bytes.size(), size - p.offset)), Qt::Uninitialized);
+        there.truncate(qsizetype(file.ReadSomeAt(p.offset, there.data(), there.size())));
+        if (there == p.bytes)
+            return DueDatePlace::Written;
+        return p.bytes.startsWith(there) && p.offset + there.size() == size ? DueDatePlace::Free : DueDatePlace::Taken;
+    } catch (const IoError&) {
+        return DueDatePlace::Unreadable;
+    }
+}
+
+bool CloseBook(TextFile& file);
+
+// The book's end, the book made with its format line when missing or empty; -1 when it could not be.
+qint64 bookEndForAppend(const QString& path, PostingTransaction& transaction)
+{
+    const QString existing = FindExistingPath(path);
+    if (!FileExists(existing) || QFileInfo(existing).size() == 0) {
+        TextFile file;
+        if (!OpenBookForAppend(existing, file) || !CloseBook(file))
+            return -1;
+        transaction.Replaced(existing);
+    }
+    const QFileInfo info(existing);
+    return info.exists() ? info.size() : -1;
+}
+
+bool writeDueDateAt(const QString& path, qint64 offset, const QByteArray& bytes, PostingTransaction& transaction)
+{
+    BinaryFile file;
+    bool written = file.OpenReadWrite(FindExistingPath(path));
+    TakeIOResult();
+    if (!written)
+        return false;
+    try {
+        file.WriteAt(offset, bytes.constData(), bytes.size());
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    if (written)
+        transaction.Wrote(FindExistingPath(path));
+    return written;
 }
 
 QString DocumentDueDateType(const QString& documentNumber, bool customerBook, int instalment, int count)
@@ -142,6 +212,45 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
                                 paymentDate);
     }
     return CloseBook(file);
+}
+
+DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, const QString& description,
+                                      const QString& type, double amount)
+{
+    return {BookPath(book), -1, DueDateBytes(day, month, year, amount, description, type, false, 0, QString())};
+}
+
+PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
+                                         const QString& type, double amount, DueDatePlacement& placement,
+                                         const std::function<bool()>& record, PostingTransaction& transaction)
+{
+    const QString path = placement.offset >= 0 ? placement.bookPath : BookPath(book);
+    HeldNamedLock lock;
+    if (!lock.TakeArchiveOrOwnHold(path, kLockSubject))
+        return PlacedDueDateOutcome::Failed;
+    const auto placeAtEnd = [&] {
+        placement.bookPath = path;
+        placement.bytes = DueDateBytes(day, month, year, amount, description, type, false, 0, QString());
+        placement.offset = bookEndForAppend(path, transaction);
+        // The place reaches the disk before the due date is written there.
+        return placement.offset >= 0 && record && record();
+    };
+    if (placement.offset < 0) {
+        if (!placeAtEnd())
+            return PlacedDueDateOutcome::Failed;
+    } else {
+        switch (dueDatePlaceState(placement)) {
+        case DueDatePlace::Written: return PlacedDueDateOutcome::Found;
+        case DueDatePlace::Free: break;
+        case DueDatePlace::Unreadable: return PlacedDueDateOutcome::Failed;
+        case DueDatePlace::Taken:
+            if (!placeAtEnd())
+                return PlacedDueDateOutcome::Failed;
+            break;
+        }
+    }
+    return writeDueDateAt(path, placement.offset, placement.bytes, transaction) ? PlacedDueDateOutcome::Written
+                                                                                : PlacedDueDateOutcome::Failed;
 }
 
 int CountDocumentInstalments(const QString& instalments)

@@ -4,10 +4,15 @@
 // removal of a document's due dates when its postings are reversed. Each works under the named lock
 // whose name is the book file's path (subject "Scadenze"); a refused lock writes nothing.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zel {
+
+class PostingTransaction;
 
 // " F " + document number + " del " + the date.
 QString FormatDueDateDocumentRef(const QString& documentNumber, int day, int month, int year);
@@ -16,6 +21,30 @@ QString FormatDueDateDocumentRef(const QString& documentNumber, int day, int mon
 // False when nothing was written.
 bool AppendDueDate(int book, int day, int month, int year, const QString& description, const QString& type,
                    double amount, bool paid, int paymentDate);
+
+// Where a posting's due date goes in its book and the bytes written there, taken at the book's end
+// under its lock and recorded by the posting before the write: a rerun knows its own due date by
+// these bytes at this place, which no other posting writes, never by counting due dates alike.
+struct DueDatePlacement {
+    QString bookPath;
+    qint64 offset = -1;  // -1: not placed yet
+    QByteArray bytes;
+};
+enum class PlacedDueDateOutcome { Written, Found, Failed };
+// The placement of a due date not placed yet: its book and bytes, so that placing it later changes
+// only its offset in the record that holds it.
+DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, const QString& description,
+                                      const QString& type, double amount);
+
+// AppendDueDate for a posting that keeps its own record, under the book's lock: a due date not
+// placed yet is placed at the book's end and `record` (which brings the place to the disk) is called
+// before it is written; one placed is looked for at its place first: found there, nothing is
+// written; its place empty or cut short by a kill, it is written there; its place taken by other due
+// dates (a power cut took it back before they were written), it moves to the end, recorded first.
+// The write is noted in the transaction, which flushes it before the record goes.
+PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
+                                         const QString& type, double amount, DueDatePlacement& placement,
+                                         const std::function<bool()>& record, PostingTransaction& transaction);
 
 // Every instalment of a document: instalments is the count and then a date and an amount for each,
 // every one a pipe field ("2|15/02/2024|500,00|15/03/2024|500,00|"). Amounts are multiplied by factor

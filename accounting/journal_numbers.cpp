@@ -358,15 +358,18 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
     return next != 0 ? number : 0;
 }
 
-bool KeepJournalCounterPast(const QByteArray& rows)
+namespace {
+
+// The series' count moved past the number and saved durably, when it is not past it already.
+bool keepCounterPast(bool journal, int highest)
 {
-    const int highest = HighestNumberInRows(rows);
     if (highest <= 0)
         return true;
+    int& counter = journal ? NextJournalProgressive : NextStatementProgressive;
     if (!MultiUserMode) {
-        if (NextJournalProgressive > highest)
+        if (counter > highest)
             return true;
-        NextJournalProgressive = highest + 1;
+        counter = highest + 1;
         return WriteCounters(nullptr);
     }
     SharedFile lock(SharedFile::LockOn::Companion);
@@ -378,13 +381,25 @@ bool KeepJournalCounterPast(const QByteArray& rows)
     bool corrected = false;
     ReadCounters(corrected);
     bool kept = true;
-    if (NextJournalProgressive <= highest || corrected) {
-        NextJournalProgressive = std::max(NextJournalProgressive, highest + 1);
+    if (counter <= highest || corrected) {
+        counter = std::max(counter, highest + 1);
         kept = WriteCounters(&lock);
     }
     lock.Close();
     TakeIOResult();
     return kept;
+}
+
+}  // namespace
+
+bool KeepJournalCounterPast(const QByteArray& rows)
+{
+    return keepCounterPast(true, HighestNumberInRows(rows));
+}
+
+bool KeepStatementCounterPast(int number)
+{
+    return keepCounterPast(false, number);
 }
 
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal)

@@ -42,6 +42,9 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
 // count saved with its record while the record stayed, so the count is moved past the highest number
 // in the rows (journal sheet rows, four lines each) and saved durably. False when it could not be.
 bool KeepJournalCounterPast(const QByteArray& rows);
+// The same for the statement series, past the highest number an interrupted posting recorded for
+// its statement operations.
+bool KeepStatementCounterPast(int number);
 // The text when it is not blank, else the next number of the series (blank when none was given).
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal);
 

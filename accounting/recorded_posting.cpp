@@ -183,6 +183,16 @@ QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record)
     return encodeRecord(record);
 }
 
+bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
+                                    PostingTransaction& transaction)
+{
+    if (OwnFileExists(path) && updateInPlace(path, record)) {
+        transaction.NoteRecord(path);
+        return true;
+    }
+    return transaction.Flush() && WriteDocumentPostingRecord(path, record, Durability::Durable);
+}
+
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record, Durability durability)
 {
     if (record.empty()) {

@@ -22,6 +22,8 @@
 
 namespace zel {
 
+class PostingTransaction;
+
 // The posted-area bits of ScaricatoMag.
 inline constexpr int kPostedStock = 1;
 inline constexpr int kPostedStatement = 2;
@@ -96,6 +98,13 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record,
                                 Durability durability = Durability::Durable);
 QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record);
+// A later state of a record on disk, within the posting's transaction: of the same size, the bytes
+// that differ are written in place (a kill or a power cut leaves the old state or the new one, never
+// a record that is not whole) and flushed at the transaction's next flush; of another size, what the
+// transaction wrote so far is flushed first (the state replaced may be what a rerun needs) and the
+// record is saved whole and durable. False when it could not be saved.
+bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
+                                    PostingTransaction& transaction);
 
 // The record of a posting under way at recordPath with its request: false when there is none, or
 // when it is not whole (written before anything was posted: it is removed).

@@ -79,23 +79,13 @@ bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatement
     return saved;
 }
 
-bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
-                            const QString& description, const QString& reference, double dare, double avere,
-                            int documentNumber, int book)
-{
-    if (!archive || !party) {
-        ShowError(QStringLiteral("Aggiornamento E/C"));
-        return false;
-    }
-    HeldNamedLock lock;
-    if (!lock.TakeArchiveOrOwnHold(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
-        return false;
-    LoadStatementKeys(archive, false, false);
-    // Used up even when the posting fails.
-    const int progressive = TakeNextProgressiveNumber(false);
-    if (progressive <= 0)
-        return false;
+namespace {
 
+// The operation PostStatementOperation stores from these arguments, with its number.
+RecStatementOperation operationOf(int day, int month, int year, int documentYear, const QString& description,
+                                  const QString& reference, double dare, double avere, int documentNumber, int book,
+                                  int progressive)
+{
     QString text = description;
     QString ref = reference;
     PrepareDescriptionAndReference(text, ref);
@@ -117,7 +107,87 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
         operation.DocumentYear = quint16(year);
         operation.Book = 0;
     }
-    return AddStatementOperation(archive, party, operation);
+    return operation;
+}
+
+// The same operation as stored: its date, texts (the loaded description takes the chosen case) and
+// amounts.
+bool sameOperation(const RecStatementOperation& stored, const RecStatementOperation& posted)
+{
+    return stored.Day == posted.Day && stored.Month == posted.Month && stored.Year == posted.Year
+           && TrimUpperCase(stored.Description) == TrimUpperCase(posted.Description)
+           && stored.Reference.trimmed() == posted.Reference.trimmed() && std::fabs(stored.Dare - posted.Dare) < 0.005
+           && std::fabs(stored.Avere - posted.Avere) < 0.005;
+}
+
+}  // namespace
+
+bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
+                            const QString& description, const QString& reference, double dare, double avere,
+                            int documentNumber, int book)
+{
+    if (!archive || !party) {
+        ShowError(QStringLiteral("Aggiornamento E/C"));
+        return false;
+    }
+    HeldNamedLock lock;
+    if (!lock.TakeArchiveOrOwnHold(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
+        return false;
+    LoadStatementKeys(archive, false, false);
+    // Used up even when the posting fails.
+    const int progressive = TakeNextProgressiveNumber(false);
+    if (progressive <= 0)
+        return false;
+    return AddStatementOperation(archive, party,
+                                 operationOf(day, month, year, documentYear, description, reference, dare, avere,
+                                             documentNumber, book, progressive));
+}
+
+NumberedOperationOutcome PostNumberedStatementOperation(RecArchivio* archive, ELEM* party, int day, int month,
+                                                        int year, int documentYear, const QString& description,
+                                                        const QString& reference, double dare, double avere,
+                                                        int documentNumber, int book, int progressive)
+{
+    if (!archive || !party) {
+        ShowError(QStringLiteral("Aggiornamento E/C"));
+        return NumberedOperationOutcome::Failed;
+    }
+    if (progressive <= 0)
+        return NumberedOperationOutcome::NumberTaken;
+    HeldNamedLock lock;
+    if (!lock.TakeArchiveOrOwnHold(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
+        return NumberedOperationOutcome::Failed;
+    LoadStatementKeys(archive, false, false);
+    const RecStatementOperation operation =
+        operationOf(day, month, year, documentYear, description, reference, dare, avere, documentNumber, book,
+                    progressive);
+    if (hasStatementFile(archive)) {
+        // Looked for under the lock that the write takes: nothing of this party changes between.
+        const StatementLoadResult loaded = LoadPartyStatementChecked(archive, party);
+        if (loaded == StatementLoadResult::Failed) {
+            FreeStatementOperations();
+            return NumberedOperationOutcome::Failed;
+        }
+        const auto found = std::find_if(StatementOperations.begin(), StatementOperations.end(),
+                                        [&](const RecStatementOperation& o) { return o.ProgressiveNumber == progressive; });
+        NumberedOperationOutcome outcome = NumberedOperationOutcome::Written;
+        if (found != StatementOperations.end())
+            outcome = sameOperation(*found, operation) ? NumberedOperationOutcome::Found
+                                                       : NumberedOperationOutcome::NumberTaken;
+        FreeStatementOperations();
+        if (outcome != NumberedOperationOutcome::Written)
+            return outcome;
+    }
+    return AddStatementOperation(archive, party, operation) ? NumberedOperationOutcome::Written
+                                                            : NumberedOperationOutcome::Failed;
+}
+
+QStringList StatementArchiveFiles(const RecArchivio* archive)
+{
+    if (!archive)
+        return {};
+    return {FindExistingPath(GetStatementFilePath(archive->NUMARCH, QStringLiteral("ARC"))),
+            FindExistingPath(GetStatementFilePath(archive->NUMARCH, QStringLiteral("KEY")))};
 }
 
 int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int documentNumber, int documentYear, int book)

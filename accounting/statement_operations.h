@@ -5,6 +5,7 @@
 // merge of the editor and the runs; the statement fields of the master data; the rewrite command.
 
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -20,6 +21,26 @@ bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatement
 bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                             const QString& description, const QString& reference, double dare, double avere,
                             int documentNumber, int book);
+
+// What a posting finds of an operation numbered beforehand (PostNumberedStatementOperation).
+enum class NumberedOperationOutcome {
+    Written,      // written now
+    Found,        // already in the statement: written by this posting before a kill
+    NumberTaken,  // the number is another operation's: the caller takes a new one
+    Failed,       // not written (a busy lock, a statement that could not be read or saved)
+};
+// The operation of a posting that keeps its own record, with the progressive number it took and
+// recorded before the write (TakeNextProgressiveNumbers of the statement series): the number is what
+// only this posting writes, so a rerun after a kill knows its own operation by it and the texts and
+// amounts found with it, never by counting operations alike (another station may post the same
+// text meanwhile). Under the party's named lock: Found when the statement holds it, else written.
+NumberedOperationOutcome PostNumberedStatementOperation(RecArchivio* archive, ELEM* party, int day, int month,
+                                                        int year, int documentYear, const QString& description,
+                                                        const QString& reference, double dare, double avere,
+                                                        int documentNumber, int book, int progressive);
+// The files a posting of the archive's statements writes: flushed by the posting's transaction.
+QStringList StatementArchiveFiles(const RecArchivio* archive);
+
 // Removes the first operation matching by description, date and reference, or by document number,
 // year and series; true when one was removed and the statement written.
 // The operations of the party's statement posted for that document (number, year and book).

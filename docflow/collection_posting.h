@@ -7,6 +7,7 @@
 // kind: kind 1 collects, every other kind pays.
 
 #include "accounting/journal_posting.h"
+#include "accounting/statement_operations.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 namespace zel {
 
+class PostingTransaction;
 struct DocumentPostingRecord;
 struct RecArchivio;
 struct ELEM;
@@ -75,9 +77,10 @@ struct CollectionPostingServiceHooks {
                        const QString& accountText, double amount, bool collectionOrPayment, bool income,
                        bool omitNote, bool warnZero, QString& note)>
         PostJournalRegistration;
-    std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
-                       const QString& description, const QString& reference, double dare, double avere,
-                       int documentNumber, int book)>
+    // PostNumberedStatementOperation: the operation with the number its posting recorded.
+    std::function<NumberedOperationOutcome(RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                           int documentYear, const QString& description, const QString& reference,
+                                           double dare, double avere, int documentNumber, int book, int progressive)>
         PostStatementOperation;
     std::function<bool(int book, int day, int month, int year, const QString& description, const QString& type,
                        double amount, bool paid, int paymentDate)>
@@ -117,6 +120,16 @@ bool PostRecordedJournalLines(const QString& recordPath, DocumentPostingRecord& 
 // completato" and the journal entries it posted), or of one still not whole, with the accounts that
 // refused.
 void ReportInterruptedPosting(const QString& subject, bool whole, int firstJournalNumber);
+
+// A statement operation of a posting that keeps its own record, through the collection services:
+// with the number the record holds (`progressive`), or, when it holds none or its number went to
+// another operation, with one taken now and recorded (`record`, which brings the record to the
+// disk) before the write. The statement's files are noted in the transaction, flushed before the
+// record goes. True when the statement holds the operation, written now or before a kill.
+bool PostRecordedStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                    int documentYear, const QString& description, const QString& reference,
+                                    double dare, double avere, int documentNumber, int book, qint32& progressive,
+                                    const std::function<bool()>& record, PostingTransaction& transaction);
 
 // What one document call carries from one document of the list to the next.
 struct CollectionPostingRun {

@@ -3,6 +3,7 @@
 #include "accounting/due_date_books.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/recorded_posting.h"
@@ -23,6 +24,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -119,7 +121,8 @@ namespace {
 constexpr int kMovementStatement = 0x100;
 constexpr int kMovementPartyType = 0x200;
 constexpr int kMovementLogged = 0x400;
-constexpr quint32 kMovementPayloadVersion = 1;
+// 1 counted the statement's operations alike before its line's write instead of numbering it.
+constexpr quint32 kMovementPayloadVersion = 2;
 
 // What the steps after the journal need, also after a kill.
 struct MovementRun {
@@ -129,7 +132,8 @@ struct MovementRun {
     QString statementText, reference;
     double dare = 0, avere = 0;
     qint32 documentNumber = 0, book = 0;
-    qint32 statementBefore = -1;  // the operations like it found before its write; -1 not begun
+    qint32 statementBefore = -1;  // an older record's count of the operations like it; -1 none
+    qint32 statementNumber = 0;   // the line's progressive number, taken before its write; 0 none yet
     QString partyType;            // the type a blank party field takes; empty: none
     QString logText, subject;
 };
@@ -141,7 +145,7 @@ QByteArray encodeMovement(const MovementRun& r)
     out.setVersion(QDataStream::Qt_6_0);
     out << kMovementPayloadVersion << r.side << r.partyCode << r.day << r.month << r.year << r.documentYear
         << r.statementText << r.reference << r.dare << r.avere << r.documentNumber << r.book << r.statementBefore
-        << r.partyType << r.logText << r.subject;
+        << r.partyType << r.logText << r.subject << r.statementNumber;
     return bytes;
 }
 
@@ -153,7 +157,9 @@ bool decodeMovement(const QByteArray& bytes, MovementRun& r)
     in >> version >> r.side >> r.partyCode >> r.day >> r.month >> r.year >> r.documentYear >> r.statementText
         >> r.reference >> r.dare >> r.avere >> r.documentNumber >> r.book >> r.statementBefore >> r.partyType
         >> r.logText >> r.subject;
-    return in.status() == QDataStream::Ok && version == kMovementPayloadVersion;
+    if (version >= 2)
+        in >> r.statementNumber;
+    return in.status() == QDataStream::Ok && version >= 1 && version <= kMovementPayloadVersion;
 }
 
 RecArchivio* archiveOfSide(int side)
@@ -175,47 +181,49 @@ bool postMovementJournal(const QString& path, DocumentPostingRecord& record)
 }
 
 // Posts what the record still misses: the journal lines with their mirrors, the statement line,
-// the party's type, the log, each marked once written. The record goes once all of it is; true then.
+// the party's type, the log, each marked once written. The record's states after the journal are
+// written in place and flushed, with the statement, before the record goes: a power cut may keep a mark and
+// take back what it marks, so a rerun looks again for the journal rows at their places and for the
+// statement line by its number, and sets the party's type again (only a blank field takes it). The
+// record goes once all of it is written; true then.
 bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int firstJournalNumber)
 {
     const QString path = RegisteredMovementRecordPath();
+    bool whole = postMovementJournal(path, record);
+    PostingTransaction transaction;
     const auto save = [&] {
         record.payload = encodeMovement(run);
-        WriteDocumentPostingRecord(path, record);
+        return SaveDocumentPostingRecordState(path, record, transaction);
     };
     const auto mark = [&](int area) {
         record.done |= area;
         save();
     };
-    bool whole = postMovementJournal(path, record);
     RecArchivio* archive = archiveOfSide(run.side);
-    if ((record.intended & ~record.done & kMovementStatement) != 0) {
+    const bool statementMarked = (record.done & kMovementStatement) != 0;
+    if ((record.intended & kMovementStatement) != 0 && (!statementMarked || run.statementNumber > 0)) {
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
         // A party gone meanwhile has no statement to post to; an archive not open is tried again.
         bool done = archive && !party;
         if (party) {
-            const auto count = [&] {
-                return CountStatementOperationsLike(archive, party, run.day, run.month, run.year, run.statementText,
-                                                    run.reference, run.dare, run.avere);
-            };
-            // Counted before its write and found grown since: written before a kill.
-            if (run.statementBefore >= 0 && count() > run.statementBefore) {
-                done = true;
-            } else {
-                if (run.statementBefore < 0) {
-                    run.statementBefore = count();
-                    save();
-                }
-                done = CollectionPostingServices().PostStatementOperation(
-                    archive, party, run.day, run.month, run.year, run.documentYear, run.statementText, run.reference,
-                    run.dare, run.avere, run.documentNumber, run.book);
-            }
+            // An older record counted the lines like it before the write: grown since, it was written.
+            done = run.statementNumber <= 0 && run.statementBefore >= 0
+                   && CountStatementOperationsLike(archive, party, run.day, run.month, run.year, run.statementText,
+                                                   run.reference, run.dare, run.avere)
+                          > run.statementBefore;
+            done = done
+                   || PostRecordedStatementOperation(archive, party, run.day, run.month, run.year, run.documentYear,
+                                                     run.statementText, run.reference, run.dare, run.avere,
+                                                     run.documentNumber, run.book, run.statementNumber,
+                                                     [&] { return save() && transaction.Flush(); }, transaction);
         }
-        if (done)
-            mark(kMovementStatement);
+        if (done != statementMarked) {
+            record.done ^= kMovementStatement;
+            save();
+        }
         whole = whole && done;
     }
-    if ((record.intended & ~record.done & kMovementPartyType) != 0) {
+    if ((record.intended & kMovementPartyType) != 0) {
         // Only a blank field takes the type: doing it again changes nothing.
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
         if (archive) {
@@ -224,7 +232,8 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
             const int field = role > 0 ? GetPredefinedFieldNumber(archive, role) : 0;
             if (party && field > 0 && field <= archive->Arita && IsBlank(GetElementFieldValue(archive, party, field)))
                 SetElementFieldAndSave(archive, party, role, run.partyType);
-            mark(kMovementPartyType);
+            if ((record.done & kMovementPartyType) == 0)
+                mark(kMovementPartyType);
         } else {
             whole = false;
         }
@@ -233,6 +242,8 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
         LogSessionEvent(3, run.logText + FormatPostedJournalRange(firstJournalNumber), 45);
         mark(kMovementLogged);
     }
+    if (!transaction.Finish())
+        return false;
     if (whole)
         DeleteFileIfExists(path);
     return whole;
@@ -254,12 +265,15 @@ bool CompleteInterruptedRegisteredMovement()
     completion.complete = [&](DocumentPostingRecord& record) {
         first = NextStoredJournalNumber();
         FailedJournalAccounts.clear();
+        // A power cut may have kept the record and taken back the count saved with it: no other
+        // operation may take the line's number.
+        if (!KeepStatementCounterPast(run.statementNumber))
+            return false;
         return continueMovement(record, run, first);
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
-    completion.reportWhole = [&run] {
-        ReportPostingCompleted(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
-    };
+    // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
+    completion.rerunMarked = true;
     return CompleteRecordedRun(RegisteredMovementRecordPath(), completion) != RecordedRunState::Failed;
 }
 
@@ -350,8 +364,15 @@ void PostRegisteredMovement(const RegisteredMovement& m)
                   + m.partyLabel + u' ' + m.amountText;
     record.intended = (record.journal.empty() ? 0 : kPostedJournal) | (statement ? kMovementStatement : 0)
                       | (partyType ? kMovementPartyType : 0) | kMovementLogged;
+    // The statement line takes its number now, and the record holds it before the line is written: a
+    // rerun knows the line by it. A number not had now is taken when the line is posted.
+    PostingTransaction transaction;
+    if (statement)
+        run.statementNumber = std::max(0, TakeNextProgressiveNumbers(false, 1, &transaction));
     record.payload = encodeMovement(run);
-    if (!WriteDocumentPostingRecord(RegisteredMovementRecordPath(), record)) {
+    if (!transaction.WriteRecord(RegisteredMovementRecordPath(), EncodeDocumentPostingRecord(record))) {
+        // Nothing is posted: no record may complete it later.
+        DeleteFileIfExists(RegisteredMovementRecordPath());
         ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non registrato. Riprovare"));
         return;
     }

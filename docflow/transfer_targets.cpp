@@ -236,10 +236,12 @@ TransferPass plannedPass(int sourceKind, int number)
 
 // Saves the current document as the pass's target: the record first (when the pass has anything to
 // do after the save), with the committed texts planned and the mark, which goes into the key, so
-// that the next opening finds the target wherever the save put it. The record reaches the disk
-// before the target's save, which is durable on its own; what follows it is kill-safe until the
-// transaction's last flush. On return the current number is the one the target took. False when
-// the record could not be saved (nothing is) or the target was not.
+// that the next opening finds the target wherever the save put it. The record reaches the disk with
+// the target's header and rows, in the transaction's flush that the save makes before its key points
+// to them; the key is flushed by the save before anything that points to the target (the sources'
+// marks) is written; what follows is kill-safe until the transaction's last flush. On return the
+// current number is the one the target took. False when the record could not be saved (nothing is)
+// or the target was not.
 bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, bool& recorded,
                 PostingTransaction& transaction)
 {
@@ -251,7 +253,10 @@ bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, b
     if (recorded) {
         // Texts not planned here (the archive busy) are planned when applied, the record saved first.
         PlanCommittedQuantityTexts(pass.committedRole, pass.committed);
-        if (!writePassRecord(record, pass, transaction)) {
+        record.payload = encodePass(pass);
+        const bool written = transaction.UpdateRecord(TransferRecordPath(), EncodeDocumentPostingRecord(record));
+        TakeIOResult();
+        if (!written) {
             DeleteFileIfExists(TransferRecordPath());
             ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber)
                       + QStringLiteral(": il file ") + TransferRecordPath()
@@ -259,7 +264,7 @@ bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, b
             return false;
         }
     }
-    const bool saved = SaveCurrentDocument(isNew);
+    const bool saved = SaveCurrentDocument(isNew, recorded ? &transaction : nullptr);
     if (recorded) {
         noteDocumentFiles(transaction);
         if (!saved) {

@@ -8,6 +8,7 @@
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/record_bytes.h"
 #include "core/shared_file.h"
@@ -520,7 +521,7 @@ void encodeCurrentDocument(std::int32_t number, EncodedDocument& document)
 // are encoded by the first set whose files opened and kept in document for the others. True when
 // every write was done.
 bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged, EncodedDocument& document,
-                       bool freeOld = true)
+                       bool freeOld = true, PostingTransaction* transaction = nullptr)
 {
     const std::int32_t number = CurrentDocumentNumber;
     SharedFile headers;
@@ -631,7 +632,18 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
         keyBytes += EncodeKeyRecord(filler);
     }
     keyBytes += EncodeKeyRecord(key);
-    if (!mirror) {
+    if (!mirror && transaction) {
+        // Within a posting, the header and the rows reach the disk with the posting's record and what
+        // it wrote so far, in its one flush, before the key points to them (and to the record's mark).
+        for (SharedFile* file : {&headers, &rows, &keys}) {
+            if (made)
+                transaction->Replaced(file->path());
+            else if (file != &keys)
+                transaction->Wrote(file->path());
+        }
+        if (!transaction->Flush())
+            throw IoError(QStringLiteral("Scrittura su disco"), headers.path(), IoCodeFromErrno(EIO, headers.path()));
+    } else if (!mirror) {
         flushToDisk(headers);
         if (!encoded.empty())
             flushToDisk(rows);
@@ -1091,7 +1103,7 @@ bool AppendDetailHistory()
     return appendDetailHistory(document.rows);
 }
 
-bool SaveCurrentDocument(bool isNew)
+bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction)
 {
     if (LockDocumentArchiveForWrite() != 0) {
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
@@ -1125,7 +1137,7 @@ bool SaveCurrentDocument(bool isNew)
     try {
         // Encoded once, by the first set that opened its files, for both sets and the history.
         EncodedDocument document;
-        saved = writeDocumentCopy(isNew, false, true, &changed, document);
+        saved = writeDocumentCopy(isNew, false, true, &changed, document, true, transaction);
         if (saved) {
             const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
             // The mirror has its own record positions: it starts again from the key as it was.

@@ -16,6 +16,7 @@
 namespace zel {
 
 class BinaryFile;
+class PostingTransaction;
 
 // Reads at CurrentDocumentNumber (below 1 read as 1); a missing or deleted document leaves a cleared
 // key. With the lock flag the read lock is taken for the read (busy: cleared key, false).
@@ -40,7 +41,11 @@ bool AppendDetailHistory();
 
 // The complete save, main files then mirrors; true when every write of the main files was done.
 // A failure shows "Nel salvataggio del documento N." with the number.
-bool SaveCurrentDocument(bool isNew);
+// Within a posting transaction the save takes its first wait for the disk from it: the header and
+// rows are flushed by the transaction's flush, with the posting's record saved before the save, and
+// only the key, which must reach the disk before anything that points to the document, has a flush
+// of its own; the rest (mirrors, counts, history) is the caller's to note and flush.
+bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction = nullptr);
 bool SaveDocumentHeaderAndKey();
 // The files of the current kind, year and series that a save writes in place (key, header, rows,
 // counts and history, main and mirror): what a posting transaction flushes after its saves.

@@ -325,4 +325,16 @@ void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t ch
     std::cout << std::endl;
 }
 
+int CountFlushWaits(const std::vector<FileOperation>& operations)
+{
+    int waits = 0;
+    bool flushing = false;
+    for (const FileOperation& op : operations) {
+        const bool flush = op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
+        waits += flush && !flushing ? 1 : 0;
+        flushing = flush;
+    }
+    return waits;
+}
+
 }  // namespace zel::test

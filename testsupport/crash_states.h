@@ -53,6 +53,10 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                              const std::vector<FileOperation>& operations, quint64 seed, int samples = 24,
                              const QString& record = {});
 
+// The waits for the disk among the operations: each run of flushes in a row (a transaction's flush
+// of all its files, a save's flush of its own) is one.
+int CountFlushWaits(const std::vector<FileOperation>& operations);
+
 // The seed of the sampled losses and of the states checked: ZEL_CRASH_SEED, else a random one,
 // which each test prints so that a failure can be replayed.
 quint64 CrashSeed();

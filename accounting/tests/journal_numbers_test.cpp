@@ -189,6 +189,37 @@ TEST_F(JournalNumbersTest, NumbersAreTakenFromMemoryOrFromTheSharedFile)
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2100\r\n3001\r\n");
 }
 
+// A power cut may keep a posting's record, with the statement numbers it took, and take back the
+// count saved with it: the completion moves the count past them before it posts, so that no other
+// operation takes them; a count already past stays where it is.
+TEST_F(JournalNumbersTest, AStatementNumberARecordHoldsIsNeverHandedOutAgain)
+{
+    struct Case {
+        bool shared;
+        const char* file;  // the counters as the power cut left them
+        int recorded;      // the highest number the record holds; 0 none
+        int next;          // the statement number handed out next
+    };
+    const Case cases[] = {
+        {true, "2000\r\n3000\r\n", 3004, 3005},
+        {true, "2000\r\n3010\r\n", 3004, 3010},
+        {true, "2000\r\n3000\r\n", 0, 3000},
+        {false, "2000\r\n3000\r\n", 3004, 3005},
+        {false, "2000\r\n3010\r\n", 3004, 3010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.recorded) + (c.shared ? " shared" : " alone"));
+        MultiUserMode = c.shared;
+        writeFile("Dati/Archivi/NumPrgPN.dat", c.file);
+        LoadNumProgrPNota(true);
+        EXPECT_TRUE(KeepStatementCounterPast(c.recorded));
+        EXPECT_EQ(TakeNextProgressiveNumber(false), c.next);
+        // The journal's count is left as it was.
+        EXPECT_EQ(TakeNextProgressiveNumber(true), 2000);
+    }
+    MultiUserMode = false;
+}
+
 TEST_F(JournalNumbersTest, ANumberIsNeverGivenWithoutTheLock)
 {
     MultiUserMode = true;

@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <vector>
+
 namespace zel {
 namespace {
 
@@ -125,6 +128,49 @@ protected:
         return list;
     }
 };
+
+// A posting that recorded its operation's number before the write knows the operation by it: found
+// with its texts and amounts it is not written again, whatever other operations alike the statement
+// holds; missing, it is written with that number; held by another operation, the number is the
+// caller's to replace.
+TEST_F(StatementsTest, ANumberedOperationIsFoundByItsNumberNeverByOperationsAlike)
+{
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    struct Case {
+        const char* name;
+        std::vector<RecStatementOperation> before;  // the party's statement when the posting runs
+        NumberedOperationOutcome outcome;
+        int operations;  // the statement's operations after it
+    };
+    const RecStatementOperation own = Operation(15, 3, 2024, "Versamento", 0, 100, 2001);
+    const Case cases[] = {
+        {"nothing yet", {}, NumberedOperationOutcome::Written, 1},
+        {"another station's alike", {Operation(15, 3, 2024, "Versamento", 0, 100, 2002)},
+         NumberedOperationOutcome::Written, 2},
+        {"its own, written before a kill", {own, Operation(15, 3, 2024, "Versamento", 0, 100, 2002)},
+         NumberedOperationOutcome::Found, 2},
+        {"its own in another case", {Operation(15, 3, 2024, "VERSAMENTO", 0, 100, 2001)},
+         NumberedOperationOutcome::Found, 1},
+        {"its number on another operation", {Operation(15, 3, 2024, "Bonifico", 0, 100, 2001)},
+         NumberedOperationOutcome::NumberTaken, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeStatementOperations();
+        StatementOperations = c.before;
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        FreeStatementOperations();
+        EXPECT_EQ(PostNumberedStatementOperation(CustomersArchive.get(), Party(7), 15, 3, 2024, 2024, "Versamento", "",
+                                                 0, 100, 0, 0, 2001),
+                  c.outcome);
+        ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(7)));
+        EXPECT_EQ(int(StatementOperations.size()), c.operations);
+        const auto numbered = std::count_if(StatementOperations.begin(), StatementOperations.end(),
+                                            [](const RecStatementOperation& o) { return o.ProgressiveNumber == 2001; });
+        EXPECT_EQ(numbered, 1);
+        FreeStatementOperations();
+    }
+}
 
 TEST_F(StatementsTest, APostedOperationIsWrittenByteForByte)
 {

@@ -9,9 +9,12 @@
 #include "docflow/register_movement.h"
 
 #include "accounting/due_date_books.h"
+#include "accounting/due_date_posting.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/statement_archive.h"
 #include "accounting/statement_operations.h"
 #include "accounting/tests/journal_totals_check.h"
@@ -27,13 +30,17 @@
 #include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
 #include <chrono>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,6 +98,8 @@ int CollectionRun(const QStringList& arguments)
     UseCollectionFolder(arguments.value(0));
     if (!test::OpenStandardArchivesAfresh())
         return 2;
+    // The progressive numbers as the workspace's opening reads them.
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -156,6 +165,7 @@ int CollectingStation(const QStringList& arguments)
     RetryLimit = 50;
     if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
         return 2;
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -247,6 +257,8 @@ int MovementRun(const QStringList& arguments)
     const int wanted = arguments.value(1).toInt();
     if (!test::OpenStandardArchivesAfresh())
         return 2;
+    // The progressive numbers as the workspace's opening reads them.
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -280,6 +292,7 @@ int MovementStation(const QStringList& arguments)
     RetryLimit = 50;
     if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
         return 2;
+    LoadNumProgrPNota(true);
     CustomersArchive->DAT.CreatoEC_Ok = true;
     UseCollectionSettings();
     InstallDocumentServices();
@@ -393,6 +406,178 @@ TEST_F(CollectionKillTest, ACollectionKilledIsThereOnceWhenCollectedAgain)
     });
     RecordProperty("killed_inside_the_posting", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
+}
+
+// Every state a kill or a power cut may leave while a posting writes its statement line (and, for a
+// collection, its withholding due date), then station 2 posting a line alike (the same date, document,
+// text and amounts) and a due date alike, then the rerun of the next opening: the posting's own line
+// and due date are there exactly once beside station 2's, which the rerun never takes for its own,
+// and the whole posting is there or none of it. (A due date has no number: it is known by its place
+// and bytes, so station 2's differs in its amount.)
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state.
+class OwnLinesCrashStatesTest : public CollectionKillTest {
+protected:
+    void SetUp() override
+    {
+        // The states are written many times: in memory when the machine has a memory folder.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (QDir(QStringLiteral("/dev/shm")).exists())
+            qputenv("TMPDIR", "/dev/shm");
+        CollectionKillTest::SetUp();
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        CustomersArchive->DAT.CreatoEC_Ok = true;
+        LoadNumProgrPNota(true);
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void()> post;      // the posting, whole
+        std::function<bool()> complete;  // what the next opening runs
+        QString record;
+        // Whether the posting is there once the rerun is done (its journal, its header).
+        std::function<bool()> posted;
+    };
+
+    static ELEM* customer() { return FindElementByCode(CustomersArchive->PE(), 1); }
+
+    static std::vector<RecStatementOperation> statementLines()
+    {
+        LoadStatementKeys(CustomersArchive.get(), false, false);
+        std::vector<RecStatementOperation> lines;
+        if (LoadPartyStatement(CustomersArchive.get(), customer()))
+            lines = StatementOperations;
+        FreeStatementOperations();
+        return lines;
+    }
+
+    static std::vector<RecGSCA> withholdingDueDates()
+    {
+        CurrentDueDateBookNumber = QStringLiteral("0002");
+        LoadDueDateBook();
+        std::vector<RecGSCA> dueDates(DueDateList.begin(), DueDateList.end());
+        FreeDueDateList();
+        return dueDates;
+    }
+
+    static int alike(const RecStatementOperation& o)
+    {
+        return CountStatementOperationsLike(CustomersArchive.get(), customer(), o.Day, o.Month, o.Year, o.Description,
+                                            o.Reference, o.Dare, o.Avere);
+    }
+
+    void CheckEveryState(const Case& c)
+    {
+        SCOPED_TRACE(c.name);
+        const QString data = path("Dati");
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        ASSERT_TRUE(statementLines().empty());
+        test::FileOperationLog log;
+        c.post();
+        log.Stop();
+        const std::vector<RecStatementOperation> own = statementLines();
+        const std::vector<RecGSCA> ownDueDates = withholdingDueDates();
+        ASSERT_FALSE(own.empty());
+        ASSERT_TRUE(c.posted());
+        ASSERT_FALSE(QFile::exists(c.record));
+
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        std::cout << c.name << ": " << test::CountFlushWaits(log.operations()) << " waits for the disk" << std::endl;
+        const QString record = QDir(data).relativeFilePath(c.record);
+        int recordedStates = 0, failures = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t i = checked[k];
+            SCOPED_TRACE("state " + std::to_string(i) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(data, crash.states[i]);
+            // A record not whole was cut short before anything was posted.
+            const bool recorded = crash.states[i].count(record) != 0 && !ReadDocumentPostingRecord(c.record).empty();
+            recordedStates += recorded ? 1 : 0;
+            // Station 2 posts lines alike the posting's own, whatever of them the state holds.
+            StationNumber = 2;
+            for (const RecStatementOperation& o : own)
+                ASSERT_TRUE(PostStatementOperation(CustomersArchive.get(), customer(), o.Day, o.Month, o.Year,
+                                                   o.DocumentYear, o.Description, o.Reference, o.Dare, o.Avere,
+                                                   o.DocumentNumber, o.Book));
+            // Its due date has the same text and type, as the rerun must not count it for its own; its
+            // amount differs, as a due date recognised by its place must differ in its bytes.
+            for (const RecGSCA& d : ownDueDates)
+                ASSERT_TRUE(
+                    AppendDueDate(kWithholdingBook, d.SG, d.SM, d.SA, d.Annotz, d.TIPOSC, d.IMPORTO + 1, false, 0));
+            StationNumber = 1;
+            EXPECT_TRUE(c.complete());
+            EXPECT_FALSE(QFile::exists(c.record));
+            const bool posted = c.posted();
+            if (recorded) {
+                EXPECT_TRUE(posted) << "a recorded posting is completed";
+            }
+            const int expected = posted ? 2 : 1;
+            int wrong = 0;
+            QString found;
+            for (const RecStatementOperation& o : own) {
+                const int n = alike(o);
+                wrong += n == expected ? 0 : 1;
+                found += QStringLiteral(" statement \"%1\": %2").arg(o.Description).arg(n);
+            }
+            for (const RecGSCA& d : ownDueDates) {
+                const int n = CountDueDates(kWithholdingBook, d.Annotz, d.TIPOSC);
+                wrong += n == expected ? 0 : 1;
+                found += QStringLiteral(" due date \"%1\": %2").arg(d.Annotz).arg(n);
+            }
+            EXPECT_EQ(wrong, 0) << (posted ? "the posting's own lines and station 2's, " : "station 2's alone, ")
+                                << (recorded ? "recorded;" : "not recorded;") << found.toStdString();
+            failures += wrong == 0 ? 0 : 1;
+        }
+        EXPECT_GT(recordedStates, 3);
+    }
+};
+
+TEST_F(OwnLinesCrashStatesTest, ACollectionsStatementLineAndDueDateAreItsOwnOnceBesideAnotherStationsAlike)
+{
+    Case c;
+    c.name = "collection of an invoice";
+    c.record = CollectionRecordPath();
+    c.post = [] {
+        ASSERT_TRUE(readInvoice(1));
+        CollectionPostingInput in;
+        in.reference = QStringLiteral("1");
+        in.day = 15;
+        in.month = 5;
+        in.year = 2024;
+        in.amountText = FormatNumber(DocumentTotalsFormatCode, false, CurrentDocumentHeader.REC.TOT_FATTURA);
+        in.typeText = QStringLiteral("Bonifico");
+        in.documentNumberField = in.reference;
+        in.documentDateText = FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM, 2024);
+        in.partyLabel = QStringLiteral("Cl: uno");
+        in.account1Name = QStringLiteral("Banca");
+        in.account1Code = QStringLiteral("E0001");
+        in.account1AmountText = in.amountText;
+        in.updateJournal = true;
+        in.updateStatement = true;
+        CurrentDocumentKind = 1;
+        RunCollectionPosting(in);
+    };
+    c.complete = [] {
+        CurrentDocumentKind = 1;
+        return CompleteInterruptedCollection();
+    };
+    c.posted = [] { return readInvoice(1) && CurrentDocumentHeader.REC.TrasfIncass; };
+    CheckEveryState(c);
+}
+
+TEST_F(OwnLinesCrashStatesTest, AMovementsStatementLineIsItsOwnOnceBesideAnotherStationsAlike)
+{
+    Case c;
+    c.name = "registered movement";
+    c.record = RegisteredMovementRecordPath();
+    c.post = [] { PostRegisteredMovement(CashAndBankMovement()); };
+    c.complete = [] { return CompleteInterruptedRegisteredMovement(); };
+    c.posted = [] { return sheet("02").rows > 0; };
+    CheckEveryState(c);
 }
 
 // Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank

@@ -90,10 +90,10 @@ protected:
         };
         s.PostStatementOperation = [this](RecArchivio* archive, ELEM*, int day, int month, int year, int documentYear,
                                           const QString& description, const QString& reference, double dare,
-                                          double avere, int documentNumber, int book) {
+                                          double avere, int documentNumber, int book, int) {
             statement.push_back({archive != nullptr, day, month, year, documentYear, description, reference, dare,
                                  avere, documentNumber, book});
-            return true;
+            return NumberedOperationOutcome::Written;
         };
         s.AppendDueDate = [this](int book, int day, int month, int year, const QString& description,
                                  const QString& type, double amount, bool, int) {

@@ -8,6 +8,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/recorded_posting.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
@@ -97,9 +98,9 @@ protected:
         CollectionPostingServiceHooks& s = CollectionPostingServices();
         s.PostStatementOperation = [this](RecArchivio*, ELEM*, int, int, int, int, const QString& description,
                                           const QString& reference, double dare, double avere, int documentNumber,
-                                          int book) {
+                                          int book, int) {
             statement.push_back({description, reference, dare, avere, documentNumber, book});
-            return true;
+            return NumberedOperationOutcome::Written;
         };
     }
 
@@ -438,7 +439,11 @@ TEST_F(RegisterMovementCrashTest, ARerunNeverTakesAnotherStationsRowWithTheSameT
     for (std::size_t i : checked) {
         SCOPED_TRACE("state " + std::to_string(i));
         test::WriteFolderFiles(folder, crash.states[i]);
-        const bool recorded = crash.states[i].count(record) != 0;
+        // A record cut short by a power cut before its flush (renamed, its bytes lost) was written
+        // before anything was posted.
+        const bool cutShort =
+            crash.states[i].count(record) != 0 && ReadDocumentPostingRecord(RegisteredMovementRecordPath()).empty();
+        const bool recorded = crash.states[i].count(record) != 0 && !cutShort;
         recordedStates += recorded ? 1 : 0;
         StationNumber = 2;
         std::vector<JournalRegistrationRequest> other(1);
@@ -458,6 +463,8 @@ TEST_F(RegisterMovementCrashTest, ARerunNeverTakesAnotherStationsRowWithTheSameT
         const int rows = alike();
         if (recorded)
             EXPECT_EQ(rows, 2) << "the movement's own row and station 2's";
+        else if (cutShort)
+            EXPECT_EQ(rows, 1) << "station 2's alone";
         else
             EXPECT_TRUE(rows == 1 || rows == 2) << rows;
     }

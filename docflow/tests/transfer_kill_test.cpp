@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -390,10 +391,19 @@ protected:
                         std::cout << "  missing " << file.toStdString() << std::endl;
             }
         }
+        // The posting's waits, from its record on (the run saves its settings before).
+        std::vector<FileOperation> posting = log.operations();
+        const QString recordName = QFileInfo(TransferRecordPath()).fileName();
+        posting.erase(posting.begin(), std::find_if(posting.begin(), posting.end(), [&](const FileOperation& op) {
+                          return QFileInfo(op.path).fileName().startsWith(recordName);
+                      }));
+        const int waits = test::CountFlushWaits(posting);
         std::cout << name << ": " << completed << " states whole, " << none << " not begun; " << flushes
-                  << " flushes of its posting transaction" << std::endl;
-        // One for the record, one at the end; the invoice's own save orders its writes itself.
+                  << " flushes of its posting transaction, " << waits << " waits for the disk in all" << std::endl;
+        // The record's with the invoice's header and rows, the invoice's key before the sources'
+        // marks that point to it, and the end's.
         EXPECT_LE(flushes, 2);
+        EXPECT_LE(waits, 3);
     }
 };
 

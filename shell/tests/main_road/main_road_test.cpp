@@ -5,7 +5,11 @@
 
 #include "shell/tests/main_road/main_road_fixture.h"
 
+#include "docflow/collection_posting.h"
+#include "docflow/transfer_targets.h"
 #include "testsupport/child_process.h"
+
+#include <QFile>
 
 namespace zel {
 namespace {
@@ -389,6 +393,8 @@ void MainRoadTest::DeliveryNoteToInvoice()
     EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
     ASSERT_TRUE(ReadInvoice(2, 1));
     EXPECT_EQ(CurrentDocumentKey.TrasfIncass, 1) << "the delivery note is not marked as transferred";
+    // Whole and on disk: the transfer's record is gone.
+    EXPECT_FALSE(QFile::exists(TransferRecordPath())) << "the transfer left its record";
 }
 
 void MainRoadTest::JournalPosting()
@@ -459,6 +465,8 @@ void MainRoadTest::Collection()
     ASSERT_TRUE(ReadInvoice(1, 1));
     EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << "the invoice is not marked as collected";
     EXPECT_NEAR(CurrentDocumentHeader.REC.ImpIncasso, 93.45, 0.005);
+    // Whole and on disk: the collection's record is gone.
+    EXPECT_FALSE(QFile::exists(CollectionRecordPath())) << "the collection left its record";
 }
 
 void MainRoadTest::SheetAndStatement()
