@@ -26,6 +26,7 @@
 #include "core/global_state.h"
 #include "core/slot_file.h"
 #include "core/station_alive.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
@@ -88,6 +89,43 @@ bool readInvoice(int number)
     return ReadCurrentDocument();
 }
 
+// The collection at the bank, on 15/05/2024, of what the invoices still show open: 1 when there is
+// something to collect, 0 when nothing is open, -1 when an invoice cannot be read.
+int CollectionOfWhatIsOpen(CollectionPostingInput& in)
+{
+    QString reference;
+    double open = 0;
+    for (int n = 1; n <= kInvoices; ++n) {
+        if (!readInvoice(n))
+            return -1;
+        const double left = CurrentDocumentHeader.REC.TOT_FATTURA - CurrentDocumentHeader.REC.ImpIncasso;
+        if (left <= 0.005)
+            continue;
+        open += left;
+        reference += (reference.isEmpty() ? QString() : QStringLiteral("-")) + QString::number(n)
+                     + QStringLiteral("/2024/A");
+    }
+    if (reference.isEmpty())
+        return 0;
+    CurrentDocumentKind = 1;
+    in.reference = reference;
+    in.multiple = true;
+    in.day = 15;
+    in.month = 5;
+    in.year = 2024;
+    in.amountText = FormatNumber(DocumentTotalsFormatCode, false, open);
+    in.typeText = QStringLiteral("Bonifico");
+    in.lastTypeText = in.typeText;
+    in.documentNumberField = reference;
+    in.partyLabel = QStringLiteral("Cl: uno");
+    in.account1Name = QStringLiteral("Banca");
+    in.account1Code = QStringLiteral("E0001");
+    in.account1AmountText = in.amountText;
+    in.updateJournal = true;
+    in.updateStatement = true;
+    return 1;
+}
+
 // The user opens the collections (which completes a run a kill cut short) and collects at the bank,
 // on 15/05/2024, what the invoices still show open.
 int CollectionRun(const QStringList& arguments)
@@ -105,36 +143,11 @@ int CollectionRun(const QStringList& arguments)
     InstallDocumentServices();
     test::ChildReport(QStringLiteral("started"));
     CompleteInterruptedCollection();
-    QString reference;
-    double open = 0;
-    for (int n = 1; n <= kInvoices; ++n) {
-        if (!readInvoice(n))
-            return 3;
-        const double left = CurrentDocumentHeader.REC.TOT_FATTURA - CurrentDocumentHeader.REC.ImpIncasso;
-        if (left <= 0.005)
-            continue;
-        open += left;
-        reference += (reference.isEmpty() ? QString() : QStringLiteral("-")) + QString::number(n)
-                     + QStringLiteral("/2024/A");
-    }
-    if (!reference.isEmpty()) {
-        CurrentDocumentKind = 1;
-        CollectionPostingInput in;
-        in.reference = reference;
-        in.multiple = true;
-        in.day = 15;
-        in.month = 5;
-        in.year = 2024;
-        in.amountText = FormatNumber(DocumentTotalsFormatCode, false, open);
-        in.typeText = QStringLiteral("Bonifico");
-        in.lastTypeText = in.typeText;
-        in.documentNumberField = reference;
-        in.partyLabel = QStringLiteral("Cl: uno");
-        in.account1Name = QStringLiteral("Banca");
-        in.account1Code = QStringLiteral("E0001");
-        in.account1AmountText = in.amountText;
-        in.updateJournal = true;
-        in.updateStatement = true;
+    CollectionPostingInput in;
+    const int open = CollectionOfWhatIsOpen(in);
+    if (open < 0)
+        return 3;
+    if (open > 0) {
         test::ChildReport(QStringLiteral("posting"));
         const auto start = std::chrono::steady_clock::now();
         RunCollectionPosting(in);
@@ -578,6 +591,82 @@ TEST_F(OwnLinesCrashStatesTest, AMovementsStatementLineIsItsOwnOnceBesideAnother
     c.complete = [] { return CompleteInterruptedRegisteredMovement(); };
     c.posted = [] { return sheet("02").rows > 0; };
     CheckEveryState(c);
+}
+
+// Every state a kill or a power cut may leave while the two invoices are collected: the file
+// operations of the collection recorded through the program's own file layer, then for every prefix
+// of them, and every loss of what was not flushed yet within it, the folder built as the disk would
+// hold it, opened afresh and completed as the next opening of the collections completes it: the
+// collection is there whole once (lines, mirrors, statement, due dates, headers), or not at all
+// when its record never reached the disk, and the months' totals follow their sheets.
+// ZEL_CRASH_SEED replays the sampled losses and states; ZEL_CRASH_STATES=all checks every state.
+class CollectionCrashStatesTest : public OwnLinesCrashStatesTest {
+protected:
+    void SetUp() override
+    {
+        OwnLinesCrashStatesTest::SetUp();
+        dialogs().SetDefaultAnswer(kAnswerNo);
+        ASSERT_TRUE(openArchives());
+    }
+
+    static bool openArchives()
+    {
+        if (!test::OpenStandardArchivesAfresh())
+            return false;
+        CustomersArchive->DAT.CreatoEC_Ok = true;
+        InstallDocumentServices();
+        return true;
+    }
+};
+
+TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    const QString data = path("Dati");
+    const Posted none = posted();
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    CollectionPostingInput in;
+    ASSERT_EQ(CollectionOfWhatIsOpen(in), 1);
+    const long long flushesBefore = PostingTransaction::flushCount();
+    test::FileOperationLog log;
+    RunCollectionPosting(in);
+    log.Stop();
+    const long long flushes = PostingTransaction::flushCount() - flushesBefore;
+    const Posted once = posted();
+    ASSERT_EQ(once.collected, (std::map<int, double>{{1, 122.0}, {2, 122.0}}));
+    ASSERT_EQ(once.withholding, kInvoices);
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+    test::PrintCrashStates("collection", crash, checked.size(), seed);
+    EXPECT_GT(crash.states.size(), 20U);
+    int failures = 0, whole = 0, notBegun = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::size_t s = checked[k];
+        SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[s]);
+        if (!openArchives()) {
+            ++failures;
+            ADD_FAILURE() << "the archives do not open";
+            continue;
+        }
+        CompleteInterruptedCollection();
+        const Posted found = posted();
+        if (found == once) {
+            ++whole;
+        } else if (found == none) {
+            ++notBegun;
+        } else {
+            ++failures;
+            ADD_FAILURE() << found << " where the whole collection is " << once;
+        }
+        EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+        test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
+    }
+    std::cout << "collection: " << whole << " states whole, " << notBegun << " not begun; " << flushes
+              << " flushes of its posting transaction" << std::endl;
+    // One for the record, one at the end.
+    EXPECT_LE(flushes, 2);
 }
 
 // Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank
