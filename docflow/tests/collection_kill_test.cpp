@@ -665,8 +665,9 @@ TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAK
     }
     std::cout << "collection: " << whole << " states whole, " << notBegun << " not begun; " << flushes
               << " flushes of its posting transaction" << std::endl;
-    // One for the record, one at the end.
-    EXPECT_LE(flushes, 2);
+    // The journal's record and end, then the steps' record and end, and one more for each invoice
+    // whose statement number reaches the disk in the record before its line.
+    EXPECT_LE(flushes, 6);
 }
 
 // Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank
