@@ -7,7 +7,6 @@
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/lookup_tables.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/quick_column_edit.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
@@ -35,6 +34,9 @@
 #include "documents/document_kinds.h"
 #include "printing/column_list_form.h"
 #include "documents/goods/bill_of_materials.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/record_editor.h"
 #include "retail/grid_column_shares.h"
 #include "retail/retail_services.h"
 #include "retail/row_entry_grid.h"
@@ -689,7 +691,7 @@ ELEM* TFormProduz::SearchByText(const QString& text, bool byCode)
 {
     for (ELEM& element : articles_->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveForText(articles_, text, byCode, true))
+    if (!SearchArchiveForText(articles_, text, byCode, true))
         return nullptr;
     return firstSelected(articles_);
 }
@@ -698,7 +700,7 @@ ELEM* TFormProduz::SearchArticle(const QString& caption)
 {
     for (ELEM& element : articles_->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveElements(articles_, caption, true, false, false, false, false, false))
+    if (!SearchArchiveElements(articles_, caption, true, false, false, false, false, false))
         return nullptr;
     ELEM* chosen = firstSelected(articles_);
     return chosen ? chosen : articles_->PElemtr;
@@ -984,7 +986,7 @@ void TFormProduz::AnalisiClick()
 void TFormProduz::FotoClick()
 {
     const QString code = Cell(std::max(StringGrid1->currentRow(), 1), kBomCodeColumn).trimmed();
-    ToolButtonFoto->setEnabled(MasterDataServices().ShowArticlePhotoByCode(code));
+    ToolButtonFoto->setEnabled(ShowArticlePhotoByCode(code));
 }
 
 void TFormProduz::ArticoliInserisciClick()
@@ -1001,13 +1003,13 @@ void TFormProduz::AnagraficaMateriaPrimaClick()
 {
     const QString code = Cell(std::max(StringGrid1->currentRow(), 1), kBomCodeColumn);
     ELEM* article = articles_ && !IsBlank(code) ? FindArticle(code, 1) : nullptr;
-    if (article && MasterDataServices().OpenRecordEditorForElement(articles_, article, 0, 0, false))
+    if (article && OpenRecordEditorForElement(articles_, article, 0, 0, false))
         RefreshRowInfo();
 }
 
 void TFormProduz::VisualizzaAnagraficaClick()
 {
-    if (articles_ && composed_ && MasterDataServices().OpenRecordEditorForElement(articles_, composed_, 0, 0, false))
+    if (articles_ && composed_ && OpenRecordEditorForElement(articles_, composed_, 0, 0, false))
         RefreshRowInfo();
 }
 
@@ -1112,8 +1114,8 @@ void OpenBomEditor(RecArchivio* articles, int mode)
         return;
     for (ELEM& element : articles->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveElements(articles, QStringLiteral("Distinta Base"), false, false, false, false,
-                                                    mode == 1, false))
+    if (!SearchArchiveElements(articles, QStringLiteral("Distinta Base"), false, false, false, false,
+                               mode == 1, false))
         return;
     ELEM* current = articles->PElemtr;
     if (!current || !firstSelected(articles))
@@ -1160,8 +1162,8 @@ void PrintArticlesWithBom(RecArchivio* articles)
         return;
     for (ELEM& element : articles->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveElements(articles, QStringLiteral("Articoli ..."), false, false, false, false,
-                                                    false, false))
+    if (!SearchArchiveElements(articles, QStringLiteral("Articoli ..."), false, false, false, false,
+                               false, false))
         return;
     bool any = false;
     for (ELEM& element : articles->Elements) {

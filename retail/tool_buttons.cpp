@@ -1,6 +1,6 @@
 #include "retail/tool_buttons.h"
+#include "masterdata/record_editor.h"
 
-#include "archive/masterdata_hooks.h"
 
 #include <QKeyEvent>
 #include <QTableWidget>
@@ -10,13 +10,13 @@ namespace zel {
 void InsertArticleFromTools(RecArchivio* articles)
 {
     if (articles)
-        MasterDataServices().OpenRecordEditorForInsert(articles, false, false, nullptr, false, false);
+        OpenRecordEditorForInsert(articles, false, false, nullptr, false, false);
 }
 
 void ModifySearchedArticles(RecArchivio* articles)
 {
     if (articles)
-        MasterDataServices().OpenRecordEditorForSearched(articles, 0);
+        OpenRecordEditorForSearched(articles, 0);
 }
 
 bool TakeRowGridKey(QTableWidget* grid, QEvent* event, int codeColumn, int descriptionColumn, bool& typed,

@@ -1,7 +1,6 @@
 #include "retail/counter/counter_grid.h"
 
 #include "archive/code_checks.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"

@@ -4,7 +4,6 @@
 
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_movement_codes.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dialog_parts.h"
@@ -25,6 +24,7 @@
 #include "core/window_positions.h"
 #include "documents/document_texts.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -101,10 +101,7 @@ QLineEdit* numberEdit()
 
 QString categoryCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 QString windowTitleOf(CounterMode mode)

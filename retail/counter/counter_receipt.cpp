@@ -2,7 +2,6 @@
 // departments, and the text preparation shared with the register output.
 #include "retail/counter/counter_receipt.h"
 
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
@@ -23,6 +22,7 @@
 #include "core/windows1252.h"
 #include "documents/document_storage.h"
 #include "documents/document_totals.h"
+#include "masterdata/fiscal_code.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/register_output.h"
 #include "warehouse/stock_posting.h"
@@ -330,7 +330,7 @@ TFormRegCas::TFormRegCas(QWidget* parent) : QDialog(parent)
     });
     connect(BtnCodiceFiscale, &QPushButton::clicked, this, [this] {
         EditCodiceFiscale->setText(
-            MasterDataServices().ShowFiscalCodeCalculator(QString(), QString(), EditCodiceFiscale->text(), true));
+            ShowFiscalCodeCalculator(QString(), QString(), EditCodiceFiscale->text(), true));
     });
     connect(EditAbbuono, &QLineEdit::editingFinished, this, [this] { leaveAmount(EditAbbuono); });
     connect(EditContanti, &QLineEdit::editingFinished, this, [this] { leaveAmount(EditContanti); });

@@ -7,7 +7,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -29,6 +28,7 @@
 #include "warehouse/warehouse_movement_form.h"
 #include "core/shared_names.h"
 #include "documents/document_records.h"
+#include "masterdata/archive_search.h"
 #include "warehouse/article_rows_editor.h"
 
 #include <QCheckBox>
@@ -341,7 +341,7 @@ void TFormVenDet::LookUpTypedArticleCode(int row)
         if (CheckBoxParteCodice->isChecked()) {
             // The search lists only articles in stock by the same setting as the box.
             PersonalisationFlag(kStockFilterLine) = CheckBoxQuantitaPositiva->isChecked();
-            chosen = MasterDataServices().SearchArchiveForText(a, code, true, true);
+            chosen = SearchArchiveForText(a, code, true, true);
             CheckBoxQuantitaPositiva->setChecked(PersonalisationFlag(kStockFilterLine));
             for (const ELEM& element : a->Elements)
                 listShown = listShown || element.ValidoGrd;
@@ -369,8 +369,8 @@ void TFormVenDet::RicercaClick(bool quick)
     const int row = JvSg->currentRow();
     if (!a || row < 1)
         return;
-    if (!MasterDataServices().SearchArchiveElements(a, QStringLiteral("Articolo da inserire"), false, false, true,
-                                                    false, false, quick))
+    if (!SearchArchiveElements(a, QStringLiteral("Articolo da inserire"), false, false, true,
+                               false, false, quick))
         return;
     InsertArticlesIntoCounter(row);
     if (quick && JvSg->currentRow() + 1 < JvSg->rowCount())

@@ -10,7 +10,6 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"

@@ -17,6 +17,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "documents/goods/category_price_lists.h"
+#include "masterdata/category_tables.h"
 #include "retail/retail_services.h"
 
 #include <QHBoxLayout>
@@ -116,11 +117,7 @@ TFormLixCat::TFormLixCat(int customerCode, const QString& name, QWidget* parent)
 
 void TFormLixCat::FillGrid()
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kMerchandiseCategoryKind, caption);
-    if (IsBlank(caption))
-        caption = QStringLiteral("Cat. Merceologica");
+    const QString caption = GetCategoryKindCaption(kMerchandiseCategoryKind);
     SetGridCellText(StringGrid1, 0, kNumberColumn, QStringLiteral("N."));
     SetGridCellText(StringGrid1, 0, kNameColumn, caption);
     SetGridCellText(StringGrid1, 0, kListColumn, QStringLiteral("Listino"));
@@ -247,8 +244,7 @@ void OpenCategoryPriceListForm(int customerCode, const QString& name)
     if (!CheckModuleAccess(kCustomersModule, true, true))
         return;
     TFormLixCat form(customerCode, name);
-    if (MasterDataServices().LoadCategoryTables)
-        MasterDataServices().LoadCategoryTables(false);
+    LoadCategoryTables(false);
     LoadCategoryPriceLists(customerCode);
     form.FillGrid();
     ShowFormModal(form);

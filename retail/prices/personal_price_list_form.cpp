@@ -5,7 +5,6 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "core/calculator.h"
 #include "core/commit_first_delegate.h"
@@ -29,6 +28,10 @@
 #include "documents/article_lookup.h"
 #include "printing/column_list_form.h"
 #include "documents/goods/custom_price_lists.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/record_editor.h"
 #include "retail/grid_column_shares.h"
 #include "retail/price_list_chooser.h"
 #include "retail/prices/personal_price_list.h"
@@ -469,7 +472,7 @@ void TFormLiPers::CommitCell(int row, int column)
 ELEM* TFormLiPers::SearchByText(const QString& text, bool byCode)
 {
     clearSelection(articles_);
-    if (!MasterDataServices().SearchArchiveForText(articles_, text, byCode, true))
+    if (!SearchArchiveForText(articles_, text, byCode, true))
         return nullptr;
     const std::vector<ELEM*> chosen = selectedElements(articles_);
     return chosen.empty() ? nullptr : chosen.front();
@@ -603,8 +606,8 @@ void TFormLiPers::RicercaClick()
     finishCellEditing(StringGrid1);
     CommitRememberedCell();
     clearSelection(articles_);
-    if (!MasterDataServices().SearchArchiveElements(articles_, GetArticleNamePlural() + QStringLiteral(" da inserire"),
-                                                    false, false, false, false, false, false))
+    if (!SearchArchiveElements(articles_, GetArticleNamePlural() + QStringLiteral(" da inserire"),
+                               false, false, false, false, false, false))
         return;
     std::vector<ELEM*> chosen = selectedElements(articles_);
     if (chosen.empty() && articles_->PElemtr)
@@ -703,7 +706,7 @@ void TFormLiPers::OrdinaClick()
     finishCellEditing(StringGrid1);
     CommitRememberedCell();
     const int last = LastUsedPersonalListRow(StringGrid1);
-    if (last < 1 || !MasterDataServices().SortStringGridDialog)
+    if (last < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
@@ -711,7 +714,7 @@ void TFormLiPers::OrdinaClick()
     request.LastRow = last;
     request.PreselectedColumn = std::max(StringGrid1->currentColumn(), 1);
     committing_ = true;
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    SortStringGridDialog(StringGrid1, request);
     committing_ = false;
     RememberCurrentCell();
     RefreshPanel();
@@ -741,7 +744,7 @@ void TFormLiPers::CalcolatriceClick()
 void TFormLiPers::FotoClick()
 {
     const QString code = Cell(CurrentDataRow(), kPersonalCodeColumn).trimmed();
-    ToolButtonFoto->setEnabled(MasterDataServices().ShowArticlePhotoByCode(code));
+    ToolButtonFoto->setEnabled(ShowArticlePhotoByCode(code));
 }
 
 void TFormLiPers::ArticoliInserisciClick()
@@ -758,7 +761,7 @@ void TFormLiPers::ArticoliModificaClick()
 void TFormLiPers::VisualizzaArticoloClick()
 {
     if (ELEM* article = CurrentArticle())
-        MasterDataServices().OpenRecordEditorForElement(articles_, article, 1, 0, false);
+        OpenRecordEditorForElement(articles_, article, 1, 0, false);
 }
 
 void TFormLiPers::ListinoApplicatoClick()
@@ -861,8 +864,8 @@ bool OpenPersonalPriceListForm(RecArchivio* customers, ELEM* customer, bool sing
         codes.push_back(customer->CodiceInt);
     } else {
         clearSelection(customers);
-        if (!MasterDataServices().SearchArchiveElements(customers, kSearchCaption, false, false, false, false, false,
-                                                        false))
+        if (!SearchArchiveElements(customers, kSearchCaption, false, false, false, false, false,
+                                   false))
             return false;
         for (ELEM* e : selectedElements(customers))
             codes.push_back(e->CodiceInt);
@@ -889,7 +892,7 @@ void PrintCustomersWithPersonalPriceList(RecArchivio* customers)
     if (!customers)
         return;
     clearSelection(customers);
-    if (!MasterDataServices().SearchArchiveElements(customers, kSearchCaption, false, false, false, false, false, false))
+    if (!SearchArchiveElements(customers, kSearchCaption, false, false, false, false, false, false))
         return;
     bool any = false;
     for (ELEM& element : customers->Elements) {

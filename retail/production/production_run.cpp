@@ -4,7 +4,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "core/format_codes.h"

@@ -4,7 +4,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/quick_column_edit.h"
 #include "archive/role_accessors.h"
@@ -35,6 +34,11 @@
 #include "documents/document_parameters.h"
 #include "printing/print_commands.h"
 #include "documents/goods/bill_of_materials.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/record_editor.h"
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_posting.h"
 #include "retail/retail_services.h"
@@ -88,17 +92,13 @@ QString categoryText(int kind, int n)
 {
     if (n < 1 || n > 250)
         return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-    name = name.trimmed();
+    const QString name = FormatCategoryEntry(kind, n, 2).trimmed();
     return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
 }
 
 QString categoryCaption(int kind)
 {
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 QString roleText(RecArchivio* articles, const ELEM* article, int role)
@@ -683,7 +683,7 @@ ELEM* TFormDisLav::SearchByText(const QString& text, bool byCode)
 {
     for (ELEM& element : articles_->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveForText(articles_, text, byCode, true))
+    if (!SearchArchiveForText(articles_, text, byCode, true))
         return nullptr;
     for (ELEM& element : articles_->Elements)
         if (element.ValidoSel)
@@ -695,8 +695,8 @@ ELEM* TFormDisLav::SearchArticle(bool quick)
 {
     for (ELEM& element : articles_->Elements)
         element.ValidoSel = false;
-    if (!MasterDataServices().SearchArchiveElements(articles_, QStringLiteral("Articolo da inserire"), true, false,
-                                                    false, false, false, quick))
+    if (!SearchArchiveElements(articles_, QStringLiteral("Articolo da inserire"), true, false,
+                               false, false, false, quick))
         return nullptr;
     for (ELEM& element : articles_->Elements)
         if (element.ValidoSel)
@@ -1095,7 +1095,7 @@ void TFormDisLav::Button_OrdinaClick()
     request.NumericMode = contains({3, 4, 5, 6, 10}, column) ? 1 : 0;
     request.FirstRow = 1;
     request.LastRow = std::max(LastUsedStringGridRow(StringGrid2, 1, 2), 1);
-    MasterDataServices().SortStringGridDialog(StringGrid2, request);
+    SortStringGridDialog(StringGrid2, request);
 }
 
 // --- Commands -----------------------------------------------------------------------------------------------
@@ -1159,7 +1159,7 @@ void TFormDisLav::NuovoLottodiProd1Click()
     if (!articles_ || !IsProductionModuleOn())
         return;
     const ELEM* lastBefore = articles_->Elements.last();
-    MasterDataServices().OpenRecordEditorForSearched(articles_, 3);
+    OpenRecordEditorForSearched(articles_, 3);
     ELEM* lastAfter = articles_->Elements.last();
     if (lastAfter == lastBefore || !lastAfter)
         return;
@@ -1175,7 +1175,7 @@ void TFormDisLav::NuovoLottodiProd1Click()
 void TFormDisLav::Button2Click()
 {
     ELEM* article = CurrentArticle();
-    if (article && MasterDataServices().OpenRecordEditorForElement(articles_, article, 0, 0, false))
+    if (article && OpenRecordEditorForElement(articles_, article, 0, 0, false))
         RefreshArticlePanel();
 }
 
@@ -1204,7 +1204,7 @@ void TFormDisLav::GraficoEsplosioneDB1Click()
 
 void TFormDisLav::ToolButton_FotoClick()
 {
-    ToolButton_Foto->setEnabled(MasterDataServices().ShowArticlePhotoByCode(Cell(CurrentRow(), kRunCodeColumn).trimmed()));
+    ToolButton_Foto->setEnabled(ShowArticlePhotoByCode(Cell(CurrentRow(), kRunCodeColumn).trimmed()));
 }
 
 void TFormDisLav::ToolButton12Click()

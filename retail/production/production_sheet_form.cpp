@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "core/calculator.h"
@@ -29,6 +28,9 @@
 #include "documents/article_lookup.h"
 #include "documents/document_posting_record.h"
 #include "documents/lot_dialog.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/record_editor.h"
 #include "retail/grid_column_shares.h"
 #include "retail/production/production_sheet_list_form.h"
 #include "retail/production/production_sheet_posting.h"
@@ -76,17 +78,7 @@ bool isRightAligned(int column)
 
 QString categoryCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    if (IsNotBlank(caption))
-        return caption;
-    switch (kind) {
-    case 6: return QStringLiteral("Cat. Merceologica");
-    case 3: return QStringLiteral("Categoria A");
-    case 4: return QStringLiteral("Categoria B");
-    default: return QStringLiteral("Cat. C o Magazzino");
-    }
+    return GetCategoryKindCaption(kind);
 }
 
 QStringList columnTitles()
@@ -448,7 +440,7 @@ void TFormSchPro::CommitCell(int row, int column)
             ELEM* article = FindArticleByCode(code);
             if (!article) {
                 clearSelection();
-                if (MasterDataServices().SearchArchiveForText(articles(), code, true, true))
+                if (SearchArchiveForText(articles(), code, true, true))
                     article = firstSelected();
             }
             if (article)
@@ -956,8 +948,8 @@ void TFormSchPro::SearchIntoRow(bool quick)
         return;
     const int row = std::max(StringGrid1->currentRow(), 1);
     clearSelection();
-    if (!MasterDataServices().SearchArchiveElements(articles(), QStringLiteral("Articolo da inserire"), true, false,
-                                                    false, false, false, quick))
+    if (!SearchArchiveElements(articles(), QStringLiteral("Articolo da inserire"), true, false,
+                               false, false, false, quick))
         return;
     ELEM* article = firstSelected();
     if (!article)
@@ -1083,7 +1075,7 @@ void TFormSchPro::VisualizzaArticoloClick()
 {
     const QString code = Cell(std::max(StringGrid1->currentRow(), 1), kSheetCodeColumn);
     ELEM* article = articles() && IsNotBlank(code) ? FindArticle(code, 1) : nullptr;
-    if (article && MasterDataServices().OpenRecordEditorForElement(articles(), article, 0, 0, false))
+    if (article && OpenRecordEditorForElement(articles(), article, 0, 0, false))
         RefreshRowInfo();
 }
 
@@ -1150,8 +1142,8 @@ void OpenProductionSheetForm()
         if (!articles())
             return;
         clearSelection();
-        if (!MasterDataServices().SearchArchiveElements(articles(), QStringLiteral("Prodotto Finito Padre (o simile)"),
-                                                        true, false, false, false, false, ProductionSheetQuickSearch()))
+        if (!SearchArchiveElements(articles(), QStringLiteral("Prodotto Finito Padre (o simile)"),
+                                   true, false, false, false, false, ProductionSheetQuickSearch()))
             return;
         product = firstSelected();
         if (!product)

@@ -9,7 +9,6 @@
 #include "archive/element_list.h"
 #include "archive/element_photos.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/code_checks.h"
@@ -28,7 +27,9 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "documents/document_parameters.h"
+#include "documents/documents_masterdata_calls.h"
 #include "documents/goods/bill_of_materials.h"
+#include "masterdata/tests/search_window_script.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -49,6 +50,9 @@ namespace zel {
 namespace bom_editor_test {
 namespace {
 
+// The personalisation line of the search window's "one only" box.
+constexpr int kSearchSingleSelectionLine = 40;
+
 enum Field : int { fCode = 1, fDescription, fUnit, fLastCost, fWeight, fComposed, fMarkUp };
 
 struct Component {
@@ -62,6 +66,8 @@ protected:
     {
         test::ArchiveFolderTest::SetUp();
         SetPersonalisationDefaults();
+        // The search window's "one only" box follows the caller alone, not the user's last choice.
+        PersonalisationFlag(kSearchSingleSelectionLine) = false;
         ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 20}, {"U.M.", 4},
                                                  {"Costo Ultimo", 10, 1, 24}, {"Peso", 10, 1, 13}, {"Composto", 1},
                                                  {"Ricarico", 8, 1, 14}},
@@ -79,7 +85,6 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultMasterDataServices();
         FreeBomList();
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
@@ -117,6 +122,20 @@ protected:
             node.PArtc = FindArticle(node.Rec.CodArt, 1);
             LoadedBom.push_back(node);
         }
+    }
+    // The articles whose code is one of these.
+    static test::ElementChoice withCodes(QStringList codes)
+    {
+        return [codes](const ELEM& e) { return codes.contains(GetElementFieldText(ArticlesArchive.get(), &e, fCode).trimmed()); };
+    }
+    // The codes the search window lists as it opens.
+    static QStringList listedCodes(const TFormRicer& window)
+    {
+        QStringList codes;
+        for (const ELEM* e : window.Engine.rowElements)
+            if (e)
+                codes << GetElementFieldText(ArticlesArchive.get(), e, fCode).trimmed();
+        return codes;
     }
     static QStringList listed()
     {
@@ -421,17 +440,17 @@ TEST_F(BomEditorTest, TheArticleModeEditsEachSelectedArticleInTurn)
     ELEM* shelf = add("MENSOLA", "Mensola", "PZ", "", "");
     setList({{"VITE", 2}});
     ASSERT_TRUE(SaveArticleBom(shelf->CodiceInt));
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString& caption, bool single, bool,
-                                                     bool, bool, bool bomFirst, bool) {
-        EXPECT_EQ(caption, "Distinta Base");
-        EXPECT_FALSE(single);
-        EXPECT_TRUE(bomFirst);
-        product->ValidoSel = shelf->ValidoSel = true;
-        archive->PElemtr = product;
-        return true;
-    };
+    // The search opens on the articles with a bill; the user shows them all and takes two.
+    InstallDocumentMasterDataCalls();
+    test::SearchWindowSeen search;
+    QStringList listedFirst;
+    const auto search_ = test::On<TFormRicer>([&](TFormRicer& window) {
+        listedFirst = listedCodes(window);
+        test::PlaySearchWindow(window, search, withCodes({"TAVOLO", "MENSOLA"}));
+        return window.result();
+    });
     QStringList captions;
-    test::ScriptModalForm<TFormProduz>([&](TFormProduz& f) {
+    test::ScriptModalForms(search_, test::On<TFormProduz>([&](TFormProduz& f) {
         f.show();
         captions << f.windowTitle();
         EXPECT_FALSE(f.PanelRowMode->isVisible());
@@ -444,8 +463,12 @@ TEST_F(BomEditorTest, TheArticleModeEditsEachSelectedArticleInTurn)
         }
         f.OkClick();
         return QDialog::Accepted;
-    });
+    }));
     OpenBomEditor(ArticlesArchive.get(), 1);
+    EXPECT_EQ(search.shows, 1);
+    EXPECT_EQ(search.caption, "Distinta Base");
+    EXPECT_FALSE(search.singleSelection);
+    EXPECT_EQ(listedFirst, QStringList{"MENSOLA"});
     EXPECT_EQ(captions, (QStringList{"Distinta di: TAVOLO / Tavolo", "Distinta di: MENSOLA / Mensola"}));
     EXPECT_EQ(articleBill(product), QStringList{"VITEx4"});
     EXPECT_EQ(stored(product, fComposed), "S");
@@ -461,13 +484,10 @@ TEST_F(BomEditorTest, PrintingKeepsOnlyTheArticlesWithABill)
 {
     setList({{"VITE", 2}});
     ASSERT_TRUE(SaveArticleBom(product->CodiceInt));
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& caption, bool, bool, bool, bool,
-                                                     bool, bool) {
-        EXPECT_EQ(caption, "Articoli ...");
-        screw->ValidoSel = board->ValidoSel = true;
-        return true;
-    };
+    test::SearchWindowSeen search;
+    test::ScriptSearchWindow(search, withCodes({"VITE", "ASSE"}));
     PrintArticlesWithBom(ArticlesArchive.get());
+    EXPECT_EQ(search.caption, "Articoli ...");
     EXPECT_EQ(shown("Non vi sono Distinte Basi per gli articoli selezionati"), 1);
     EXPECT_FALSE(screw->ValidoSel);
 }

@@ -17,6 +17,7 @@
 #include "documents/document_records.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "masterdata/tests/category_file.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -42,7 +43,6 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultMasterDataServices();
         test::ProgramFolderTest::TearDown();
     }
     static QString file(int customer) { return "Dati/Archivi/LixCat_" + QString::number(customer) + ".Lxc"; }
@@ -156,11 +156,9 @@ TEST_F(CategoryPriceListsTest, TheTableIsReloadedOnlyForAnotherCustomer)
 
 TEST_F(CategoryPriceListsTest, TheFormKeepsOnlyListDigitsAndSavesTheTypedLists)
 {
-    MasterDataServices().LoadCategoryTables = [](bool) {
-        CategoryNames[6] = {};
-        CategoryNames[6][1] = "Ferramenta";
-        CategoryNames[6][4] = "Colori";
-    };
+    // The merchandise categories are on file; the form reads them afresh as it opens.
+    ASSERT_TRUE(test::LoadTestCategories({}, {{6, {"Ferramenta", "", "", "Colori"}}}));
+    CategoryNames[6] = {};
     writeLines(7, {"1", "0", "0", "0", "0", "0", "0", "2", "FineFormLixCat"});
     EXPECT_EQ(GetCategoryPriceListNumber(7, 8), 2);
     int runs = 0;

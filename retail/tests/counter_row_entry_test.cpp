@@ -379,15 +379,11 @@ TEST_F(CounterRowEntryTest, APercentageRowTakesTheAmountAboveAndATypedAmountMove
 
 TEST_F(CounterRowEntryTest, AnUnknownCodeOpensTheEditorPresetWithItAndTheNewArticleGoesIntoTheRow)
 {
+    // The search by part of the code finds none of the typed codes in the articles: no window shows
+    // (the counter's script allows none) and the editor is offered.
     QList<std::pair<QString, int>> presets;
-    int searches = 0;
     MasterDataServiceHooks& m = MasterDataServices();
     m.AddRecordPreset = [&](const QString& value, int role) { presets.append({value, role}); };
-    m.SearchArchiveForText = [&](RecArchivio*, const QString&, bool byCode, bool) {
-        EXPECT_TRUE(byCode);
-        ++searches;
-        return false;
-    };
     m.OpenRecordEditorForInsert = [&](RecArchivio* a, bool applyPresets, bool succession, ELEM*, bool, bool) {
         EXPECT_TRUE(applyPresets);
         EXPECT_FALSE(succession);
@@ -417,7 +413,6 @@ TEST_F(CounterRowEntryTest, AnUnknownCodeOpensTheEditorPresetWithItAndTheNewArti
         EXPECT_EQ(cell(f, 3, kCounterDescription), "");
         EXPECT_EQ(GridCellText(f.JvSg, 3, kCounterStateColumn), "3");
     }));
-    EXPECT_EQ(searches, 3);
 }
 
 TEST_F(CounterRowEntryTest, RowCommandsInvertFindDuplicatesRepriceAndTakeAPriceFromTheInfoPage)

@@ -7,7 +7,6 @@
 #include "retail/prices/personal_price_list_form.h"
 
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -25,6 +24,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_parameters.h"
 #include "documents/goods/custom_price_lists.h"
+#include "masterdata/tests/search_window_script.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -34,9 +34,14 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zel {
 namespace personal_price_list_test {
 namespace {
+
+// The personalisation line of the search window's "one only" box.
+constexpr int kSearchSingleSelectionLine = 40;
 
 enum ArticleField : int { aCode = 1, aDescription, aUnit, aPrice1, aPrice2, aPrice3, aPrice4, aPrice5, aLastCost, aSuppliers };
 enum CustomerField : int { cName = 1, cMore, cTown, cPriceList };
@@ -56,6 +61,8 @@ protected:
     {
         test::ArchiveFolderTest::SetUp();
         SetPersonalisationDefaults();
+        // The search window's "one only" box follows the caller alone, not the user's last choice.
+        PersonalisationFlag(kSearchSingleSelectionLine) = false;
         TodayDay = 10;
         TodayMonth = 5;
         TodayYear = 2024;
@@ -87,7 +94,6 @@ protected:
     {
         InstallModalFormRunner(nullptr);
         InstallFileDialogChooser(nullptr);
-        RestoreDefaultMasterDataServices();
         FreeCustomPriceList();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(CustomersArchive);
@@ -153,18 +159,19 @@ protected:
     }
     static QString price(double value) { return RoundAndFormatNumber(value, SalesPriceFormatCode, true); }
     int shown(const QString& text) const { return int(dialogs().texts().filter(text).size()); }
-    // The customers search selects these.
-    void selectCustomers(std::initializer_list<ELEM*> list)
+    // The customers search window, where the user takes these (none: the window is cancelled).
+    static auto customersSearch(std::initializer_list<const ELEM*> list)
     {
-        MasterDataServices().SearchArchiveElements = [chosen = std::vector<ELEM*>(list)](RecArchivio* archive, const QString& caption, bool single,
-                                                              bool, bool, bool, bool, bool) {
-            EXPECT_EQ(archive, CustomersArchive.get());
-            EXPECT_EQ(caption, "Il listino personalizzato del Cliente ...");
-            EXPECT_FALSE(single);
-            for (ELEM* e : chosen)
-                e->ValidoSel = true;
-            return !chosen.empty();
-        };
+        return test::On<TFormRicer>([chosen = std::vector<const ELEM*>(list)](TFormRicer& window) {
+            test::SearchWindowSeen seen;
+            test::PlaySearchWindow(window, seen, [&chosen](const ELEM& e) {
+                return std::find(chosen.begin(), chosen.end(), &e) != chosen.end();
+            });
+            EXPECT_EQ(seen.archive, CustomersArchive.get());
+            EXPECT_EQ(seen.caption, "Il listino personalizzato del Cliente ...");
+            EXPECT_FALSE(seen.singleSelection);
+            return window.result();
+        });
     }
 
     ELEM* bolt = nullptr;
@@ -276,10 +283,9 @@ TEST_F(PersonalPriceListTest, SeveralCustomersAreShownWhileEachIsConfirmed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         DeleteCustomPriceListFiles();
-        selectCustomers({rossi, bianchi, verdi});
         QStringList captions;
         std::vector<int> lists;
-        test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
+        test::ScriptModalForms(customersSearch({rossi, bianchi, verdi}), test::On<TFormLiPers>([&](TFormLiPers& f) {
             f.show();
             const QString answer = c.answers.value(captions.size());
             captions << f.windowTitle();
@@ -292,7 +298,7 @@ TEST_F(PersonalPriceListTest, SeveralCustomersAreShownWhileEachIsConfirmed)
             else
                 f.close();
             return f.result();
-        });
+        }));
         OpenPersonalPriceListForm(CustomersArchive.get(), nullptr, false);
         EXPECT_EQ(captions.size(), c.wantedShown);
         EXPECT_TRUE(captions.value(0).contains("Rossi"));
@@ -317,19 +323,20 @@ TEST_F(PersonalPriceListTest, AListHeldByAnotherStationIsNotShownAndEndsTheWalk)
     MultiUserMode = true;
     StationCount = 5;
     writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    // The stations' shared file, where no archive is marked changed: the search keeps the customers.
+    ASSERT_TRUE(CreaRecMultiUt());
     StationNumber = 3;
     StationName = "CASSA";
     const QString lock = FormatPartyKey(QStringLiteral("LisPer"), AClienti7, rossi->CodiceInt);
     ASSERT_TRUE(TakeNamedLock(lock));
     StationNumber = 1;
     StationName = "SERVER";
-    selectCustomers({rossi, bianchi});
     int runs = 0;
-    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& form) {
+    test::ScriptModalForms(customersSearch({rossi, bianchi}), test::On<TFormLiPers>([&](TFormLiPers& form) {
         ++runs;
         form.OkClick();
         return int(QDialog::Accepted);
-    });
+    }));
     dialogs().SetDefaultAnswer(kAnswerNo);
     EXPECT_FALSE(OpenPersonalPriceListForm(CustomersArchive.get(), nullptr, false));
     EXPECT_EQ(runs, 0);
@@ -349,18 +356,18 @@ TEST_F(PersonalPriceListTest, AListHeldByAnotherStationIsNotShownAndEndsTheWalk)
 
 TEST_F(PersonalPriceListTest, TypedCodesAndDescriptionsBringTheirArticles)
 {
-    bool searched = false;
-    MasterDataServices().SearchArchiveForText = [&](RecArchivio* archive, const QString& text, bool byCode, bool) {
-        EXPECT_EQ(archive, ArticlesArchive.get());
-        searched = true;
-        // A description finds the screw; an unknown code finds nothing.
-        if (byCode)
-            return false;
-        EXPECT_EQ(text, "vite");
-        screw->ValidoSel = true;
-        return true;
-    };
-    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
+    // A description finds the screw in the search window, where the user takes it; an unknown code
+    // finds nothing and shows no window.
+    test::SearchWindowSeen search;
+    QStringList listed;
+    const auto searchWindow = test::On<TFormRicer>([&](TFormRicer& window) {
+        for (const ELEM* e : window.Engine.rowElements)
+            if (e)
+                listed << GetElementFieldText(ArticlesArchive.get(), e, aCode).trimmed();
+        test::PlaySearchWindow(window, search, [this](const ELEM& e) { return &e == screw; });
+        return window.result();
+    });
+    test::ScriptModalForms(searchWindow, test::On<TFormLiPers>([&](TFormLiPers& f) {
         f.show();
         // A code brings description and the price of the applied list 3; Enter goes on to the price.
         type(f, 1, kCode, "abc");
@@ -368,7 +375,6 @@ TEST_F(PersonalPriceListTest, TypedCodesAndDescriptionsBringTheirArticles)
         EXPECT_EQ(cell(f, 1, kDescription), "Bulloni");
         EXPECT_EQ(cell(f, 1, kPrice), "13");
         EXPECT_EQ(f.StringGrid1->currentColumn(), kPrice);
-        EXPECT_FALSE(searched);
         test::RealKeyClicks(f.StringGrid1, "4,5");
         test::RealKeyClick(f.StringGrid1, Qt::Key_Return);
         EXPECT_EQ(cell(f, 1, kPrice), price(4.5));
@@ -384,11 +390,13 @@ TEST_F(PersonalPriceListTest, TypedCodesAndDescriptionsBringTheirArticles)
 
         // A code that matches nothing, with nothing chosen in the search, stays as typed.
         type(f, 2, kCode, "niente");
-        EXPECT_TRUE(searched);
+        EXPECT_EQ(search.shows, 0);
         EXPECT_EQ(cell(f, 2, kCode), "niente");
         EXPECT_EQ(cell(f, 2, kDescription), "");
         // A description without a code searches.
         type(f, 3, kDescription, "vite");
+        EXPECT_EQ(search.shows, 1);
+        EXPECT_EQ(listed, QStringList{"VITE"});
         EXPECT_EQ(cell(f, 3, kCode), "VITE");
         EXPECT_EQ(cell(f, 3, kPrice), "23");
         // "+" takes the cell above from row 2 on; a bad price is said at once.
@@ -401,7 +409,7 @@ TEST_F(PersonalPriceListTest, TypedCodesAndDescriptionsBringTheirArticles)
         type(f, 3, kPrice, "6");
         test::RealClick(f.ToolButtonOk);
         return f.result();
-    });
+    }));
     EXPECT_TRUE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true));
     EXPECT_EQ(stored(rossi), (QStringList{"ABC 4.5 10+0+0 01/02/2024", "NIENTE 0 10+0+0 10/05/2024",
                                           "VITE 6 0+0+0 10/05/2024"}));
@@ -437,16 +445,15 @@ TEST_F(PersonalPriceListTest, ASearchOfMoreArticlesThanTheGridHoldsKeepsThemAll)
     for (int i = 0; i < 420; ++i)
         many.push_back(article(QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')), "Articolo", "1"));
     ELEM* nameless = article("", "Senza codice", "1");
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString& caption, bool, bool, bool,
-                                                     bool, bool, bool) {
-        EXPECT_EQ(archive, ArticlesArchive.get());
-        EXPECT_TRUE(caption.endsWith(" da inserire")) << caption.toStdString();
-        for (ELEM* e : many)
-            e->ValidoSel = true;
-        nameless->ValidoSel = true;
-        return true;
-    };
-    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
+    // In the search window the user takes the 420 new articles and the one without a code.
+    test::SearchWindowSeen search;
+    const auto searchWindow = test::On<TFormRicer>([&](TFormRicer& window) {
+        test::PlaySearchWindow(window, search, [&](const ELEM& e) {
+            return &e == nameless || std::find(many.begin(), many.end(), &e) != many.end();
+        });
+        return window.result();
+    });
+    test::ScriptModalForms(searchWindow, test::On<TFormLiPers>([&](TFormLiPers& f) {
         f.show();
         EXPECT_EQ(f.StringGrid1->rowCount(), 300);
         f.StringGrid1->setCurrentCell(5, kCode);
@@ -460,8 +467,10 @@ TEST_F(PersonalPriceListTest, ASearchOfMoreArticlesThanTheGridHoldsKeepsThemAll)
         EXPECT_EQ(f.StringGrid1->currentRow(), 425);
         test::RealClick(f.ToolButtonOk);
         return f.result();
-    });
+    }));
     EXPECT_TRUE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true));
+    EXPECT_EQ(search.archive, ArticlesArchive.get());
+    EXPECT_TRUE(search.caption.endsWith(" da inserire")) << search.caption.toStdString();
     EXPECT_EQ(shown(" senza codice. Non verranno effettuate le movimentazioni di magazzino per questo articolo."), 1);
     EXPECT_EQ(stored(rossi).size(), 420);
 }
@@ -590,17 +599,16 @@ TEST_F(PersonalPriceListTest, OnlyCustomersWithAListArePrinted)
 {
     saveList(bianchi, {{"ABC", 5}});
     int printers = 0;
-    test::ScriptModalForm<TFormStAnag>([&](TFormStAnag&) {
-        ++printers;
-        return QDialog::Rejected;
-    });
-    selectCustomers({rossi, verdi});
+    test::ScriptModalForms(customersSearch({rossi, verdi}));
     PrintCustomersWithPersonalPriceList(CustomersArchive.get());
     EXPECT_EQ(dialogs().texts(), QStringList{"Non vi sono Listini Personali per i clienti selezionati"});
     EXPECT_EQ(printers, 0);
     EXPECT_FALSE(rossi->ValidoSel);
 
-    selectCustomers({rossi, bianchi, verdi});
+    test::ScriptModalForms(customersSearch({rossi, bianchi, verdi}), test::On<TFormStAnag>([&](TFormStAnag&) {
+        ++printers;
+        return QDialog::Rejected;
+    }));
     PrintCustomersWithPersonalPriceList(CustomersArchive.get());
     EXPECT_EQ(printers, 1);
     EXPECT_FALSE(rossi->ValidoSel);

@@ -8,7 +8,6 @@
 #include "retail/production/production_run_form.h"
 
 #include "archive/archive_model.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/code_checks.h"
 #include "archive/element_list.h"
 #include "archive/file_dialogs.h"
@@ -34,6 +33,7 @@
 #include "retail/bom_editor_form.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "masterdata/search_window.h"
 #include "testsupport/modal_script.h"
 #include "warehouse/warehouse_movement_form.h"
 
@@ -78,9 +78,12 @@ protected:
     {
         test::ArchiveFolderTest::SetUp();
         SetPersonalisationDefaults();
-        // The master data's search window, opened on a typed text that is no article's code: closed
-        // without a choice.
-        MasterDataServices().SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
+        // The search window that a typed text which is no article's code opens is closed without a
+        // choice.
+        test::ScriptModalFormIfShown<TFormRicer>([](TFormRicer& window) {
+            window.ButtonCancelClick();
+            return window.result();
+        });
         ArticlesArchive = test::MakeTestArchive({{"Codice", 16}, {"Descrizione", 20}, {"U.M.", 4},
                                                  {"Quantita Attuale", 10, 1, 14}, {"Costo Ultimo", 10, 1, 24},
                                                  {"Pezzi x Confezione", 10, 1, 14}, {"Peso", 10, 1, 13},

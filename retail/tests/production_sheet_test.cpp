@@ -34,6 +34,8 @@
 #include "documents/document_records.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "archive/table_window.h"
+#include "masterdata/tests/search_window_script.h"
 #include "testsupport/modal_script.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
@@ -469,16 +471,20 @@ TEST_F(ProductionSheetTest, ADoubleClickOnARowWithoutCodeSearchesQuicklyWhereThe
     ELEM* screw = add("VITE", "Vite", "1,25");
     for (bool quickArchive : {false, true}) {
         SCOPED_TRACE(quickArchive ? "quick" : "full");
+        // A quick search first asks for its marks, which the user leaves; then the user takes the
+        // screw in the search window.
         ArticlesArchive->DAT.GestRicercaRapidaOk = quickArchive;
-        QString caption;
-        bool quick = !quickArchive;
-        MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& text, bool, bool, bool, bool,
-                                                         bool, bool quickFirst) {
-            caption = text;
-            quick = quickFirst;
-            screw->ValidoSel = true;
-            return true;
-        };
+        ArticlesArchive->DAT.ChiediTabRicRapidaOk = true;
+        test::SearchWindowSeen search;
+        int quickMarksAsked = 0;
+        test::ScriptModalForms(test::On<TFormRicer>([&](TFormRicer& window) {
+                                   test::PlaySearchWindow(window, search, [screw](const ELEM& e) { return &e == screw; });
+                                   return window.result();
+                               }),
+                               test::OnIfShown<TFormTabell>([&](TFormTabell&) {
+                                   ++quickMarksAsked;
+                                   return int(QDialog::Rejected);
+                               }));
         TFormSchPro form;
         form.NewSheet(1, 2024, product);
         form.show();
@@ -486,8 +492,8 @@ TEST_F(ProductionSheetTest, ADoubleClickOnARowWithoutCodeSearchesQuicklyWhereThe
         form.StringGrid1->setCurrentCell(2, kSheetDescriptionColumn);
         const QRect cellRect = form.StringGrid1->visualRect(form.StringGrid1->model()->index(2, kSheetDescriptionColumn));
         test::RealDoubleClick(form.StringGrid1->viewport(), cellRect.center());
-        EXPECT_EQ(caption, "Articolo da inserire");
-        EXPECT_EQ(quick, quickArchive);
+        EXPECT_EQ(search.caption, "Articolo da inserire");
+        EXPECT_EQ(quickMarksAsked, quickArchive ? 1 : 0);
         EXPECT_EQ(cell(form.StringGrid1, 2, kSheetCodeColumn), "VITE");
         // The quick search moves on to the next row.
         EXPECT_EQ(form.StringGrid1->currentRow(), quickArchive ? 3 : 2);
@@ -969,22 +975,28 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
     ELEM* product = add("TAVOLO", "Tavolo");
     add("VITE", "Vite", "1");
     writeSheet("0006-01032024-SEDIA-L-Sedia-.s24", twoRowSheet());
-    QString searchCaption;
-    bool quickSearch = false;
     ProductionSheetQuickSearch() = true;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& caption, bool, bool, bool, bool, bool,
-                                                     bool quick) {
-        searchCaption = caption;
-        quickSearch = quick;
-        product->ValidoSel = true;
-        return true;
-    };
+    // The quick search asks first for its marks, which the user leaves; then the user takes the
+    // product in the search window.
+    ArticlesArchive->DAT.GestRicercaRapidaOk = true;
+    ArticlesArchive->DAT.ChiediTabRicRapidaOk = true;
+    test::SearchWindowSeen search;
+    int quickMarksAsked = 0;
     QStringList shown;
     test::ScriptModalFormSequence(test::On<TFormScSchPro>([&](TFormScSchPro& list) {
                                       shown << list.windowTitle();
                                       list.show();
                                       test::RealClick(list.ButtonNuova);
                                       return list.result();
+                                  }),
+                                  test::On<TFormTabell>([&](TFormTabell&) {
+                                      ++quickMarksAsked;
+                                      return int(QDialog::Rejected);
+                                  }),
+                                  test::On<TFormRicer>([&](TFormRicer& window) {
+                                      test::PlaySearchWindow(window, search,
+                                                             [product](const ELEM& e) { return &e == product; });
+                                      return window.result();
                                   }),
                                   test::On<TFormSchPro>([&](TFormSchPro& sheet) {
                                       shown << sheet.windowTitle();
@@ -999,8 +1011,8 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
                                   }));
     OpenProductionSheetForm();
     EXPECT_EQ(shown, (QStringList{"Seleziona Scheda di Produzione", "Schede di Produzione N. 0007"}));
-    EXPECT_EQ(searchCaption, "Prodotto Finito Padre (o simile)");
-    EXPECT_TRUE(quickSearch);
+    EXPECT_EQ(search.caption, "Prodotto Finito Padre (o simile)");
+    EXPECT_EQ(quickMarksAsked, 1);
     EXPECT_FALSE(PersonalisationFlag(kSheetQuickSearchLine));
     EXPECT_EQ(posted.size(), 2u);
     EXPECT_TRUE(sheetFiles().contains("0007-05032024-TAVOLO-050324-Tavolo-.s24")) << sheetFiles().join('|').toStdString();
