@@ -2,6 +2,7 @@
 // the reference of the load, the journal accounts check, the report of a failed posting, the
 // production list handed to the production run, and the tools over the rows (inverting quantities,
 // the lire/euro conversion of costs, the article lists and the stored defaults).
+#include "masterdata/archive_search.h"
 #include "warehouse/goods_loading_form.h"
 #include "core/dialog_parts.h"
 
@@ -11,7 +12,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
@@ -485,7 +485,7 @@ void TFormCarPro::StoreGoodsLoadingDefaults()
 void TFormCarPro::CercaFornitoreClick()
 {
     QString chosen;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), QString(), false, chosen);
+    PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), QString(), false, chosen);
     if (chosen.trimmed().isEmpty())
         return;
     const QString name = EditNome->text();
