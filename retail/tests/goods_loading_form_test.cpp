@@ -3,6 +3,7 @@
 
 #include "archive/archive_load.h"
 #include "archive/element_list.h"
+#include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "core/text_preview.h"
 #include "archive/element_photos.h"
@@ -28,6 +29,7 @@
 #include "documents/text_import_parameters_form.h"
 #include "documents/text_row_import.h"
 #include "documents/document_parameters.h"
+#include "masterdata/tests/search_window_script.h"
 #include "retail/production/production_run_form.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
@@ -745,22 +747,19 @@ TEST_F(GoodsLoadingFormTest, ThePanelShowsTheRowArticleAndWarnsOnceForACostIncre
 TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshByChoice)
 {
     addArticle("A", "1", "0", {{gPrice1, "7"}});
-    bool quick = true;
-    QString caption;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& c, bool, bool, bool, bool, bool,
-                                                     bool quickFirst) {
-        caption = c;
-        quick = quickFirst;
-        FindArticleByCode("A");
-        return true;
-    };
+    addArticle("B", "1", "0", {{gPrice1, "8"}});
+    // The user takes article A in the real search window; no quick search comes before it.
+    test::SearchWindowSeen search;
+    test::ScriptSearchWindow(search, test::ElementsWithField(*ArticlesArchive, gCode, "A"));
     auto form = open(0);
     const QRect rect = form->JvSg->visualRect(form->JvSg->model()->index(2, form->GoodsColumn(kGoodsDescription)));
     form->JvSg->setCurrentCell(2, form->GoodsColumn(kGoodsDescription));
     test::RealDoubleClick(form->JvSg->viewport(), rect.center());
-    EXPECT_EQ(caption, "Articolo da inserire");
-    EXPECT_FALSE(quick);
+    EXPECT_EQ(search.shows, 1);
+    EXPECT_EQ(search.caption, "Articolo da inserire");
+    EXPECT_EQ(search.archive, ArticlesArchive.get());
     EXPECT_EQ(cell(*form, 2, kGoodsCode), "A");
+    EXPECT_EQ(cell(*form, 3, kGoodsCode), "");
 
     // "Aggiorna i Dati del dettaglio" with only "Prezzo" chosen rewrites only the cost.
     set(*form, 2, kGoodsDescription, "Mia descrizione");
@@ -1271,15 +1270,15 @@ TEST_F(GoodsPostingTest, TheTargetTotalMovesTheCostsOrStopsAfterItsTries)
 
 TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
 {
-    QString offered = "Rossi";
-    MasterDataServices().PickArchiveFieldValue = [&](int role, RecArchivio*, const QString& text, bool, QString& result) {
-        EXPECT_EQ(role, 1);
-        result = offered.isEmpty() ? text : offered;
-    };
+    // The user takes the supplier in the real search window, or leaves it without a choice.
+    SuppliersArchive = test::MakeTestArchive({{"Nome", 20}}, AFornitori7, QStringLiteral("FORNITOR"));
+    SuppliersArchive->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+    test::AppendTestElement(*SuppliersArchive, 1, test::MakeTestRecord(*SuppliersArchive, {{1, "Rossi"}}));
+    test::AppendTestElement(*SuppliersArchive, 2, test::MakeTestRecord(*SuppliersArchive, {{1, "Verdi"}}));
     struct Case {
         const char* name;
         bool append;
-        const char* offered;
+        const char* chosen;
         const char* result;
     };
     const Case cases[] = {{"Carico Manuale", false, "Rossi", "Rossi"},
@@ -1287,13 +1286,17 @@ TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
                           {"", true, "Rossi", "Rossi"},
                           {"Bianchi", true, "", "Bianchi"}};  // nothing chosen
     auto form = open(0);
+    test::SearchWindowSeen search;
     for (const Case& c : cases) {
         form->EditNome->setText(c.name);
         form->CheckBoxAgg->setChecked(c.append);
-        offered = c.offered;
+        test::ScriptSearchWindow(search, test::ElementsWithField(*SuppliersArchive, 1, QString::fromLatin1(c.chosen)));
         form->CercaFornitoreClick();
         EXPECT_EQ(form->EditNome->text(), c.result) << c.name << c.append;
+        EXPECT_EQ(search.archive, SuppliersArchive.get());
     }
+    EXPECT_EQ(search.shows, 4);
+    FreeArchiveDescriptor(SuppliersArchive);
 }
 
 TEST_F(GoodsLoadingFormTest, EveryCommandRunsAndOnlyThePartsNotBuiltAreNotAvailable)
