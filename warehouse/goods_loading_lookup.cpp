@@ -1,10 +1,6 @@
 // The goods loading's article lookup: a typed code placed with its article, the articles selected in
 // the archive written into the rows, the proposed cost, discount and quantity, the quantity bands
 // and the duplicate check.
-#include "masterdata/archive_search.h"
-#include "masterdata/category_tables.h"
-#include "masterdata/element_photos.h"
-#include "masterdata/record_editor.h"
 #include "warehouse/goods_loading_form.h"
 
 #include "archive/archive_model.h"
@@ -25,6 +21,10 @@
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/record_editor.h"
 #include "printing/photo_catalogue.h"
 #include "warehouse/warehouse_forms.h"
 #include "documents/goods/counter_parameters.h"

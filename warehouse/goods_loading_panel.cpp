@@ -1,9 +1,6 @@
 // The goods loading's panel below the grid: the totals, the current row's article (stock, prices,
 // costs, discounts, suppliers, warehouse quantities) with the cost-increase warning and the note
 // alert, and the category combo boxes of " Analisi Vendite ".
-#include "masterdata/category_tables.h"
-#include "masterdata/element_notes.h"
-#include "masterdata/masterdata_commands.h"
 #include "warehouse/goods_loading_form.h"
 
 #include "archive/archive_model.h"
@@ -27,6 +24,9 @@
 #include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/masterdata_commands.h"
 #include "warehouse/article_rows_editor.h"
 
 #include <QAction>

@@ -2,7 +2,6 @@
 // the reference of the load, the journal accounts check, the report of a failed posting, the
 // production list handed to the production run, and the tools over the rows (inverting quantities,
 // the lire/euro conversion of costs, the article lists and the stored defaults).
-#include "masterdata/archive_search.h"
 #include "warehouse/goods_loading_form.h"
 #include "core/dialog_parts.h"
 
@@ -23,6 +22,7 @@
 #include "core/text_preview.h"
 #include "archive/quick_column_edit.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
 #include "printing/print_commands.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"

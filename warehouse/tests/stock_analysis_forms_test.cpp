@@ -5,7 +5,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
