@@ -6,7 +6,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -14,6 +13,9 @@
 #include "core/program_folders.h"
 #include "core/window_colours.h"
 #include "documents/document_records.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/record_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +97,7 @@ bool SearchArticlesByTypedDescription(const QTableWidget* grid, int row, int cod
     const QString text = GridCellText(grid, row, descriptionColumn).trimmed();
     if (!partDescriptionSearch || text.isEmpty() || !articles || !GridCellText(grid, row, codeColumn).trimmed().isEmpty())
         return false;
-    return MasterDataServices().SearchArchiveForText(articles, text, false, rememberStockFilter);
+    return SearchArchiveForText(articles, text, false, rememberStockFilter);
 }
 
 void MarkArticleGridHeaders(QTableWidget* grid, int copyColumn, int typeUpToColumn, int gridColumns)
@@ -125,21 +127,20 @@ std::vector<int> ArticleRowsToPost(const QTableWidget* grid, int last, int copyC
 
 bool AddArticleForTypedCode(RecArchivio* articles, const QString& code, bool asCode, bool asBarcode)
 {
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
+    ClearRecordPresets();
     if (!code.isEmpty()) {
         if (asCode)
-            m.AddRecordPreset(code, FieldRole::ArticleCode);
+            AddRecordPreset(code, FieldRole::ArticleCode);
         if (asBarcode)
-            m.AddRecordPreset(code, FieldRole::ArticleBarcode);
+            AddRecordPreset(code, FieldRole::ArticleBarcode);
         if (!asCode && !asBarcode)
-            m.AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
+            AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
     }
     const ELEM* lastBefore = articles->Elements.last();
     const std::size_t countBefore = articles->Elements.size();
     // One article only: the editor's insertion in succession is not offered.
-    m.OpenRecordEditorForInsert(articles, true, false, nullptr, false, false);
-    m.ClearRecordPresets();
+    OpenRecordEditorForInsert(articles, true, false, nullptr, false, false);
+    ClearRecordPresets();
     ELEM* last = articles->Elements.last();
     if (!last || (last == lastBefore && articles->Elements.size() == countBefore))
         return false;
@@ -167,27 +168,26 @@ QStringList ArticleRowDescriptions(const QTableWidget* grid, int row, int codeCo
 
 void OpenArticleEditorOnRow(RecArchivio* articles, const ArticleRowPresets& presets, bool silent)
 {
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    m.AddRecordPreset(presets.code, FieldRole::ArticleCode);
+    ClearRecordPresets();
+    AddRecordPreset(presets.code, FieldRole::ArticleCode);
     for (int i = 0; i < presets.descriptions.size(); ++i) {
         if (i == 0)
-            m.AddRecordPreset(presets.descriptions[0], FieldRole::ArticleDescription);
+            AddRecordPreset(presets.descriptions[0], FieldRole::ArticleDescription);
         else
-            m.AddRecordPresetAt(presets.descriptions[i], FieldRole::ArticleDescription, i);
+            AddRecordPresetAt(presets.descriptions[i], FieldRole::ArticleDescription, i);
     }
-    m.AddRecordPreset(presets.discount, presets.discountRole);
-    m.AddRecordPreset(presets.price, presets.priceRole);
-    m.AddRecordPreset(presets.vat, FieldRole::ArticleVat);
-    m.AddRecordPreset(presets.unit, FieldRole::ArticleUnit);
+    AddRecordPreset(presets.discount, presets.discountRole);
+    AddRecordPreset(presets.price, presets.priceRole);
+    AddRecordPreset(presets.vat, FieldRole::ArticleVat);
+    AddRecordPreset(presets.unit, FieldRole::ArticleUnit);
     const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
                                   FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
     for (int i = 0; i < 4; ++i)
-        m.AddRecordPreset(presets.categories[i], categoryRoles[i]);
+        AddRecordPreset(presets.categories[i], categoryRoles[i]);
     if (presets.withCost)
-        m.AddRecordPreset(presets.cost, FieldRole::ArticleLastCost);
-    m.OpenRecordEditorForInsert(articles, true, false, nullptr, silent, false);
-    m.ClearRecordPresets();
+        AddRecordPreset(presets.cost, FieldRole::ArticleLastCost);
+    OpenRecordEditorForInsert(articles, true, false, nullptr, silent, false);
+    ClearRecordPresets();
 }
 
 QString ArticleRoleText(const ELEM* article, int role)
@@ -230,8 +230,7 @@ QString ArticleCategoryEntryText(int kind, int n)
 {
     if (n < 1 || n > 250)
         return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
+    QString name = FormatCategoryEntry(kind, n, 2);
     name = name.trimmed();
     return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
 }
@@ -252,8 +251,7 @@ QString ArticleWarehouseQuantities(const ELEM* article)
 
 QString ArticleCategoryCaption(int kind, const QString& fallback)
 {
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
+    QString caption = GetCategoryKindCaption(kind);
     return caption.isEmpty() ? fallback : caption;
 }
 

@@ -4,12 +4,12 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/dialog_parts.h"
 #include "core/form_inline_help.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/archive_search.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -31,7 +31,7 @@ bool MayUpdateArticles(const RecArchivio* articles)
 
 bool SearchArticlesForRun(RecArchivio* articles, const QString& searchCaption)
 {
-    return MasterDataServices().SearchArchiveElements(articles, searchCaption, false, true, false, false, false, false)
+    return SearchArchiveElements(articles, searchCaption, false, true, false, false, false, false)
            && CountSelectedElements(articles->PE()) > 0;
 }
 

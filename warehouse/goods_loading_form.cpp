@@ -7,7 +7,6 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -35,6 +34,7 @@
 #include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/record_editor.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
@@ -201,8 +201,8 @@ QWidget* TFormCarPro::buildArticleButtons()
     connect(BtnAltro, &QPushButton::clicked, this, &TFormCarPro::RicercaAltroArchivioClick);
     connect(BtnNuovo, &QPushButton::clicked, this, [this] {
         if (ArticlesArchive) {
-            MasterDataServices().ClearRecordPresets();
-            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+            ClearRecordPresets();
+            OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
         }
         RefreshGoodsRowInfo();
     });

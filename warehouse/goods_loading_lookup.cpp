@@ -8,7 +8,6 @@
 #include "archive/field_values.h"
 #include "archive/code_checks.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/text_utils.h"
@@ -22,6 +21,10 @@
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/record_editor.h"
 #include "printing/photo_catalogue.h"
 #include "warehouse/warehouse_forms.h"
 #include "documents/goods/counter_parameters.h"
@@ -63,8 +66,7 @@ QString roleCategoryText(const ELEM* article, int role, int kind)
     const int number = text.left(n).toInt();
     if (number < 1 || number > 250)
         return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, number, 2, name);
+    QString name = FormatCategoryEntry(kind, number, 2);
     name = name.trimmed();
     return name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name;
 }
@@ -182,8 +184,7 @@ int TFormCarPro::PutArticleIntoGoodsRow(const ELEM* article, int row, bool& blan
         // Without warehouses in the archive the column keeps the article's category C.
         if (ActiveWarehouse.on && WarehouseCount() >= 1) {
             const int number = ActiveWarehouse.index + 1;
-            QString name;
-            MasterDataServices().FormatCategoryEntry(5, number, 2, name);
+            QString name = FormatCategoryEntry(5, number, 2);
             name = name.trimmed();
             set(row, kGoodsCategory3, name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name);
         } else {
@@ -242,7 +243,7 @@ void TFormCarPro::LookUpTypedCode(int row)
         return;
     }
     if (CheckBoxParteCodice->isChecked() && articles()) {
-        if (MasterDataServices().SearchArchiveForText(articles(), code, true, false)) {
+        if (SearchArchiveForText(articles(), code, true, false)) {
             PutSelectedArticlesIntoRows(row);
             return;
         }
@@ -267,8 +268,8 @@ void TFormCarPro::RicercaClick(bool quick)
     if (!articles())
         return;
     const int row = std::max(JvSg->currentRow(), 1);
-    if (!MasterDataServices().SearchArchiveElements(articles(), QStringLiteral("Articolo da inserire"), false, false,
-                                                    true, false, false, quick))
+    if (!SearchArchiveElements(articles(), QStringLiteral("Articolo da inserire"), false, false,
+                               true, false, false, quick))
         return;
     PutSelectedArticlesIntoRows(row);
     if (quick && JvSg->currentRow() + 1 < JvSg->rowCount())
@@ -287,7 +288,7 @@ void TFormCarPro::RicercaAltroArchivioClick()
     // The user archive stands in for the articles during the one search and placing.
     std::swap(ArticlesArchive, ContactsArchive);
     const bool chosen =
-        MasterDataServices().SearchArchiveElements(articles(), caption, false, false, false, false, false, false);
+        SearchArchiveElements(articles(), caption, false, false, false, false, false, false);
     if (chosen)
         PutSelectedArticlesIntoRows(row);
     std::swap(ArticlesArchive, ContactsArchive);
@@ -506,7 +507,7 @@ void TFormCarPro::VisualizzaArticoloClick()
     const int row = JvSg->currentRow();
     if (!currentArticle || !articles())
         return;
-    const bool saved = MasterDataServices().OpenRecordEditorForElement(articles(), currentArticle, 0, 0, false);
+    const bool saved = OpenRecordEditorForElement(articles(), currentArticle, 0, 0, false);
     const QString code = row < 1 ? QString() : GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
     if (saved && !code.isEmpty() && FindArticle(code, 1)) {
         for (ELEM& element : articles()->Elements)
@@ -523,7 +524,7 @@ void TFormCarPro::VisualizzaFotoClick()
 {
     const int row = JvSg->currentRow();
     if (row >= 1)
-        MasterDataServices().ShowArticlePhotoByCode(GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed());
+        ShowArticlePhotoByCode(GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed());
 }
 
 void TFormCarPro::CatalogoFotoClick()
@@ -601,7 +602,7 @@ void TFormCarPro::LottoClick()
     const ELEM* lastBefore = a->Elements.last();
     const std::size_t countBefore = a->Elements.size();
     const int row = std::max(JvSg->currentRow(), 1);
-    MasterDataServices().OpenRecordEditorForSearched(a, 3);
+    OpenRecordEditorForSearched(a, 3);
     ELEM* last = a->Elements.last();
     if (!last || (last == lastBefore && a->Elements.size() == countBefore)) {
         RefreshGoodsRowInfo();
@@ -617,7 +618,7 @@ void TFormCarPro::LottoClick()
 void TFormCarPro::ModificaArticoliClick()
 {
     if (articles())
-        MasterDataServices().OpenRecordEditorForSearched(articles(), 0);
+        OpenRecordEditorForSearched(articles(), 0);
     RefreshGoodsRowInfo();
 }
 

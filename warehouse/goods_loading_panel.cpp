@@ -8,7 +8,6 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -25,6 +24,9 @@
 #include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/masterdata_commands.h"
 #include "warehouse/article_rows_editor.h"
 
 #include <QAction>
@@ -176,8 +178,7 @@ void TFormCarPro::rebuildCategoryCaptions()
     static const char* const fallback[4] = {"Cat. Merceologica", "Categoria A", "Categoria B", "Cat. C o Magazzino"};
     static const char* const items[4] = {"Tipo Artc", "Cod Artc 1", "Cod Artc 2", "Cod Artc 3"};
     for (int i = 0; i < 4; ++i) {
-        QString caption;
-        MasterDataServices().GetCategoryKindCaption(kCategoryKinds[i], caption);
+        QString caption = GetCategoryKindCaption(kCategoryKinds[i]);
         if (caption.isEmpty())
             caption = QString::fromUtf8(fallback[i]);
         LabelCategorie[size_t(i)]->setText(caption);
@@ -188,7 +189,7 @@ void TFormCarPro::rebuildCategoryCaptions()
         if (auto* item = MainMenu->findChild<QAction*>(QString::fromUtf8(items[i])))
             item->setText(caption);
     }
-    categoryVersion = MasterDataServices().GetCategoryTablesVersion();
+    categoryVersion = GetCategoryTablesVersion();
 }
 
 void TFormCarPro::syncCategoryCombos(int row)
@@ -211,8 +212,7 @@ void TFormCarPro::CategoryComboChanged(int index)
     if (row < 1 || combo->currentIndex() < 0)
         return;
     const int number = LeadingDigits(combo->currentText().trimmed()).toInt();
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kCategoryKinds[index], number, 2, name);
+    QString name = FormatCategoryEntry(kCategoryKinds[index], number, 2);
     name = name.trimmed();
     SetGridCellText(JvSg, row, GoodsColumn(kCategoryLetters[index]),
                     number < 1 ? QString() : name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name);
@@ -220,9 +220,9 @@ void TFormCarPro::CategoryComboChanged(int index)
 
 void TFormCarPro::CategoryCaptionClick(int kind)
 {
-    const int before = MasterDataServices().GetCategoryTablesVersion();
-    MasterDataServices().ShowCategoryEditor(kind);
-    if (MasterDataServices().GetCategoryTablesVersion() == before)
+    const int before = GetCategoryTablesVersion();
+    ShowCategoryEditor(kind);
+    if (GetCategoryTablesVersion() == before)
         return;
     rebuildCategoryCaptions();
     WriteGoodsHeaders();
@@ -338,8 +338,8 @@ void TFormCarPro::alertArticleNote()
         return;
     alertedCode = articleCode;
     QString summary;
-    MasterDataServices().ShowElementNotes(ArticleRoleText(currentArticle, FieldRole::ArticleDescription), note, QString(), summary,
-                                          false, true, currentArticle->CodiceInt, a);
+    ShowElementNotes(ArticleRoleText(currentArticle, FieldRole::ArticleDescription), note, QString(), summary,
+                     false, true, currentArticle->CodiceInt, a);
 }
 
 void TFormCarPro::fillArticleLabels(int row)

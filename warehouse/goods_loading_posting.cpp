@@ -11,7 +11,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
@@ -23,6 +22,7 @@
 #include "core/text_preview.h"
 #include "archive/quick_column_edit.h"
 #include "documents/document_parameters.h"
+#include "masterdata/archive_search.h"
 #include "printing/print_commands.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -485,7 +485,7 @@ void TFormCarPro::StoreGoodsLoadingDefaults()
 void TFormCarPro::CercaFornitoreClick()
 {
     QString chosen;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), QString(), false, chosen);
+    PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), QString(), false, chosen);
     if (chosen.trimmed().isEmpty())
         return;
     const QString name = EditNome->text();

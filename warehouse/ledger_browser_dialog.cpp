@@ -31,6 +31,9 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "core/window_colours.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/grid_sort_dialog.h"
 #include "output/grid_print_dialog.h"
 #include "warehouse/grid_text_preview.h"
 #include "warehouse/stock_ledger_search.h"
@@ -504,13 +507,13 @@ bool LedgerBrowserDialog::pickArticleOrPartyValue(int column, int partyColumn, Q
 {
     QString result = edit->text();
     if (column == 2 || column == 3) {
-        MasterDataServices().PickArchiveFieldValue(column == 2 ? FieldRole::ArticleCode : FieldRole::ArticleDescription,
-                                                   ArticlesArchive.get(), edit->text(), false, result);
+        PickArchiveFieldValue(column == 2 ? FieldRole::ArticleCode : FieldRole::ArticleDescription,
+                              ArticlesArchive.get(), edit->text(), false, result);
     } else if (column == partyColumn) {
         const int item = RadioGroup1->itemIndex();
         RecArchivio* archive = item == 0 ? CustomersArchive.get() : item == 1 ? SuppliersArchive.get()
                                                                                : ContactsArchive.get();
-        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, archive, edit->text(), false, result);
+        PickArchiveFieldValue(FieldRole::PartyName, archive, edit->text(), false, result);
     } else {
         return false;
     }
@@ -526,9 +529,7 @@ void LedgerBrowserDialog::pickCategoryValue(RecArchivio* archive, int role, QLin
     if (n < 1 || n > archive->Arita)
         return;
     const INF_CAMPI& field = archive->DatiCampi[n];
-    const int kind = MasterDataServices().GetCategoryKindOfField
-                         ? MasterDataServices().GetCategoryKindOfField(archive, n, true)
-                         : -1;
+    const int kind = GetCategoryKindOfField(archive, n, true);
     QString result = edit->text();
     PickValueFromTable(field.NomeCampo, field.NomeCampo, field.NFTAB + QStringLiteral(".tab"), result, kind, true,
                        true, IsPaymentTermsField(archive, n), edit->text());
@@ -760,7 +761,7 @@ void LedgerBrowserDialog::ensureResultRows(int rows, int growth)
 
 void LedgerBrowserDialog::sortRows(int column, int last, bool numeric)
 {
-    if (last < 1 || !MasterDataServices().SortStringGridDialog)
+    if (last < 1)
         return;
     GridSortRequest request;
     request.Caption = QStringLiteral("Ordina ") + windowTitle();
@@ -770,7 +771,7 @@ void LedgerBrowserDialog::sortRows(int column, int last, bool numeric)
     request.NumericMode = numeric ? 1 : 0;
     request.FirstRow = 1;
     request.LastRow = last;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
     for (int r = 1; r <= last; ++r)
         paintRow(r);
 }

@@ -4,7 +4,6 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dialog_parts.h"

@@ -2,7 +2,6 @@
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -11,6 +10,7 @@
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/users_rights.h"
+#include "masterdata/archive_search.h"
 #include "warehouse/article_runs.h"
 #include "warehouse/double_click_action.h"
 #include "warehouse/stock_analysis_report.h"
@@ -263,8 +263,8 @@ void TFormPnMAnl::PickClick(int filter)
     QLineEdit* edit = EditFiltro[size_t(filter)];
     const QString text = edit->text();
     QString picked;
-    MasterDataServices().PickArchiveFieldValue(filter == 0 ? 1 : 4, PartiesArchiveOfSide(RadioButton1a->isChecked()),
-                                               text, false, picked);
+    PickArchiveFieldValue(filter == 0 ? 1 : 4, PartiesArchiveOfSide(RadioButton1a->isChecked()),
+                          text, false, picked);
     if (picked == text)
         return;
     edit->setText(CheckBoxLista->isChecked() && !text.isEmpty() ? text + u' ' + picked : picked);

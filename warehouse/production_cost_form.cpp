@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/dialog_parts.h"
 #include "core/file_io.h"

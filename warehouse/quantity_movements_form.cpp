@@ -2,7 +2,6 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
 #include "core/dates.h"
@@ -23,6 +22,7 @@
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
+#include "masterdata/category_tables.h"
 #include "output/grid_print_dialog.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
@@ -300,8 +300,7 @@ void TFormPnMqta::buildPrintPage()
 
 void TFormPnMqta::PrepareQuantityViewerForm(const QString& articleCode, const QString& party, bool defaultPeriod)
 {
-    if (MasterDataServices().LoadCategoryTables)
-        MasterDataServices().LoadCategoryTables(false);
+    LoadCategoryTables(false);
     fillColumnChoices(QuantitySearchTitles(), {0, 5, 6});
 
     QDate from, to;

@@ -1,6 +1,5 @@
 #include "warehouse/quantity_movements_search.h"
 
-#include "archive/masterdata_hooks.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"

@@ -2,7 +2,6 @@
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/clock.h"
 #include "core/dialog_parts.h"

@@ -17,6 +17,8 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/masterdata_commands.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -263,7 +265,7 @@ void StockAnalysisForm::SetExtraField(int field)
 
 void StockAnalysisForm::BitBtnCampoClick()
 {
-    const int field = MasterDataServices().ChooseArchiveField(ArticlesArchive.get());
+    const int field = ChooseArchiveField(ArticlesArchive.get());
     if (field <= 0)
         return;
     SetExtraField(field);
@@ -529,7 +531,7 @@ void StockAnalysisForm::ButtonOrdinaClick()
     request.FirstRow = 1;
     request.LastRow = lastArticle;
     request.PreselectedColumn = column;
-    MasterDataServices().SortStringGridDialog(StringGrid1v, request);
+    SortStringGridDialog(StringGrid1v, request);
 }
 
 void StockAnalysisForm::ButtonRicercaPNClick()

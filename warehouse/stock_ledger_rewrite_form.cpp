@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
@@ -20,6 +19,7 @@
 #include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/window_colours.h"
+#include "masterdata/archive_search.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
@@ -79,7 +79,7 @@ QString pickArticleCode(const QString& caption)
 {
     RecArchivio* articles = ArticlesArchive.get();
     if (!articles
-        || !MasterDataServices().SearchArchiveElements(articles, caption, true, false, false, false, false, false))
+        || !SearchArchiveElements(articles, caption, true, false, false, false, false, false))
         return {};
     for (const ELEM& element : articles->Elements) {
         if (element.ValidoSel)

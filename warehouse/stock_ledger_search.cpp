@@ -8,6 +8,7 @@
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "masterdata/category_tables.h"
 #include "warehouse/stock_ledger_files.h"
 
 namespace zel {
@@ -210,8 +211,7 @@ QString LedgerCategoryCell(int kind, int number)
 void AppendCategoryCaptions(QStringList& titles, std::span<const int> kinds)
 {
     for (int kind : kinds) {
-        QString caption;
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
+        QString caption = GetCategoryKindCaption(kind);
         titles << caption;
     }
 }

@@ -4,7 +4,6 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
 #include "core/dates.h"
@@ -29,6 +28,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "masterdata/category_tables.h"
 #include "output/grid_print_dialog.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_viewer.h"
@@ -403,8 +403,7 @@ void TFormPnMric::buildPrintPage()
 
 void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QString& party, bool defaultPeriod)
 {
-    if (MasterDataServices().LoadCategoryTables)
-        MasterDataServices().LoadCategoryTables(false);
+    LoadCategoryTables(false);
     fillColumnChoices(LedgerSearchTitles(), {0, 8, 9});
     setWindowTitle(QStringLiteral("Prima Nota Magazzino - Ricerca"));
 

@@ -4,7 +4,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
 #include "core/clock.h"
@@ -23,6 +22,8 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/category_tables.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_search.h"
 #include "warehouse/warehouse_forms.h"
@@ -85,9 +86,7 @@ int leadingNumber(const QString& text)
 
 QString kindCaption(int kind)
 {
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 QColor darker(const QColor& c, int step)
@@ -730,8 +729,8 @@ void TFormPnotaM::JvSgDblClick()
     if (row < 0 || !CheckBox1->isChecked())
         return;
     QString code;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::ArticleCode, ArticlesArchive.get(), rowCells(row)[2], false,
-                                               code);
+    PickArchiveFieldValue(FieldRole::ArticleCode, ArticlesArchive.get(), rowCells(row)[2], false,
+                          code);
     lookUpArticle(row, code);
 }
 
@@ -788,22 +787,22 @@ void TFormPnotaM::JvXPButton1Click()
 void TFormPnotaM::JvXPButton2Click()
 {
     QString text;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::ArticleDescription, ArticlesArchive.get(), Edit4->text(), false,
-                                               text);
+    PickArchiveFieldValue(FieldRole::ArticleDescription, ArticlesArchive.get(), Edit4->text(), false,
+                          text);
     Edit4->setText(text.trimmed().toUpper());
 }
 
 void TFormPnotaM::JvXPButton3Click()
 {
     QString text;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), Edit3->text(), false, text);
+    PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), Edit3->text(), false, text);
     Edit3->setText(text.trimmed().toUpper());
 }
 
 void TFormPnotaM::SpeedButton1Click()
 {
     QString text;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::ArticleCode, ArticlesArchive.get(), Edit1->text(), false, text);
+    PickArchiveFieldValue(FieldRole::ArticleCode, ArticlesArchive.get(), Edit1->text(), false, text);
     Edit1->setText(text.trimmed().toUpper());
 }
 

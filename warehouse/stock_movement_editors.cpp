@@ -1,7 +1,6 @@
 #include "warehouse/stock_movement_editors.h"
 
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "core/dialog_parts.h"
 #include "core/format_codes.h"
 #include "core/help_viewer.h"
@@ -13,6 +12,7 @@
 #include "core/radio_group.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/category_tables.h"
 #include "warehouse/stock_ledger_files.h"
 
 #include <QComboBox>
@@ -36,9 +36,7 @@ constexpr int kPartyCategoryKinds[3] = {0, 1, 2};
 
 QString kindCaption(int kind)
 {
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 // The kind's entries to choose from; the movement's entry shown as its list text, or the plain
@@ -60,7 +58,7 @@ void showCategory(QComboBox* combo, int kind, int number, bool plainNumber)
     }
     QString entry;
     if (!plainNumber)
-        MasterDataServices().FormatCategoryEntry(kind, number, 0, entry);
+        entry = FormatCategoryEntry(kind, number, 0);
     combo->setEditText(entry.isEmpty() ? QString::number(number) : entry);
 }
 

@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -18,6 +17,7 @@
 #include "core/text_file_window.h"
 #include "core/text_preview.h"
 #include "core/users_rights.h"
+#include "masterdata/archive_search.h"
 #include "warehouse/article_runs.h"
 #include "warehouse/double_click_action.h"
 #include "warehouse/stock_analysis_report.h"
@@ -266,7 +266,7 @@ void TFormPnMRot::ViewClick(int view)
 void TFormPnMRot::BitBtnClienteClick()
 {
     QString picked;
-    MasterDataServices().PickArchiveFieldValue(1, CustomersArchive.get(), EditCliente->text(), false, picked);
+    PickArchiveFieldValue(1, CustomersArchive.get(), EditCliente->text(), false, picked);
     EditCliente->setText(picked);
 }
 

@@ -14,6 +14,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "masterdata/category_tables.h"
 
 #include <QHash>
 
@@ -149,8 +150,7 @@ QString ValuationGroupLabel(const RecArchivio* articles, int field, const QStrin
     const int c = key.toInt(&integer);
     if (!integer || c < 1 || c > kCategoryNameCount)
         return key;
-    const auto& kindOf = MasterDataServices().GetCategoryKindOfField;
-    const int kind = kindOf ? kindOf(articles, field, false) : -1;
+    const int kind = GetCategoryKindOfField(articles, field, false);
     if (kind < 0 || kind >= kCategoryKindCount)
         return key;
     return QStringLiteral("%1 ").arg(c, 2, 10, QLatin1Char('0')) + CategoryNames[std::size_t(kind)][std::size_t(c)];

@@ -29,6 +29,9 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/grid_sort_dialog.h"
+#include "masterdata/record_editor.h"
 #include "output/grid_print_dialog.h"
 #include "warehouse/grid_text_preview.h"
 #include "warehouse/warehouse_forms.h"
@@ -805,7 +808,7 @@ void TFormValMag::OrdinaClick()
     request.FirstRow = 1;
     request.LastRow = last;
     request.PreselectedColumn = column;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    SortStringGridDialog(JvSg, request);
 }
 
 void TFormValMag::ArticoloClick()
@@ -819,7 +822,7 @@ void TFormValMag::ArticoloClick()
         return;
     ELEM* element = FindElementByCodeText(articles, code);
     if (element)
-        MasterDataServices().OpenRecordEditorForElement(articles, element, 0, 0, false);
+        OpenRecordEditorForElement(articles, element, 0, 0, false);
 }
 
 void TFormValMag::AggDatiClick()
@@ -952,8 +955,8 @@ void ShowStockValuation(int mode)
     if (automatic) {
         SetAllSelectedFlags(articles->PE(), true);
         articles->PElemtr = articles->PE();
-    } else if (!MasterDataServices().SearchArchiveElements(articles, QStringLiteral("Articoli da valorizzare"), false,
-                                                           true, false, false, false, false)
+    } else if (!SearchArchiveElements(articles, QStringLiteral("Articoli da valorizzare"), false,
+                                      true, false, false, false, false)
                || CountSelectedElements(articles->PE()) == 0) {
         return;
     }

@@ -23,6 +23,8 @@
 #include "documents/active_warehouse_form.h"
 #include "documents/document_analysis_form.h"
 #include "documents/document_records.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_session.h"
 #include "output/print_preview.h"
 #include "printing/default_layouts.h"
 #include "documents/document_parameters.h"
@@ -35,6 +37,7 @@
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_form.h"
 #include "retail/retail_services.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_movement_form.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -451,24 +454,46 @@ TEST_F(CounterOutputTest, ThePdfIsWrittenThroughTheLayoutAndReadsBackWithTheSale
 
 TEST_F(CounterOutputTest, ArticlesAreCreatedFromTheRowsWithUnknownCodes)
 {
-    ArticlesArchive->DAT.NumDescrDoc = 2;
-    struct Insert {
-        bool silent;
-        QStringList presets;  // role=value
+    // Articles with the fields a row's data go to, kept in their record file.
+    enum : int { aCode = 1, aDescription, aDescription2, aPrice, aVat, aUnit, aCategoryA, aLastCost };
+    FreeArchiveDescriptor(ArticlesArchive);
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Descrizione 2", 30},
+                                             {"Prezzo 1", 10}, {"IVA", 4}, {"UM", 4}, {"Categoria A", 4},
+                                             {"Costo Ultimo", 10}},
+                                            AArticoli78, QStringLiteral("ARTICOLI"));
+    RecArchivio* a = ArticlesArchive.get();
+    for (const auto& [role, field] : {std::pair{int(FieldRole::ArticleCode), aCode},
+                                      {int(FieldRole::ArticleDescription), aDescription},
+                                      {int(FieldRole::ArticleSalePrice1), aPrice}, {int(FieldRole::ArticleVat), aVat},
+                                      {int(FieldRole::ArticleUnit), aUnit},
+                                      {int(FieldRole::ArticleCategoryA), aCategoryA},
+                                      {int(FieldRole::ArticleLastCost), aLastCost}})
+        a->DAT.CorrCampiDef3[size_t(role)] = field;
+    a->DAT.NumDescrDoc = 2;
+    std::vector<test::RecordSpec> stored;
+    for (const char* article : {"VITE", "DADO"}) {
+        const QString record = test::MakeTestRecord(*a, {{aCode, article}, {aDescription, QStringLiteral("Articolo ") + article}});
+        stored.push_back({int(stored.size()) + 1, record});
+        test::AppendTestElement(*a, int(stored.size()), record);
+    }
+    test::WriteRecordFile(a, GetRecordClassOfLength(stored[0].text.size()), stored);
+
+    // The record editor: the fields of each article it shows; the user leaves them unsaved.
+    const std::vector<int> fields{aCode, aDescription, aDescription2, aPrice, aVat, aUnit, aCategoryA, aLastCost};
+    std::vector<std::vector<QString>> shown;
+    const auto scriptEditor = [&] {
+        test::ScriptModalForm<TFormInser>([&](TFormInser& editor) {
+            editor.show();
+            std::vector<QString> values;
+            for (const int n : fields)
+                values.push_back(GetFieldValue(n).trimmed());
+            shown.push_back(values);
+            EditorSession.modified = false;
+            editor.close();
+            return editor.result();
+        });
     };
-    std::vector<Insert> inserts;
-    QStringList presets;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets = [&presets] { presets.clear(); };
-    m.AddRecordPreset = [&presets](const QString& value, int role) {
-        presets << QString::number(role) + u'=' + value;
-    };
-    m.AddRecordPresetAt = [&presets](const QString& value, int role, int offset) {
-        presets << QString::number(role) + u'+' + QString::number(offset) + u'=' + value;
-    };
-    m.OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool silent, bool) {
-        inserts.push_back({silent, presets});
-    };
+    const std::vector<QString> first{"NUOVO1", "Articolo NUOVO1", "", "10", "22", "PZ", "3", "4,5"};
     ASSERT_TRUE(open([&](TFormVenDet& f) {
         sale(f, {{"VITE", "1"}, {"NUOVO1", "2"}, {"DADO", "1"}, {"NUOVO2", "1"}});
         set(f, 5, kCounterDescription, "seconda riga");
@@ -477,45 +502,49 @@ TEST_F(CounterOutputTest, ArticlesAreCreatedFromTheRowsWithUnknownCodes)
         set(f, 2, kCounterCost, "4,5");
         f.RefreshCounterForm();
 
+        // In succession: a "no" creates nothing but leaves the marks.
+        test::ExpectNoModalForm();
+        dialogs().Clear();
+        dialogs().QueueAnswer(kAnswerNo);
+        CreateAllCounterArticles(f, false);
+        EXPECT_EQ(dialogs().texts(), QStringList{"Confermi la creazione di 2 art."});
+        EXPECT_EQ(GridCellText(f.JvSg, 2, 0), "New");
+        EXPECT_EQ(GridCellText(f.JvSg, 4, 0), "New");
+        EXPECT_EQ(GridCellText(f.JvSg, 1, 0), "1");
+        EXPECT_GE(f.JvSg->columnWidth(0), f.JvSg->fontMetrics().horizontalAdvance("New") + 15);
+
+        // A "yes": the editor for each, preset with its row's data.
+        scriptEditor();
+        dialogs().QueueAnswer(kAnswerYes);
+        CreateAllCounterArticles(f, false);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0], first);
+        // The row below without code is the second description line of the last new article.
+        EXPECT_EQ(shown[1][0], "NUOVO2");
+        EXPECT_EQ(shown[1][2], "seconda riga");
+        EXPECT_EQ(FindArticle("NUOVO1", 1), nullptr);
+
+        // Automatic: created without the editor, stored with the same data.
+        test::ExpectNoModalForm();
         dialogs().Clear();
         dialogs().QueueAnswer(kAnswerYes);
         CreateAllCounterArticles(f, true);
         EXPECT_EQ(dialogs().texts(), QStringList{"Confermi la creazione di 2 art."});
-        ASSERT_EQ(inserts.size(), 2u);
-        EXPECT_TRUE(inserts[0].silent);
-        EXPECT_TRUE(inserts[1].silent);
-        EXPECT_TRUE(inserts[0].presets.contains("1=NUOVO1"));
-        EXPECT_TRUE(inserts[1].presets.contains("1=NUOVO2"));
-        EXPECT_TRUE(inserts[0].presets.contains("3=Articolo NUOVO1"));
-        EXPECT_TRUE(inserts[0].presets.contains("6=10"));
-        EXPECT_TRUE(inserts[0].presets.contains("5=22"));
-        EXPECT_TRUE(inserts[0].presets.contains("4=PZ"));
-        EXPECT_TRUE(inserts[0].presets.contains("17=3"));
-        EXPECT_TRUE(inserts[0].presets.contains("28=4,5"));
-        // The row below without code is the second description line of the last new article.
-        EXPECT_TRUE(inserts[1].presets.contains("3+1=seconda riga"));
-        EXPECT_FALSE(inserts[0].presets.contains("3+1=seconda riga"));
+        const ELEM* created = FindArticle("NUOVO1", 1);
+        const ELEM* second = FindArticle("NUOVO2", 1);
+        ASSERT_NE(created, nullptr);
+        ASSERT_NE(second, nullptr);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(test::StoredArticleField(created, fields[i]).trimmed(), first[i]) << fields[i];
+        EXPECT_EQ(test::StoredArticleField(second, aDescription2).trimmed(), "seconda riga");
         for (int row = 1; row <= 5; ++row)
             EXPECT_EQ(GridCellText(f.JvSg, row, 0), QString::number(row));
-
-        // In succession: the editor for each; a "no" creates nothing but leaves the marks.
-        dialogs().QueueAnswer(kAnswerNo);
-        CreateAllCounterArticles(f, false);
-        EXPECT_EQ(inserts.size(), 2u);
-        EXPECT_EQ(GridCellText(f.JvSg, 2, 0), "New");
-        EXPECT_EQ(GridCellText(f.JvSg, 1, 0), "1");
-        EXPECT_GE(f.JvSg->columnWidth(0), f.JvSg->fontMetrics().horizontalAdvance("New") + 15);
-        dialogs().QueueAnswer(kAnswerYes);
-        CreateAllCounterArticles(f, false);
-        ASSERT_EQ(inserts.size(), 4u);
-        EXPECT_FALSE(inserts[2].silent);
 
         // An existing code asks first.
         dialogs().Clear();
         dialogs().QueueAnswer(kAnswerNo);
         EXPECT_FALSE(CreateArticleFromCounterRow(f, 1, false));
         EXPECT_EQ(dialogs().texts(), QStringList{"Codice articolo \"VITE\" esistente. Confermi creazione."});
-        EXPECT_EQ(inserts.size(), 4u);
     }));
 }
 

@@ -3,6 +3,7 @@
 // typed back into a discount or a price, and a new article created from an unknown code.
 
 #include "archive/archive_load.h"
+#include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "documents/article_lookup.h"
@@ -18,6 +19,9 @@
 #include "core/modal_forms.h"
 #include "documents/document_records.h"
 #include "documents/document_parameters.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/tests/category_file.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "documents/goods/price_tables.h"
@@ -33,6 +37,7 @@
 #include "documents/target_total.h"
 #include "retail/price_list_chooser.h"
 #include "retail/prices/price_table_editor_form.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QGroupBox>
 #include <QAction>
@@ -187,6 +192,23 @@ protected:
         OpenCounterSaleForm(true, false, 0);
         InstallModalFormRunner(nullptr);
         return shown;
+    }
+    // Types a value into the record editor's field of that name, as the user does, with Enter.
+    static void typeEditorField(TFormInser& editor, const QString& field, const QString& value)
+    {
+        QTableWidget* grid = editor.StringGridk2;
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (GridCellText(grid, r, 1).trimmed() == field)
+                row = r;
+        ASSERT_GE(row, 0) << field.toStdString();
+        const QModelIndex index = grid->model()->index(row, kValueColumn);
+        grid->scrollTo(index);
+        if (grid->currentRow() != row || grid->currentColumn() != kValueColumn)
+            test::RealClick(grid->viewport(), grid->visualRect(index).center());
+        test::RealKeyClicks(grid, value);
+        test::RealKeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+        EXPECT_EQ(GridCellText(grid, row, kValueColumn).trimmed(), value) << field.toStdString();
     }
     // Scripts the windows the counter opens while a test works it, once the counter shows.
     std::function<void()> scriptNested;
@@ -379,36 +401,62 @@ TEST_F(CounterRowEntryTest, APercentageRowTakesTheAmountAboveAndATypedAmountMove
 
 TEST_F(CounterRowEntryTest, AnUnknownCodeOpensTheEditorPresetWithItAndTheNewArticleGoesIntoTheRow)
 {
+    // The articles' record file, which the record editor saves into; every field in the editor.
+    RecArchivio* a = ArticlesArchive.get();
+    for (int n = 1; n <= a->Arita; ++n)
+        a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+    BuildActiveFieldMaps(a);
+    std::vector<test::RecordSpec> stored;
+    for (const ELEM& element : a->Elements)
+        stored.push_back({element.CodiceInt, element.STR_ELEM.text()});
+    test::WriteRecordFile(a, GetRecordClassOfLength(stored[0].text.size()), stored);
     // The search by part of the code finds none of the typed codes in the articles: no window shows
     // (the counter's script allows none) and the editor is offered.
-    QList<std::pair<QString, int>> presets;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.AddRecordPreset = [&](const QString& value, int role) { presets.append({value, role}); };
-    m.OpenRecordEditorForInsert = [&](RecArchivio* a, bool applyPresets, bool succession, ELEM*, bool, bool) {
-        EXPECT_TRUE(applyPresets);
-        EXPECT_FALSE(succession);
-        add({{eCode, presets.isEmpty() ? QStringLiteral("NUOVO") : presets.first().first}, {ePrice1, "3"}});
-        Q_UNUSED(a);
+    // The real record editor: the user reads the code and barcode it opens with, types the
+    // description and the price and saves.
+    struct Shown {
+        QString code, barcode;
+        bool succession;
+    };
+    std::vector<Shown> shown;
+    scriptNested = [&] {
+        test::ScriptModalForm<TFormInser>([&](TFormInser& editor) {
+            editor.show();
+            const QString code = GetFieldValue(eCode).trimmed();
+            shown.push_back({code, GetFieldValue(eBarcode).trimmed(), !editor.InsertInSuccessionBox->isHidden()});
+            if (code.isEmpty())
+                typeEditorField(editor, "Codice", "EAN1");
+            typeEditorField(editor, "Descrizione", QStringLiteral("Articolo ") + (code.isEmpty() ? QStringLiteral("EAN1") : code));
+            typeEditorField(editor, "Prezzo 1", "3");
+            test::RealClick(editor.MainButton);
+            return editor.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         // Both boxes off: a valid EAN goes to the barcode, anything else to the code.
         f.CheckBoxArticolo->setChecked(false);
         f.CheckBoxBarre->setChecked(false);
         type(f, 1, kCounterCode, "4006381333931");
-        ASSERT_EQ(presets.size(), 1);
-        EXPECT_EQ(presets[0], std::make_pair(QStringLiteral("4006381333931"), int(FieldRole::ArticleBarcode)));
-        EXPECT_EQ(cell(f, 1, kCounterCode), "4006381333931");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].code, "");
+        EXPECT_EQ(shown[0].barcode, "4006381333931");
+        EXPECT_FALSE(shown[0].succession);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "EAN1");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "3");
-        presets.clear();
-        type(f, 2, kCounterCode, "XYZ");
-        ASSERT_EQ(presets.size(), 1);
-        EXPECT_EQ(presets[0], std::make_pair(QStringLiteral("XYZ"), int(FieldRole::ArticleCode)));
+        EXPECT_EQ(cell(f, 1, kCounterDescription), "Articolo EAN1");
+        set(f, 2, kCounterCode, "XYZ");
+        f.JvSg->setCurrentCell(2, f.Column(kCounterCode));
+        f.LookUpTypedArticleCode(2);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].code, "XYZ");
+        EXPECT_EQ(shown[1].barcode, "");
         EXPECT_EQ(cell(f, 2, kCounterDescription), "Articolo XYZ");
+        ASSERT_NE(FindArticle("XYZ", 1), nullptr);
+        EXPECT_EQ(test::StoredArticleField(FindArticle("XYZ", 1), ePrice1).trimmed(), "3");
         // Without "Inserisci un nuovo articolo ..." the code stays as typed.
         f.CheckBoxNuovoArticolo->setChecked(false);
-        presets.clear();
         type(f, 3, kCounterCode, "ALTRO");
-        EXPECT_TRUE(presets.isEmpty());
+        EXPECT_EQ(shown.size(), 2u);
         EXPECT_EQ(cell(f, 3, kCounterCode), "ALTRO");
         EXPECT_EQ(cell(f, 3, kCounterDescription), "");
         EXPECT_EQ(GridCellText(f.JvSg, 3, kCounterStateColumn), "3");
@@ -743,25 +791,26 @@ TEST_F(CounterRowEntryTest, TheRowsBillOfMaterialsBindsTheRowAndMayGiveCostAndPr
 
 TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheChange)
 {
+    // Real category tables: every kind named but the articles' type (kind 6), which has no entries.
+    const QStringList captions{"Tipo 0", "Tipo 1", "Tipo 2", "Tipo 3", "Tipo 4", "Tipo 5", ""};
+    ASSERT_TRUE(test::LoadTestCategories(captions));
     MasterDataServiceHooks& m = MasterDataServices();
-    m.FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
-        out = (mode == 1 ? QString::number(n).rightJustified(2) + u' ' : QString()) + CategoryNames[size_t(kind)][size_t(n)];
-    };
-    m.GetCategoryKindCaption = [](int kind, QString& out) {
-        out = CategoryNames[size_t(kind)][1].isEmpty() && kind == 6 ? QString() : QStringLiteral("Tipo ") + QString::number(kind);
-    };
     int version = 1;
     QList<int> edited;
     m.GetCategoryTablesVersion = [&] { return version; };
+    // The user's edit: the articles' type named and given its first entry.
     m.ShowCategoryEditor = [&](int kind) {
         edited.append(kind);
         if (kind == 0) {
-            CategoryNames[6][1] = "Ferramenta";
+            QStringList named = captions;
+            named[6] = "Tipo 6";
+            ASSERT_TRUE(test::LoadTestCategories(named, {{6, {"Ferramenta"}}}));
             ++version;
         }
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         EXPECT_FALSE(f.analysisLabels[0]->isVisible());
+        EXPECT_NE(GridCellText(f.JvSg, 0, f.Column(kCounterCategory0)), "Tipo 6");  // the built-in caption
         f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageData));
         ASSERT_TRUE(f.categoryLabels[0]->isVisible());
         QTest::mouseClick(f.categoryLabels[0], Qt::LeftButton);
@@ -776,7 +825,6 @@ TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheCha
         f.MenuItem("Cod Cliente 2")->trigger();
         EXPECT_EQ(edited, (QList<int>{0, 6, 1}));
     }));
-    CategoryNames[6][1].clear();
 }
 
 TEST_F(CounterRowEntryTest, APromotionLeavesItsOwnRowsDiscountBlankAndOnlyInsertionAndDataRefreshUseIt)

@@ -20,6 +20,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "masterdata/tests/search_window_script.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/retail_services.h"
@@ -58,7 +59,7 @@ protected:
         // The article's notes window, which a row with notes opens: closed at once.
         MasterDataServices().ShowElementNotes = [](const QString&, const QString&, const QString&, QString&, bool,
                                                    bool, int, RecArchivio*) {};
-        // The search window, opened on a typed text that is no article's code: closed without a choice.
+        // The counter's own search on a typed text that is no article's code: closed without a choice.
         MasterDataServices().SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
         ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Quantità Attuale", 10},
                                                  {"Scorta Minima", 10}, {"Articolo composto", 2}, {"Prezzo 1", 10},
@@ -133,6 +134,11 @@ protected:
                                test::OnIfShown<TFormScUtente>([&](TFormScUtente&) {
                                    refused << QStringLiteral("TFormScUtente");
                                    return int(QDialog::Rejected);
+                               }),
+                               // The article search on a typed description: left without a choice.
+                               test::OnIfShown<TFormRicer>([&](TFormRicer& window) {
+                                   test::PlaySearchWindow(window, searched, nullptr);
+                                   return window.result();
                                }));
         OpenCounterSaleForm(retail, fromDocument, op);
         InstallModalFormRunner(nullptr);
@@ -155,6 +161,7 @@ protected:
     static QString tab(TFormVenDet& f) { return f.PageControl1->tabText(f.PageControl1->currentIndex()); }
 
     QStringList refused;
+    test::SearchWindowSeen searched;
 };
 
 TEST_F(CounterSaleFormTest, TheModesOpenWithTheirTitleReferenceAndPagesAndGiveTheKindBack)
@@ -276,10 +283,14 @@ TEST_F(CounterSaleFormTest, TheLastCostPriceTypeIsAnnounced)
 TEST_F(CounterSaleFormTest, TypedRowsShowTheirAmountsAndTheTotalsAndEnterFollowsTheTypeUpToColumn)
 {
     saveParameters(1, [] { DocumentParameters.EntryStopColumn = 7; });
-    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+    EXPECT_TRUE(open(true, [this](TFormVenDet& f) {
         EXPECT_EQ(GridCellText(f.JvSg, 0, 7), "*IVA");
         f.JvSg->setCurrentCell(1, f.Column(kCounterDescription));
         type(f, "Vite");
+        EXPECT_EQ(searched.shows, 1);
+        EXPECT_EQ(searched.presetText, "Vite");
+        EXPECT_EQ(searched.archive, ArticlesArchive.get());
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
         EXPECT_EQ(f.JvSg->currentColumn(), f.Column(kCounterQuantity));
         type(f, "2");
         type(f, "");

@@ -3,6 +3,7 @@
 
 #include "archive/archive_load.h"
 #include "archive/element_list.h"
+#include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "core/text_preview.h"
 #include "archive/element_photos.h"
@@ -28,6 +29,9 @@
 #include "documents/text_import_parameters_form.h"
 #include "documents/text_row_import.h"
 #include "documents/document_parameters.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/tests/search_window_script.h"
 #include "retail/production/production_run_form.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
@@ -109,7 +113,7 @@ TEST(GoodsLoadingRowsTest, AmountTypedBackTotalsAndSuspensionNames)
 
 enum GoodsArticleField : int {
     gCode = 1, gDescription, gDescription2, gDescription3, gQuantity, gCentral, gNorth, gLastCost, gUnit, gVat, gPrice1,
-    gPrice2, gPieces, gPurchaseDiscounts,
+    gPrice2, gPieces, gPurchaseDiscounts, gBarcode, gMerchandise,
 };
 
 class GoodsLoadingFormTest : public test::ArchiveFolderTest {
@@ -125,7 +129,8 @@ protected:
             {{"Codice", 10}, {"Descrizione", 30}, {"Descrizione 2", 30}, {"Descrizione 3", 30},
              {"Quantità Attuale", 12, 1, q}, {"Magazzino Centrale", 12, 1, q}, {"Magazzino Nord", 12, 1, q},
              {"Costo Ultimo", 12, 1, PurchaseCostFormatCode}, {"UM", 4}, {"IVA", 6}, {"Prezzo 1", 12}, {"Prezzo 2", 12},
-             {"Pezzi x Confezione", 20}, {"Sconti sugli Acquisti", 20}},
+             {"Pezzi x Confezione", 20}, {"Sconti sugli Acquisti", 20}, {"Codice a Barre", 13},
+             {"Cat. Merceologica", 4}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         a->DAT.CorrCampiDef3[1] = gCode;
@@ -133,7 +138,7 @@ protected:
         a->DAT.CorrCampiDef3[22] = gQuantity;
         a->DAT.CorrCampiDef3[28] = gLastCost;
         const std::pair<int, int> roles[] = {{4, gUnit}, {5, gVat}, {6, gPrice1}, {7, gPrice2}, {42, gPieces},
-                                             {61, gPurchaseDiscounts}};
+                                             {61, gPurchaseDiscounts}, {2, gBarcode}, {16, gMerchandise}};
         for (const auto& [role, field] : roles)
             a->DAT.CorrCampiDef3[role] = field;
         a->DAT.NumMagazzini = 2;
@@ -555,103 +560,93 @@ TEST_F(GoodsLoadingFormTest, TheDuplicateSearchNamesTheRepeatedCode)
     EXPECT_TRUE(dialogs().last().request.text.contains("Articolo (B) duplicato"));
 }
 
-// Record-editor and search hooks that record what the goods loading asks of the master data.
-struct MasterDataFakes {
-    std::map<std::pair<int, int>, QString> presets;  // (role, offset) -> value
-    std::map<std::pair<int, int>, QString> inserted;  // the presets of the last insertion
-    std::vector<bool> inserts;                       // the silent flag of each insertion
-    QString searchedText;
-    std::function<bool()> search = [] { return false; };
-    std::function<void()> insert = [] {};
+// The record editor as the goods loading opens it: the fields of each new article as the editor
+// shows them, then saved or left unsaved by the user.
+struct ArticleEditorSeen {
+    std::vector<std::map<int, QString>> shown;  // field -> value, one map per showing
+    bool save = false;
 
-    void install()
+    void install(std::vector<int> fields)
     {
-        MasterDataServiceHooks& m = MasterDataServices();
-        m.ClearRecordPresets = [this] { presets.clear(); };
-        m.AddRecordPreset = [this](const QString& value, int role) { presets[{role, 0}] = value; };
-        m.AddRecordPresetAt = [this](const QString& value, int role, int offset) { presets[{role, offset}] = value; };
-        m.OpenRecordEditorForInsert = [this](RecArchivio*, bool, bool, ELEM*, bool silent, bool) {
-            inserts.push_back(silent);
-            inserted = presets;
-            insert();
-        };
-        m.SearchArchiveForText = [this](RecArchivio*, const QString& text, bool, bool) {
-            searchedText = text;
-            return search();
-        };
+        test::ScriptModalFormIfShown<TFormInser>([this, fields](TFormInser& editor) {
+            editor.show();
+            std::map<int, QString> values;
+            for (const int n : fields)
+                values[n] = GetFieldValue(n).trimmed();
+            shown.push_back(values);
+            if (save)
+                test::RealClick(editor.MainButton);
+            if (editor.isVisible()) {
+                EditorSession.modified = false;
+                editor.close();
+            }
+            return editor.result();
+        });
     }
 };
 
 TEST_F(GoodsLoadingFormTest, ATypedCodeNotFoundIsSearchedByPartOrInsertedAsANewArticle)
 {
     addArticle("ABC1", "1", "0");
-    MasterDataFakes fakes;
-    fakes.install();
+    addArticle("XYZ9", "1", "0");
     auto form = open(0);
-    const auto choose = [](const char* code, bool offered) {
-        for (ELEM& e : ArticlesArchive->Elements) {
-            e.ValidoSel = false;
-            e.ValidoGrd = offered;
-        }
-        if (code)
-            FindArticle(code, 1)->ValidoSel = true;
-        return code != nullptr;
-    };
 
-    // A part of the code: the chosen article goes into the row.
-    fakes.search = [&] { return choose("ABC1", true); };
+    // A part of the code: the article the user takes in the search window goes into the row.
+    test::SearchWindowSeen search;
+    test::ScriptSearchWindow(search, test::ElementsWithField(*ArticlesArchive, gCode, "ABC1"));
     type(*form, 1, kGoodsCode, "BC");
-    EXPECT_EQ(fakes.searchedText, "BC");
+    EXPECT_EQ(search.presetText, "BC");
     EXPECT_EQ(cell(*form, 1, kGoodsCode), "ABC1");
-    EXPECT_TRUE(fakes.inserts.empty());
 
-    // Articles offered and none taken: nothing is created.
-    fakes.search = [&] { return choose(nullptr, true); };
+    // Articles offered and none taken: nothing is created (no editor may open).
+    test::ScriptSearchWindow(search, nullptr);
     type(*form, 2, kGoodsCode, "AB");
-    EXPECT_TRUE(fakes.inserts.empty());
+    EXPECT_EQ(search.shows, 2);
     EXPECT_EQ(cell(*form, 2, kGoodsDescription), "");
 
-    // Nothing found: the record editor inserts the article with the code preset, an EAN on the
-    // barcode unless a box says where, and the new article is placed.
-    fakes.search = [&] { return choose(nullptr, false); };
-    fakes.insert = [] { addArticle("96385074", "0", "0"); };
+    // Nothing found: no search window; the record editor inserts the article with the code preset,
+    // an EAN on the barcode unless a box says where.
+    ArticleEditorSeen editor;
+    editor.install({gCode, gBarcode});
     struct Case {
         bool onCode, onBarcode;
-        std::vector<int> roles;
+        QString code, barcode;
     };
-    const Case cases[] = {{false, false, {2}}, {true, false, {1}}, {true, true, {1, 2}}};
-    int row = 3;
+    const Case cases[] = {{false, false, "", "96385074"}, {true, false, "96385074", ""}, {true, true, "96385074", "96385074"}};
     for (const Case& c : cases) {
         form->CheckBoxArticolo->setChecked(c.onCode);
         form->CheckBoxBarre->setChecked(c.onBarcode);
-        fakes.inserts.clear();
-        std::vector<int> roles;
-        fakes.insert = [&] {
-            for (const auto& [key, value] : fakes.presets)
-                if (value == "96385074")
-                    roles.push_back(key.first);
-            if (!FindArticle("96385074", 1))
-                addArticle("96385074", "0", "0");
-        };
+        editor.shown.clear();
         form->InsertNewArticleForCode("96385074");
-        EXPECT_EQ(roles, c.roles) << c.onCode << c.onBarcode;
-        ++row;
+        ASSERT_EQ(editor.shown.size(), 1u) << c.onCode << c.onBarcode;
+        EXPECT_EQ(editor.shown[0][gCode], c.code) << c.onCode << c.onBarcode;
+        EXPECT_EQ(editor.shown[0][gBarcode], c.barcode) << c.onCode << c.onBarcode;
     }
-    // A typed code that no search finds is inserted and placed in its row.
-    ArticlesArchive->Elements.remove(FindArticle("96385074", 1));
-    fakes.insert = [] { addArticle("96385074", "0", "0"); };
-    fakes.inserts.clear();
-    type(*form, 7, kGoodsCode, "96385074");
-    ASSERT_EQ(fakes.inserts.size(), 1u);
-    EXPECT_EQ(cell(*form, 7, kGoodsDescription), "Articolo 96385074");
+    EXPECT_EQ(FindArticle("96385074", 1), nullptr);  // left unsaved each time
+
+    // A typed code that no search finds is inserted, saved by the user and placed in its row.
+    form->CheckBoxArticolo->setChecked(true);
+    form->CheckBoxBarre->setChecked(false);
+    editor.shown.clear();
+    editor.save = true;
+    set(*form, 7, kGoodsCode, "96385074");
+    form->JvSg->setCurrentCell(7, form->GoodsColumn(kGoodsCode));
+    form->LookUpTypedCode(7);
+    EXPECT_EQ(search.shows, 2);
+    ASSERT_EQ(editor.shown.size(), 1u);
+    const ELEM* created = FindArticle("96385074", 1);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(test::StoredArticleField(created, gCode).trimmed(), "96385074");
+    EXPECT_EQ(cell(*form, 7, kGoodsCode), "96385074");
 }
 
 TEST_F(GoodsLoadingFormTest, ArticlesAreCreatedFromTheRowDataAndMarkedNew)
 {
     addArticle("A", "1", "0");
     ArticlesArchive->DAT.NumDescrDoc = 2;
-    MasterDataFakes fakes;
-    fakes.install();
+    ArticleEditorSeen editor;
+    editor.install({gCode, gDescription, gDescription2, gPurchaseDiscounts, gPrice1, gPrice2, gVat, gUnit,
+                    gMerchandise});
     auto form = open(0);
     form->priceType = 2;
     set(*form, 1, kGoodsCode, "A");
@@ -671,27 +666,41 @@ TEST_F(GoodsLoadingFormTest, ArticlesAreCreatedFromTheRowDataAndMarkedNew)
     dialogs().QueueAnswer(kAnswerNo);
     form->CreateArticleFromGoodsRow(1, false);
     EXPECT_EQ(dialogs().last().request.text, "Codice articolo \"A\" esistente. Confermi creazione.");
-    EXPECT_TRUE(fakes.inserts.empty());
+    EXPECT_TRUE(editor.shown.empty());
 
+    // The editor opens on the row's data; the user leaves it unsaved.
     form->CreateArticleFromGoodsRow(3, false);
-    ASSERT_EQ(fakes.inserts, std::vector<bool>{false});
-    const std::map<std::pair<int, int>, QString> expected = {
-        {{1, 0}, "N1"}, {{3, 0}, "Nuovo uno"}, {{3, 1}, "seconda riga"}, {{61, 0}, "5"},
-        {{7, 0}, "4"},  // price type 2: "Prezzo 2"
-        {{5, 0}, "22"}, {{4, 0}, "PZ"}, {{16, 0}, "3"}, {{17, 0}, ""}, {{18, 0}, ""}, {{19, 0}, ""}};
-    EXPECT_EQ(fakes.inserted, expected);
+    ASSERT_EQ(editor.shown.size(), 1u);
+    const std::map<int, QString> expected = {
+        {gCode, "N1"}, {gDescription, "Nuovo uno"}, {gDescription2, "seconda riga"}, {gPurchaseDiscounts, "5"},
+        {gPrice1, ""}, {gPrice2, "4"},  // price type 2: "Prezzo 2"
+        {gVat, "22"}, {gUnit, "PZ"}, {gMerchandise, "3"}};
+    EXPECT_EQ(editor.shown[0], expected);
+    EXPECT_EQ(FindArticle("N1", 1), nullptr);
 
-    // "Crea tutti in Modo Automatico": the two missing codes marked and created silently.
-    fakes.inserts.clear();
-    dialogs().QueueAnswer(kAnswerYes);
-    std::vector<QString> marks;
-    fakes.insert = [&] { marks.push_back(GridCellText(form->JvSg, 5, 0)); };
+    // "Crea tutti in Modo Automatico": the two missing codes marked and created without the editor.
+    editor.shown.clear();
+    dialogs().QueueAnswer(kAnswerNo);
     form->RefreshGoodsRowInfo();
     form->MenuItem("Crea tutti in Modo Automatico")->trigger();
     EXPECT_EQ(dialogs().last().request.text, "Confermi la creazione di 2 art.");
-    EXPECT_EQ(fakes.inserts, (std::vector<bool>{true, true}));
-    EXPECT_EQ(marks, (std::vector<QString>{"New", "5"}));  // each row gets its number back first
-    EXPECT_EQ(GridCellText(form->JvSg, 1, 0), "1");
+    EXPECT_EQ(GridCellText(form->JvSg, 3, 0), "New");  // a "no" leaves the marks
+    EXPECT_EQ(GridCellText(form->JvSg, 5, 0), "New");
+    EXPECT_EQ(FindArticle("N1", 1), nullptr);
+    dialogs().QueueAnswer(kAnswerYes);
+    form->RefreshGoodsRowInfo();
+    form->MenuItem("Crea tutti in Modo Automatico")->trigger();
+    EXPECT_EQ(dialogs().last().request.text, "Confermi la creazione di 2 art.");
+    EXPECT_TRUE(editor.shown.empty());
+    const ELEM* first = FindArticle("N1", 1);
+    const ELEM* second = FindArticle("N2", 1);
+    ASSERT_NE(first, nullptr) << dialogs().texts().join(" | ").toStdString();
+    ASSERT_NE(second, nullptr);
+    for (const auto& [field, value] : expected)
+        EXPECT_EQ(test::StoredArticleField(first, field).trimmed(), value) << field;
+    EXPECT_EQ(test::StoredArticleField(second, gDescription).trimmed(), "Nuovo due");
+    for (int row : {1, 3, 5})
+        EXPECT_EQ(GridCellText(form->JvSg, row, 0), QString::number(row));
 }
 
 TEST_F(GoodsLoadingFormTest, ThePanelShowsTheRowArticleAndWarnsOnceForACostIncrease)
@@ -745,22 +754,19 @@ TEST_F(GoodsLoadingFormTest, ThePanelShowsTheRowArticleAndWarnsOnceForACostIncre
 TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshByChoice)
 {
     addArticle("A", "1", "0", {{gPrice1, "7"}});
-    bool quick = true;
-    QString caption;
-    MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& c, bool, bool, bool, bool, bool,
-                                                     bool quickFirst) {
-        caption = c;
-        quick = quickFirst;
-        FindArticleByCode("A");
-        return true;
-    };
+    addArticle("B", "1", "0", {{gPrice1, "8"}});
+    // The user takes article A in the real search window; no quick search comes before it.
+    test::SearchWindowSeen search;
+    test::ScriptSearchWindow(search, test::ElementsWithField(*ArticlesArchive, gCode, "A"));
     auto form = open(0);
     const QRect rect = form->JvSg->visualRect(form->JvSg->model()->index(2, form->GoodsColumn(kGoodsDescription)));
     form->JvSg->setCurrentCell(2, form->GoodsColumn(kGoodsDescription));
     test::RealDoubleClick(form->JvSg->viewport(), rect.center());
-    EXPECT_EQ(caption, "Articolo da inserire");
-    EXPECT_FALSE(quick);
+    EXPECT_EQ(search.shows, 1);
+    EXPECT_EQ(search.caption, "Articolo da inserire");
+    EXPECT_EQ(search.archive, ArticlesArchive.get());
     EXPECT_EQ(cell(*form, 2, kGoodsCode), "A");
+    EXPECT_EQ(cell(*form, 3, kGoodsCode), "");
 
     // "Aggiorna i Dati del dettaglio" with only "Prezzo" chosen rewrites only the cost.
     set(*form, 2, kGoodsDescription, "Mia descrizione");
@@ -1271,15 +1277,15 @@ TEST_F(GoodsPostingTest, TheTargetTotalMovesTheCostsOrStopsAfterItsTries)
 
 TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
 {
-    QString offered = "Rossi";
-    MasterDataServices().PickArchiveFieldValue = [&](int role, RecArchivio*, const QString& text, bool, QString& result) {
-        EXPECT_EQ(role, 1);
-        result = offered.isEmpty() ? text : offered;
-    };
+    // The user takes the supplier in the real search window, or leaves it without a choice.
+    SuppliersArchive = test::MakeTestArchive({{"Nome", 20}}, AFornitori7, QStringLiteral("FORNITOR"));
+    SuppliersArchive->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+    test::AppendTestElement(*SuppliersArchive, 1, test::MakeTestRecord(*SuppliersArchive, {{1, "Rossi"}}));
+    test::AppendTestElement(*SuppliersArchive, 2, test::MakeTestRecord(*SuppliersArchive, {{1, "Verdi"}}));
     struct Case {
         const char* name;
         bool append;
-        const char* offered;
+        const char* chosen;
         const char* result;
     };
     const Case cases[] = {{"Carico Manuale", false, "Rossi", "Rossi"},
@@ -1287,13 +1293,17 @@ TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
                           {"", true, "Rossi", "Rossi"},
                           {"Bianchi", true, "", "Bianchi"}};  // nothing chosen
     auto form = open(0);
+    test::SearchWindowSeen search;
     for (const Case& c : cases) {
         form->EditNome->setText(c.name);
         form->CheckBoxAgg->setChecked(c.append);
-        offered = c.offered;
+        test::ScriptSearchWindow(search, test::ElementsWithField(*SuppliersArchive, 1, QString::fromLatin1(c.chosen)));
         form->CercaFornitoreClick();
         EXPECT_EQ(form->EditNome->text(), c.result) << c.name << c.append;
+        EXPECT_EQ(search.archive, SuppliersArchive.get());
     }
+    EXPECT_EQ(search.shows, 4);
+    FreeArchiveDescriptor(SuppliersArchive);
 }
 
 TEST_F(GoodsLoadingFormTest, EveryCommandRunsAndOnlyThePartsNotBuiltAreNotAvailable)

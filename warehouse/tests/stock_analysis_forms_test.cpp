@@ -5,7 +5,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -15,7 +14,10 @@
 #include "core/message_dialogs.h"
 #include "core/output_hooks.h"
 #include "core/radio_group.h"
+#include "masterdata/archive_structure_form.h"
+#include "masterdata/tests/sort_dialog_script.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/monthly_stock_summary_form.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
@@ -177,7 +179,13 @@ TEST_F(StockAnalysisFormsTest, TheSummaryGroupsByTheChosenFieldAndSortsMonthsAsN
     article("DADO", "FERR");
     article("COLLA", "CHIM");
     post({{"VITE", 4, 10, 1, 3}, {"DADO", 4, 4, 1, 3}, {"COLLA", 4, 2, 1, 3}});
-    MasterDataServices().ChooseArchiveField = [](RecArchivio*) { return int(fDepartment); };
+    // The user double-clicks the department field in the structure editor's choice mode.
+    test::ScriptModalForm<TFormArchst>([](TFormArchst& editor) {
+        editor.show();
+        QTableWidget* fields = editor.StringGrid1;
+        test::RealDoubleClick(fields->viewport(), fields->visualItemRect(fields->item(int(fDepartment), 1)).center());
+        return editor.result();
+    });
     TFormPnMAnl form;
     form.Prepare(ArticlesArchive.get());
     form.SpinEdit1->setValue(kYear);
@@ -195,13 +203,14 @@ TEST_F(StockAnalysisFormsTest, TheSummaryGroupsByTheChosenFieldAndSortsMonthsAsN
     EXPECT_EQ(cell(grid, rowOf(grid, "CHIM", 1), "Mar"), quantity(2));
     EXPECT_EQ(rowOf(grid, "VITE", 1), -1);
 
-    GridSortRequest asked;
-    MasterDataServices().SortStringGridDialog = [&](QTableWidget*, const GridSortRequest& r) { asked = r; };
+    test::SortDialogSeen asked;
+    test::ScriptSortDialog(asked);
     form.StringGrid1v->setCurrentCell(1, int(headings(grid).indexOf("Mar")));
     test::RealClick(form.ButtonOrdina);
-    EXPECT_EQ(asked.NumericMode, 1);
-    EXPECT_EQ(asked.LastRow, 2);
-    EXPECT_EQ(asked.Caption, "Ordina Calcolo Riepilogo Mensile Magazzino");
+    EXPECT_EQ(asked.shows, 1);
+    EXPECT_EQ(asked.columnType, kColumnNumber);
+    EXPECT_EQ(asked.lastRow, 2);
+    EXPECT_EQ(asked.caption, "Ordina Calcolo Riepilogo Mensile Magazzino");
 
     // A remembered field beyond the layout's fields is dropped with its box.
     form.SetExtraField(99);

@@ -186,9 +186,8 @@ TEST_F(StockValuationTest, BadNumbersCountAsZeroAndAreListed)
 
 TEST_F(StockValuationTest, GroupingAddsPartialRowsLabelledWithCategoryNames)
 {
-    MasterDataServices().GetCategoryKindOfField = [](const RecArchivio*, int field, bool) {
-        return field == fCatA ? 3 : -1;
-    };
+    // The grouping field holds the first article category.
+    ArticlesArchive->DAT.CorrCampiDef3[17] = fCatA;
     CategoryNames[3][7] = QStringLiteral("Ferramenta");
     add("A1", "2", "1", "7");
     add("B1", "1", "5", "300");
