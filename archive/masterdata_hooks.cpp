@@ -46,25 +46,13 @@ MasterDataServiceHooks DefaultMasterDataServices()
                        [] { return 0; });
     SetHookDefault(hooks.PickArchiveFieldValue, "MasterDataServices()", "PickArchiveFieldValue",
                    [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; });
-    SetHookDefault(hooks.ChooseArchiveField, "MasterDataServices()", "ChooseArchiveField",
-                   [](RecArchivio*) { return 0; });
-    SetHookDefault(hooks.SearchArchiveForText, "MasterDataServices()", "SearchArchiveForText",
-                   [](RecArchivio*, const QString&, bool, bool) { return false; });
-    SetHookDefault(hooks.RunArchiveSearch, "MasterDataServices()", "RunArchiveSearch",
-                   [](RecArchivio*, const QString&, const QString&, bool, bool, bool, bool, bool, bool, int, int) {
-                       return false;
-                   });
     SetHookDefault(hooks.OpenRecordEditorForInsert, "MasterDataServices()", "OpenRecordEditorForInsert",
                    [](RecArchivio*, bool, bool, ELEM*, bool, bool) {});
-    SetHookBaseDefault(hooks.AddRecordPresetAt, "MasterDataServices()", "AddRecordPresetAt",
-                       [](const QString&, int, int) {});
     SetHookBaseDefault(hooks.ClearRecordPresets, "MasterDataServices()", "ClearRecordPresets", [] {});
     SetHookDefault(hooks.ShowElementNotes, "MasterDataServices()", "ShowElementNotes",
                    [](const QString&, const QString&, const QString&, QString&, bool, bool, int, RecArchivio*) {});
     SetHookDefault(hooks.ShowArticlePhotoByCode, "MasterDataServices()", "ShowArticlePhotoByCode",
                    [](const QString&) { return false; });
-    SetHookDefault(hooks.ShowFiscalCodeCalculator, "MasterDataServices()", "ShowFiscalCodeCalculator",
-                   [](const QString&, const QString&, const QString& oldCode, bool) { return oldCode; });
     SetHookDefault(hooks.OpenRecordEditorForSearched, "MasterDataServices()", "OpenRecordEditorForSearched",
                    [](RecArchivio*, int) {});
     return hooks;

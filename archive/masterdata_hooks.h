@@ -87,41 +87,22 @@ struct MasterDataServiceHooks {
     // role, the text itself when none was chosen. Default: the text.
     std::function<void(int role, RecArchivio* archive, const QString& text, bool allowNew, QString& result)>
         PickArchiveFieldValue;
-    // The structure editor in its choose-a-field mode: the number of the chosen field, 0 when none
-    // was chosen. Default: none.
-    std::function<int(RecArchivio* archive)> ChooseArchiveField;
-    // The search of the elements whose code (byCode) or name contains the text; true when elements
-    // were chosen (their ValidoSel set). Default: nothing chosen.
-    std::function<bool(RecArchivio* archive, const QString& text, bool byCode, bool rememberStockFilter)>
-        SearchArchiveForText;
     // The record editor inserting a new element, with the presets when asked. Default: nothing
     // is inserted.
     std::function<void(RecArchivio* archive, bool applyPresets, bool allowSuccession, ELEM* sourceElement, bool silent,
                        bool useTemplate)>
         OpenRecordEditorForInsert;
-    // A preset on the field `offset` places after the role's field. Default: dropped.
-    std::function<void(const QString& value, int role, int offset)> AddRecordPresetAt;
     // Empties the preset lists of the next insertion. Default: nothing.
     std::function<void()> ClearRecordPresets;
     // The notes of an element (with alert, its alert text read-only). Default: nothing shows.
     std::function<void(const QString& title, const QString& summary, const QString& firstLine, QString& newSummary,
                        bool insertFirstLine, bool alert, int code, RecArchivio* archive)>
         ShowElementNotes;
-    // The full archive search with a text preset on the field of a role; true when elements were
-    // chosen. Default: nothing chosen.
-    std::function<bool(RecArchivio* archive, const QString& caption, const QString& presetText, bool singleSelection,
-                       bool allowAll, bool allowNew, bool allowPhotoInsert, bool bomFirst, bool quickFirst,
-                       int presetRole, int presetCondition)>
-        RunArchiveSearch;
     // The photo of the article of a code; false when it has none. Default: none.
     std::function<bool(const QString& code)> ShowArticlePhotoByCode;
     // The archive search followed by the record editor on the chosen elements (mode 0 modify, 1 view,
     // 2 delete, 3 production batch). Default: nothing opens.
     std::function<void(RecArchivio* archive, int mode)> OpenRecordEditorForSearched;
-    // The fiscal code calculator on a name and a town: the code computed when the user took it back,
-    // else oldCode. Default: oldCode.
-    std::function<QString(const QString& fullName, const QString& town, const QString& oldCode, bool canReturn)>
-        ShowFiscalCodeCalculator;
 };
 
 MasterDataServiceHooks& MasterDataServices();

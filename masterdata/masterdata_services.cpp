@@ -6,7 +6,6 @@
 #include "masterdata/category_tables.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
-#include "masterdata/fiscal_code.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/record_editor.h"
@@ -30,15 +29,10 @@ void InstallMasterDataServices()
     MasterDataServices().LookupPostalTown = LookupPostalTown;
     MasterDataServices().GetCategoryTablesVersion = GetCategoryTablesVersion;
     MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
-    MasterDataServices().ChooseArchiveField = ChooseArchiveField;
-    MasterDataServices().SearchArchiveForText = SearchArchiveForText;
-    MasterDataServices().RunArchiveSearch = RunArchiveSearch;
     MasterDataServices().OpenRecordEditorForInsert = OpenRecordEditorForInsert;
-    MasterDataServices().AddRecordPresetAt = AddRecordPresetAt;
     MasterDataServices().ClearRecordPresets = ClearRecordPresets;
     MasterDataServices().ShowElementNotes = ShowElementNotes;
     MasterDataServices().ShowArticlePhotoByCode = ShowArticlePhotoByCode;
-    MasterDataServices().ShowFiscalCodeCalculator = ShowFiscalCodeCalculator;
     MasterDataServices().OpenRecordEditorForSearched = OpenRecordEditorForSearched;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);

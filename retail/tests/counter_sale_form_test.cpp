@@ -60,7 +60,6 @@ protected:
         MasterDataServices().ShowElementNotes = [](const QString&, const QString&, const QString&, QString&, bool,
                                                    bool, int, RecArchivio*) {};
         // The counter's own search on a typed text that is no article's code: closed without a choice.
-        MasterDataServices().SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
         ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Quantità Attuale", 10},
                                                  {"Scorta Minima", 10}, {"Articolo composto", 2}, {"Prezzo 1", 10},
                                                  {"Note", 20}},
