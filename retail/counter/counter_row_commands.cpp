@@ -5,7 +5,6 @@
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/quick_column_edit.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
@@ -18,6 +17,8 @@
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
 #include "documents/target_total.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/masterdata_commands.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "documents/goods/price_tables.h"
@@ -56,10 +57,7 @@ bool noDifference(double difference)
 
 QString kindCaption(int kind)
 {
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
+    return GetCategoryKindCaption(kind);
 }
 
 }  // namespace
@@ -373,14 +371,13 @@ void TFormVenDet::PriceTableClick()
 
 void TFormVenDet::CategoryCaptionClick(int kind)
 {
-    if (MasterDataServices().ShowCategoryEditor)
-        MasterDataServices().ShowCategoryEditor(kind);
+    ShowCategoryEditor(kind);
     RebuildCounterCategories();
 }
 
 void TFormVenDet::RebuildCounterCategories()
 {
-    const int version = MasterDataServices().GetCategoryTablesVersion ? MasterDataServices().GetCategoryTablesVersion() : 0;
+    const int version = GetCategoryTablesVersion();
     if (version == seenCategoryVersion)
         return;
     seenCategoryVersion = version;

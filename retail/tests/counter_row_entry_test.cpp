@@ -19,6 +19,7 @@
 #include "core/modal_forms.h"
 #include "documents/document_records.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_editor.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/tests/category_file.h"
@@ -794,27 +795,47 @@ TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheCha
     // Real category tables: every kind named but the articles' type (kind 6), which has no entries.
     const QStringList captions{"Tipo 0", "Tipo 1", "Tipo 2", "Tipo 3", "Tipo 4", "Tipo 5", ""};
     ASSERT_TRUE(test::LoadTestCategories(captions));
-    MasterDataServiceHooks& m = MasterDataServices();
-    int version = 1;
-    QList<int> edited;
-    m.GetCategoryTablesVersion = [&] { return version; };
-    // The user's edit: the articles' type named and given its first entry.
-    m.ShowCategoryEditor = [&](int kind) {
-        edited.append(kind);
-        if (kind == 0) {
-            QStringList named = captions;
-            named[6] = "Tipo 6";
-            ASSERT_TRUE(test::LoadTestCategories(named, {{6, {"Ferramenta"}}}));
-            ++version;
-        }
+    // The editor works on the articles, customers and suppliers in memory.
+    SuppliersArchive = test::MakeTestArchive({{"Nome", 30}}, AFornitori7, QStringLiteral("FORNITORI"));
+    test::AppendTestElement(*SuppliersArchive, 1, test::MakeTestRecord(*SuppliersArchive, {{1, "Bianchi"}}));
+    struct FreeSuppliers {
+        ~FreeSuppliers() { FreeArchiveDescriptor(SuppliersArchive); }
+    } freeSuppliers;
+    // The real category editor: the first one opened renames its kind, the others are cancelled.
+    QStringList edited;
+    scriptNested = [&] {
+        test::ScriptModalForm<TFormCateg>([&](TFormCateg& form) {
+            form.show();
+            edited.append(form.EditNome->text());
+            if (edited.size() > 1) {
+                test::RealClick(form.BitBtnAnnulla);
+                return form.result();
+            }
+            form.EditNome->setFocus();
+            form.EditNome->selectAll();
+            test::RealKeyClicks(form.EditNome, "Zona");
+            test::RealKeyClick(form.EditNome, Qt::Key_Return);
+            form.StringGrid1->setCurrentCell(1, 1);
+            test::RealKeyClicks(form.StringGrid1, "Nord");
+            test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+            test::RealClick(form.BitBtnOk);
+            return form.result();
+        });
     };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         EXPECT_FALSE(f.analysisLabels[0]->isVisible());
         EXPECT_NE(GridCellText(f.JvSg, 0, f.Column(kCounterCategory0)), "Tipo 6");  // the built-in caption
+        // Meanwhile another workstation named the articles' type and gave it its first entry: the
+        // editor starts from the file, and what it saves carries that too.
+        QStringList named = captions;
+        named[6] = "Tipo 6";
+        ASSERT_TRUE(test::LoadTestCategories(named, {{6, {"Ferramenta"}}}));
         f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageData));
         ASSERT_TRUE(f.categoryLabels[0]->isVisible());
         QTest::mouseClick(f.categoryLabels[0], Qt::LeftButton);
-        EXPECT_EQ(edited, QList<int>{0});
+        EXPECT_EQ(edited, QStringList{"Tipo 0"});
+        EXPECT_EQ(f.categoryLabels[0]->text(), "Zona");
+        EXPECT_GE(f.categoryCombos[0]->findText("Nord", Qt::MatchContains), 0);
         f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageTotals));
         EXPECT_TRUE(f.analysisLabels[0]->isVisible());
         EXPECT_EQ(f.analysisLabels[0]->text(), "Tipo 6");
@@ -823,8 +844,11 @@ TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheCha
         EXPECT_TRUE(f.categoryMenuItems[0]->isVisible());
         QTest::mouseClick(f.analysisLabels[0], Qt::LeftButton);
         f.MenuItem("Cod Cliente 2")->trigger();
-        EXPECT_EQ(edited, (QList<int>{0, 6, 1}));
+        EXPECT_EQ(edited, (QStringList{"Tipo 0", "Tipo 6", "Tipo 1"}));
     }));
+    EXPECT_EQ(GetCategoryKindCaption(0), "Zona");
+    EXPECT_EQ(CategoryNames[0][1], "Nord");
+    EXPECT_EQ(CategoryNames[6][1], "Ferramenta");
 }
 
 TEST_F(CounterRowEntryTest, APromotionLeavesItsOwnRowsDiscountBlankAndOnlyInsertionAndDataRefreshUseIt)
