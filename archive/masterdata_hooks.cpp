@@ -42,8 +42,6 @@ MasterDataServiceHooks DefaultMasterDataServices()
                    [](RecArchivio*, ELEM*, int, int, bool) { return false; });
     SetHookDefault(hooks.LookupPostalTown, "MasterDataServices()", "LookupPostalTown",
                    [](const QString&, bool, TownChoice&) { return false; });
-    SetHookBaseDefault(hooks.GetCategoryTablesVersion, "MasterDataServices()", "GetCategoryTablesVersion",
-                       [] { return 0; });
     SetHookDefault(hooks.PickArchiveFieldValue, "MasterDataServices()", "PickArchiveFieldValue",
                    [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; });
     SetHookDefault(hooks.OpenRecordEditorForInsert, "MasterDataServices()", "OpenRecordEditorForInsert",

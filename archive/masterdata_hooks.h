@@ -80,9 +80,6 @@ struct MasterDataServiceHooks {
     // Looks a town up in the postal-code list, showing the list when the town is not found without
     // doubt (always with the flag); true when a town was chosen. Default: no town is found.
     std::function<bool(const QString& query, bool alwaysShowList, TownChoice& chosen)> LookupPostalTown;
-    // The category tables' change counter, raised on every counted load and every edit; forms
-    // refill their category lists when it moved. Default: 0.
-    std::function<int()> GetCategoryTablesVersion;
     // The archive search started from a text; result receives the chosen element's field of the
     // role, the text itself when none was chosen. Default: the text.
     std::function<void(int role, RecArchivio* archive, const QString& text, bool allowNew, QString& result)>

@@ -27,7 +27,6 @@ void InstallMasterDataServices()
     MasterDataServices().AddRecordPreset = AddRecordPreset;
     MasterDataServices().OpenRecordEditorForElement = OpenRecordEditorForElement;
     MasterDataServices().LookupPostalTown = LookupPostalTown;
-    MasterDataServices().GetCategoryTablesVersion = GetCategoryTablesVersion;
     MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
     MasterDataServices().OpenRecordEditorForInsert = OpenRecordEditorForInsert;
     MasterDataServices().ClearRecordPresets = ClearRecordPresets;
