@@ -13,6 +13,20 @@
 
 namespace zel::test {
 
+TemporaryFolderInMemory::TemporaryFolderInMemory() : previous_(qgetenv("TMPDIR"))
+{
+    if (QDir(QStringLiteral("/dev/shm")).exists())
+        qputenv("TMPDIR", "/dev/shm");
+}
+
+TemporaryFolderInMemory::~TemporaryFolderInMemory()
+{
+    if (previous_.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous_);
+}
+
 FolderFiles ReadFolderFiles(const QString& folder)
 {
     FolderFiles files;

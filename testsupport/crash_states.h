@@ -21,6 +21,19 @@ FolderFiles ReadFolderFiles(const QString& folder);
 // The folder emptied, then made to hold exactly these files.
 void WriteFolderFiles(const QString& folder, const FolderFiles& files);
 
+// While it lives, new temporary folders (a test fixture's) go to the machine's memory folder when it
+// has one: crash-state tests write their folder many times, and it needs no disk.
+class TemporaryFolderInMemory {
+public:
+    TemporaryFolderInMemory();
+    ~TemporaryFolderInMemory();
+    TemporaryFolderInMemory(const TemporaryFolderInMemory&) = delete;
+    TemporaryFolderInMemory& operator=(const TemporaryFolderInMemory&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
 // Records every file operation while it lives.
 class FileOperationLog {
 public:

@@ -63,15 +63,11 @@ class PostingCrashStatesTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
     {
-        // The states are built in memory: the folder needs no disk, and its flushes no waits.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        if (QDir(QStringLiteral("/dev/shm")).exists())
-            qputenv("TMPDIR", "/dev/shm");
-        test::JournalFolderTest::SetUp();
-        if (tmp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            test::JournalFolderTest::SetUp();
+        }
         configure();
         writeFile("Dati/Archivi/Conti.Dat",
                   "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCS004\r\nClienti\r\nCS005\r\nIVA\r\nCS009\r\nPagamenti\r\n");

@@ -89,6 +89,28 @@ bool readInvoice(int number)
     return ReadCurrentDocument();
 }
 
+// The collection at the bank, on 15/05/2024, of the whole of one invoice; false when it cannot be read.
+bool CollectionOfInvoice(int invoice, CollectionPostingInput& in)
+{
+    if (!readInvoice(invoice))
+        return false;
+    in.reference = QString::number(invoice);
+    in.day = 15;
+    in.month = 5;
+    in.year = 2024;
+    in.amountText = FormatNumber(DocumentTotalsFormatCode, false, CurrentDocumentHeader.REC.TOT_FATTURA);
+    in.typeText = QStringLiteral("Bonifico");
+    in.documentNumberField = in.reference;
+    in.documentDateText = FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM, 2024);
+    in.partyLabel = QStringLiteral("Cl: uno");
+    in.account1Name = QStringLiteral("Banca");
+    in.account1Code = QStringLiteral("E0001");
+    in.account1AmountText = in.amountText;
+    in.updateJournal = true;
+    in.updateStatement = true;
+    return true;
+}
+
 // The collection at the bank, on 15/05/2024, of what the invoices still show open: 1 when there is
 // something to collect, 0 when nothing is open, -1 when an invoice cannot be read.
 int CollectionOfWhatIsOpen(CollectionPostingInput& in)
@@ -183,23 +205,9 @@ int CollectingStation(const QStringList& arguments)
     UseCollectionSettings();
     InstallDocumentServices();
     const int invoice = station - 1;
-    if (!readInvoice(invoice))
-        return 3;
     CollectionPostingInput in;
-    in.reference = QString::number(invoice);
-    in.day = 15;
-    in.month = 5;
-    in.year = 2024;
-    in.amountText = FormatNumber(DocumentTotalsFormatCode, false, CurrentDocumentHeader.REC.TOT_FATTURA);
-    in.typeText = QStringLiteral("Bonifico");
-    in.documentNumberField = in.reference;
-    in.documentDateText = FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM, 2024);
-    in.partyLabel = QStringLiteral("Cl: uno");
-    in.account1Name = QStringLiteral("Banca");
-    in.account1Code = QStringLiteral("E0001");
-    in.account1AmountText = in.amountText;
-    in.updateJournal = true;
-    in.updateStatement = true;
+    if (!CollectionOfInvoice(invoice, in))
+        return 3;
     RunCollectionPosting(in);
     for (int i = 1; i <= kStationPostings; ++i) {
         std::vector<JournalRegistrationRequest> requests(1);
@@ -432,15 +440,11 @@ class OwnLinesCrashStatesTest : public CollectionKillTest {
 protected:
     void SetUp() override
     {
-        // The states are written many times: in memory when the machine has a memory folder.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        if (QDir(QStringLiteral("/dev/shm")).exists())
-            qputenv("TMPDIR", "/dev/shm");
-        CollectionKillTest::SetUp();
-        if (tmp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            CollectionKillTest::SetUp();
+        }
         CustomersArchive->DAT.CreatoEC_Ok = true;
         LoadNumProgrPNota(true);
     }
@@ -555,22 +559,8 @@ TEST_F(OwnLinesCrashStatesTest, ACollectionsStatementLineAndDueDateAreItsOwnOnce
     c.name = "collection of an invoice";
     c.record = CollectionRecordPath();
     c.post = [] {
-        ASSERT_TRUE(readInvoice(1));
         CollectionPostingInput in;
-        in.reference = QStringLiteral("1");
-        in.day = 15;
-        in.month = 5;
-        in.year = 2024;
-        in.amountText = FormatNumber(DocumentTotalsFormatCode, false, CurrentDocumentHeader.REC.TOT_FATTURA);
-        in.typeText = QStringLiteral("Bonifico");
-        in.documentNumberField = in.reference;
-        in.documentDateText = FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM, 2024);
-        in.partyLabel = QStringLiteral("Cl: uno");
-        in.account1Name = QStringLiteral("Banca");
-        in.account1Code = QStringLiteral("E0001");
-        in.account1AmountText = in.amountText;
-        in.updateJournal = true;
-        in.updateStatement = true;
+        ASSERT_TRUE(CollectionOfInvoice(1, in));
         CurrentDocumentKind = 1;
         RunCollectionPosting(in);
     };

@@ -317,14 +317,11 @@ class GoodsToOrderCrashStatesTest : public GoodsToOrderKillTest {
 protected:
     void SetUp() override
     {
-        const QByteArray tmp = qgetenv("TMPDIR");
-        if (QDir(QStringLiteral("/dev/shm")).exists())
-            qputenv("TMPDIR", "/dev/shm");
-        GoodsToOrderKillTest::SetUp();
-        if (tmp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            GoodsToOrderKillTest::SetUp();
+        }
     }
 
     // "whole", "none", or what the folder holds otherwise.

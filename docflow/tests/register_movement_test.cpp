@@ -397,15 +397,11 @@ class RegisterMovementCrashTest : public RegisterMovementTest {
 protected:
     void SetUp() override
     {
-        // The states are built in memory: the folder needs no disk, and its flushes no waits.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        if (QDir(QStringLiteral("/dev/shm")).exists())
-            qputenv("TMPDIR", "/dev/shm");
-        RegisterMovementTest::SetUp();
-        if (tmp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            RegisterMovementTest::SetUp();
+        }
     }
 };
 

@@ -303,15 +303,11 @@ protected:
 
     void SetUp() override
     {
-        // The states are written many times: in memory when the machine has a memory folder.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        if (QDir(QStringLiteral("/dev/shm")).exists())
-            qputenv("TMPDIR", "/dev/shm");
-        TransferKillTest::SetUp();
-        if (tmp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            TransferKillTest::SetUp();
+        }
     }
 
     // "<n> transferred" (the sources of the pass marked), or what is wrong.

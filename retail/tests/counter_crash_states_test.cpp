@@ -89,15 +89,11 @@ class CounterCrashStatesTest : public test::DispatchFolderTest {
 protected:
     void SetUp() override
     {
-        // The states are built in memory: the folder needs no disk, and its flushes no waits.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        if (QDir(QStringLiteral("/dev/shm")).exists())
-            qputenv("TMPDIR", "/dev/shm");
-        test::DispatchFolderTest::SetUp();
-        if (tmp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            test::DispatchFolderTest::SetUp();
+        }
         writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}, {2, "B         Articolo B"}});
         ArchiveRootFolder = DataFolder + "Archivi/";
         JournalFolder = ArchiveRootFolder;
