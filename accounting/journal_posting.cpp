@@ -787,8 +787,8 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
     if (!KeepJournalCounterPast(rows))
         return false;
     bool whole = true;
-    std::vector<std::size_t> months;  // one placement of each month touched
-    // Sheet by sheet, each in the order of its places.
+    // Sheet by sheet, each in the order of its places, under one take of its lock: its rows, then
+    // its month summed again from it (its totals may have been taken back while its rows were not).
     std::vector<std::size_t> order(placements.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -797,65 +797,62 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
         const JournalPlacement& y = placements[b];
         return std::tie(x.sheetPath, x.accountNumber, x.offset) < std::tie(y.sheetPath, y.accountNumber, y.offset);
     });
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::size_t i = order[k];
-        JournalPlacement& p = placements[i];
-        bool known = false;
-        for (std::size_t m : months)
-            known = known || (placements[m].accountNumber == p.accountNumber && placements[m].sheetPath == p.sheetPath);
-        if (!known)
-            months.push_back(i);
+    for (std::size_t first = 0; first < order.size();) {
+        const JournalPlacement& sheet = placements[order[first]];
+        const QString sheetPath = sheet.sheetPath;
+        const int accountNumber = sheet.accountNumber;
+        const int month = sheet.month, year = sheet.year;
+        std::size_t end = first;
+        while (end < order.size() && placements[order[end]].sheetPath == sheetPath
+               && placements[order[end]].accountNumber == accountNumber)
+            ++end;
+        const QString subject = PostingLockSubject(accountNumber);
         HeldNamedLock lock;
-        if (!lock.TakeWithPromptOrOwnHold(p.sheetPath, PostingLockSubject(p.accountNumber))) {
+        if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject)) {
             whole = false;
+            first = end;
             continue;
         }
-        switch (placeState(p)) {
-        case PlaceState::Written: break;
-        case PlaceState::Free: {
-            // The rows placed right after it on the sheet go with it in one write: two writes
-            // past a sheet's end, the second kept and the first lost by a power cut, would leave a
-            // gap that no row fills.
-            QByteArray bytes = p.bytes;
-            while (k + 1 < order.size() && placements[order[k + 1]].sheetPath == p.sheetPath
-                   && placements[order[k + 1]].accountNumber == p.accountNumber
-                   && placements[order[k + 1]].offset == p.offset + bytes.size()) {
-                // Past the end of the sheet, which ends within this row's place: free as well.
-                ++k;
-                bytes += placements[order[k]].bytes;
+        for (std::size_t k = first; k < end; ++k) {
+            JournalPlacement& p = placements[order[k]];
+            switch (placeState(p)) {
+            case PlaceState::Written: break;
+            case PlaceState::Free: {
+                // The rows placed right after it on the sheet go with it in one write: two writes
+                // past a sheet's end, the second kept and the first lost by a power cut, would
+                // leave a gap that no row fills.
+                QByteArray bytes = p.bytes;
+                while (k + 1 < end && placements[order[k + 1]].offset == p.offset + bytes.size()) {
+                    // Past the end of the sheet, which ends within this row's place: free as well.
+                    ++k;
+                    bytes += placements[order[k]].bytes;
+                }
+                whole = writeAtPlace(p.sheetPath, p.offset, bytes, transaction) && whole;
+                break;
             }
-            whole = writeAtPlace(p.sheetPath, p.offset, bytes, transaction) && whole;
-            break;
+            case PlaceState::Unreadable: whole = false; break;
+            case PlaceState::Taken: {
+                // Its place went to rows written after a power cut took this one back: it goes to
+                // the end, recorded there before it is written.
+                const qint64 sheetEndNow = sheetEnd(p.sheetPath);
+                p.offset = sheetEndNow;
+                if (sheetEndNow < 0 || !moved || !moved() || !transaction.Flush()
+                    || !writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction))
+                    whole = false;
+                break;
+            }
+            }
         }
-        case PlaceState::Unreadable: whole = false; break;
-        case PlaceState::Taken: {
-            // Its place went to rows written after a power cut took this one back: it goes to the
-            // end, recorded there before it is written.
-            const qint64 end = sheetEnd(p.sheetPath);
-            p.offset = end;
-            if (end < 0 || !moved || !moved() || !transaction.Flush()
-                || !writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction))
-                whole = false;
-            break;
-        }
-        }
-    }
-    // The months touched summed again from their sheets: their totals may have been taken back
-    // while their rows were not.
-    for (std::size_t m : months) {
-        const JournalPlacement& p = placements[m];
+        first = end;
         ActiveAccountKeeper keeper;
-        ActivateAccountNumber(p.accountNumber);
-        if (ActiveAccountSingleSheet || p.month < 1 || p.month > 12)
+        ActivateAccountNumber(accountNumber);
+        if (ActiveAccountSingleSheet || month < 1 || month > 12)
             continue;
-        const QString subject = PostingLockSubject(p.accountNumber);
-        HeldNamedLock lock;
-        if (!lock.TakeWithPromptOrOwnHold(p.sheetPath, subject)
-            || !RecomputeMonthFromSheet(p.month, p.year, p.sheetPath, subject, &transaction)) {
+        if (!RecomputeMonthFromSheet(month, year, sheetPath, subject, &transaction)) {
             whole = false;
             continue;
         }
-        const QString mark = MonthlyTotalsPendingMarkPath(p.sheetPath);
+        const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
         if (OwnFileExists(mark))
             transaction.RemoveAfterFlush(mark);
     }
