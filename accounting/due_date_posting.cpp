@@ -253,6 +253,33 @@ PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year,
                                                                                 : PlacedDueDateOutcome::Failed;
 }
 
+bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTransaction& transaction)
+{
+    bool whole = true;
+    std::vector<bool> placed(placements.size(), false);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        if (placed[i] || placements[i]->offset >= 0)
+            continue;
+        // Every due date of this book one after another at its end, under one take of its lock.
+        const QString path = placements[i]->bookPath;
+        HeldNamedLock lock;
+        qint64 end = lock.TakeArchiveOrOwnHold(path, kLockSubject) ? bookEndForAppend(path, transaction) : -1;
+        for (std::size_t j = i; j < placements.size(); ++j) {
+            DueDatePlacement& p = *placements[j];
+            if (placed[j] || p.offset >= 0 || p.bookPath != path)
+                continue;
+            placed[j] = true;
+            if (end < 0) {
+                whole = false;
+                continue;
+            }
+            p.offset = end;
+            end += p.bytes.size();
+        }
+    }
+    return whole;
+}
+
 int CountDocumentInstalments(const QString& instalments)
 {
     QString list = instalments;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace zel {
 
@@ -45,6 +46,13 @@ DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, co
 PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
                                          const QString& type, double amount, DueDatePlacement& placement,
                                          const std::function<bool()>& record, PostingTransaction& transaction);
+
+// Places the due dates not placed yet (planned with PlanDueDatePlacement) one after another at the
+// end of their books, each book under its lock once, the lock given up again and nothing written,
+// so that the posting records every place before its first flush. A place another station's due
+// date took meanwhile is left by AppendPlacedDueDate for the book's end, recorded first. False when
+// a book could not be had: those of it stay unplaced, to be placed at their write.
+bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTransaction& transaction);
 
 // Every instalment of a document: instalments is the count and then a date and an amount for each,
 // every one a pipe field ("2|15/02/2024|500,00|15/03/2024|500,00|"). Amounts are multiplied by factor

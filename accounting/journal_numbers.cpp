@@ -67,6 +67,19 @@ bool LockCounters(SharedFile& lock, const QString& path, bool* busy = nullptr)
     return false;
 }
 
+// The counters' file locked, asking the user to retry while another station holds it. False when
+// it cannot be had for another reason, or the user gives up.
+bool lockCountersWaiting(SharedFile& lock)
+{
+    for (;;) {
+        bool busy = false;
+        if (LockCounters(lock, GetNumProgrPNotaPath(), &busy))
+            return true;
+        if (!busy || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+            return false;
+    }
+}
+
 // The lines of a journal sheet come four to a registration; the fourth is the code, "|" and the
 // progressive number.
 int HighestNumberInRows(const QByteArray& rows)
@@ -323,13 +336,8 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
     }
     SharedFile lock(SharedFile::LockOn::Companion);
     // A number taken without the lock could be handed out twice: the user waits or goes without one.
-    for (;;) {
-        bool busy = false;
-        if (LockCounters(lock, GetNumProgrPNotaPath(), &busy))
-            break;
-        if (!busy || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
-            return 0;
-    }
+    if (!lockCountersWaiting(lock))
+        return 0;
     bool corrected = false;
     const QString warning = ReadCounters(corrected);
     const int number = counter;
@@ -373,7 +381,8 @@ bool keepCounterPast(bool journal, int highest)
         return WriteCounters(nullptr);
     }
     SharedFile lock(SharedFile::LockOn::Companion);
-    if (!LockCounters(lock, GetNumProgrPNotaPath())) {
+    // Another station taking its numbers holds the file a moment: the user waits, as for a number.
+    if (!lockCountersWaiting(lock)) {
         lock.Close();
         TakeIOResult();
         return false;

@@ -25,6 +25,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <tuple>
 #include <memory>
 
 namespace zel {
@@ -551,25 +552,33 @@ void PostJournalRegistration(int day, int month, int year, int accountNumber, co
     note = r.note;
 }
 
-void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing)
+namespace {
+
+// What each registration writes where: its own row and, for a collection or payment, the mirror
+// on the collections/payments account.
+struct PlacedRow {
+    std::size_t request;
+    int accountNumber;
+    QString failedName;
+    SheetEntry entry;
+    int month, year;
+};
+
+struct PlacedRegistrations {
+    std::vector<PlacedRow> placed;
+    std::vector<SheetGroup> groups;
+    std::vector<std::vector<SheetEntry>> groupEntries;
+};
+
+// Takes the registrations' numbers (the counter saved within the transaction when one is given) and
+// places their rows at their sheets' ends, each sheet locked once; the locks stay with the groups.
+// False when no number could be had: every account is told as not written then.
+bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction* transaction,
+                        PlacedRegistrations& out)
 {
-    if (requests.empty())
-        return;
-    // What each registration writes where: its own row and, for a collection or payment, the
-    // mirror on the collections/payments account.
-    struct Placed {
-        std::size_t request;
-        int accountNumber;
-        QString failedName;
-        SheetEntry entry;
-        int month, year;
-    };
-    std::vector<Placed> placed;
-    PostingTransaction own;
-    PostingTransaction& transaction = placing.transaction ? *placing.transaction : own;
     // Taken before the appends: a registration that cannot be written still uses its number. With a
     // record to save before the rows, the new count reaches the disk with it.
-    const int first = TakeNextProgressiveNumbers(true, int(requests.size()), placing.record ? &transaction : nullptr);
+    const int first = TakeNextProgressiveNumbers(true, int(requests.size()), transaction);
     if (first <= 0) {
         // No number, no registration: every account is told as not written.
         for (JournalRegistrationRequest& r : requests) {
@@ -579,8 +588,9 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
             requestAccount(r, account);
             AddFailedAccount(account);
         }
-        return;
+        return false;
     }
+    std::vector<PlacedRow>& placed = out.placed;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         JournalRegistrationRequest& r = requests[i];
         r.note.clear();
@@ -609,8 +619,6 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
     }
     // One take of each sheet's lock and one write of its rows, in the order the sheets are first met.
     std::vector<bool> grouped(placed.size(), false);
-    std::vector<SheetGroup> groups;
-    std::vector<std::vector<SheetEntry>> groupEntries;
     for (std::size_t a = 0; a < placed.size(); ++a) {
         if (grouped[a])
             continue;
@@ -635,16 +643,33 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
             // Each row's own place and bytes within the group's one write.
             qint64 at = group.offset;
             for (std::size_t k = 0; k < group.entries.size(); ++k) {
-                const Placed& p = placed[group.entries[k]];
+                const PlacedRow& p = placed[group.entries[k]];
                 JournalPlacement placement{group.accountNumber, group.month, group.year, group.sheetPath, at,
                                            sheetBytes(group.month, group.year, entries[k])};
                 at += placement.bytes.size();
                 requests[p.request].placements.push_back(std::move(placement));
             }
         }
-        groups.push_back(std::move(group));
-        groupEntries.push_back(std::move(entries));
+        out.groups.push_back(std::move(group));
+        out.groupEntries.push_back(std::move(entries));
     }
+    return true;
+}
+
+}  // namespace
+
+void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing)
+{
+    if (requests.empty())
+        return;
+    PostingTransaction own;
+    PostingTransaction& transaction = placing.transaction ? *placing.transaction : own;
+    PlacedRegistrations placedRows;
+    if (!placeRegistrations(requests, placing.record ? &transaction : nullptr, placedRows))
+        return;
+    const std::vector<PlacedRow>& placed = placedRows.placed;
+    std::vector<SheetGroup>& groups = placedRows.groups;
+    const std::vector<std::vector<SheetEntry>>& groupEntries = placedRows.groupEntries;
     // The places reach the caller's record before any row is written.
     const bool recorded = !placing.record || placing.record(requests);
     if (recorded)
@@ -663,6 +688,27 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
         requests[placed[p].request].written = false;
         AddFailedAccount(placed[p].failedName);
     }
+}
+
+bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction)
+{
+    if (requests.empty())
+        return true;
+    PlacedRegistrations placedRows;
+    if (!placeRegistrations(requests, &transaction, placedRows))
+        return false;
+    // Every row worth writing placed: a row with no place would be a registration left out.
+    std::vector<bool> rowPlaced(placedRows.placed.size(), false);
+    for (const SheetGroup& group : placedRows.groups)
+        for (std::size_t b : group.entries)
+            rowPlaced[b] = group.placed;
+    bool whole = true;
+    for (std::size_t p = 0; p < placedRows.placed.size(); ++p)
+        whole = whole && rowPlaced[p];
+    if (!whole)
+        for (JournalRegistrationRequest& r : requests)
+            r.placements.clear();
+    return whole;
 }
 
 void WriteJournalPlacements(QDataStream& out, const std::vector<JournalPlacement>& placements)
@@ -741,51 +787,72 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
     if (!KeepJournalCounterPast(rows))
         return false;
     bool whole = true;
-    std::vector<std::size_t> months;  // one placement of each month touched
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-        JournalPlacement& p = placements[i];
-        bool known = false;
-        for (std::size_t m : months)
-            known = known || (placements[m].accountNumber == p.accountNumber && placements[m].sheetPath == p.sheetPath);
-        if (!known)
-            months.push_back(i);
+    // Sheet by sheet, each in the order of its places, under one take of its lock: its rows, then
+    // its month summed again from it (its totals may have been taken back while its rows were not).
+    std::vector<std::size_t> order(placements.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const JournalPlacement& x = placements[a];
+        const JournalPlacement& y = placements[b];
+        return std::tie(x.sheetPath, x.accountNumber, x.offset) < std::tie(y.sheetPath, y.accountNumber, y.offset);
+    });
+    for (std::size_t first = 0; first < order.size();) {
+        const JournalPlacement& sheet = placements[order[first]];
+        const QString sheetPath = sheet.sheetPath;
+        const int accountNumber = sheet.accountNumber;
+        const int month = sheet.month, year = sheet.year;
+        std::size_t end = first;
+        while (end < order.size() && placements[order[end]].sheetPath == sheetPath
+               && placements[order[end]].accountNumber == accountNumber)
+            ++end;
+        const QString subject = PostingLockSubject(accountNumber);
         HeldNamedLock lock;
-        if (!lock.TakeWithPromptOrOwnHold(p.sheetPath, PostingLockSubject(p.accountNumber))) {
+        if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject)) {
             whole = false;
+            first = end;
             continue;
         }
-        switch (placeState(p)) {
-        case PlaceState::Written: break;
-        case PlaceState::Free: whole = writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction) && whole; break;
-        case PlaceState::Unreadable: whole = false; break;
-        case PlaceState::Taken: {
-            // Its place went to rows written after a power cut took this one back: it goes to the
-            // end, recorded there before it is written.
-            const qint64 end = sheetEnd(p.sheetPath);
-            p.offset = end;
-            if (end < 0 || !moved || !moved() || !transaction.Flush()
-                || !writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction))
-                whole = false;
-            break;
+        for (std::size_t k = first; k < end; ++k) {
+            JournalPlacement& p = placements[order[k]];
+            switch (placeState(p)) {
+            case PlaceState::Written: break;
+            case PlaceState::Free: {
+                // The rows placed right after it on the sheet go with it in one write: two writes
+                // past a sheet's end, the second kept and the first lost by a power cut, would
+                // leave a gap that no row fills.
+                QByteArray bytes = p.bytes;
+                while (k + 1 < end && placements[order[k + 1]].offset == p.offset + bytes.size()) {
+                    // Past the end of the sheet, which ends within this row's place: free as well.
+                    ++k;
+                    bytes += placements[order[k]].bytes;
+                }
+                whole = writeAtPlace(p.sheetPath, p.offset, bytes, transaction) && whole;
+                break;
+            }
+            case PlaceState::Unreadable: whole = false; break;
+            case PlaceState::Taken: {
+                // Its place went to rows written after a power cut took this one back: it goes to
+                // the end, recorded there before it is written.
+                const qint64 sheetEndNow = sheetEnd(p.sheetPath);
+                p.offset = sheetEndNow;
+                if (sheetEndNow < 0 || !moved || !moved() || !transaction.Flush()
+                    || !writeAtPlace(p.sheetPath, p.offset, p.bytes, transaction))
+                    whole = false;
+                break;
+            }
+            }
         }
-        }
-    }
-    // The months touched summed again from their sheets: their totals may have been taken back
-    // while their rows were not.
-    for (std::size_t m : months) {
-        const JournalPlacement& p = placements[m];
+        first = end;
         ActiveAccountKeeper keeper;
-        ActivateAccountNumber(p.accountNumber);
-        if (ActiveAccountSingleSheet || p.month < 1 || p.month > 12)
+        ActivateAccountNumber(accountNumber);
+        if (ActiveAccountSingleSheet || month < 1 || month > 12)
             continue;
-        const QString subject = PostingLockSubject(p.accountNumber);
-        HeldNamedLock lock;
-        if (!lock.TakeWithPromptOrOwnHold(p.sheetPath, subject)
-            || !RecomputeMonthFromSheet(p.month, p.year, p.sheetPath, subject, &transaction)) {
+        if (!RecomputeMonthFromSheet(month, year, sheetPath, subject, &transaction)) {
             whole = false;
             continue;
         }
-        const QString mark = MonthlyTotalsPendingMarkPath(p.sheetPath);
+        const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
         if (OwnFileExists(mark))
             transaction.RemoveAfterFlush(mark);
     }

@@ -86,6 +86,14 @@ struct JournalPlacing {
 };
 void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing);
 
+// The first half of it for a posting that writes its rows later, with CompleteJournalPlacements
+// and within the same transaction: the numbers taken (the counter saved within the transaction),
+// each row placed at its sheet's end and the sheet's lock given up again, nothing written. The
+// caller records the places before its first flush; a row whose place another station took
+// meanwhile moves at its write. False, and no request placed, when a number or a row's place could
+// not be had (a sheet busy or unreadable, a row with no account): the numbers taken stay used.
+bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction);
+
 // Completes rows placed by a posting cut short: one found at its place is kept; one missing is
 // written there, or at the sheet's end when other rows took its place (`moved` saves the new place
 // in the caller's record first); the months touched are summed again from their sheets. False when

@@ -577,6 +577,56 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     return finish();
 }
 
+bool PlaceRecordedJournalLines(DocumentPostingRecord& record, std::vector<JournalRegistrationRequest>& requests,
+                               PostingTransaction& transaction)
+{
+    if (requests.size() != record.journal.size() || !PlaceJournalRegistrations(requests, transaction))
+        return false;
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        record.journal[i].placements = requests[i].placements;
+    return true;
+}
+
+bool JournalPlacedWithRecord(const DocumentPostingRecord& record)
+{
+    if ((record.intended & kPostedJournal) == 0 || record.journal.empty())
+        return false;
+    for (const JournalLine& line : record.journal)
+        if (line.placements.empty())
+            return false;
+    return true;
+}
+
+bool WritePlacedJournalLines(DocumentPostingRecord& record, PostingTransaction& transaction,
+                             const std::function<bool()>& save)
+{
+    std::vector<JournalPlacement> placements;
+    for (const JournalLine& line : record.journal)
+        placements.insert(placements.end(), line.placements.begin(), line.placements.end());
+    const auto putBack = [&] {
+        std::size_t i = 0;
+        for (JournalLine& line : record.journal)
+            for (JournalPlacement& p : line.placements)
+                p = placements[i++];
+    };
+    const bool written = CompleteJournalPlacements(placements, transaction, [&] {
+        putBack();
+        return save();
+    });
+    putBack();
+    if (written) {
+        for (JournalLine& line : record.journal)
+            line.done = true;
+        record.done |= kPostedJournal;
+    } else {
+        // The accounts whose rows are not there, as the journal's own posting names them.
+        for (const JournalLine& line : record.journal)
+            if (!JournalPlacementsWritten(line.placements))
+                FailedJournalAccounts += QStringLiteral(" \"") + line.account + u'"';
+    }
+    return written;
+}
+
 namespace {
 
 struct StockRecordPathScope {

@@ -204,6 +204,22 @@ JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& 
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps);
 
+// The journal lines of a record whose run writes them with its other steps in one transaction:
+// their numbers and places taken now (the requests are the lines' registrations, in their order),
+// to be saved in the record before its first flush. False, and no line placed, when they could
+// not be (the run then posts them through RunRecordedPosting).
+bool PlaceRecordedJournalLines(DocumentPostingRecord& record, std::vector<JournalRegistrationRequest>& requests,
+                               PostingTransaction& transaction);
+// Whether every journal line of the record has its places (a run that placed them with its record).
+bool JournalPlacedWithRecord(const DocumentPostingRecord& record);
+// Writes the placed lines, or finds them at their places, and sums their months again, within the
+// run's transaction, whose end flush it makes: everything the run wrote before reaches the disk
+// with the rows. A row whose place another station took goes to its sheet's end, recorded (`save`
+// saves the record's state) and flushed before it is written. True, and every line and the journal
+// marked done, when every row is there; else the accounts missing are added to FailedJournalAccounts.
+bool WritePlacedJournalLines(DocumentPostingRecord& record, PostingTransaction& transaction,
+                             const std::function<bool()>& save);
+
 // How the owner of a record takes back what its posting wrote, for a posting whose document was
 // never saved (a kill, then another content under the same number).
 struct RecordedPostingUndo {

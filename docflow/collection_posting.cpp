@@ -41,6 +41,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <vector>
 
@@ -541,7 +542,34 @@ bool countedWritten(const CollectionStep& t, const std::function<int()>& count)
 // a rerun recognises by what the state holds (a number, a place).
 using RecordStep = std::function<bool()>;
 
-void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& transaction)
+// Before a write that may grow a file (a statement archive, a due-date book): a file this run
+// already grew since its last flush is flushed first. A power cut may keep the later growth and
+// lose the earlier one, and the gap it leaves is no line at all: in a statement archive a party's
+// chain would run into it and read another's lines as its own.
+class GrowthSeparator {
+public:
+    explicit GrowthSeparator(PostingTransaction& transaction) : transaction_(transaction) {}
+    void beforeGrowing(const QString& file)
+    {
+        if (file.isEmpty())
+            return;
+        const auto grown = grownAt_.find(file);
+        if (grown != grownAt_.end() && grown->second == transaction_.flushes())
+            transaction_.Flush();
+        grownAt_[file] = transaction_.flushes();
+    }
+
+private:
+    PostingTransaction& transaction_;
+    std::map<QString, int> grownAt_;
+};
+
+QString statementFileOf(const RecArchivio* archive)
+{
+    return StatementArchiveFiles(archive).value(0);
+}
+
+void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& transaction, GrowthSeparator& growth)
 {
     CollectionPostingServiceHooks& services = CollectionPostingServices();
     switch (t.kind) {
@@ -550,6 +578,8 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
         ELEM* party = partyOf(t);
         if (archive)
             archive->PElemtr = party;
+        if (archive && party)
+            growth.beforeGrowing(statementFileOf(archive));
         const bool posted = countedWritten(t,
                                            [&] {
                                                return CountDocumentStatementOperations(archive, party, t.documentNumber,
@@ -574,6 +604,7 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
             t.done = services.AppendDueDate(t.book, t.day, t.month, t.year, t.description, t.type, t.amount, false, 0);
             break;
         }
+        growth.beforeGrowing(t.placement.offset >= 0 ? t.placement.bookPath : QString());
         t.done = AppendPlacedDueDate(t.book, t.day, t.month, t.year, t.description, t.type, t.amount, t.placement,
                                      record, transaction)
                  != PlacedDueDateOutcome::Failed;
@@ -591,6 +622,8 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
         post = [&](RecArchivio* archive, ELEM* agent, int day, int month, int year, int documentYear,
                    const QString& description, const QString& reference, double dare, double avere, int documentNumber,
                    int book) {
+            if (archive && agent)
+                growth.beforeGrowing(statementFileOf(archive));
             written = countedWritten(t,
                                      [&] {
                                          return CountDocumentStatementOperations(archive, agent, documentNumber,
@@ -655,26 +688,47 @@ bool rerunWhenMarked(const CollectionStep& t)
     }
 }
 
-// Posts what the record still misses: the journal lines, each step in its order, the log once.
-// True when all of it is written; the record is removed then. The record's states after the journal
-// are written in place and flushed, with everything the steps wrote, before the record goes: a state
-// a power cut takes back leaves steps that a rerun finds written by their numbers and places.
+// Whether the journal and the due-date books are the program's own: a stand-in of the tests posts
+// one line at a time and places nothing.
+bool ownJournal()
+{
+    using Single = decltype(&PostJournalRegistration);
+    const Single* single = CollectionPostingServices().PostJournalRegistration.target<Single>();
+    return single && *single == &PostJournalRegistration;
+}
+
+bool ownDueDates()
+{
+    using Append = decltype(&AppendDueDate);
+    const Append* append = CollectionPostingServices().AppendDueDate.target<Append>();
+    return append && *append == &AppendDueDate;
+}
+
+// Posts what the record still misses: each step in its order, the journal lines, the log once.
+// True when all of it is written; the record is removed then. The record reached the disk with every
+// number and place the steps and the journal's rows take: its later states are written in place and
+// flushed once, with everything written, before the record goes. A state a power cut takes back
+// leaves steps and rows that a rerun finds written by their numbers and places.
 bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int firstJournalNumber)
 {
     const QString path = CollectionRecordPath();
-    bool whole = PostRecordedJournalLines(path, record);
+    const bool placedJournal = JournalPlacedWithRecord(record);
+    bool whole = placedJournal || PostRecordedJournalLines(path, record);
     PostingTransaction transaction;
+    // A record a kill left may not be on disk yet: it goes with the first flush.
+    transaction.NoteRecord(path, true);
     const auto save = [&] {
         record.payload = encodePlan(plan);
         return SaveDocumentPostingRecordState(path, record, transaction);
     };
     const RecordStep recordStep = [&] { return save() && transaction.Flush(); };
+    GrowthSeparator growth(transaction);
     bool stepsDone = true;
     for (CollectionStep& t : plan.steps) {
         const bool marked = t.done;
         if (marked && !rerunWhenMarked(t))
             continue;
-        runStep(t, recordStep, transaction);
+        runStep(t, recordStep, transaction, growth);
         if (t.done != marked)
             save();
         stepsDone = stepsDone && t.done;
@@ -683,14 +737,19 @@ bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int
         record.done ^= kCollectionSteps;
         save();
     }
+    // The rows last: their end flush takes the steps' writes to the disk as well.
+    if (placedJournal) {
+        whole = WritePlacedJournalLines(record, transaction, save);
+        save();
+    }
     whole = whole && stepsDone;
+    if (!transaction.Finish())
+        return false;
     if ((record.done & kCollectionLogged) == 0) {
         LogSessionEvent(2, plan.logText + FormatPostedJournalRange(firstJournalNumber), 44);
         record.done |= kCollectionLogged;
         save();
     }
-    if (!transaction.Finish())
-        return false;
     if (whole)
         DeleteFileIfExists(path);
     return whole;
@@ -871,6 +930,23 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         for (CollectionStep& t : plan.steps)
             if (t.kind == kStepStatement || t.kind == kStepCommission)
                 t.statementNumber = next++;
+    // The due dates take their places at their books' ends, and the journal lines their numbers and
+    // places on their sheets, all recorded before the record's one flush: after it every write of
+    // the run has its place on disk, and the run waits for the disk once more, at its end. A place
+    // not had now is taken at its write.
+    if (ownDueDates()) {
+        std::vector<DueDatePlacement*> places;
+        for (CollectionStep& t : plan.steps)
+            if (t.kind == kStepDueDate)
+                places.push_back(&t.placement);
+        PlaceDueDates(places, transaction);
+    }
+    if (!record.journal.empty() && ownJournal()) {
+        std::vector<JournalRegistrationRequest> requests;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            requests.push_back(JournalRequestOf(line, line.income, line.warnZero));
+        PlaceRecordedJournalLines(record, requests, transaction);
+    }
     record.payload = encodePlan(plan);
     if (!transaction.WriteRecord(CollectionRecordPath(), EncodeDocumentPostingRecord(record))) {
         // Nothing is posted: no record may complete it later.

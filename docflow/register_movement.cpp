@@ -189,8 +189,13 @@ bool postMovementJournal(const QString& path, DocumentPostingRecord& record)
 bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int firstJournalNumber)
 {
     const QString path = RegisteredMovementRecordPath();
-    bool whole = postMovementJournal(path, record);
+    // Journal lines placed with the record are written last, within the run's transaction; those of
+    // an older record go through the journal's own run first.
+    const bool placedJournal = JournalPlacedWithRecord(record);
+    bool whole = placedJournal || postMovementJournal(path, record);
     PostingTransaction transaction;
+    // A record a kill left may not be on disk yet: it goes with the first flush.
+    transaction.NoteRecord(path, true);
     const auto save = [&] {
         record.payload = encodeMovement(run);
         return SaveDocumentPostingRecordState(path, record, transaction);
@@ -238,12 +243,17 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
             whole = false;
         }
     }
+    // The rows last: their end flush takes the statement's and the party's writes to the disk too.
+    if (placedJournal) {
+        whole = WritePlacedJournalLines(record, transaction, save) && whole;
+        save();
+    }
+    if (!transaction.Finish())
+        return false;
     if ((record.done & kMovementLogged) == 0) {
         LogSessionEvent(3, run.logText + FormatPostedJournalRange(firstJournalNumber), 45);
         mark(kMovementLogged);
     }
-    if (!transaction.Finish())
-        return false;
     if (whole)
         DeleteFileIfExists(path);
     return whole;
@@ -369,6 +379,15 @@ void PostRegisteredMovement(const RegisteredMovement& m)
     PostingTransaction transaction;
     if (statement)
         run.statementNumber = std::max(0, TakeNextProgressiveNumbers(false, 1, &transaction));
+    // The journal lines take their numbers and places now too: the record's one flush makes them
+    // durable with it, and the run waits for the disk once more, at its end.
+    if (!record.journal.empty()) {
+        std::vector<DocumentPostingRecord::JournalLine*> lines;
+        for (DocumentPostingRecord::JournalLine& l : record.journal)
+            lines.push_back(&l);
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        PlaceRecordedJournalLines(record, requests, transaction);
+    }
     record.payload = encodeMovement(run);
     if (!transaction.WriteRecord(RegisteredMovementRecordPath(), EncodeDocumentPostingRecord(record))) {
         // Nothing is posted: no record may complete it later.

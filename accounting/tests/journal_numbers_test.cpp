@@ -245,6 +245,20 @@ TEST_F(JournalNumbersTest, ANumberIsNeverGivenWithoutTheLock)
     });
     EXPECT_EQ(TakeNextProgressiveNumber(true), 2000);
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2001\r\n2000\r\n");
+
+    // A completion moving the count past its rows waits for the other station as well, instead of
+    // leaving the posting unfinished at the first busy moment.
+    other = std::make_unique<SharedFile>(SharedFile::LockOn::Companion);
+    ASSERT_TRUE(other->LockOnly(GetNumProgrPNotaPath()));
+    TakeIOResult();
+    const int asked = int(dialogs().texts().size());
+    dialogs().QueueScript([&other](const DomandRequest&) {
+        other.reset();
+        return DomandResult{kAnswerYes, false};
+    });
+    EXPECT_TRUE(KeepStatementCounterPast(2500));
+    EXPECT_EQ(dialogs().texts().size(), asked + 1);
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2001\r\n2501\r\n");
 }
 
 TEST_F(JournalNumbersTest, TwoStationsNeverTakeTheSameNumber)

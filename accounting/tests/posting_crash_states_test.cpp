@@ -267,6 +267,64 @@ TEST_F(PostingCrashStatesTest, ARecordedJournalPostingIsWholeOnceOrNotBegunInEve
     EXPECT_GT(states, 20);
 }
 
+// A posting that places its lines with its record and writes them with its other steps (a
+// collection, a registered movement): the places on disk with the record at its one flush, the rows
+// written at the end, two of them on each of the bank's and the mirror's sheets, the months summed,
+// one more flush. A power cut that kept a sheet's later row and lost its earlier one would leave a
+// gap no row fills: each sheet's rows go in one write.
+TEST_F(PostingCrashStatesTest, ALinePlacedWithItsRecordAndWrittenAtTheEndIsWholeOnceOrNotBegunInEveryState)
+{
+    const std::vector<JournalLine> lines = {
+        lineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 9 (Imp)"), 100),
+        lineOf("02 Banca", "E0002", QStringLiteral("Fatt. 9 (Inc)"), 60, true),
+        lineOf("02 Banca", "E0002", QStringLiteral("Fatt. 9 (Saldo)"), 62, true)};
+    beforeSheets_ = ReadFolderSheets();
+    const QString recordPath = path("Dati/Archivi/Placed01.PsC");
+    const auto run = [&] {
+        DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+        if (QFile::exists(recordPath) && record.empty()) {
+            RemoveFile(recordPath);
+            return false;
+        }
+        if (!QFile::exists(recordPath)) {
+            record.intended = kPostedJournal;
+            record.journal = lines;
+            std::vector<JournalLine*> pending;
+            for (JournalLine& line : record.journal)
+                pending.push_back(&line);
+            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+            PostingTransaction placing;
+            if (!PlaceRecordedJournalLines(record, requests, placing)
+                || !placing.WriteRecord(recordPath, EncodeDocumentPostingRecord(record)))
+                return false;
+        }
+        if (!JournalPlacedWithRecord(record))
+            return false;
+        PostingTransaction transaction;
+        transaction.NoteRecord(recordPath, true);
+        const bool written = WritePlacedJournalLines(
+            record, transaction, [&] { return SaveDocumentPostingRecordState(recordPath, record, transaction); });
+        if (!transaction.Finish() || !written)
+            return false;
+        RemoveFile(recordPath);
+        return true;
+    };
+    const test::FolderFiles before = test::ReadFolderFiles(folder());
+    const long long flushesBefore = PostingTransaction::flushCount();
+    test::FileOperationLog log;
+    ASSERT_TRUE(run());
+    log.Stop();
+    EXPECT_LE(PostingTransaction::flushCount() - flushesBefore, 2) << "one for the record, one at the end";
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    const int states = checkEveryState(before, log.operations(), lines,
+                                       [&] {
+                                           if (QFile::exists(recordPath))
+                                               run();
+                                       },
+                                       "journal placed with its record", recordPath);
+    EXPECT_GT(states, 20);
+}
+
 // "Versamento" cut short on station 1, the same text posted by station 2 in between, then station
 // 1's rerun: its own row is written, beside station 2's (10 rows, not 9). Once cut short before its
 // places were taken, once after they were recorded and before the row was written (its place then

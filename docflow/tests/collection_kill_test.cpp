@@ -456,6 +456,9 @@ protected:
         QString record;
         // Whether the posting is there once the rerun is done (its journal, its header).
         std::function<bool()> posted;
+        // The flushes its posting transaction may make: one for the record with every number and
+        // place it takes, one at the end.
+        int flushes = 2;
     };
 
     static ELEM* customer() { return FindElementByCode(CustomersArchive->PE(), 1); }
@@ -491,9 +494,13 @@ protected:
         const QString data = path("Dati");
         const test::FolderFiles before = test::ReadFolderFiles(data);
         ASSERT_TRUE(statementLines().empty());
+        const long long flushesBefore = PostingTransaction::flushCount();
         test::FileOperationLog log;
         c.post();
         log.Stop();
+        const long long flushes = PostingTransaction::flushCount() - flushesBefore;
+        std::cout << c.name << ": " << flushes << " flushes of its posting transaction" << std::endl;
+        EXPECT_LE(flushes, c.flushes);
         const std::vector<RecStatementOperation> own = statementLines();
         const std::vector<RecGSCA> ownDueDates = withholdingDueDates();
         ASSERT_FALSE(own.empty());
@@ -655,9 +662,10 @@ TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAK
     }
     std::cout << "collection: " << whole << " states whole, " << notBegun << " not begun; " << flushes
               << " flushes of its posting transaction" << std::endl;
-    // The journal's record and end, then the steps' record and end, and one more for each invoice
-    // whose statement number reaches the disk in the record before its line.
-    EXPECT_LE(flushes, 6);
+    // The record with every number and place, and the end; between them one for each statement
+    // line that grows the statement archive again before the last growth reached the disk (three
+    // lines: two more).
+    EXPECT_LE(flushes, 4);
 }
 
 // Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank
