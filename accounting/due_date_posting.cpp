@@ -69,32 +69,14 @@ void WriteDueDate(TextFile& file, int day, int month, int year, double amount, c
     file.WriteRaw(DueDateBytes(day, month, year, amount, description, type, paid, paymentDate, notes));
 }
 
-enum class DueDatePlace { Written, Free, Taken, Unreadable };
-
 // What the book holds at a due date's place: the due date; nothing yet, or the due date cut short
 // by a kill (free); other due dates (taken).
-DueDatePlace dueDatePlaceState(const DueDatePlacement& p)
+RecordedPlace dueDatePlaceState(const DueDatePlacement& p)
 {
     const QString path = FindExistingPath(p.bookPath);
     if (!FileExists(path))
-        return DueDatePlace::Taken;
-    BinaryFile file;
-    const bool opened = file.OpenRead(path);
-    TakeIOResult();
-    if (!opened)
-        return DueDatePlace::Unreadable;
-    try {
-        const qint64 size = file.Size();
-        if (p.offset > size)
-            return DueDatePlace::Taken;
-        QByteArray there(qsizetype(std::min<qint64>(p.bytes.size(), size - p.offset)), Qt::Uninitialized);
-        there.truncate(qsizetype(file.ReadSomeAt(p.offset, there.data(), there.size())));
-        if (there == p.bytes)
-            return DueDatePlace::Written;
-        return p.bytes.startsWith(there) && p.offset + there.size() == size ? DueDatePlace::Free : DueDatePlace::Taken;
-    } catch (const IoError&) {
-        return DueDatePlace::Unreadable;
-    }
+        return RecordedPlace::Taken;
+    return ReadRecordedPlace(path, p.offset, p.bytes);
 }
 
 bool CloseBook(TextFile& file);
@@ -240,10 +222,10 @@ PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year,
             return PlacedDueDateOutcome::Failed;
     } else {
         switch (dueDatePlaceState(placement)) {
-        case DueDatePlace::Written: return PlacedDueDateOutcome::Found;
-        case DueDatePlace::Free: break;
-        case DueDatePlace::Unreadable: return PlacedDueDateOutcome::Failed;
-        case DueDatePlace::Taken:
+        case RecordedPlace::Written: return PlacedDueDateOutcome::Found;
+        case RecordedPlace::Free: break;
+        case RecordedPlace::Unreadable: return PlacedDueDateOutcome::Failed;
+        case RecordedPlace::Taken:
             if (!placeAtEnd())
                 return PlacedDueDateOutcome::Failed;
             break;

@@ -737,32 +737,13 @@ bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& place
 
 namespace {
 
-enum class PlaceState { Written, Free, Taken, Unreadable };
-
 // What the sheet holds at a row's place: the row; nothing yet, or the row cut short by a kill
 // (free); other rows (taken).
-PlaceState placeState(const JournalPlacement& p)
+RecordedPlace placeState(const JournalPlacement& p)
 {
     if (!FileExists(p.sheetPath))
-        return p.offset == 0 ? PlaceState::Free : PlaceState::Taken;
-    BinaryFile file;
-    const bool opened = file.OpenRead(p.sheetPath);
-    TakeIOResult();
-    if (!opened)
-        return PlaceState::Unreadable;
-    try {
-        const qint64 size = file.Size();
-        if (p.offset > size)
-            return PlaceState::Taken;
-        QByteArray there(qsizetype(std::min<qint64>(p.bytes.size(), size - p.offset)), Qt::Uninitialized);
-        const qint64 got = file.ReadSomeAt(p.offset, there.data(), there.size());
-        there.truncate(qsizetype(got));
-        if (there == p.bytes)
-            return PlaceState::Written;
-        return p.bytes.startsWith(there) && p.offset + there.size() == size ? PlaceState::Free : PlaceState::Taken;
-    } catch (const IoError&) {
-        return PlaceState::Unreadable;
-    }
+        return p.offset == 0 ? RecordedPlace::Free : RecordedPlace::Taken;
+    return ReadRecordedPlace(p.sheetPath, p.offset, p.bytes);
 }
 
 constexpr quint32 kJournalRecordMagic = 0x5A504E52;  // "ZPNR"
@@ -772,7 +753,7 @@ constexpr quint32 kJournalRecordMagic = 0x5A504E52;  // "ZPNR"
 bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements)
 {
     for (const JournalPlacement& p : placements)
-        if (placeState(p) != PlaceState::Written)
+        if (placeState(p) != RecordedPlace::Written)
             return false;
     return true;
 }
@@ -816,8 +797,8 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
         for (std::size_t k = first; k < end; ++k) {
             JournalPlacement& p = placements[order[k]];
             switch (placeState(p)) {
-            case PlaceState::Written: break;
-            case PlaceState::Free: {
+            case RecordedPlace::Written: break;
+            case RecordedPlace::Free: {
                 // The rows placed right after it on the sheet go with it in one write: two writes
                 // past a sheet's end, the second kept and the first lost by a power cut, would
                 // leave a gap that no row fills.
@@ -830,8 +811,8 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
                 whole = writeAtPlace(p.sheetPath, p.offset, bytes, transaction) && whole;
                 break;
             }
-            case PlaceState::Unreadable: whole = false; break;
-            case PlaceState::Taken: {
+            case RecordedPlace::Unreadable: whole = false; break;
+            case RecordedPlace::Taken: {
                 // Its place went to rows written after a power cut took this one back: it goes to
                 // the end, recorded there before it is written.
                 const qint64 sheetEndNow = sheetEnd(p.sheetPath);

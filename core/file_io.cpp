@@ -1033,4 +1033,25 @@ bool BinaryFile::Close()
 }
 
 
+RecordedPlace ReadRecordedPlace(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    BinaryFile file;
+    const bool opened = file.OpenRead(path);
+    TakeIOResult();
+    if (!opened)
+        return RecordedPlace::Unreadable;
+    try {
+        const qint64 size = file.Size();
+        if (offset > size)
+            return RecordedPlace::Taken;
+        QByteArray there(qsizetype(std::min<qint64>(bytes.size(), size - offset)), Qt::Uninitialized);
+        there.truncate(qsizetype(file.ReadSomeAt(offset, there.data(), there.size())));
+        if (there == bytes)
+            return RecordedPlace::Written;
+        return bytes.startsWith(there) && offset + there.size() == size ? RecordedPlace::Free : RecordedPlace::Taken;
+    } catch (const IoError&) {
+        return RecordedPlace::Unreadable;
+    }
+}
+
 }  // namespace zel
