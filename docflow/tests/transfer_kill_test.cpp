@@ -18,6 +18,7 @@
 #include "core/program_folders.h"
 #include "docflow/tests/stock_articles_fixture.h"
 #include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
@@ -338,6 +339,22 @@ protected:
             marked += isMarked ? 1 : 0;
         }
         FreeDetailRows();
+        if (wrong.isEmpty() && marked == 0) {
+            // Nothing of the pass is left: its number is handed out again, and the mirror holds no
+            // copy of its invoice that a read of the main files could restore.
+            CurrentDocumentKind = 1;
+            CurrentDocumentYear = 2024;
+            SetCurrentSeriesIndex(0);
+            GetNextDocumentNumber();
+            if (CurrentDocumentNumber != 1)
+                wrong = QStringLiteral("the next invoice number is %1").arg(CurrentDocumentNumber);
+            for (int n = 1; n <= kLastInvoice && wrong.isEmpty(); ++n) {
+                CurrentDocumentNumber = n;
+                ReadDocumentKey(false, true);
+                if (CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N')
+                    wrong = QStringLiteral("invoice %1 is left in the mirror").arg(n);
+            }
+        }
         if (wrong.isEmpty() && QFile::exists(TransferRecordPath()))
             wrong = QStringLiteral("the record is left");
         return wrong.isEmpty() ? QStringLiteral("%1 transferred").arg(marked) : wrong;
@@ -396,10 +413,10 @@ protected:
         const int waits = test::CountFlushWaits(posting);
         std::cout << name << ": " << completed << " states whole, " << none << " not begun; " << flushes
                   << " flushes of its posting transaction, " << waits << " waits for the disk in all" << std::endl;
-        // The record's with the invoice's header and rows, the invoice's key before the sources'
-        // marks that point to it, and the end's.
+        // The record's with the invoice's header and rows, and the end's: the invoice's key goes
+        // with the sources' marks that point to it, the record holding what takes them back.
         EXPECT_LE(flushes, 2);
-        EXPECT_LE(waits, 3);
+        EXPECT_LE(waits, 2);
     }
 };
 
