@@ -46,7 +46,18 @@ constexpr int kReferenceTextLimit = 99950;
 // The payment code of a document whose party has no payment terms.
 constexpr int kNoPaymentTermsCode = 300;
 
-// A source's mark as transferred, saved only once its target is.
+// The fields of a source that its mark as transferred sets.
+struct MarkFields {
+    bool transferred = false;  // TrasfIncass
+    int stockFlag = 0;         // ScaricatoMag
+    int day = 0, month = 0, year = 0;
+    double target = 0;  // ImpIncasso
+    QString targetBook;
+    int payment = 0;
+};
+
+// A source's mark as transferred, saved after its target, and the mark it had before: what a
+// power cut left of a pass whose target's key did not reach the disk is taken back with it.
 struct SourceMark {
     int book = 0;
     int year = 0;
@@ -57,14 +68,30 @@ struct SourceMark {
     QString targetBook;
     bool setPayment = false;
     int payment = 0;
+    MarkFields before;
 };
+
+MarkFields markFieldsOf(const Rec_TestFatt2v& h)
+{
+    MarkFields m;
+    m.transferred = h.TrasfIncass;
+    m.stockFlag = h.ScaricatoMag;
+    m.day = h.IncG;
+    m.month = h.IncM;
+    m.year = h.IncA;
+    m.target = h.ImpIncasso;
+    m.targetBook = h.TipoIncasso;
+    m.payment = h.COPASC9;
+    return m;
+}
 
 // The area bit of a transfer's record: the target is saved.
 constexpr int kTransferTargetSaved = 1;
 constexpr int kTransferSourcesMarked = 2;
 constexpr int kTransferCommitted = 4;
-// 1 had no mark and no committed quantities; still read.
-constexpr quint32 kTransferPayloadVersion = 2;
+// 1 had no mark and no committed quantities, 2 no sources' marks from before and a target's key
+// flushed before the sources' marks; both still read.
+constexpr quint32 kTransferPayloadVersion = 3;
 
 // What a record must hold to finish the marks, or take the run back, without the run.
 struct TransferPass {
@@ -73,7 +100,10 @@ struct TransferPass {
     int targetYear = 0;
     int targetBook = 0;
     int plannedNumber = 0;
-    int savedNumber = 0;  // 0 until the target is saved
+    // From the third version on, the number the save gives the target, recorded before it writes;
+    // before, 0 until the target was saved.
+    int savedNumber = 0;
+    quint32 version = kTransferPayloadVersion;
     int party = -1;
     double total = 0;
     std::vector<SourceMark> marks;
@@ -96,6 +126,9 @@ QByteArray encodePass(const TransferPass& p)
     out << p.mark << p.committedRole << quint32(p.committed.size());
     for (const CommittedQuantityChange& c : p.committed)
         out << c.article << c.code << c.quantity << c.begun << c.before << c.after;
+    for (const SourceMark& m : p.marks)
+        out << m.before.transferred << m.before.stockFlag << m.before.day << m.before.month << m.before.year
+            << m.before.target << m.before.targetBook << m.before.payment;
     return bytes;
 }
 
@@ -120,6 +153,11 @@ bool decodePass(const QByteArray& bytes, TransferPass& p)
         for (CommittedQuantityChange& c : p.committed)
             in >> c.article >> c.code >> c.quantity >> c.begun >> c.before >> c.after;
     }
+    if (version >= 3)
+        for (SourceMark& m : p.marks)
+            in >> m.before.transferred >> m.before.stockFlag >> m.before.day >> m.before.month >> m.before.year
+                >> m.before.target >> m.before.targetBook >> m.before.payment;
+    p.version = version;
     return in.status() == QDataStream::Ok;
 }
 
@@ -162,6 +200,69 @@ bool markSources(const TransferPass& p, int targetNumber, PostingTransaction& tr
     return whole;
 }
 
+// A pass whose target's key did not reach the disk (a power cut before the transaction's last
+// flush) taken back: each source this pass marked toward the target's number gets back the mark it
+// had, the committed quantities written go back to their texts from before, and the target's copy
+// in the mirror and its last number are taken back. Doing it again changes nothing. False when a
+// step could not be made whole; its saves are flushed with the transaction.
+bool takeBackPass(const TransferPass& p, PostingTransaction& transaction)
+{
+    bool whole = true;
+    for (const SourceMark& m : p.marks) {
+        CurrentDocumentKind = p.sourceKind;
+        CurrentDocumentYear = m.year;
+        SetCurrentSeriesIndex(m.book);
+        CurrentDocumentNumber = m.number;
+        if (!ReadCurrentDocument() || CurrentDocumentKey.NOMECLIFATT < 0)
+            continue;
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const bool markedByThePass = std::lround(h.ImpIncasso) == p.savedNumber && h.TipoIncasso == m.targetBook
+                                     && h.IncG == m.day && h.IncM == m.month && h.IncA == m.yearMarked
+                                     && (m.ddt ? h.TrasfIncass : h.ScaricatoMag == m.stockFlag);
+        if (!markedByThePass)
+            continue;
+        h.TrasfIncass = m.before.transferred;
+        h.ScaricatoMag = std::uint8_t(m.before.stockFlag);
+        h.IncG = std::uint16_t(m.before.day);
+        h.IncM = std::uint16_t(m.before.month);
+        h.IncA = std::uint16_t(m.before.year);
+        h.ImpIncasso = m.before.target;
+        h.TipoIncasso = m.before.targetBook;
+        h.COPASC9 = m.before.payment;
+        noteDocumentFiles(transaction);
+        whole = SaveDocumentHeaderAndKey() && whole;
+    }
+    // The changes recorded (written or not), each from the text it was written as back to the one
+    // it was found as: a field that holds neither was changed since by another station.
+    std::vector<CommittedQuantityChange> back;
+    for (const CommittedQuantityChange& c : p.committed)
+        if (c.begun) {
+            CommittedQuantityChange b = c;
+            b.quantity = -c.quantity;
+            b.before = c.after;
+            b.after = c.before;
+            back.push_back(b);
+        }
+    if (!back.empty()) {
+        QStringList unsure;
+        if (!ApplyCommittedQuantities(p.committedRole, back, {}, unsure))
+            whole = false;
+        else if (ArticlesArchive)
+            transaction.Wrote(ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7));
+        if (!unsure.isEmpty())
+            ShowWarning(QStringLiteral("La quantità ")
+                        + (p.committedRole == 49 ? QStringLiteral("in arrivo") : QStringLiteral("impegnata"))
+                        + QStringLiteral(" di ") + unsure.join(QStringLiteral(", "))
+                        + QStringLiteral(" è stata cambiata da un'altra postazione durante il trasferimento "
+                                         "interrotto: ricalcolarla"));
+    }
+    CurrentDocumentKind = p.targetKind;
+    CurrentDocumentYear = p.targetYear;
+    SetCurrentSeriesIndex(p.targetBook);
+    CurrentDocumentNumber = p.savedNumber;
+    return TakeBackUnkeyedDocument(p.mark, transaction) && whole;
+}
+
 // The record's state, saved whole and flushed with what the transaction wrote so far: what it
 // protects may be written after it.
 bool writePassRecord(DocumentPostingRecord& record, const TransferPass& p, PostingTransaction& transaction)
@@ -199,17 +300,22 @@ bool finishPass(DocumentPostingRecord& record, TransferPass& p, int target, Post
     return markSources(p, target, transaction);
 }
 
-// The pass's target as the save left it: the number its record holds once saved; otherwise the
-// document that carries its mark, from the planned number up (another station may have taken that
-// number meanwhile). A record without a mark knows the target only by the planned number, its party
-// and total. 0 when the target was not saved.
+// The pass's target as the save left it on disk, its set made current: the document at the number
+// the record names that carries the pass's mark in its key (the key is the save's last write, and
+// reaches the disk only with the transaction's last flush). A record of the versions before names
+// the number once the target is saved, its key then flushed; until then the target is the document
+// that carries its mark, from the planned number up (another station may have taken that number
+// meanwhile), and a record without a mark knows it only by the planned number, its party and total.
+// 0 when the target is not on disk.
 int savedTarget(const DocumentPostingRecord& record, const TransferPass& pass)
 {
-    if ((record.done & kTransferTargetSaved) != 0)
-        return pass.savedNumber;
     CurrentDocumentKind = pass.targetKind;
     CurrentDocumentYear = pass.targetYear;
     SetCurrentSeriesIndex(pass.targetBook);
+    if (pass.version >= 3)
+        return FindDocumentByMark(pass.mark, pass.savedNumber) == pass.savedNumber ? pass.savedNumber : 0;
+    if ((record.done & kTransferTargetSaved) != 0)
+        return pass.savedNumber;
     if (!pass.mark.isEmpty())
         return FindDocumentByMark(pass.mark, pass.plannedNumber);
     CurrentDocumentNumber = pass.plannedNumber;
@@ -235,13 +341,15 @@ TransferPass plannedPass(int sourceKind, int number)
 }
 
 // Saves the current document as the pass's target: the record first (when the pass has anything to
-// do after the save), with the committed texts planned and the mark, which goes into the key, so
-// that the next opening finds the target wherever the save put it. The record reaches the disk with
-// the target's header and rows, in the transaction's flush that the save makes before its key points
-// to them; the key is flushed by the save before anything that points to the target (the sources'
-// marks) is written; what follows is kill-safe until the transaction's last flush. On return the
-// current number is the one the target took. False when the record could not be saved (nothing is)
-// or the target was not.
+// do after the save), with the committed texts planned, the sources' marks from before, the mark,
+// which goes into the key, and the number the save gives the target, written under the save's lock
+// once the number is settled. The record reaches the disk with the target's header and rows, in the
+// transaction's flush that the save makes before its key points to them. A new target's key, the
+// sources' marks and the committed quantities are then kill-safe until the transaction's last flush:
+// a power cut may keep any of them, and the next opening completes the pass when the key is on disk
+// and takes back the rest when it is not. A stored target's key is flushed by the save. On return
+// the current number is the one the target took. False when the record could not be saved (nothing
+// is) or the target was not.
 bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, bool& recorded,
                 PostingTransaction& transaction)
 {
@@ -250,21 +358,25 @@ bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, b
                       | (pass.committed.empty() ? 0 : kTransferCommitted);
     recorded = record.intended != kTransferTargetSaved;
     CurrentDocumentKey.Filler = pass.mark;
-    if (recorded) {
-        // Texts not planned here (the archive busy) are planned when applied, the record saved first.
+    // Texts not planned here (the archive busy) are planned when applied, the record saved first.
+    if (recorded)
         PlanCommittedQuantityTexts(pass.committedRole, pass.committed);
+    bool recordWritten = true;
+    const auto writeRecord = [&] {
+        pass.savedNumber = CurrentDocumentNumber;
         record.payload = encodePass(pass);
-        const bool written = transaction.UpdateRecord(TransferRecordPath(), EncodeDocumentPostingRecord(record));
+        recordWritten = transaction.UpdateRecord(TransferRecordPath(), EncodeDocumentPostingRecord(record));
         TakeIOResult();
-        if (!written) {
-            DeleteFileIfExists(TransferRecordPath());
-            ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber)
-                      + QStringLiteral(": il file ") + TransferRecordPath()
-                      + QStringLiteral(" non è stato scritto, documento non salvato"));
-            return false;
-        }
+        return recordWritten;
+    };
+    const bool saved = recorded ? SaveCurrentDocument(isNew, &transaction, writeRecord) : SaveCurrentDocument(isNew);
+    if (!recordWritten) {
+        DeleteFileIfExists(TransferRecordPath());
+        ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber)
+                  + QStringLiteral(": il file ") + TransferRecordPath()
+                  + QStringLiteral(" non è stato scritto, documento non salvato"));
+        return false;
     }
-    const bool saved = SaveCurrentDocument(isNew, recorded ? &transaction : nullptr);
     if (recorded) {
         noteDocumentFiles(transaction);
         if (!saved) {
@@ -361,30 +473,36 @@ bool CompleteInterruptedTransfer()
         return true;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
-    // The target's save is durable before anything that follows it is written: a target not found
-    // left nothing to take back, and one found is whole. What follows it is written again where a
-    // kill or a power cut left it out, and flushed before the record goes.
+    // The target's header and rows are on disk with the record, before its key: a target whose key
+    // is found is whole, and what follows it is written again where a kill or a power cut left it
+    // out; a target whose key is not found takes back what a power cut kept of the rest. Either is
+    // flushed before the record goes.
     const int target = savedTarget(record, pass);
     PostingTransaction transaction;
     bool whole = true;
     if (target > 0) {
+        // The target's key may have reached only the cache (a kill): it goes with the marks.
+        noteDocumentFiles(transaction);
         pass.savedNumber = target;
         record.done |= kTransferTargetSaved;
         whole = finishPass(record, pass, target, transaction, true);
+    } else if (pass.version >= 3) {
+        whole = takeBackPass(pass, transaction);
     }
     FreeDetailRows();
     CurrentDocumentKind = kind;
     CurrentDocumentYear = year;
     SetCurrentSeriesIndex(book);
     CurrentDocumentNumber = current;
+    const int named = target > 0 ? target : pass.savedNumber > 0 ? pass.savedNumber : pass.plannedNumber;
     if (!whole) {
-        ShowError(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
+        ShowError(QStringLiteral("Il trasferimento al documento n.") + QString::number(named)
                   + QStringLiteral(", rimasto interrotto, non è stato completato. Riprovare"));
         return false;
     }
     transaction.RemoveAfterFlush(path);
     if (!transaction.Finish()) {
-        ShowError(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
+        ShowError(QStringLiteral("Il trasferimento al documento n.") + QString::number(named)
                   + QStringLiteral(", rimasto interrotto, non è stato completato: archivi non scritti su disco. "
                                    "Riprovare"));
         return false;
@@ -393,7 +511,7 @@ bool CompleteInterruptedTransfer()
         ReportPostingCompleted(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
                                + QStringLiteral(", rimasto interrotto, è stato completato"));
     else
-        ReportPostingCompleted(QStringLiteral("Il trasferimento al documento n.") + QString::number(pass.plannedNumber)
+        ReportPostingCompleted(QStringLiteral("Il trasferimento al documento n.") + QString::number(named)
                                + QStringLiteral(", rimasto interrotto prima del salvataggio, è stato annullato: i "
                                                 "documenti di origine sono di nuovo trasferibili"));
     return true;
@@ -488,6 +606,7 @@ void GatherTargetSources(TransferRun& run, const TransferFacts& f, TargetSources
         CurrentDocumentNumber = c.Number;
         ReadCurrentDocument();
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const MarkFields markBefore = markFieldsOf(h);
         // The target is built from this header without the source's due dates; the source
         // keeps its own when it is marked.
         if (!h.BloccaScadOk)
@@ -601,6 +720,7 @@ void GatherTargetSources(TransferRun& run, const TransferFacts& f, TargetSources
             m.targetBook = f.targetSeveralBooks ? f.targetBookLetter : QString();
             m.setPayment = o.SamePaymentCode;
             m.payment = t.payment;
+            m.before = markBefore;
             t.marked.push_back(m);
         }
         c.Selected = false;

@@ -554,7 +554,8 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     const qint64 reused = qint64(places.size());
     for (qint64 r = rowsAt; qint64(places.size()) < rowCount; ++r)
         places.push_back(r);
-    if (lists.header != listsBefore.header || lists.row != listsBefore.row)
+    const bool listsChanged = lists.header != listsBefore.header || lists.row != listsBefore.row;
+    if (listsChanged)
         writeFreeLists(keys.file(), lists);
 
     writeAt(headers.file(), headerAt * DocumentHeaderRecordSize, document.header);
@@ -635,10 +636,12 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     if (!mirror && transaction) {
         // Within a posting, the header and the rows reach the disk with the posting's record and what
         // it wrote so far, in its one flush, before the key points to them (and to the record's mark).
+        // The free lists, when the copy took records off them, reach the disk before the key that
+        // points to those records: otherwise a power cut could keep the key and give the records back.
         for (SharedFile* file : {&headers, &rows, &keys}) {
             if (made)
                 transaction->Replaced(file->path());
-            else if (file != &keys)
+            else if (file != &keys || listsChanged)
                 transaction->Wrote(file->path());
         }
         if (!transaction->Flush())
@@ -647,14 +650,23 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
         flushToDisk(headers);
         if (!encoded.empty())
             flushToDisk(rows);
+        if (listsChanged)
+            flushToDisk(keys);
         // Files made by this save are in their folder only once the folder is flushed: until then a
         // power cut may take back the header or the rows and leave the key that points to them.
         if (made && !FlushFilesToDisk({}, {FolderOfPath(keys.file().path())}))
             throw IoError(QStringLiteral("Scrittura su disco"), keys.path(), IoCodeFromErrno(EIO, keys.path()));
     }
     writeAt(keys.file(), std::min<qint64>(number, keyRecords) * DocumentKeyRecordSize, keyBytes);
-    if (!mirror)
+    if (!mirror && transaction && isNew) {
+        // A new document's key goes with the posting's last flush: until then the posting's record
+        // stays, and the next opening takes back what points to the document when the key did not
+        // reach the disk.
+        transaction->Wrote(keys.path());
+    } else if (!mirror) {
+        // The old copy is freed next: the key on disk must no longer point to it.
         flushToDisk(keys);
+    }
     // The key no longer points to the old copy: its records are free from now on.
     if (!isNew && freeOld) {
         freeOldCopy(headers.file(), rows.file(), number, stored, headerAt, places, lists);
@@ -1103,7 +1115,7 @@ bool AppendDetailHistory()
     return appendDetailHistory(document.rows);
 }
 
-bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction)
+bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction, const std::function<bool()>& numbered)
 {
     if (LockDocumentArchiveForWrite() != 0) {
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
@@ -1128,6 +1140,10 @@ bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction)
                         + QStringLiteral(" Testata.NumDoc=") + QString::number(CurrentDocumentHeader.REC.NumDoc));
         const int headerNumber = CurrentDocumentHeader.REC.NumDoc;
         CurrentDocumentNumber = (isNew || headerNumber < 1 || headerNumber > kLargestDocumentNumber) ? 1 : headerNumber;
+    }
+    if (numbered && !numbered()) {
+        UnlockDocumentArchive();
+        return false;
     }
     EnsureDocumentMirrorFiles();
     lostTexts.clear();
@@ -1189,6 +1205,60 @@ bool SaveDocumentHeaderAndKey()
     if (!saved)
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
     return saved;
+}
+
+bool TakeBackUnkeyedDocument(const QString& mark, PostingTransaction& transaction)
+{
+    const QString wanted = mark.trimmed();
+    const std::int32_t number = CurrentDocumentNumber;
+    if (wanted.isEmpty() || number < 1 || number > kLargestDocumentNumber)
+        return true;
+    if (LockDocumentArchiveForWrite() != 0)
+        return false;
+    const auto isDocument = [](const FILEKEY_TESTFATT2f& key) {
+        return key.NOMECLIFATT >= 0 && key.STATO1 != 'A' && key.STATO1 != 'V';
+    };
+    bool whole = true;
+    try {
+        bool mainHolds = false;
+        BinaryFile keys;
+        if (openForRead(keys, fileOf("KEY", false))) {
+            if (number < keys.Size() / DocumentKeyRecordSize)
+                mainHolds = isDocument(DecodeKeyRecordBytes(readRecord(keys, number, DocumentKeyRecordSize)));
+            keys.Close();
+        }
+        if (!mainHolds) {
+            SharedFile mirrorKeys;
+            if (mirrorKeys.OpenReadWrite(fileOf("KEY", true))) {
+                BinaryFile& f = mirrorKeys.file();
+                if (number < f.Size() / DocumentKeyRecordSize) {
+                    const FILEKEY_TESTFATT2f mirrored =
+                        DecodeKeyRecordBytes(readBytesAt(f, qint64(number) * DocumentKeyRecordSize, DocumentKeyRecordSize));
+                    if (isDocument(mirrored) && mirrored.Filler.trimmed() == wanted) {
+                        FILEKEY_TESTFATT2f cleared;
+                        ClearDocumentKey(cleared);
+                        cleared.NumDocu = number;
+                        writeAt(f, qint64(number) * DocumentKeyRecordSize, EncodeKeyRecord(cleared));
+                        transaction.Wrote(f.path());
+                    }
+                }
+                whole = mirrorKeys.Close() && whole;
+            }
+            // The last number goes back to the one before, unless a later save took it on.
+            const QString numbers = fileOf("NID", false);
+            bool opened = false;
+            if (readFirstInteger(numbers, &opened) == number && opened) {
+                whole = writeCountInPlace(numbers, number - 1, false) && whole;
+                transaction.Wrote(numbers);
+            }
+        }
+    } catch (const IoError& error) {
+        LogDebugMessage(QStringLiteral("Nel ripristino del documento N.") + QString::number(number) + u' ' + error.what());
+        whole = false;
+    }
+    TakeIOResult();
+    UnlockDocumentArchive();
+    return whole;
 }
 
 QStringList CurrentDocumentSetFiles()

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zel {
@@ -41,12 +42,25 @@ bool AppendDetailHistory();
 
 // The complete save, main files then mirrors; true when every write of the main files was done.
 // A failure shows "Nel salvataggio del documento N." with the number.
-// Within a posting transaction the save takes its first wait for the disk from it: the header and
-// rows are flushed by the transaction's flush, with the posting's record saved before the save, and
-// only the key, which must reach the disk before anything that points to the document, has a flush
-// of its own; the rest (mirrors, counts, history) is the caller's to note and flush.
-bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction = nullptr);
+// Within a posting transaction the save takes its wait for the disk from it: the header and rows
+// are flushed by the transaction's flush, with the posting's record, before the key points to them.
+// A new document's key is then left to the transaction's last flush (the posting's record must
+// let the next opening take back what points to the document when the key is lost); a stored
+// document's key is flushed at once, before its old copy is freed. The rest (mirrors, counts,
+// history) is the caller's to note and flush.
+// `numbered` runs under the save's lock once the number is settled (CurrentDocumentNumber), before
+// anything is written: the posting's record may name it. False from it: nothing is saved, and the
+// caller tells why.
+bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction = nullptr,
+                         const std::function<bool()>& numbered = {});
 bool SaveDocumentHeaderAndKey();
+// A new document whose key never reached the disk (its posting cut short by a power cut), at
+// CurrentDocumentNumber of the current set, once its posting is taken back: when the main key of the
+// number holds no document, the mirror's copy that carries `mark` in its key is cleared and the last
+// number, when it is this one, goes back one, so that the number is handed out again and a read of
+// the main files never restores the document from the mirror. The writes are noted in the
+// transaction. False when the files could not be read or written.
+bool TakeBackUnkeyedDocument(const QString& mark, PostingTransaction& transaction);
 // The files of the current kind, year and series that a save writes in place (key, header, rows,
 // counts and history, main and mirror): what a posting transaction flushes after its saves.
 QStringList CurrentDocumentSetFiles();

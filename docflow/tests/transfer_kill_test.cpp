@@ -18,6 +18,7 @@
 #include "core/program_folders.h"
 #include "docflow/tests/stock_articles_fixture.h"
 #include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
@@ -338,31 +339,38 @@ protected:
             marked += isMarked ? 1 : 0;
         }
         FreeDetailRows();
+        if (wrong.isEmpty() && marked == 0) {
+            // Nothing of the pass is left: its number is handed out again, and the mirror holds no
+            // copy of its invoice that a read of the main files could restore.
+            CurrentDocumentKind = 1;
+            CurrentDocumentYear = 2024;
+            SetCurrentSeriesIndex(0);
+            GetNextDocumentNumber();
+            if (CurrentDocumentNumber != 1)
+                wrong = QStringLiteral("the next invoice number is %1").arg(CurrentDocumentNumber);
+            for (int n = 1; n <= kLastInvoice && wrong.isEmpty(); ++n) {
+                CurrentDocumentNumber = n;
+                ReadDocumentKey(false, true);
+                if (CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N')
+                    wrong = QStringLiteral("invoice %1 is left in the mirror").arg(n);
+            }
+        }
         if (wrong.isEmpty() && QFile::exists(TransferRecordPath()))
             wrong = QStringLiteral("the record is left");
         return wrong.isEmpty() ? QStringLiteral("%1 transferred").arg(marked) : wrong;
     }
 
-    void CheckEveryState(const char* name)
+    // Opens each state checked and completes the pass as the next opening does: each holds the pass
+    // whole or not at all. Counts the states of each.
+    void CheckStates(const test::CrashStates& crash, quint64 seed, const test::FolderFiles& after, int& completed,
+                     int& none)
     {
         const bool orders = sourceKind() == 3;
         const QString data = path("Dati");
-        const test::FolderFiles before = test::ReadFolderFiles(data);
-        const long long flushesBefore = PostingTransaction::flushCount();
-        test::FileOperationLog log;
-        TransferDocuments(FreeSourcesTransfer(orders, 1, kPassSources), false);
-        log.Stop();
-        const long long flushes = PostingTransaction::flushCount() - flushesBefore;
-        const test::FolderFiles after = test::ReadFolderFiles(data);
         const QString whole = QStringLiteral("%1 transferred").arg(kPassSources);
-        ASSERT_EQ(transferredOnce(), whole);
-
-        const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-        test::PrintCrashStates(name, crash, checked.size(), seed);
-        EXPECT_GT(crash.states.size(), 10U);
-        int failures = 0, completed = 0, none = 0;
+        int failures = 0;
+        completed = none = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
             const std::size_t s = checked[k];
             SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
@@ -387,6 +395,28 @@ protected:
                         std::cout << "  missing " << file.toStdString() << std::endl;
             }
         }
+    }
+
+    void CheckEveryState(const char* name)
+    {
+        const bool orders = sourceKind() == 3;
+        const QString data = path("Dati");
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        const long long flushesBefore = PostingTransaction::flushCount();
+        test::FileOperationLog log;
+        TransferDocuments(FreeSourcesTransfer(orders, 1, kPassSources), false);
+        log.Stop();
+        const long long flushes = PostingTransaction::flushCount() - flushesBefore;
+        const test::FolderFiles after = test::ReadFolderFiles(data);
+        const QString whole = QStringLiteral("%1 transferred").arg(kPassSources);
+        ASSERT_EQ(transferredOnce(), whole);
+
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+        test::PrintCrashStates(name, crash, test::CrashStatesToCheck(crash, seed).size(), seed);
+        EXPECT_GT(crash.states.size(), 10U);
+        int completed = 0, none = 0;
+        CheckStates(crash, seed, after, completed, none);
         // The posting's waits, from its record on (the run saves its settings before).
         std::vector<FileOperation> posting = log.operations();
         const QString recordName = QFileInfo(TransferRecordPath()).fileName();
@@ -396,10 +426,91 @@ protected:
         const int waits = test::CountFlushWaits(posting);
         std::cout << name << ": " << completed << " states whole, " << none << " not begun; " << flushes
                   << " flushes of its posting transaction, " << waits << " waits for the disk in all" << std::endl;
-        // The record's with the invoice's header and rows, the invoice's key before the sources'
-        // marks that point to it, and the end's.
+        // The record's with the invoice's header and rows, and the end's: the invoice's key goes
+        // with the sources' marks that point to it, the record holding what takes them back.
         EXPECT_LE(flushes, 2);
-        EXPECT_LE(waits, 3);
+        EXPECT_LE(waits, 2);
+    }
+
+    // A kill just before the pass's last flush leaves the invoice's key written but maybe not on
+    // disk; the next opening finds it and completes the pass, and its own flush must carry that key
+    // before the record goes. Every state a power cut during or after that opening may leave (the
+    // killed run's writes not flushed among what it may lose) holds the pass whole or not at all.
+    void CheckEveryStateOfTheNextOpening(const char* name)
+    {
+        const bool orders = sourceKind() == 3;
+        const QString data = path("Dati");
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        test::FileOperationLog killed;
+        TransferDocuments(FreeSourcesTransfer(orders, 1, kPassSources), false);
+        killed.Stop();
+        const auto isFlush = [](const FileOperation& op) {
+            return op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
+        };
+        std::vector<FileOperation> operations = killed.operations();
+        std::size_t end = operations.size();
+        while (end > 0 && !isFlush(operations[end - 1]))
+            --end;
+        while (end > 0 && isFlush(operations[end - 1]))
+            --end;
+        operations.resize(end);
+        test::WriteFolderFiles(data, folderAfter(data, before, operations));
+        ASSERT_TRUE(QFile::exists(TransferRecordPath()));
+
+        if (orders)
+            UseArticles();
+        test::FileOperationLog opening;
+        EXPECT_TRUE(CompleteInterruptedTransfer());
+        opening.Stop();
+        const test::FolderFiles after = test::ReadFolderFiles(data);
+        ASSERT_EQ(transferredOnce(), QStringLiteral("%1 transferred").arg(kPassSources));
+        operations.insert(operations.end(), opening.operations().begin(), opening.operations().end());
+
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
+        test::PrintCrashStates(name, crash, test::CrashStatesToCheck(crash, seed).size(), seed);
+        int completed = 0, none = 0;
+        CheckStates(crash, seed, after, completed, none);
+        std::cout << name << ": " << completed << " states whole, " << none << " not begun" << std::endl;
+    }
+
+    // The folder once the operations are done, every one of them reaching the disk (a kill).
+    static test::FolderFiles folderAfter(const QString& data, test::FolderFiles files,
+                                         const std::vector<FileOperation>& operations)
+    {
+        const QString root = QDir(data).absolutePath() + u'/';
+        const auto relative = [&root](const QString& path) {
+            const QString clean = QDir::cleanPath(path);
+            return clean.startsWith(root) ? clean.mid(root.size()) : QString();
+        };
+        for (const FileOperation& op : operations) {
+            const QString file = relative(op.path);
+            if (file.isEmpty())
+                continue;
+            switch (op.kind) {
+            case FileOperation::Write: {
+                QByteArray& bytes = files[file];
+                const qint64 at = op.offset < 0 ? bytes.size() : op.offset;
+                if (bytes.size() < at + op.bytes.size())
+                    bytes.resize(at + op.bytes.size(), '\0');
+                bytes.replace(at, op.bytes.size(), op.bytes);
+                break;
+            }
+            case FileOperation::Truncate: files[file].resize(op.offset, '\0'); break;
+            case FileOperation::Create: files[file]; break;
+            case FileOperation::Rename: {
+                const QString target = relative(op.target);
+                if (files.count(file) != 0 && !target.isEmpty())
+                    files[target] = files[file];
+                files.erase(file);
+                break;
+            }
+            case FileOperation::Remove: files.erase(file); break;
+            case FileOperation::FlushFile:
+            case FileOperation::FlushFolder: break;
+            }
+        }
+        return files;
     }
 };
 
@@ -421,6 +532,16 @@ TEST_F(TransferCrashStatesTest, DeliveryNotesIntoADeferredInvoiceAreTransferredO
 TEST_F(TransferFromOrdersCrashStatesTest, OrdersIntoAnInvoiceMoveTheirCommittedQuantitiesOnceInEveryState)
 {
     CheckEveryState("transfer of customer orders");
+}
+
+TEST_F(TransferCrashStatesTest, TheNextOpeningAfterAKillFlushesTheInvoicesKeyBeforeTheRecordGoes)
+{
+    CheckEveryStateOfTheNextOpening("opening after a killed transfer of delivery notes");
+}
+
+TEST_F(TransferFromOrdersCrashStatesTest, TheNextOpeningAfterAKillFlushesTheInvoicesKeyBeforeTheRecordGoesWithOrders)
+{
+    CheckEveryStateOfTheNextOpening("opening after a killed transfer of customer orders");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
+#include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -62,15 +64,24 @@ protected:
 
     // The transfer of the note into invoice 1, which another station holds: the user agrees, the
     // save moves the target to 2. The folder as a kill would leave it inside the save (the record
-    // written, the target not) and right after it (the target saved, its record not told).
+    // written with the target's header and rows, its key not) and right after it (the target saved,
+    // its record not told).
     void TransferTakingSnapshots(std::unique_ptr<test::FolderSnapshot>& beforeSave,
                                  std::unique_ptr<test::FolderSnapshot>& afterSave)
     {
         test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
         host.SetDefaultAnswer(kAnswerYes);
-        const auto script = [&](const DomandRequest& request) {
-            if (request.text.contains(QStringLiteral("modificato il numero")))
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+        const QString invoiceKeys = QDir::cleanPath(BuildDocumentFileName(QStringLiteral("KEY"), false));
+        // Called before each write is made.
+        const FileOperationRecorder previous = SetFileOperationRecorder([&](const FileOperation& op) {
+            if (!beforeSave && op.kind == FileOperation::Write && QDir::cleanPath(op.path) == invoiceKeys
+                && QFile::exists(TransferRecordPath()))
                 beforeSave = std::make_unique<test::FolderSnapshot>(path("Dati"));
+        });
+        const auto script = [&](const DomandRequest& request) {
             if (request.text.contains(QStringLiteral("senza Partita IVA")))
                 afterSave = std::make_unique<test::FolderSnapshot>(path("Dati"));
             return DomandResult{kAnswerYes, false};
@@ -86,7 +97,9 @@ protected:
         o.OverrideReferencesMode = 1;
         o.OverrideExtraDataMode = 1;
         o.Title = QStringLiteral("Trasferimento");
-        ASSERT_TRUE(TransferDocuments(o, false));
+        const bool transferred = TransferDocuments(o, false);
+        SetFileOperationRecorder(previous);
+        ASSERT_TRUE(transferred);
         ASSERT_TRUE(beforeSave && afterSave);
         ASSERT_FALSE(QFile::exists(TransferRecordPath()));
     }
@@ -124,7 +137,7 @@ TEST_F(TransferMarksTest, TheNextOpeningFindsItsOwnTargetByItsMarkAndNeverTakesA
     const Case cases[] = {
         {"target saved at the next number", afterSave.get(), false, 2},
         {"target saved, a lookalike under the planned number", afterSave.get(), true, 2},
-        {"killed before the save, a lookalike under the planned number", beforeSave.get(), true, 0},
+        {"killed before the target's key, a lookalike under the planned number", beforeSave.get(), true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
