@@ -6,6 +6,7 @@
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
 #include "archive/personalisation.h"
