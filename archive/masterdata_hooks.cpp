@@ -37,22 +37,9 @@ MasterDataServiceHooks DefaultMasterDataServices()
                    [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; });
     SetHookDefault(hooks.SearchArchiveElements, "MasterDataServices()", "SearchArchiveElements",
                    [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; });
-    SetHookBaseDefault(hooks.AddRecordPreset, "MasterDataServices()", "AddRecordPreset", [](const QString&, int) {});
-    SetHookDefault(hooks.OpenRecordEditorForElement, "MasterDataServices()", "OpenRecordEditorForElement",
-                   [](RecArchivio*, ELEM*, int, int, bool) { return false; });
-    SetHookDefault(hooks.LookupPostalTown, "MasterDataServices()", "LookupPostalTown",
-                   [](const QString&, bool, TownChoice&) { return false; });
-    SetHookDefault(hooks.PickArchiveFieldValue, "MasterDataServices()", "PickArchiveFieldValue",
-                   [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; });
     SetHookDefault(hooks.OpenRecordEditorForInsert, "MasterDataServices()", "OpenRecordEditorForInsert",
                    [](RecArchivio*, bool, bool, ELEM*, bool, bool) {});
     SetHookBaseDefault(hooks.ClearRecordPresets, "MasterDataServices()", "ClearRecordPresets", [] {});
-    SetHookDefault(hooks.ShowElementNotes, "MasterDataServices()", "ShowElementNotes",
-                   [](const QString&, const QString&, const QString&, QString&, bool, bool, int, RecArchivio*) {});
-    SetHookDefault(hooks.ShowArticlePhotoByCode, "MasterDataServices()", "ShowArticlePhotoByCode",
-                   [](const QString&) { return false; });
-    SetHookDefault(hooks.OpenRecordEditorForSearched, "MasterDataServices()", "OpenRecordEditorForSearched",
-                   [](RecArchivio*, int) {});
     return hooks;
 }
 

@@ -36,14 +36,6 @@ struct GridSortRequest {
     int PreselectedColumn = 0;
 };
 
-// A town chosen in the postal-code list.
-struct TownChoice {
-    QString Town;
-    QString Province;
-    QString PostalCode;
-    QString Region;
-};
-
 struct MasterDataServiceHooks {
     // Reads the category file of the archive folder (a set flag counts the load). Default: empties
     // the seven kinds.
@@ -70,20 +62,6 @@ struct MasterDataServiceHooks {
     std::function<bool(RecArchivio* archive, const QString& caption, bool singleSelection, bool allowAll,
                        bool allowNew, bool allowPhotoInsert, bool bomFirst, bool quickFirst)>
         SearchArchiveElements;
-    // A value for the field of a role of the record the next insertion opens with. Default: the
-    // value is dropped.
-    std::function<void(const QString& value, int role)> AddRecordPreset;
-    // The record editor on one element (mode 0 modify, 1 view, 2 delete); true when it saved.
-    // Default: nothing opens.
-    std::function<bool(RecArchivio* archive, ELEM* element, int mode, int statementFlag, bool allowStatement)>
-        OpenRecordEditorForElement;
-    // Looks a town up in the postal-code list, showing the list when the town is not found without
-    // doubt (always with the flag); true when a town was chosen. Default: no town is found.
-    std::function<bool(const QString& query, bool alwaysShowList, TownChoice& chosen)> LookupPostalTown;
-    // The archive search started from a text; result receives the chosen element's field of the
-    // role, the text itself when none was chosen. Default: the text.
-    std::function<void(int role, RecArchivio* archive, const QString& text, bool allowNew, QString& result)>
-        PickArchiveFieldValue;
     // The record editor inserting a new element, with the presets when asked. Default: nothing
     // is inserted.
     std::function<void(RecArchivio* archive, bool applyPresets, bool allowSuccession, ELEM* sourceElement, bool silent,
@@ -91,15 +69,6 @@ struct MasterDataServiceHooks {
         OpenRecordEditorForInsert;
     // Empties the preset lists of the next insertion. Default: nothing.
     std::function<void()> ClearRecordPresets;
-    // The notes of an element (with alert, its alert text read-only). Default: nothing shows.
-    std::function<void(const QString& title, const QString& summary, const QString& firstLine, QString& newSummary,
-                       bool insertFirstLine, bool alert, int code, RecArchivio* archive)>
-        ShowElementNotes;
-    // The photo of the article of a code; false when it has none. Default: none.
-    std::function<bool(const QString& code)> ShowArticlePhotoByCode;
-    // The archive search followed by the record editor on the chosen elements (mode 0 modify, 1 view,
-    // 2 delete, 3 production batch). Default: nothing opens.
-    std::function<void(RecArchivio* archive, int mode)> OpenRecordEditorForSearched;
 };
 
 MasterDataServiceHooks& MasterDataServices();

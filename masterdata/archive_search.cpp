@@ -157,8 +157,12 @@ bool RunArchiveSearch(RecArchivio* archive, const QString& caption, const QStrin
     bool quickConfirmed = false;
     if (quickFirst || (SearchOptionCheckedAndShown(form) && QuickSearchButtonShown(form) && !GroupSearchButtonShown(form))) {
         quickConfirmed = RunQuickSearch(form, false);
-        if (!quickConfirmed)
+        if (!quickConfirmed) {
+            // Nothing taken from the quick search: neither its marks nor its selection, which the
+            // next fill of the results would mark again and a confirmation would take.
             e.ClearAllMarks();
+            SetAllSelectedFlags(archive->PE(), false);
+        }
     }
     if (!quickConfirmed) {
         if (presetField > 0)

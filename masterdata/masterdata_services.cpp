@@ -4,15 +4,12 @@
 #include "core/startup_forms.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/category_tables.h"
-#include "masterdata/element_notes.h"
-#include "masterdata/element_photos.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/search_window.h"
 #include "masterdata/table_row_picker.h"
-#include "masterdata/town_lookup.h"
 #include "masterdata/size_colour_entry.h"
 
 namespace zel {
@@ -24,15 +21,8 @@ void InstallMasterDataServices()
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
     MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;
     MasterDataServices().SearchArchiveElements = SearchArchiveElements;
-    MasterDataServices().AddRecordPreset = AddRecordPreset;
-    MasterDataServices().OpenRecordEditorForElement = OpenRecordEditorForElement;
-    MasterDataServices().LookupPostalTown = LookupPostalTown;
-    MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
     MasterDataServices().OpenRecordEditorForInsert = OpenRecordEditorForInsert;
     MasterDataServices().ClearRecordPresets = ClearRecordPresets;
-    MasterDataServices().ShowElementNotes = ShowElementNotes;
-    MasterDataServices().ShowArticlePhotoByCode = ShowArticlePhotoByCode;
-    MasterDataServices().OpenRecordEditorForSearched = OpenRecordEditorForSearched;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

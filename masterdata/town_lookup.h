@@ -8,13 +8,19 @@
 // deleted), a length byte and 50 Windows-1252 characters (name 1-40, province 41-42, code 43-47,
 // "N" at 48, blanks). The records are sorted by name, which the lookup's binary search relies on.
 
-#include "archive/masterdata_hooks.h"
-
 #include <QString>
 
 #include <vector>
 
 namespace zel {
+
+// A town chosen in the postal-code list.
+struct TownChoice {
+    QString Town;
+    QString Province;
+    QString PostalCode;
+    QString Region;
+};
 
 // Results of the last lookup; on entry the town holds the query.
 extern QString& TownLookupTown;

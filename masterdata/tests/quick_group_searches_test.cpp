@@ -12,6 +12,8 @@
 #include "masterdata/search_window.h"
 #include "masterdata/search_window_furniture.h"
 #include "masterdata/tests/search_test_archive.h"
+#include "masterdata/tests/search_window_script.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -210,6 +212,23 @@ TEST_F(ShortcutSearchTest, AnElementPickedInTheCatalogueConfirmsTheQuickSearch)
     EXPECT_TRUE(engine().confirmed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(SelectedCodes(*ArticlesArchive), QStringList{QStringLiteral("A3")});
+}
+
+TEST_F(ShortcutSearchTest, ASearchThatStartsWithTheQuickSearchChoosesOnlyWhatTheUserMarksAfterIt)
+{
+    // The quick search finds A1 and A3 and offers them in the catalogue, which the user leaves
+    // without a choice; in the search window the user shows every article and takes A4 alone.
+    ArticlesArchive->DAT.StrRicercaRapida = QStringLiteral("A");
+    SearchWindowSeen seen;
+    ScriptModalForm<TFormRicer>([&](TFormRicer& window) {
+        PlaySearchWindow(window, seen, ElementsWithField(*ArticlesArchive, 1, QStringLiteral("A4")));
+        return window.result();
+    });
+    EXPECT_TRUE(SearchArchiveElements(ArticlesArchive.get(), QStringLiteral("Articolo da Modificare"), false, false,
+                                      false, false, false, true));
+    EXPECT_EQ(catalogueSelection, (QStringList{"A1", "A3"}));
+    EXPECT_EQ(seen.shows, 1);
+    EXPECT_EQ(SelectedCodes(*ArticlesArchive), QStringList{QStringLiteral("A4")});
 }
 
 TEST_F(ShortcutSearchTest, GroupSearchMatchesWholeGroupNumbers)

@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
 #include "core/clock.h"
@@ -38,6 +37,10 @@
 #include "printing/photo_catalogue.h"
 #include "printing/print_commands.h"
 #include "documents/goods/counter_parameters.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/record_editor.h"
+#include "masterdata/town_lookup.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"
@@ -550,7 +553,7 @@ void CounterViewArticleClick(TFormVenDet& f)
     if (!article || !a)
         return;
     const int row = f.CounterPanelRow();
-    const bool saved = MasterDataServices().OpenRecordEditorForElement(a, article, 0, 0, false);
+    const bool saved = OpenRecordEditorForElement(a, article, 0, 0, false);
     if (saved && row >= 1 && !cell(f, row, kCounterCode).trimmed().isEmpty()) {
         // The saved article goes into its row again, whatever another document left locked.
         for (ELEM& element : a->Elements)
@@ -567,7 +570,7 @@ void CounterPhotoClick(TFormVenDet& f)
 {
     const int row = f.CounterPanelRow();
     const QString code = row >= 1 ? cell(f, row, kCounterCode).trimmed() : QString();
-    MasterDataServices().ShowArticlePhotoByCode(code);
+    ShowArticlePhotoByCode(code);
 }
 
 void CounterPhotoCatalogueClick(TFormVenDet& f)
@@ -627,7 +630,7 @@ void CounterCustomerSearchClick(TFormVenDet& f, bool customArchive)
     if (!archive)
         return;
     QString value;
-    MasterDataServices().PickArchiveFieldValue(1, archive, QString(), true, value);
+    PickArchiveFieldValue(1, archive, QString(), true, value);
     if (IsBlank(value))
         return;
     // Only the name: the address fields stay as they are.
@@ -642,7 +645,7 @@ void CounterCustomerSearchClick(TFormVenDet& f, bool customArchive)
 void CounterViewCustomerClick(TFormVenDet&)
 {
     if (opening.chosenCustomer && CustomersArchive)
-        MasterDataServices().OpenRecordEditorForElement(CustomersArchive.get(), opening.chosenCustomer, 1, 0, false);
+        OpenRecordEditorForElement(CustomersArchive.get(), opening.chosenCustomer, 1, 0, false);
 }
 
 void CounterReferenceTableClick(TFormVenDet& f)
@@ -660,7 +663,7 @@ void CounterTownLeft(TFormVenDet& f)
     if (town.isEmpty())
         return;
     TownChoice chosen;
-    if (!MasterDataServices().LookupPostalTown(town, false, chosen))
+    if (!LookupPostalTown(town, false, chosen))
         return;
     f.addressEdits[1]->setText(chosen.Town);
     f.addressEdits[3]->setText(chosen.PostalCode);

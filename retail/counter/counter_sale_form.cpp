@@ -8,7 +8,6 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -35,6 +34,9 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/document_parameters.h"
+#include "masterdata/category_tables.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/record_editor.h"
 #include "retail/counter/counter_output.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_row_entry.h"
@@ -284,14 +286,14 @@ void TFormVenDet::buildMenus()
     add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
     // The article editor alone: the grid is not touched.
     add(article, QStringLiteral("Nuovo"), [] {
-        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForInsert) {
-            MasterDataServices().ClearRecordPresets();
-            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+        if (ArticlesArchive) {
+            ClearRecordPresets();
+            OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
         }
     });
     add(article, QStringLiteral("Modifica"), [] {
-        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForSearched)
-            MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
+        if (ArticlesArchive)
+            OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
     });
     add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
     // The counter's output commands give these two their handlers.
@@ -647,9 +649,7 @@ void TFormVenDet::CommitCounterCell(int column, int row)
             const int kind = letter == kCounterCategory0 ? 6 : letter == kCounterCategory1 ? 3
                              : letter == kCounterCategory2 ? 4 : 5;
             const int n = LeadingDigits(cell.trimmed()).toInt();
-            QString name;
-            MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-            name = name.trimmed();
+            const QString name = FormatCategoryEntry(kind, n, 2).trimmed();
             SetGridCellText(JvSg, row, column,
                             n < 1 ? QString() : name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name);
         }
@@ -715,8 +715,8 @@ void TFormVenDet::RefreshCounterForm()
         if (CategoryFilterMatches(u'V', note) && articleCode != alertedCode) {
             alertedCode = articleCode;
             QString summary;
-            MasterDataServices().ShowElementNotes(ArticleRoleText(currentArticle, FieldRole::ArticleDescription), note, QString(),
-                                                  summary, false, true, currentArticle->CodiceInt, archive);
+            ShowElementNotes(ArticleRoleText(currentArticle, FieldRole::ArticleDescription), note, QString(), summary,
+                             false, true, currentArticle->CodiceInt, archive);
         }
     }
     lastRefreshedRow = row;

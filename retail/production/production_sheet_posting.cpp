@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/masterdata_hooks.h"
 #include "core/clock.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -17,6 +16,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_files.h"
 #include "documents/document_posting_record.h"
+#include "masterdata/record_editor.h"
 #include "retail/production/production_sheet.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
@@ -229,13 +229,12 @@ void CreateProductionLotArticle(const ProductionSheetPostingRequest& q)
     RecArchivio* a = ArticlesArchive.get();
     if (!a)
         return;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
+    ClearRecordPresets();
     for (int i = 0; i < q.presetRoles.size() && i < q.presetValues.size(); ++i)
-        m.AddRecordPreset(q.presetValues.at(i), q.presetRoles.at(i));
+        AddRecordPreset(q.presetValues.at(i), q.presetRoles.at(i));
     ELEM* product = IsNotBlank(q.productKey) ? FindArticle(q.productKey, 1) : nullptr;
-    m.OpenRecordEditorForInsert(a, true, false, product, true, false);
-    m.ClearRecordPresets();
+    OpenRecordEditorForInsert(a, true, false, product, true, false);
+    ClearRecordPresets();
 }
 
 ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request,

@@ -3,9 +3,9 @@
 // preview and PDF), the articles made from the rows, the rows handed to labels, analysis and the
 // move of goods, and the customer, town and article lookups.
 
+#include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -25,6 +25,9 @@
 #include "documents/document_records.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
+#include "masterdata/search_window.h"
+#include "masterdata/tests/search_window_script.h"
+#include "masterdata/town_list_form.h"
 #include "output/print_preview.h"
 #include "printing/default_layouts.h"
 #include "documents/document_parameters.h"
@@ -43,9 +46,13 @@
 #include "testsupport/modal_script.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,9 +62,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QtEndian>
 #include <QTextBrowser>
 
 #include <functional>
+#include <tuple>
 
 namespace zel {
 namespace {
@@ -108,6 +117,14 @@ protected:
                                                               {fPrice, "10"}}));
         CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
         test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}}));
+        // Both kept in their record files too: the record editor reads its element again from the
+        // file once it holds the lock.
+        for (RecArchivio* archive : {a, CustomersArchive.get()}) {
+            std::vector<test::RecordSpec> stored;
+            for (const ELEM& element : archive->Elements)
+                stored.push_back({element.CodiceInt, element.STR_ELEM.text()});
+            test::WriteRecordFile(archive, GetRecordClassOfLength(stored[0].text.size()), stored);
+        }
         SetPersonalisationDefaults();
         HighlightActiveRow = false;
         SalesPricesIncludeVat = false;
@@ -131,7 +148,6 @@ protected:
         InstallModalFormRunner(nullptr);
         InstallFileDialogChooser(nullptr);
         ResetCounterOutputServices();
-        RestoreDefaultMasterDataServices();
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(CustomersArchive);
@@ -549,27 +565,79 @@ TEST_F(CounterOutputTest, ArticlesAreCreatedFromTheRowsWithUnknownCodes)
 }
 
 
+// A postal-code list record: sequence, state, then name, province and code at fixed places.
+QByteArray townRecord(int sequence, const char* name, const char* province, const char* code)
+{
+    QByteArray record(56, ' ');
+    qToLittleEndian<qint32>(sequence, record.data());
+    record[4] = 'N';
+    record[5] = 50;
+    const QByteArray text = QByteArray(name).leftJustified(40, ' ') + QByteArray(province).leftJustified(2, ' ')
+                            + QByteArray(code).leftJustified(5, ' ') + "N";
+    record.replace(6, text.size(), text);
+    return record;
+}
+
+// Types a value into the record editor's field of that name, as the user does, with Enter.
+void typeEditorField(TFormInser& editor, const QString& field, const QString& value)
+{
+    QTableWidget* grid = editor.StringGridk2;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (GridCellText(grid, r, 1).trimmed() == field)
+            row = r;
+    ASSERT_GE(row, 0) << field.toStdString();
+    const QModelIndex index = grid->model()->index(row, kValueColumn);
+    grid->scrollTo(index);
+    if (grid->currentRow() != row || grid->currentColumn() != kValueColumn)
+        test::RealClick(grid->viewport(), grid->visualRect(index).center());
+    test::RealKeyClicks(grid, value);
+    test::RealKeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+    EXPECT_EQ(GridCellText(grid, row, kValueColumn).trimmed(), value) << field.toStdString();
+}
+
 TEST_F(CounterOutputTest, TheCustomerSearchTakesTheNameAloneAndTheTownFillsTheAddress)
 {
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.PickArchiveFieldValue = [](int role, RecArchivio* archive, const QString&, bool, QString& result) {
-        EXPECT_EQ(role, 1);
-        EXPECT_EQ(archive, CustomersArchive.get());
-        archive->PElemtr = &*archive->Elements.begin();
-        result = "Rossi";
-    };
-    std::vector<std::pair<ELEM*, int>> viewed;
-    m.OpenRecordEditorForElement = [&](RecArchivio*, ELEM* element, int mode, int, bool) {
-        viewed.emplace_back(element, mode);
-        return false;
-    };
-    m.LookupPostalTown = [](const QString& query, bool, TownChoice& chosen) {
-        if (query != "Pisa")
-            return false;
-        chosen = {"PISA", "PI", "56100", "Toscana"};
-        return true;
+    // The postal-code list the town is looked up in, sorted by name.
+    QByteArray towns;
+    int sequence = 0;
+    for (const auto& [name, province, code] : {std::tuple{"MILANO", "MI", "20100"}, {"PISA", "PI", "56100"},
+                                               {"ROMA", "RM", "00100"}})
+        towns += townRecord(++sequence, name, province, code);
+    const QString townFile = JoinOtherFilesFolder(QStringLiteral("Cap2014.cap"));
+    QDir().mkpath(QFileInfo(townFile).absolutePath());
+    {
+        QFile file(townFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(towns), towns.size());
+    }
+    CustomersArchive->DAT.CorrCampiDef3[1] = 1;
+    // The real search, where the user takes Rossi; the real record editor, where the user reads
+    // the customer; the postal-code list, shown for a town it does not hold, where the user gives up.
+    test::SearchWindowSeen searched;
+    QStringList viewed;
+    int listsShown = 0;
+    const auto windows = [&] {
+        test::ScriptModalForms(test::On<TFormRicer>([&](TFormRicer& window) {
+                                   test::PlaySearchWindow(window, searched, [](const ELEM& e) {
+                                       return &e == &*CustomersArchive->Elements.begin();
+                                   });
+                                   return window.result();
+                               }),
+                               test::On<TFormInser>([&](TFormInser& editor) {
+                                   editor.show();
+                                   viewed.append(GetFieldValue(1).trimmed());
+                                   test::RealClick(editor.CloseButton);
+                                   return editor.result();
+                               }),
+                               test::On<TFormAggCap>([&](TFormAggCap& list) {
+                                   ++listsShown;
+                                   list.reject();
+                                   return QDialog::Rejected;
+                               }));
     };
     ASSERT_TRUE(open([&](TFormVenDet& f) {
+        windows();
         f.addressEdits[0]->setText("Via Vecchia 3");
         QAction* view = nullptr;
         for (QAction* a : f.MainMenu->findChildren<QAction*>())
@@ -584,14 +652,14 @@ TEST_F(CounterOutputTest, TheCustomerSearchTakesTheNameAloneAndTheTownFillsTheAd
                 customer = b;
         ASSERT_NE(customer, nullptr);
         test::RealClick(customer);
+        EXPECT_EQ(searched.shows, 1);
+        EXPECT_EQ(searched.archive, CustomersArchive.get());
         EXPECT_EQ(f.PageControl1->currentIndex(), f.PageIndexOf(kCounterPageData));
         EXPECT_EQ(f.ComboBox_Rif->currentText(), "Rossi");
         EXPECT_EQ(f.addressEdits[0]->text(), "Via Vecchia 3");
         EXPECT_TRUE(view->isVisible());
         view->trigger();
-        ASSERT_EQ(viewed.size(), 1u);
-        EXPECT_EQ(viewed[0].first, &*CustomersArchive->Elements.begin());
-        EXPECT_EQ(viewed[0].second, 1);
+        EXPECT_EQ(viewed, QStringList{"Rossi"});
 
         // Leaving "Città" with a known town fills town, postal code, province and zone.
         for (const char* town : {"Nessuna", "Pisa"}) {
@@ -600,28 +668,43 @@ TEST_F(CounterOutputTest, TheCustomerSearchTakesTheNameAloneAndTheTownFillsTheAd
             f.addressEdits[1]->setText(QString::fromLatin1(town));
             test::RealKeyClick(f.addressEdits[1], Qt::Key_Return);
         }
+        EXPECT_EQ(listsShown, 1);
         EXPECT_EQ(f.addressEdits[1]->text(), "PISA");
         EXPECT_EQ(f.addressEdits[2]->text(), "PI");
         EXPECT_EQ(f.addressEdits[3]->text(), "56100");
-        EXPECT_EQ(f.addressEdits[4]->text(), "Toscana");
+        EXPECT_EQ(f.addressEdits[4]->text(), "TOSCANA");  // the region of the province, as the program writes it
     }));
 }
 
 TEST_F(CounterOutputTest, TheArticleSavedInItsEditorGoesIntoItsRowAgain)
 {
+    // The real record editor on the row's article: the user changes description and price and saves.
+    QStringList opened;
+    // The record window shows every field of the articles.
     RecArchivio* a = ArticlesArchive.get();
-    MasterDataServices().OpenRecordEditorForElement = [a](RecArchivio*, ELEM* element, int mode, int, bool) {
-        EXPECT_EQ(mode, 0);
-        element->STR_ELEM.set(test::MakeTestRecord(*a, {{fCode, "VITE"}, {fDescription, "Vite inox"}, {fPrice, "12"}}));
-        return true;
-    };
-    ASSERT_TRUE(open([](TFormVenDet& f) {
+    for (int n = 1; n <= a->Arita; ++n)
+        a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att[kRecordWindowMode] = true;
+    BuildActiveFieldMap(a, kRecordWindowMode);
+    ASSERT_TRUE(open([&](TFormVenDet& f) {
         sale(f, {{"DADO", "1"}, {"VITE", "2"}});
         f.JvSg->setCurrentCell(2, f.Column(kCounterDescription));
         f.RefreshCounterForm();
         ASSERT_NE(f.currentArticle, nullptr);
+        test::ScriptModalForm<TFormInser>([&](TFormInser& editor) {
+            editor.show();
+            opened.append(GetFieldValue(fCode).trimmed());
+            typeEditorField(editor, "Descrizione", "Vite inox");
+            typeEditorField(editor, "Prezzo 1", "12");
+            test::RealClick(editor.MainButton);
+            return editor.result();
+        });
         CounterViewArticleClick(f);
+        EXPECT_EQ(opened, QStringList{"VITE"});
         EXPECT_EQ(GridCellText(f.JvSg, 2, f.Column(kCounterDescription)), "Vite inox");
+        EXPECT_EQ(test::StoredArticleField(FindArticle("VITE", 1), fPrice).trimmed(), "12");
+        // The same code again is no replacement: the row keeps the quantity and price of the sale.
+        EXPECT_EQ(GridCellText(f.JvSg, 2, f.Column(kCounterQuantity)), "2");
+        EXPECT_EQ(GridCellText(f.JvSg, 2, f.Column(kCounterPrice)), "10");
         EXPECT_EQ(GridCellText(f.JvSg, 1, f.Column(kCounterDescription)), "Articolo DADO");
     }));
 }

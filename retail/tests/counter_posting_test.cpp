@@ -9,7 +9,6 @@
 #include "archive/archive_load.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -119,7 +118,6 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultMasterDataServices();
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(CustomersArchive);

@@ -6,9 +6,9 @@
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -23,9 +23,12 @@
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/tests/category_file.h"
+#include "masterdata/tests/search_window_script.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "documents/goods/price_tables.h"
+#include "printing/photo_catalogue.h"
+#include "printing/printing_services.h"
 #include "retail/retail_services.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/form_check.h"
@@ -153,7 +156,6 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultMasterDataServices();
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(CustomersArchive);
@@ -193,6 +195,19 @@ protected:
         OpenCounterSaleForm(true, false, 0);
         InstallModalFormRunner(nullptr);
         return shown;
+    }
+    // The articles kept in their record file too, which the record editor reads again under its lock
+    // and saves into; every field shown in the editor.
+    static void writeArticlesFile()
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        for (int n = 1; n <= a->Arita; ++n)
+            a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+        BuildActiveFieldMaps(a);
+        std::vector<test::RecordSpec> stored;
+        for (const ELEM& element : a->Elements)
+            stored.push_back({element.CodiceInt, element.STR_ELEM.text()});
+        test::WriteRecordFile(a, GetRecordClassOfLength(stored[0].text.size()), stored);
     }
     // Types a value into the record editor's field of that name, as the user does, with Enter.
     static void typeEditorField(TFormInser& editor, const QString& field, const QString& value)
@@ -402,15 +417,7 @@ TEST_F(CounterRowEntryTest, APercentageRowTakesTheAmountAboveAndATypedAmountMove
 
 TEST_F(CounterRowEntryTest, AnUnknownCodeOpensTheEditorPresetWithItAndTheNewArticleGoesIntoTheRow)
 {
-    // The articles' record file, which the record editor saves into; every field in the editor.
-    RecArchivio* a = ArticlesArchive.get();
-    for (int n = 1; n <= a->Arita; ++n)
-        a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
-    BuildActiveFieldMaps(a);
-    std::vector<test::RecordSpec> stored;
-    for (const ELEM& element : a->Elements)
-        stored.push_back({element.CodiceInt, element.STR_ELEM.text()});
-    test::WriteRecordFile(a, GetRecordClassOfLength(stored[0].text.size()), stored);
+    writeArticlesFile();
     // The search by part of the code finds none of the typed codes in the articles: no window shows
     // (the counter's script allows none) and the editor is offered.
     // The real record editor: the user reads the code and barcode it opens with, types the
@@ -909,23 +916,59 @@ TEST_F(CounterRowEntryTest, ATableNumberThatIsNotANumberIsReportedAndAMissingTab
 
 TEST_F(CounterRowEntryTest, NewAndModifyOpenTheArticleEditorWithoutTouchingTheGrid)
 {
-    int inserts = 0;
-    QList<int> searched;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.OpenRecordEditorForInsert = [&](RecArchivio* archive, bool applyPresets, bool, ELEM*, bool silent, bool) {
-        EXPECT_EQ(archive, ArticlesArchive.get());
-        EXPECT_FALSE(applyPresets);
-        EXPECT_FALSE(silent);
-        ++inserts;
-        add({{eCode, "NUOVO"}, {ePrice1, "3"}});
+    writeArticlesFile();
+    // "Nuovo": the real record editor opens empty on a new article, which the user types and saves.
+    // "Modifica": the search starts with the quick search, which without quick-search marks finds every
+    // article and offers them in the real photo catalogue; the user closes it, takes VITE in the real
+    // search and closes the editor on it unchanged.
+    InstallPrintingServices();
+    int catalogues = 0;
+    struct Shown {
+        int mode;
+        QString code;
     };
-    m.OpenRecordEditorForSearched = [&](RecArchivio*, int mode) { searched.append(mode); };
+    std::vector<Shown> shown;
+    test::SearchWindowSeen searched;
+    scriptNested = [&] {
+        test::ScriptModalForms(test::On<TFormInser>([&](TFormInser& editor) {
+                                   editor.show();
+                                   shown.push_back({RecordEditorMode(), GetFieldValue(eCode).trimmed()});
+                                   if (RecordEditorMode() != -1) {
+                                       test::RealClick(editor.CloseButton);
+                                       return editor.result();
+                                   }
+                                   typeEditorField(editor, "Codice", "NUOVO");
+                                   typeEditorField(editor, "Descrizione", "Articolo NUOVO");
+                                   typeEditorField(editor, "Prezzo 1", "3");
+                                   test::RealClick(editor.MainButton);
+                                   return editor.result();
+                               }),
+                               test::On<TFormCatMulti>([&](TFormCatMulti& catalogue) {
+                                   catalogue.show();
+                                   ++catalogues;
+                                   test::RealClick(catalogue.BitBtnChiudi);
+                                   return catalogue.result();
+                               }),
+                               test::On<TFormRicer>([&](TFormRicer& window) {
+                                   test::PlaySearchWindow(window, searched,
+                                                          test::ElementsWithField(*ArticlesArchive, eCode, "VITE"));
+                                   return window.result();
+                               }));
+    };
     EXPECT_TRUE(open([&](TFormVenDet& f) {
         EXPECT_FALSE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
         f.MenuItem("Nuovo")->trigger();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].code, "");
+        ASSERT_NE(FindArticle("NUOVO", 1), nullptr);
+        EXPECT_EQ(test::StoredArticleField(FindArticle("NUOVO", 1), ePrice1).trimmed(), "3");
         f.MenuItem("Modifica")->trigger();
-        EXPECT_EQ(inserts, 1);
-        EXPECT_EQ(searched, QList<int>{0});
+        EXPECT_EQ(catalogues, 1);
+        EXPECT_EQ(searched.shows, 1);
+        EXPECT_EQ(searched.archive, ArticlesArchive.get());
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].mode, 0);
+        EXPECT_EQ(shown[1].code, "VITE");
         EXPECT_EQ(f.CountCounterRows(), 0);
     }));
 }

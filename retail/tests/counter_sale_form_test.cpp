@@ -4,7 +4,6 @@
 
 #include "archive/archive_load.h"
 #include "archive/field_roles.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -20,6 +19,8 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/tests/category_file.h"
 #include "masterdata/tests/search_window_script.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
@@ -42,6 +43,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -56,9 +58,6 @@ protected:
     void SetUp() override
     {
         test::ArchiveFolderTest::SetUp();
-        // The article's notes window, which a row with notes opens: closed at once.
-        MasterDataServices().ShowElementNotes = [](const QString&, const QString&, const QString&, QString&, bool,
-                                                   bool, int, RecArchivio*) {};
         // The counter's own search on a typed text that is no article's code: closed without a choice.
         ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Quantità Attuale", 10},
                                                  {"Scorta Minima", 10}, {"Articolo composto", 2}, {"Prezzo 1", 10},
@@ -98,7 +97,6 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultMasterDataServices();
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
         FreeArchiveDescriptor(CustomersArchive);
@@ -134,6 +132,15 @@ protected:
                                    refused << QStringLiteral("TFormScUtente");
                                    return int(QDialog::Rejected);
                                }),
+                               // An article's notes shown as an alert: read and closed.
+                               test::OnIfShown<TFormArNote>([&](TFormArNote& notes) {
+                                   notes.show();
+                                   notesShown << notes.windowTitle() + u'|' + notes.RichEdit1->toPlainText().trimmed();
+                                   EXPECT_TRUE(notes.RichEdit1->isReadOnly());
+                                   EXPECT_FALSE(notes.BitBtnOk->isVisible());
+                                   test::RealClick(notes.BitBtnAnnulla);
+                                   return notes.result();
+                               }),
                                // The article search on a typed description: left without a choice.
                                test::OnIfShown<TFormRicer>([&](TFormRicer& window) {
                                    test::PlaySearchWindow(window, searched, nullptr);
@@ -160,6 +167,7 @@ protected:
     static QString tab(TFormVenDet& f) { return f.PageControl1->tabText(f.PageControl1->currentIndex()); }
 
     QStringList refused;
+    QStringList notesShown;  // title and text of each notes window
     test::SearchWindowSeen searched;
 };
 
@@ -388,12 +396,12 @@ TEST_F(CounterSaleFormTest, TheRefreshGivesEachRowItsStateAndTheRemainder)
 
 TEST_F(CounterSaleFormTest, TheInfoPageShowsTheRowWithAndWithoutVatAndTheNotesAlertOncePerCode)
 {
-    QStringList alerts;
-    MasterDataServices().ShowElementNotes = [&](const QString& title, const QString& note, const QString&, QString&,
-                                                bool, bool alert, int, RecArchivio*) {
-        EXPECT_TRUE(alert);
-        alerts << title + u'|' + note;
-    };
+    // The notes of DADO, whose notes field asks for an alert at the counter, shown in their window.
+    RecArchivio* a = ArticlesArchive.get();
+    a->DAT.TpVisMessNote = 1;
+    bool saved = false;
+    SaveElementNotes(a, FindArticle("DADO", 1)->CodiceInt, {"Maneggiare con cura"}, &saved);
+    ASSERT_TRUE(saved);
     EXPECT_TRUE(open(true, [](TFormVenDet& f) {
         set(f, 1, kCounterCode, "DADO");
         set(f, 1, kCounterQuantity, "2");
@@ -415,10 +423,23 @@ TEST_F(CounterSaleFormTest, TheInfoPageShowsTheRowWithAndWithoutVatAndTheNotesAl
         set(f, 1, kCounterCode, "DADO");
         f.RefreshCounterForm();
     }));
-    EXPECT_EQ(alerts, QStringList({"Articolo DADO|#V fragile", "Articolo DADO|#V fragile"}));
+    EXPECT_EQ(notesShown, QStringList({"Note di : Articolo DADO|Maneggiare con cura",
+                                       "Note di : Articolo DADO|Maneggiare con cura"}));
+
+    // An archive that shows the alert as a message: the text after the mark, once.
+    a->DAT.TpVisMessNote = 3;
+    notesShown.clear();
+    dialogs().Clear();
+    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+        set(f, 1, kCounterCode, "DADO");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterQuantity));
+        f.RefreshCounterForm();
+        f.RefreshCounterForm();
+    }));
+    EXPECT_EQ(dialogs().texts(), QStringList{"ATTENZIONE!  fragile"});
+    EXPECT_TRUE(notesShown.isEmpty());
 
     // Prices with VAT: the row is also shown without it.
-    alerts.clear();
     SalesPricesIncludeVat = true;
     EXPECT_TRUE(open(true, [](TFormVenDet& f) {
         set(f, 1, kCounterCode, "VITE");
@@ -434,7 +455,7 @@ TEST_F(CounterSaleFormTest, TheInfoPageShowsTheRowWithAndWithoutVatAndTheNotesAl
         EXPECT_EQ(f.totalValues[0]->text(), "20,00");
         EXPECT_EQ(f.totalValues[2]->text(), "24,40");
     }));
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(notesShown.isEmpty());
 }
 
 TEST_F(CounterSaleFormTest, WithALargeArchiveAClickOnTheSameRowDoesNotLookTheArticleUpAgain)
@@ -675,12 +696,8 @@ TEST_F(CounterSaleFormTest, LireAndEuroConvertThePricesAndTheAmountsAndCountTheC
 
 TEST_F(CounterSaleFormTest, TheSalesAnalysisCombosShowAndSetTheRowsCategories)
 {
-    // The category lists' texts: " n name" for lists, the name alone otherwise.
-    MasterDataServices().FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
-        out = (mode == 1 ? QString::number(n).rightJustified(2) + u' ' : QString()) + CategoryNames[size_t(kind)][size_t(n)];
-    };
-    CategoryNames[6][3] = "Ferramenta";
-    CategoryNames[3][2] = "Bulloni";
+    // The category file: the articles' type (kind 6) and the first category (kind 3) named.
+    ASSERT_TRUE(test::LoadTestCategories({}, {{6, {"Utensili", "Vernici", "Ferramenta"}}, {3, {"Viti", "Bulloni"}}}));
     EXPECT_TRUE(open(true, [](TFormVenDet& f) {
         QComboBox* merchandise = f.analysisCombos[0];
         ASSERT_GE(merchandise->count(), 1);
@@ -691,7 +708,9 @@ TEST_F(CounterSaleFormTest, TheSalesAnalysisCombosShowAndSetTheRowsCategories)
         EXPECT_TRUE(f.GroupBoxAnalisi->isEnabled());
         EXPECT_EQ(f.analysisCombos[1]->currentText(), "2-Bulloni");
         EXPECT_EQ(merchandise->currentText(), "");
-        Q_EMIT merchandise->textActivated(merchandise->itemText(0));
+        const int ironmongery = merchandise->findText("Ferramenta", Qt::MatchContains);
+        ASSERT_GE(ironmongery, 0);
+        Q_EMIT merchandise->textActivated(merchandise->itemText(ironmongery));
         EXPECT_EQ(cell(f, 1, kCounterCategory0), "3-Ferramenta");
         EXPECT_EQ(merchandise->currentText(), "3-Ferramenta");
         // Without an article the box is not available.
@@ -699,8 +718,6 @@ TEST_F(CounterSaleFormTest, TheSalesAnalysisCombosShowAndSetTheRowsCategories)
         f.RefreshCounterForm();
         EXPECT_FALSE(f.GroupBoxAnalisi->isEnabled());
     }));
-    CategoryNames[6][3].clear();
-    CategoryNames[3][2].clear();
 }
 
 TEST_F(CounterSaleFormTest, TheLabelsTakeTheColoursOfTheirArticleFields)

@@ -5,7 +5,6 @@
 // edits and the instalment grid.
 
 #include "archive/archive_load.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
@@ -106,7 +105,6 @@ protected:
         form().hide();
         DetailFormState.ExitCode = 0;
         DetailFormState.SaveVariant = 0;
-        RestoreDefaultMasterDataServices();
         InstallModalFormRunner(nullptr);
         FreeArchiveDescriptor(ArticlesArchive);
         test::ProgramFolderTest::TearDown();

@@ -11,7 +11,7 @@
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
 #include "archive/element_list.h"
-#include "archive/masterdata_hooks.h"
+#include "archive/element_photos.h"
 #include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
@@ -43,6 +43,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,7 +60,10 @@ namespace zel {
 namespace production_sheet_test {
 namespace {
 
-enum Field : int { fCode = 1, fDescription, fUnit, fStock, fLastCost, fSuppliers, fLot, fCategory, fExtra1, fVat };
+// The last two fields: dates the lot's article is given.
+enum Field : int {
+    fCode = 1, fDescription, fUnit, fStock, fLastCost, fSuppliers, fLot, fCategory, fExtra1, fVat, fExpiry, fLastLoad
+};
 
 struct Posted {
     int type = 0;
@@ -83,12 +88,13 @@ protected:
         ArticlesArchive = test::MakeTestArchive({{"Codice", 16}, {"Descrizione", 20}, {"U.M.", 4},
                                                  {"Quantita Attuale", 10, 1, 14}, {"Costo Ultimo", 10, 1, 24},
                                                  {"Fornitori", 20}, {"Lotto", 10}, {"Cat. Merc.", 6},
-                                                 {"Col. agg. 1", 8}, {"IVA", 5, 1, 14}},
+                                                 {"Col. agg. 1", 8}, {"IVA", 5, 1, 14}, {"Scadenza", 10}, {"Data Ult. Carico", 10}},
                                                 AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         a->NUMARCH = 3;
         for (auto [role, field] : {std::pair{1, fCode}, {3, fDescription}, {4, fUnit}, {22, fStock}, {28, fLastCost},
-                                   {23, fSuppliers}, {63, fLot}, {16, fCategory}, {73, fExtra1}, {5, fVat}})
+                                   {23, fSuppliers}, {63, fLot}, {16, fCategory}, {73, fExtra1}, {5, fVat},
+                                   {56, fExpiry}, {24, fLastLoad}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteEmptyArticlesFile();
         realPost = ProductionSheetStockServices().post;
@@ -104,7 +110,6 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        RestoreDefaultMasterDataServices();
         UnpinClock();
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
@@ -127,6 +132,14 @@ protected:
         return a->Elements.append(element);
     }
     QString archived(const QString& name) const { return path("Dati/Archivi/") + name; }
+    // How many articles have that code.
+    static int articlesWithCode(const QString& code)
+    {
+        int count = 0;
+        for (const ELEM& element : ArticlesArchive->Elements)
+            count += GetElementFieldText(ArticlesArchive.get(), &element, fCode).trimmed() == code ? 1 : 0;
+        return count;
+    }
     QStringList sheetFiles(int year = 2024) const { return ListProductionSheetFiles(year); }
     static QString cell(const QTableWidget* grid, int row, int column) { return GridCellText(grid, row, column); }
     static void row(TFormSchPro& f, int r, const char* code, const char* description, const char* quantity,
@@ -544,8 +557,6 @@ TEST_F(ProductionSheetTest, SavingARenamedSheetRemovesTheOldFileOnlyOnceTheNewOn
 TEST_F(ProductionSheetTest, CreaWithBothOptionsOffOnlyMarksTheSheetCreated)
 {
     ELEM* product = add("TAVOLO", "Tavolo");
-    int inserted = 0;
-    MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) { ++inserted; };
     TFormSchPro form;
     form.NewSheet(2, 2024, product);
     row(form, 1, "VITE", "Vite", "4", "1");
@@ -564,7 +575,7 @@ TEST_F(ProductionSheetTest, CreaWithBothOptionsOffOnlyMarksTheSheetCreated)
     form.EditQuantita->setText("2");
     form.CreaClick();
     EXPECT_TRUE(form.Created());
-    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(ArticlesArchive->Elements.size(), 1u);  // no lot article
     EXPECT_TRUE(posted.empty());
     ASSERT_EQ(sheetFiles().size(), 1);
     ProductionSheetData read;
@@ -588,15 +599,15 @@ TEST_F(ProductionSheetTest, CreaCreatesTheLotArticleAndPostsTheLotAndItsComponen
 {
     ELEM* product = add("TAVOLO+A", "Tavolo noce", "99", "OLDLOT", "4", "Noce");
     add("VITE", "Vite", "1,25");
-    std::map<int, QString> presets;
-    ELEM* source = nullptr;
-    bool silent = false;
-    MasterDataServices().AddRecordPreset = [&](const QString& value, int role) { presets[role] = value; };
-    MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool apply, bool, ELEM* from, bool quiet, bool) {
-        EXPECT_TRUE(apply);
-        source = from;
-        silent = quiet;
-    };
+    // The articles keep photos, shown in the editor, and the product has one: the lot's article
+    // starts from it.
+    ArticlesArchive->DAT.GestFotoOk = true;
+    ArticlesArchive->DAT.VisFotoInsOk = true;
+    QImage photo(8, 6, QImage::Format_RGB32);
+    photo.fill(QColor(120, 80, 40));
+    const QString productPhoto = GetElementPhotoPath(ArticlesArchive.get(), product);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(productPhoto).absolutePath()));
+    ASSERT_TRUE(photo.save(productPhoto, "JPG"));
     TFormSchPro form;
     form.NewSheet(1, 2024, product);
     form.DateScadenza->setDate(QDate(2024, 9, 30));
@@ -604,20 +615,30 @@ TEST_F(ProductionSheetTest, CreaCreatesTheLotArticleAndPostsTheLotAndItsComponen
     row(form, 2, "", "Colla a mano", "1", "2");
     row(form, 3, "BULLONE", "Bullone", "2", "0,5");
     form.EditQuantita->setText("2");
+    test::ExpectNoModalForm();  // the article is inserted without its editor
     form.CreaClick();
+    InstallModalFormRunner(nullptr);
 
-    // The article of the lot: the product's fields, then the lot's own.
-    EXPECT_TRUE(silent);
-    EXPECT_EQ(source, product);
-    EXPECT_EQ(presets[1], "TAVOLO+050324");
-    EXPECT_EQ(presets[63], "050324");
-    EXPECT_EQ(presets[3], "Tavolo noce");
-    EXPECT_EQ(presets[56], "30/09/2024");
-    EXPECT_EQ(presets[24], "05/03/2024");
-    EXPECT_EQ(presets[16], "4");
-    EXPECT_EQ(presets[73], "Noce");
-    EXPECT_EQ(presets[22], "");
-    EXPECT_EQ(presets[28], FormatNumber(DocumentTotalsFormatCode, true, 4));  // (5 + 2 + 1) / 2
+    // The article of the lot, in the archive and its file: the product's record with the lot's own
+    // fields over it.
+    const ELEM* lot = FindArticle("TAVOLO+050324", 1);
+    ASSERT_NE(lot, nullptr);
+    std::map<int, QString> stored;
+    for (int field = fCode; field <= fLastLoad; ++field)
+        stored[field] = test::StoredArticleField(lot, field).trimmed();
+    EXPECT_EQ(stored[fCode], "TAVOLO+050324");
+    EXPECT_EQ(stored[fLot], "050324");
+    EXPECT_EQ(stored[fDescription], "Tavolo noce");
+    EXPECT_EQ(stored[fExpiry], "30/09/2024");
+    EXPECT_EQ(stored[fLastLoad], "05/03/2024");
+    EXPECT_EQ(stored[fCategory], "4");
+    EXPECT_EQ(stored[fExtra1], "Noce");
+    const QImage lotPhoto(GetElementPhotoPath(ArticlesArchive.get(), lot));
+    EXPECT_EQ(lotPhoto.size(), photo.size());
+    EXPECT_EQ(stored[fUnit], "pz");
+    EXPECT_EQ(stored[fStock], "");
+    EXPECT_EQ(stored[fLastCost], FormatNumber(DocumentTotalsFormatCode, true, 4));  // (5 + 2 + 1) / 2
+    EXPECT_EQ(articlesWithCode("TAVOLO+050324"), 1);
 
     // The lot loaded, then the components with a code unloaded; the unknown one reported.
     ASSERT_EQ(posted.size(), 2u);
@@ -700,11 +721,6 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
     // article made by the first attempt is not made twice.
     loadSucceeds = false;
     {
-        int inserted = 0;
-        MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) {
-            ++inserted;
-            add("TAVOLO+050324", "Tavolo");
-        };
         TFormSchPro form;
         newForm(form);
         form.CheckBoxCreaArticolo->setChecked(true);
@@ -717,9 +733,8 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
         EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
         dialogs().Clear();
         form.CreaClick();
-        EXPECT_EQ(inserted, 1);
+        EXPECT_EQ(articlesWithCode("TAVOLO+050324"), 1);
         EXPECT_FALSE(dialogs().texts().join('|').contains("duplicato")) << dialogs().texts().join('|').toStdString();
-        RestoreDefaultMasterDataServices();
     }
     // The unload refused after the load: created, and the user is told the components stayed.
     loadSucceeds = true;
@@ -741,27 +756,30 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
 {
     struct Case {
         const char* name;
-        int killedAt;  // the movement type whose posting the kill cuts short; 0 the article's insertion
+        const char* product;  // each case makes the lot article of its own product
+        int killedAt;  // the movement type whose posting the kill cuts short; 0 the article's record written
         std::vector<int> completed;
     };
-    const std::vector<Case> cases{
-        {"in the article", 0, {6, 7}}, {"before the load", 6, {6, 7}}, {"after the load", 7, {7}}};
-    ELEM* product = add("TAVOLO", "Tavolo");
+    const std::vector<Case> cases{{"in the article", "TAVOLO", 0, {6, 7}},
+                                  {"before the load", "SEDIA", 6, {6, 7}},
+                                  {"after the load", "PANCA", 7, {7}}};
     add("VITE", "Vite", "1");
-    int articles = 0;
+    // The kill in the article comes as its record is about to be written to the articles' file.
+    bool killArticle = false;
+    const QString articlesFile = QFileInfo(ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7)).fileName();
+    SetFileOperationRecorder([&](const FileOperation& operation) {
+        if (killArticle && operation.kind == FileOperation::Write
+            && QFileInfo(operation.path).fileName().compare(articlesFile, Qt::CaseInsensitive) == 0)
+            throw Killed();
+    });
+    struct StopRecorder {
+        ~StopRecorder() { SetFileOperationRecorder(nullptr); }
+    } stopRecorder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each case starts without the lot's article.
-        if (ELEM* lot = FindArticle("TAVOLO+050324", 1))
-            lot->STR_ELEM.set(test::MakeTestRecord(*ArticlesArchive, {{fCode, "GONE"}}));
-        articles = 0;
-        bool killArticle = c.killedAt == 0;
-        MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) {
-            if (killArticle)
-                throw Killed();
-            ++articles;
-            add("TAVOLO+050324", "Tavolo lotto");
-        };
+        ELEM* product = add(c.product, "Prodotto");
+        const QString lotCode = QString::fromLatin1(c.product) + QStringLiteral("+050324");
+        killArticle = c.killedAt == 0;
         posted.clear();
         ProductionSheetStockServices().post
             = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
@@ -778,6 +796,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
             EXPECT_THROW(form.CreaClick(), Killed);
         }
         EXPECT_TRUE(sheetFiles().isEmpty());
+        EXPECT_EQ(articlesWithCode(lotCode), c.killedAt == 0 ? 0 : 1);
         killArticle = false;
         ProductionSheetStockServices().post
             = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
@@ -790,7 +809,9 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         for (const Posted& p : posted)
             types.push_back(p.type);
         EXPECT_EQ(types, c.completed);
-        EXPECT_EQ(articles, 1);
+        EXPECT_EQ(articlesWithCode(lotCode), 1);
+        ASSERT_NE(FindArticle(lotCode, 1), nullptr);
+        EXPECT_EQ(test::StoredArticleField(FindArticle(lotCode, 1), fCode).trimmed(), lotCode);
         ASSERT_EQ(sheetFiles().size(), 1);
         ProductionSheetData read;
         bool numericError = false;
@@ -800,7 +821,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         posted.clear();
         EXPECT_TRUE(CompleteInterruptedProductionSheets().isEmpty());
         EXPECT_TRUE(posted.empty());
-        EXPECT_EQ(articles, 1);
+        EXPECT_EQ(articlesWithCode(lotCode), 1);
         QFile::remove(archived(sheetFiles().first()));
     }
 }
