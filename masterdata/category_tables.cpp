@@ -310,7 +310,7 @@ bool WriteCategoryTabFile(int kind, const QString& tableName)
     return written;
 }
 
-void InstallCategoryHooks()
+void InstallCategoryServices()
 {
     MasterDataServiceHooks& hooks = MasterDataServices();
     hooks.LoadCategoryTables = LoadCategoryTables;

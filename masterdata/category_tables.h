@@ -63,7 +63,7 @@ bool WriteCategoryTabFile(int kind, const QString& tableName);
 // The hook forms of FormatCategoryEntry and GetCategoryKindCaption.
 void FormatCategoryEntryInto(int kind, int number, int mode, QString& out);
 void GetCategoryKindCaptionInto(int kind, QString& out);
-// Installs the category routines as the master-data hooks of the archive engine.
-void InstallCategoryHooks();
+// Installs the category routines in the master-data services of the archive engine.
+void InstallCategoryServices();
 
 }  // namespace zel

@@ -16,7 +16,7 @@ namespace zel {
 
 void InstallMasterDataServices()
 {
-    InstallCategoryHooks();
+    InstallCategoryServices();
     MasterDataServices().ShowCategoryEditor = ShowCategoryEditor;
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
     MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;

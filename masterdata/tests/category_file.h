@@ -38,7 +38,7 @@ inline bool LoadTestCategories(const QStringList& captions, const std::map<int, 
     if (file.write(bytes) != bytes.size())
         return false;
     file.close();
-    InstallCategoryHooks();
+    InstallCategoryServices();
     LoadCategoryTables(false);
     return true;
 }
