@@ -495,6 +495,34 @@ StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
     return StatementLoadResult::Loaded;
 }
 
+namespace {
+
+// Whether saving the sorted operations over the party's chain from `first` rewrites no record that
+// holds an operation with another one: the operations the chain holds stay where they are, in
+// their order, and the new ones go after them.
+bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 partyCode)
+{
+    std::vector<bool> seen(std::size_t(count), false);
+    qint32 current = first;
+    char bytes[kStatementRecordSize];
+    for (const RecStatementOperation& operation : StatementOperations) {
+        if (!IsRecordOf(current, count) || seen[std::size_t(current)])
+            return true;
+        if (!ReadRecordAt(file, current, kStatementRecordSize, bytes))
+            return false;
+        seen[std::size_t(current)] = true;
+        const qint32 next = Get<qint32>(bytes + kNextOffset);
+        const QByteArray record = EncodeStatementRecord(operation, next, partyCode, 'N');
+        if (std::memcmp(record.constData(), bytes, kStatementRecordSize) != 0)
+            return false;
+        current = next;
+    }
+    // Lines left after the last one: the chain is cut short and its tail freed.
+    return !IsRecordOf(current, count) || seen[std::size_t(current)];
+}
+
+}  // namespace
+
 bool SavePartyStatement(RecArchivio* archive, ELEM* party)
 {
     if (!archive || !party)
@@ -521,6 +549,35 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     slot.NotifyOnRelease();
 
     qint64 count = RecordCount(file, kStatementRecordSize);
+    for (RecStatementOperation& operation : StatementOperations) {
+        const QString reference = operation.Reference.trimmed();
+        if (operation.DocumentNumber == 0 && KeepDigitsOnly(reference) == reference)
+            operation.DocumentNumber = reference.isEmpty() ? 0 : reference.left(9).toInt();
+        if (operation.DocumentYear == 0)
+            operation.DocumentYear = operation.Year;
+    }
+    if (!chainKeptInPlace(file, count, old, party->CodiceInt)) {
+        // Operations of the chain would be written over one another (one put before lines dated
+        // after it, one taken out between others): a power cut could keep some of those writes
+        // and lose others, and lose lines of the party's that this save never meant to touch.
+        // The new chain goes after the file's end, in one write, and reaches the disk before the
+        // key points to it; the key reaches the disk before the old chain is freed.
+        QByteArray chain;
+        for (std::size_t i = 0; i < StatementOperations.size(); ++i) {
+            const bool last = i + 1 == StatementOperations.size();
+            chain += EncodeStatementRecord(StatementOperations[i], last ? kStatementNone : qint32(count + qint64(i) + 1),
+                                           party->CodiceInt, 'N');
+        }
+        WriteBytesAt(file, count * kStatementRecordSize, chain.constData(), chain.size());
+        const bool closed = file.Close();
+        TakeIOResult();
+        slot.Release(false);
+        const QString arcPath = FindExistingPath(ArchivePath(archive, "ARC"));
+        if (!closed || !FlushFilesToDisk({arcPath}, {}) || !WriteStatementKeyRecord(archive, party, qint32(count))
+            || !FlushFilesToDisk({FindExistingPath(ArchivePath(archive, "KEY"))}, {}))
+            return false;
+        return MarkStatementChainDeleted(archive, old);
+    }
     // Records of the old chain taken in this save: a chain looping back into them ends there.
     std::vector<bool> used(std::size_t(count), false);
     qint32 newFirst = kStatementNone;
@@ -529,11 +586,6 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     char bytes[kStatementRecordSize];
     for (std::size_t i = 0; i < StatementOperations.size(); ++i) {
         RecStatementOperation& operation = StatementOperations[i];
-        const QString reference = operation.Reference.trimmed();
-        if (operation.DocumentNumber == 0 && KeepDigitsOnly(reference) == reference)
-            operation.DocumentNumber = reference.isEmpty() ? 0 : reference.left(9).toInt();
-        if (operation.DocumentYear == 0)
-            operation.DocumentYear = operation.Year;
         const bool last = i + 1 == StatementOperations.size();
         if (IsRecordOf(old, count) && !used[std::size_t(old)] && ReadRecordAt(file, old, kStatementRecordSize, bytes)) {
             used[std::size_t(old)] = true;

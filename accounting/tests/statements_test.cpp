@@ -208,32 +208,37 @@ TEST_F(StatementsTest, APostedOperationIsWrittenByteForByte)
     EXPECT_EQ(o.DocumentYear, 0);
 }
 
-TEST_F(StatementsTest, ChainsReuseTheirRecordsAppendAndFreeTheRest)
+TEST_F(StatementsTest, ChainsKeepTheirLinesAppendAndRewriteAfterTheEnd)
 {
     saveStatement(7, {"a1", "a2", "a3", "a4", "a5"});
     saveStatement(14, {"b1", "b2"});
     EXPECT_EQ(keys(), QByteArray::fromHex("07000000" "00000000") + "N" + QByteArray::fromHex("0e000000" "05000000") + "N");
 
-    // 5 -> 3: the first three records reused, the last two freed; the key unchanged.
+    // 2 -> 4, the first two kept: they stay where they are, two appended after the second.
+    saveStatement(14, {"b1", "b2", "b3", "b4"});
+    // 5 -> 3 other lines: written over the old ones, a power cut could keep some of the writes and
+    // lose others. The new chain goes after the end, the key points to it, the old chain is freed.
     saveStatement(7, {"c1", "c2", "c3"});
-    // 2 -> 4: both reused, two appended after the second.
-    saveStatement(14, {"d1", "d2", "d3", "d4"});
     const std::vector<StoredRecord> r = stored();
-    ASSERT_EQ(r.size(), 9u);
+    ASSERT_EQ(r.size(), 12u);
     const std::tuple<qint32, char, const char*> expected[] = {
-        {1, 'N', "c1"}, {2, 'N', "c2"}, {kStatementNone, 'N', "c3"}, {kStatementNone, 'A', "a4"},
-        {kStatementNone, 'A', "a5"}, {6, 'N', "d1"}, {7, 'N', "d2"}, {8, 'N', "d3"}, {kStatementNone, 'N', "d4"}};
+        {kStatementNone, 'A', "a1"}, {kStatementNone, 'A', "a2"}, {kStatementNone, 'A', "a3"},
+        {kStatementNone, 'A', "a4"}, {kStatementNone, 'A', "a5"}, {6, 'N', "b1"},
+        {7, 'N', "b2"},              {8, 'N', "b3"},              {kStatementNone, 'N', "b4"},
+        {10, 'N', "c1"},             {11, 'N', "c2"},             {kStatementNone, 'N', "c3"}};
     for (std::size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(r[i].next, std::get<0>(expected[i])) << i;
         EXPECT_EQ(r[i].status, std::get<1>(expected[i])) << i;
         EXPECT_EQ(r[i].description, std::get<2>(expected[i])) << i;
     }
-    EXPECT_EQ(loaded(14), QStringList({"d1", "d2", "d3", "d4"}));
+    EXPECT_EQ(keys(), QByteArray::fromHex("07000000" "09000000") + "N" + QByteArray::fromHex("0e000000" "05000000") + "N");
+    EXPECT_EQ(loaded(7), QStringList({"c1", "c2", "c3"}));
+    EXPECT_EQ(loaded(14), QStringList({"b1", "b2", "b3", "b4"}));
 
     // Emptied: the key stays with no first record and the chain is freed.
     saveStatement(7, {});
     EXPECT_EQ(keys().left(9), QByteArray::fromHex("07000000" "ffe0f505") + "N");
-    EXPECT_EQ(stored()[0].status, 'A');
+    EXPECT_EQ(stored()[9].status, 'A');
     EXPECT_TRUE(loaded(7).isEmpty());
     // A party without key and an empty statement: nothing is written.
     const QByteArray before = keys();
@@ -242,7 +247,7 @@ TEST_F(StatementsTest, ChainsReuseTheirRecordsAppendAndFreeTheRest)
     EXPECT_EQ(Party(21)->NREC_FILE1, kStatementNone);
     // Saved again, the emptied party gets its chain appended and its key back.
     saveStatement(7, {"e1"});
-    EXPECT_EQ(keys().left(9), QByteArray::fromHex("07000000" "09000000") + "N");
+    EXPECT_EQ(keys().left(9), QByteArray::fromHex("07000000" "0c000000") + "N");
     EXPECT_EQ(loaded(7), QStringList({"e1"}));
 }
 
@@ -259,19 +264,20 @@ TEST_F(StatementsTest, BrokenChainsEndAndAreNeverWrittenPast)
     qToLittleEndian<qint32>(0, bytes.data() + 2 * kStatementRecordSize + 142);
     writeFile("Dati/Archivi/EstCon1.ARC", bytes);
     EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a3"}));
+    // Other lines: the new chain after the end, the loop freed without running round it.
     saveStatement(7, {"b1", "b2", "b3", "b4"});
-    EXPECT_EQ(stored().size(), 4u);
+    EXPECT_EQ(stored().size(), 7u);
     EXPECT_EQ(loaded(7), QStringList({"b1", "b2", "b3", "b4"}));
     // A next record beyond the file and a cut record end the chain; a key beyond the key file is no key.
     bytes = records();
-    qToLittleEndian<qint32>(77, bytes.data() + 142);
-    writeFile("Dati/Archivi/EstCon1.ARC", bytes.left(3 * kStatementRecordSize + 10));
+    qToLittleEndian<qint32>(77, bytes.data() + 3 * kStatementRecordSize + 142);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes.left(6 * kStatementRecordSize + 10));
     EXPECT_EQ(loaded(7), QStringList({"b1"}));
     Party(7)->NREC_FILE1 = 40;
     EXPECT_EQ(ReadStatementFirstRecord(CustomersArchive.get(), Party(7)), kStatementNone);
     // A length byte above the field is cut to it.
     bytes = records();
-    bytes[6] = char(200);
+    bytes[3 * kStatementRecordSize + 6] = char(200);
     writeFile("Dati/Archivi/EstCon1.ARC", bytes);
     LoadStatementKeys(CustomersArchive.get(), false, false);
     EXPECT_EQ(loaded(7).value(0).size(), 72);

@@ -482,6 +482,15 @@ protected:
         return dueDates;
     }
 
+    static std::vector<RecStatementOperation> laterLines()
+    {
+        for (int day : {20, 28})
+            EXPECT_TRUE(PostStatementOperation(CustomersArchive.get(), customer(), day, 12, 2024, 2024,
+                                               QStringLiteral("Fattura del %1").arg(day), QStringLiteral("9%1").arg(day),
+                                               100 + day, 0, 90 + day, 0));
+        return statementLines();
+    }
+
     static int alike(const RecStatementOperation& o)
     {
         return CountStatementOperationsLike(CustomersArchive.get(), customer(), o.Day, o.Month, o.Year, o.Description,
@@ -492,8 +501,10 @@ protected:
     {
         SCOPED_TRACE(c.name);
         const QString data = path("Dati");
-        const test::FolderFiles before = test::ReadFolderFiles(data);
         ASSERT_TRUE(statementLines().empty());
+        // Lines of the customer dated after the posting's: its line goes before them in the chain.
+        const std::vector<RecStatementOperation> later = laterLines();
+        const test::FolderFiles before = test::ReadFolderFiles(data);
         const long long flushesBefore = PostingTransaction::flushCount();
         test::FileOperationLog log;
         c.post();
@@ -501,7 +512,11 @@ protected:
         const long long flushes = PostingTransaction::flushCount() - flushesBefore;
         std::cout << c.name << ": " << flushes << " flushes of its posting transaction" << std::endl;
         EXPECT_LE(flushes, c.flushes);
-        const std::vector<RecStatementOperation> own = statementLines();
+        std::vector<RecStatementOperation> own = statementLines();
+        std::erase_if(own, [&](const RecStatementOperation& o) {
+            return std::any_of(later.begin(), later.end(),
+                               [&](const RecStatementOperation& l) { return l.ProgressiveNumber == o.ProgressiveNumber; });
+        });
         const std::vector<RecGSCA> ownDueDates = withholdingDueDates();
         ASSERT_FALSE(own.empty());
         ASSERT_TRUE(c.posted());
@@ -551,6 +566,11 @@ protected:
                 const int n = CountDueDates(kWithholdingBook, d.Annotz, d.TIPOSC);
                 wrong += n == expected ? 0 : 1;
                 found += QStringLiteral(" due date \"%1\": %2").arg(d.Annotz).arg(n);
+            }
+            for (const RecStatementOperation& o : later) {
+                const int n = alike(o);
+                wrong += n == 1 ? 0 : 1;
+                found += QStringLiteral(" earlier line \"%1\": %2").arg(o.Description).arg(n);
             }
             EXPECT_EQ(wrong, 0) << (posted ? "the posting's own lines and station 2's, " : "station 2's alone, ")
                                 << (recorded ? "recorded;" : "not recorded;") << found.toStdString();
