@@ -478,7 +478,11 @@ StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
         DecodeStatementBlock(bytes, operation);
         bool keep = true;
         const qint32 recordParty = Get<qint32>(bytes + kPartyOffset);
-        if (ReservedCommandsEnabled && recordParty != party->CodiceInt)
+        // The chain ends before a record not of its own (the reserved commands ask about a line of
+        // another party instead).
+        if (bytes[kStatusOffset] != 'N' || (recordParty != party->CodiceInt && !ReservedCommandsEnabled))
+            break;
+        if (recordParty != party->CodiceInt)
             AskWrongParty(archive, party, operation, recordParty, asked, keep);
         if (keep) {
             operation.Description = FormatBySelectedCase(operation.Description).left(kStatementDescriptionLength);
@@ -497,6 +501,14 @@ StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
 
 namespace {
 
+// Whether a record read from a party's chain is one of its lines: in use and of its party. A link
+// kept by a power cut that lost the record it points to runs into nothing written, or into a line
+// another party appended there since: the chain ends before it, and no save writes over it.
+bool isPartyRecord(const char* bytes, qint32 partyCode)
+{
+    return bytes[kStatusOffset] == 'N' && Get<qint32>(bytes + kPartyOffset) == partyCode;
+}
+
 // Whether saving the sorted operations over the party's chain from `first` rewrites no record that
 // holds an operation with another one: the operations the chain holds stay where they are, in
 // their order, and the new ones go after them.
@@ -510,6 +522,8 @@ bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 party
             return true;
         if (!ReadRecordAt(file, current, kStatementRecordSize, bytes))
             return false;
+        if (!isPartyRecord(bytes, partyCode))
+            return true;
         seen[std::size_t(current)] = true;
         const qint32 next = Get<qint32>(bytes + kNextOffset);
         const QByteArray record = EncodeStatementRecord(operation, next, partyCode, 'N');
@@ -518,7 +532,9 @@ bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 party
         current = next;
     }
     // Lines left after the last one: the chain is cut short and its tail freed.
-    return !IsRecordOf(current, count) || seen[std::size_t(current)];
+    if (!IsRecordOf(current, count) || seen[std::size_t(current)])
+        return true;
+    return ReadRecordAt(file, current, kStatementRecordSize, bytes) && !isPartyRecord(bytes, partyCode);
 }
 
 }  // namespace
@@ -536,7 +552,8 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
         return false;
     if (StatementOperations.empty()) {
         // The chain is freed only once the key no longer points into it.
-        return WriteStatementKeyRecord(archive, party, kStatementNone) && MarkStatementChainDeleted(archive, old);
+        return WriteStatementKeyRecord(archive, party, kStatementNone)
+               && MarkStatementChainDeleted(archive, old, party->CodiceInt);
     }
 
     StatementSlot slot(archive, false);
@@ -576,7 +593,7 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
         if (!closed || !FlushFilesToDisk({arcPath}, {}) || !WriteStatementKeyRecord(archive, party, qint32(count))
             || !FlushFilesToDisk({FindExistingPath(ArchivePath(archive, "KEY"))}, {}))
             return false;
-        return MarkStatementChainDeleted(archive, old);
+        return MarkStatementChainDeleted(archive, old, party->CodiceInt);
     }
     // Records of the old chain taken in this save: a chain looping back into them ends there.
     std::vector<bool> used(std::size_t(count), false);
@@ -587,7 +604,8 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     for (std::size_t i = 0; i < StatementOperations.size(); ++i) {
         RecStatementOperation& operation = StatementOperations[i];
         const bool last = i + 1 == StatementOperations.size();
-        if (IsRecordOf(old, count) && !used[std::size_t(old)] && ReadRecordAt(file, old, kStatementRecordSize, bytes)) {
+        if (IsRecordOf(old, count) && !used[std::size_t(old)] && ReadRecordAt(file, old, kStatementRecordSize, bytes)
+            && isPartyRecord(bytes, party->CodiceInt)) {
             used[std::size_t(old)] = true;
             qint32 next = Get<qint32>(bytes + kNextOffset);
             if (last) {
@@ -622,11 +640,11 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
         saved = WriteStatementKeyRecord(archive, party, newFirst);
     // Whatever of the old chain was not taken again; a rest looping back into the new chain stays.
     if (IsRecordOf(rest, qint64(used.size())) && !used[std::size_t(rest)])
-        saved = MarkStatementChainDeleted(archive, rest) && saved;
+        saved = MarkStatementChainDeleted(archive, rest, party->CodiceInt) && saved;
     return saved;
 }
 
-bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord)
+bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord, qint32 partyCode)
 {
     if (!archive)
         return false;
@@ -643,7 +661,8 @@ bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord)
     qint32 current = firstRecord;
     char bytes[kStatementRecordSize];
     // Each record visited gets none as its next: the walk ends even on a looping chain.
-    while (IsRecordOf(current, count) && ReadRecordAt(file, current, kStatementRecordSize, bytes)) {
+    while (IsRecordOf(current, count) && ReadRecordAt(file, current, kStatementRecordSize, bytes)
+           && isPartyRecord(bytes, partyCode)) {
         const qint32 next = Get<qint32>(bytes + kNextOffset);
         std::memset(bytes + kStatementBlockSize, 0, kNextOffset - kStatementBlockSize);
         Put<qint32>(bytes + kNextOffset, kStatementNone);
@@ -694,19 +713,23 @@ bool CompactStatementArchive(RecArchivio* archive)
         if (IsRecordOf(e->NREC_FILE1, keyCount)) {
             const char* key = oldKeys.constData() + qint64(e->NREC_FILE1) * kStatementKeySize;
             const qint32 first = Get<qint32>(key + kKeyFirstOffset);
-            if (key[kKeyStatusOffset] != 'A' && first >= 0 && first != kStatementNone) {
+            const auto own = [&](qint32 at) {
+                return IsRecordOf(at, recordCount) && !visited[std::size_t(at)]
+                       && isPartyRecord(oldRecords.constData() + qint64(at) * kStatementRecordSize, e->CodiceInt);
+            };
+            if (key[kKeyStatusOffset] != 'A' && own(first)) {
                 QByteArray copy(key, kStatementKeySize);
                 Put<qint32>(copy.data() + kKeyFirstOffset, qint32(newRecords.size() / kStatementRecordSize));
                 link = qint32(newKeys.size() / kStatementKeySize);
                 newKeys += copy;
                 qint32 current = first;
-                while (IsRecordOf(current, recordCount) && !visited[std::size_t(current)]) {
+                while (own(current)) {
                     visited[std::size_t(current)] = true;
                     QByteArray record(oldRecords.constData() + qint64(current) * kStatementRecordSize,
                                       kStatementRecordSize);
                     const qint32 next = Get<qint32>(record.constData() + kNextOffset);
-                    const bool goesOn = IsRecordOf(next, recordCount) && !visited[std::size_t(next)];
-                    if (!goesOn && next != kStatementNone && IsRecordOf(next, recordCount))
+                    const bool goesOn = own(next);
+                    if (!goesOn && IsRecordOf(next, recordCount) && visited[std::size_t(next)])
                         LogChainError(archive, e, QStringLiteral("catena circolare"));
                     const qint32 newCount = qint32(newRecords.size() / kStatementRecordSize);
                     Put<qint32>(record.data() + kNextOffset, goesOn ? newCount + 1 : kStatementNone);

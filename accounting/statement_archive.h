@@ -109,8 +109,9 @@ StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
 // Writes StatementOperations back as the party's chain (empty descriptions dropped, sorted) and
 // refreshes its master-data statement fields; the list stays loaded. False when it was not written.
 bool SavePartyStatement(RecArchivio* archive, ELEM* party);
-// Frees the chain from that record on; false when the file could not be written.
-bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord);
+// Frees the party's chain from that record on, up to a record not of the party; false when the
+// file could not be written.
+bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord, qint32 partyCode);
 // Rewrites both files without freed records and keys, each chain contiguous; the previous files
 // stay as .SVK and .SVA. False (the files as they were) when it could not be done.
 bool CompactStatementArchive(RecArchivio* archive);

@@ -251,6 +251,38 @@ TEST_F(StatementsTest, ChainsKeepTheirLinesAppendAndRewriteAfterTheEnd)
     EXPECT_EQ(loaded(7), QStringList({"e1"}));
 }
 
+// A power cut may keep a chain's link to a line appended after it and lose the line: the link then
+// points to nothing written, or to a line another party appended at that place since. The chain
+// ends before either, and nothing of the party's is written over, freed or compacted into it.
+TEST_F(StatementsTest, AChainEndsBeforeARecordNotOfItsParty)
+{
+    saveStatement(7, {"a1", "a2"});
+    saveStatement(14, {"b1"});
+    QByteArray bytes = records();
+    qToLittleEndian<qint32>(2, bytes.data() + kStatementRecordSize + 142);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes + QByteArray(kStatementRecordSize, '\0'));
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2"}));
+
+    saveStatement(7, {"a1", "a2", "a3"});
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a3"}));
+    EXPECT_EQ(loaded(14), QStringList({"b1"}));
+    // The new line's link into the zero record left at the end: it ends the chain too.
+    bytes = records();
+    const qint64 a3 = bytes.size() / kStatementRecordSize - 1;
+    qToLittleEndian<qint32>(3, bytes.data() + a3 * kStatementRecordSize + 142);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes);
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a3"}));
+
+    LoadStatementKeys(CustomersArchive.get(), false, false);
+    ASSERT_TRUE(CompactStatementArchive(CustomersArchive.get()));
+    LoadStatementKeys(CustomersArchive.get(), false, false);
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a3"}));
+    EXPECT_EQ(loaded(14), QStringList({"b1"}));
+    saveStatement(7, {});
+    EXPECT_TRUE(loaded(7).isEmpty());
+    EXPECT_EQ(loaded(14), QStringList({"b1"}));
+}
+
 TEST_F(StatementsTest, BrokenChainsEndAndAreNeverWrittenPast)
 {
     saveStatement(7, {"a1", "a2", "a3"});
