@@ -1048,6 +1048,12 @@ RecordedPlace ReadRecordedPlace(const QString& path, qint64 offset, const QByteA
         there.truncate(qsizetype(file.ReadSomeAt(offset, there.data(), there.size())));
         if (there == bytes)
             return RecordedPlace::Written;
+        // Zero bytes are a hole nobody wrote: the file grew past the place (a later write kept by a
+        // power cut that lost this one) and it is still free.
+        const bool hole = !there.isEmpty() && there.count('\0') == there.size()
+                          && (there.size() == bytes.size() || offset + there.size() == size);
+        if (hole)
+            return RecordedPlace::Free;
         return bytes.startsWith(there) && offset + there.size() == size ? RecordedPlace::Free : RecordedPlace::Taken;
     } catch (const IoError&) {
         return RecordedPlace::Unreadable;

@@ -244,7 +244,8 @@ private:
 };
 
 // What an existing file holds where a posting recorded, before writing, that it would put `bytes`:
-// those bytes (Written); nothing yet, or the bytes cut short at the file's end by a kill (Free);
+// those bytes (Written); nothing yet, the bytes cut short at the file's end by a kill, or a hole of
+// zero bytes the file grew over (Free);
 // something else, or a file ending before the place (Taken); or the file cannot be read.
 enum class RecordedPlace { Written, Free, Taken, Unreadable };
 RecordedPlace ReadRecordedPlace(const QString& path, qint64 offset, const QByteArray& bytes);

@@ -41,7 +41,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
 #include <vector>
 
@@ -542,34 +541,7 @@ bool countedWritten(const CollectionStep& t, const std::function<int()>& count)
 // a rerun recognises by what the state holds (a number, a place).
 using RecordStep = std::function<bool()>;
 
-// Before a write that may grow a file (a statement archive, a due-date book): a file this run
-// already grew since its last flush is flushed first. A power cut may keep the later growth and
-// lose the earlier one, and the gap it leaves is no line at all: in a statement archive a party's
-// chain would run into it and read another's lines as its own.
-class GrowthSeparator {
-public:
-    explicit GrowthSeparator(PostingTransaction& transaction) : transaction_(transaction) {}
-    void beforeGrowing(const QString& file)
-    {
-        if (file.isEmpty())
-            return;
-        const auto grown = grownAt_.find(file);
-        if (grown != grownAt_.end() && grown->second == transaction_.flushes())
-            transaction_.Flush();
-        grownAt_[file] = transaction_.flushes();
-    }
-
-private:
-    PostingTransaction& transaction_;
-    std::map<QString, int> grownAt_;
-};
-
-QString statementFileOf(const RecArchivio* archive)
-{
-    return StatementArchiveFiles(archive).value(0);
-}
-
-void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& transaction, GrowthSeparator& growth)
+void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& transaction)
 {
     CollectionPostingServiceHooks& services = CollectionPostingServices();
     switch (t.kind) {
@@ -578,8 +550,6 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
         ELEM* party = partyOf(t);
         if (archive)
             archive->PElemtr = party;
-        if (archive && party)
-            growth.beforeGrowing(statementFileOf(archive));
         const bool posted = countedWritten(t,
                                            [&] {
                                                return CountDocumentStatementOperations(archive, party, t.documentNumber,
@@ -604,7 +574,6 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
             t.done = services.AppendDueDate(t.book, t.day, t.month, t.year, t.description, t.type, t.amount, false, 0);
             break;
         }
-        growth.beforeGrowing(t.placement.offset >= 0 ? t.placement.bookPath : QString());
         t.done = AppendPlacedDueDate(t.book, t.day, t.month, t.year, t.description, t.type, t.amount, t.placement,
                                      record, transaction)
                  != PlacedDueDateOutcome::Failed;
@@ -622,8 +591,6 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
         post = [&](RecArchivio* archive, ELEM* agent, int day, int month, int year, int documentYear,
                    const QString& description, const QString& reference, double dare, double avere, int documentNumber,
                    int book) {
-            if (archive && agent)
-                growth.beforeGrowing(statementFileOf(archive));
             written = countedWritten(t,
                                      [&] {
                                          return CountDocumentStatementOperations(archive, agent, documentNumber,
@@ -722,13 +689,12 @@ bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int
         return SaveDocumentPostingRecordState(path, record, transaction);
     };
     const RecordStep recordStep = [&] { return save() && transaction.Flush(); };
-    GrowthSeparator growth(transaction);
     bool stepsDone = true;
     for (CollectionStep& t : plan.steps) {
         const bool marked = t.done;
         if (marked && !rerunWhenMarked(t))
             continue;
-        runStep(t, recordStep, transaction, growth);
+        runStep(t, recordStep, transaction);
         if (t.done != marked)
             save();
         stepsDone = stepsDone && t.done;

@@ -682,10 +682,8 @@ TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAK
     }
     std::cout << "collection: " << whole << " states whole, " << notBegun << " not begun; " << flushes
               << " flushes of its posting transaction" << std::endl;
-    // The record with every number and place, and the end; between them one for each statement
-    // line that grows the statement archive again before the last growth reached the disk (three
-    // lines: two more).
-    EXPECT_LE(flushes, 4);
+    // The record with every number and place, and the end, for both invoices.
+    EXPECT_LE(flushes, 2);
 }
 
 // Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank
