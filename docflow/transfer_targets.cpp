@@ -169,18 +169,24 @@ void noteDocumentFiles(PostingTransaction& transaction)
         transaction.Replaced(path);
 }
 
+// The source of the mark read as the current document; false when it is gone (deleted meanwhile:
+// nothing to mark or take back).
+bool readSource(const TransferPass& p, const SourceMark& m)
+{
+    CurrentDocumentKind = p.sourceKind;
+    CurrentDocumentYear = m.year;
+    SetCurrentSeriesIndex(m.book);
+    CurrentDocumentNumber = m.number;
+    return ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0;
+}
+
 // Marks the sources as transferred to the number: doing it again changes nothing. False when a
 // source could not be saved. Their saves are flushed with the transaction.
 bool markSources(const TransferPass& p, int targetNumber, PostingTransaction& transaction)
 {
     bool whole = true;
     for (const SourceMark& m : p.marks) {
-        CurrentDocumentKind = p.sourceKind;
-        CurrentDocumentYear = m.year;
-        SetCurrentSeriesIndex(m.book);
-        CurrentDocumentNumber = m.number;
-        // A source deleted meanwhile has nothing to mark.
-        if (!ReadCurrentDocument() || CurrentDocumentKey.NOMECLIFATT < 0)
+        if (!readSource(p, m))
             continue;
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         if (m.ddt)
@@ -209,11 +215,7 @@ bool takeBackPass(const TransferPass& p, PostingTransaction& transaction)
 {
     bool whole = true;
     for (const SourceMark& m : p.marks) {
-        CurrentDocumentKind = p.sourceKind;
-        CurrentDocumentYear = m.year;
-        SetCurrentSeriesIndex(m.book);
-        CurrentDocumentNumber = m.number;
-        if (!ReadCurrentDocument() || CurrentDocumentKey.NOMECLIFATT < 0)
+        if (!readSource(p, m))
             continue;
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         const bool markedByThePass = std::lround(h.ImpIncasso) == p.savedNumber && h.TipoIncasso == m.targetBook
