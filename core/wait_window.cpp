@@ -8,13 +8,18 @@
 #include "core/translation.h"
 #include "core/window_colours.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <optional>
@@ -170,6 +175,32 @@ bool TFormMessaggio::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Routines
 
+namespace {
+
+// The work that follows a wait window does not return to the message loop: a window the window
+// manager has not mapped yet would stay empty (black) until it does, for the whole first start. Before
+// the message loop runs (the start), a window just shown is waited for, briefly, taking no input and
+// no timers; once the loop runs, nothing of the program's own is run from here.
+void WaitUntilExposed(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed() || QThread::currentThread()->loopLevel() > 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!handle->isExposed() && waited.elapsed() < 500) {
+        QGuiApplication::sync();
+        QCoreApplication::sendPostedEvents(window);
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher
+            || !dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                          | QEventLoop::X11ExcludeTimers))
+            QThread::msleep(5);
+    }
+}
+
+}  // namespace
+
 void ShowWaitWindow(const QString& message, bool withProgress)
 {
     // Owned by the run, not by a window that may close before it.
@@ -184,6 +215,7 @@ void ShowWaitWindow(const QString& message, bool withProgress)
             g_form->move(main->geometry().center() - g_form->rect().center());
         g_form->show();
         g_shown = true;
+        WaitUntilExposed(&g_form.Get());
     }
     g_form->repaint();
 }
