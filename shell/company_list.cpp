@@ -11,6 +11,8 @@
 #include "core/text_utils.h"
 #include "masterdata/company_data_dialog.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -164,11 +166,18 @@ void LoadCompanyList(QStringList& activeNames, QStringList& allNames, QStringLis
     allNames.clear();
     folders.clear();
     const std::vector<CompanyEntry> entries = ReadCompanyFile();
-    for (const CompanyEntry& entry : entries) {
-        allNames << entry.name;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CompanyEntry& entry = entries[i];
+        // A blank entry is a company removed from the list (its place kept for the others), except
+        // the open company's: the list saved with the first company's data before it had a name.
+        // That one is named by the company's header.
+        QString name = entry.name;
+        if (IsBlank(name) && static_cast<int>(i) == std::max(CurrentCompanyIndex, 0))
+            name = CompanyHeaderLines[0];
+        allNames << name;
         folders << entry.folder;
-        if (entry.active() && !IsBlank(entry.name))
-            activeNames << entry.name;
+        if (entry.active() && !IsBlank(name))
+            activeNames << name;
     }
     if (entries.empty()) {
         activeNames << CompanyHeaderLines[0];

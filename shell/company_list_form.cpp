@@ -115,8 +115,14 @@ void TFormMultAz::PrepareCompanyList()
 
     // The number as held in memory picks the entry; the stored one replaces it afterwards.
     const int initial = InitialCompanyEntry(activeNames, allNames);
-    if (initial >= 0)
+    if (initial >= 0) {
         ComboBoxAziende->setCurrentIndex(initial);
+        // The open company stands out in the list.
+        QFont open = ComboBoxAziende->font();
+        open.setBold(true);
+        ComboBoxAziende->setItemData(initial, open, Qt::FontRole);
+        ComboBoxAziende->setItemData(initial, QStringLiteral("Azienda aperta"), Qt::ToolTipRole);
+    }
 
     LoadCompanyParameters();
     CheckBoxStessaIntestazione->setChecked(SameHeaderForAllCompanies);

@@ -464,6 +464,7 @@ protected:
     // The company's own data, as the user enters it once: the lines on its documents and the
     // seller of its electronic invoices.
     void CompanyData();
+    void CompanyList();
 
     // "Crea Xml" from the document editor's electronic invoice: the FatturaPA file and its readable view.
     void ElectronicInvoice();

@@ -7,6 +7,7 @@
 
 #include "docflow/collection_posting.h"
 #include "docflow/transfer_targets.h"
+#include "shell/company_list_form.h"
 #include "shell/program_main.h"
 #include "testsupport/child_process.h"
 
@@ -253,6 +254,25 @@ void MainRoadTest::CompanyData()
     EXPECT_EQ(CompanySenderData.value("CedentePrestatore/IdFiscaleIVA/IdCodice"), "09876540155");
     // No working folder set: the archives' folder is the data folder.
     EXPECT_TRUE(QFile::exists(JoinDataFolder("DatiAzienda.dat")));
+}
+
+// "Seleziona Azienda" (F5) on a new installation lists the one company, the open one, chosen.
+void MainRoadTest::CompanyList()
+{
+    QStringList listed;
+    QString chosen;
+    Expect<TFormMultAz>([&](TFormMultAz& form) {
+        for (int i = 0; i < form.ComboBoxAziende->count(); ++i)
+            listed << form.ComboBoxAziende->itemText(i);
+        chosen = form.ComboBoxAziende->currentText();
+        RealClick(form.ButtonChiudi);
+        return form.result();
+    });
+    ChooseMenuItem(Cmd(ShellCommand::SelectCompany));
+    ExpectAllFormsShown();
+    EXPECT_EQ(listed, QStringList({"Ferramenta Bianchi Srl"}));
+    EXPECT_EQ(chosen, "Ferramenta Bianchi Srl");
+    EXPECT_EQ(Complaints(), QStringList());
 }
 
 void MainRoadTest::ElectronicInvoice()
@@ -1131,6 +1151,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
 {
     STEP("1. first start in an empty folder", FirstStart);
     STEP("1b. the company's data", CompanyData);
+    STEP("1c. the company list shows the open company", CompanyList);
     STEP("2. a customer through the record editor", Customer);
     STEP("3. two articles with VAT 22 and 10", Articles);
     STEP("4. a sales invoice through the document editor", Invoice);
