@@ -301,10 +301,11 @@ TEST_F(WorkspaceTest, AUserArchiveNameLeavingTheFolderIsRefused)
     ASSERT_FALSE(ExitRequested);
     CloseWorkspace();
     const QString outside = QFileInfo(QDir(base()).absolutePath()).absolutePath();
-    for (const QString& hostile : test::HostileFileNames(outside)) {
-        // A line of zeultima.dat holds no control character.
-        if (std::any_of(hostile.begin(), hostile.end(), [](QChar c) { return c.unicode() < 32; }))
-            continue;
+    // A start for each kind of refusal (the routine meets the whole table in core's tests); a line of
+    // zeultima.dat holds no control character.
+    const QStringList hostileNames = test::HostileFileNames(outside);
+    for (const QString& hostile : {QStringLiteral("../../../evilarch"), hostileNames[4], hostileNames[5],
+                                   QStringLiteral("C:x"), QStringLiteral("LPT1.dat"), hostileNames[11]}) {
         SCOPED_TRACE(test::Printable(hostile));
         UserArchiveName = hostile;
         PersonalisationFound = true;
