@@ -55,7 +55,7 @@ bool CompactionWanted(int deleted, int read)
 
 QString RewriteBackupPath(const RecArchivio* archive, int digit)
 {
-    return BuildFilePath(ArchiveRootFolder, archive->NOME_ARCH7 + QStringLiteral(".Sr") + QString::number(digit));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archive->NOME_ARCH7 + QStringLiteral(".Sr") + QString::number(digit)));
 }
 
 // Copies the records of the elements, in list order, from the old record file into the new one:

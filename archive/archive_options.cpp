@@ -199,17 +199,17 @@ QString SingularOfPlural(const QString& plural)
 
 QString GetSharedOptionsFileName(const RecArchivio* archive)
 {
-    return BuildFilePath(ArchiveRootFolder, archive->NOME_ARCH7 + QStringLiteral(".DAT"));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archive->NOME_ARCH7 + QStringLiteral(".DAT")));
 }
 
 QString GetStationOptionsFileName(const RecArchivio* archive)
 {
-    return JoinSysFolder(archive->NOME_ARCH7 + GetCompanySettingsFileSuffix() + QStringLiteral("_m.Dat"));
+    return JoinSysFolder(FileNameInsideFolder(archive->NOME_ARCH7 + GetCompanySettingsFileSuffix() + QStringLiteral("_m.Dat")));
 }
 
 QString GetLocalFieldActivationFileName(const QString& archiveName)
 {
-    return JoinSysFolder(archiveName + GetCompanySettingsFileSuffix() + QStringLiteral("_c.Dat"));
+    return JoinSysFolder(FileNameInsideFolder(archiveName + GetCompanySettingsFileSuffix() + QStringLiteral("_c.Dat")));
 }
 
 // --- Defaults --------------------------------------------------------------------------------------

@@ -357,7 +357,7 @@ namespace {
 
 QString nameFilePath(const RecArchivio* archive)
 {
-    return BuildFilePath(ArchiveRootFolder, archive->NOME_ARCH7 + QStringLiteral(".NCD"));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archive->NOME_ARCH7 + QStringLiteral(".NCD")));
 }
 
 }  // namespace

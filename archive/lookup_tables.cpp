@@ -1,6 +1,7 @@
 #include "archive/lookup_tables.h"
 
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -170,8 +171,9 @@ QString GetLookupTablePath(const QString& tableName, bool inSystemFolder)
 {
     if (IsNoTableName(tableName))
         return QString();
-    return BuildFilePathWithExtension(inSystemFolder ? SysFolder : ArchiveRootFolder, TrimControlChars(tableName),
-                                      QStringLiteral("tab"));
+    // A table named with a folder keeps its last part; one that is no file of the folder has no path.
+    return PathInsideFolder(inSystemFolder ? SysFolder : ArchiveRootFolder, ExtractBaseName(TrimControlChars(tableName)),
+                            QStringLiteral(".tab"));
 }
 
 void LoadLookupTable(const QString& path, bool upperCaseValues)

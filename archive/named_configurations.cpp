@@ -5,6 +5,7 @@
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -277,7 +278,7 @@ QString WithoutLeadingDot(const QString& extension)
 
 QString ConfigurationPath(const QString& folder, const QString& name, const QString& extension)
 {
-    return BuildFilePath(folder, name + QLatin1Char('.') + WithoutLeadingDot(extension));
+    return PathInsideFolder(folder, name, QLatin1Char('.') + WithoutLeadingDot(extension));
 }
 
 bool LowerCaseSwitch()
@@ -615,7 +616,7 @@ void TFormScNfil::ConfirmButtonClick()
     if (IsBlank(typed))
         return;
     const QString name = CleanConfigurationName(typed, LowerCaseBox->isChecked());
-    if (IsBlank(name))
+    if (IsBlank(name) || !CheckNameInsideFolder(name))
         return;
     if (request_.saveMode && ConfirmConfigurationOverwrite) {
         // Every name of the folder counts, also one the search box hides.

@@ -112,7 +112,7 @@ int CreateMissingStandardArchives()
         {AClienti7, QStringLiteral("CLIENTI")},
         {AFornitori7, QStringLiteral("FORNITOR")},
         {AArticoli78, QStringLiteral("ARTICOLI")},
-        {APersonale78, IsBlank(UserArchiveName) ? QStringLiteral("CONTATTI") : UserArchiveName},
+        {APersonale78, IsNameInsideFolder(UserArchiveName) ? UserArchiveName.trimmed() : QStringLiteral("CONTATTI")},
     };
     int created = 0;
     for (const auto& archive : standard) {

@@ -407,6 +407,10 @@ void OpenWorkspace()
     // The company's number decides the suffix of the company-scoped settings files read below.
     ShellServices().LoadCompanyParameters();
     LoadPersonalisationFile();
+    // The user archive's name comes from zeultima.dat: one that is no file of the archive folder is
+    // refused before anything is made for it, and the contacts archive opens instead.
+    if (!IsBlank(UserArchiveName) && !CheckNameInsideFolder(UserArchiveName))
+        UserArchiveName = QStringLiteral("CONTATTI");
     LoadSystemParameters();
     ShellServices().LoadCompanyData();
 
@@ -450,9 +454,6 @@ void OpenWorkspace()
     NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
     NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
     NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-    // The name comes from zeultima.dat: one that leaves the archive folder is refused.
-    if (!IsBlank(UserArchiveName) && !CheckNameInsideFolder(UserArchiveName.trimmed()))
-        UserArchiveName = QStringLiteral("CONTATTI");
     NewArchiveDescriptor(ContactsArchive, APersonale78,
                          IsBlank(UserArchiveName) ? QStringLiteral("CONTATTI") : UserArchiveName);
 

@@ -287,6 +287,11 @@ namespace {
 // Opens a file (never a folder) and leaves the IO result of the open; -1 when it failed.
 int OpenDescriptor(const QString& path, int flags)
 {
+    // No path (a name refused by core/folder_names.h) opens and makes nothing, in no folder.
+    if (path.isEmpty()) {
+        SetIOResult(kIoPathNotFound);
+        return -1;
+    }
     bool mayMake = (flags & O_CREAT) != 0;
     int fd = -1;
     if (mayMake && (flags & O_EXCL) == 0) {
@@ -641,6 +646,10 @@ thread_local bool g_openingOwnFile = false;
 bool FileReplacement::Open(const QString& target)
 {
     Abandon();
+    if (target.trimmed().isEmpty()) {
+        SetIOResult(kIoPathNotFound);
+        return false;
+    }
     target_ = g_openingOwnFile ? OwnFilePath(target) : ResolveForOpen(target, false);
     // The same folder, so the rename never crosses file systems; the process and a counter keep
     // two saves of the same file (two stations, two forms) on different temporary files.

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
@@ -388,13 +389,82 @@ QString ExtractFileNamePart(const QString& path)
     return path.mid(LastSeparatorIndex(path) + 1);
 }
 
+// ---- Names of one folder (core/folder_names.h)
+
+namespace {
+
+// A file name's length on the systems the data folder lives on (255 UTF-16 units on Windows, 255
+// bytes on Linux).
+constexpr qsizetype kLongestFileName = 255;
+
+bool IsDeviceName(const QString& name)
+{
+    // The part before the first dot, without the blanks Windows drops: "con", "COM1.txt", "NUL .x".
+    QString stem = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    while (!stem.isEmpty() && stem.back() == QLatin1Char(' '))
+        stem.chop(1);
+    stem = stem.toUpper();
+    if (stem == QLatin1String("CON") || stem == QLatin1String("PRN") || stem == QLatin1String("AUX") ||
+        stem == QLatin1String("NUL") || stem == QLatin1String("CONIN$") || stem == QLatin1String("CONOUT$"))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
+           stem.at(3).isDigit();
+}
+
+}  // namespace
+
+QString FolderNameRefusal(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("nome vuoto");
+    for (QChar c : trimmed) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return QStringLiteral("carattere di controllo");
+        if (IsPathSeparator(c) || c == QLatin1Char(':'))
+            return QStringLiteral("cartella o unità nel nome");
+    }
+    if (std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c == QLatin1Char('.'); }))
+        return QStringLiteral("cartella nel nome");
+    if (trimmed.size() > kLongestFileName || EncodedPath(trimmed).size() > kLongestFileName)
+        return QStringLiteral("nome troppo lungo");
+    if (IsDeviceName(trimmed))
+        return QStringLiteral("nome di dispositivo");
+    return QString();
+}
+
+QString PathInsideFolder(const QString& folder, const QString& name)
+{
+    if (!FolderNameRefusal(name).isEmpty())
+        return QString();
+    return BuildFilePath(folder, name.trimmed());
+}
+
+QString PathInsideFolder(const QString& folder, const QString& name, const QString& suffix)
+{
+    if (!FolderNameRefusal(name).isEmpty())
+        return QString();
+    return PathInsideFolder(folder, name.trimmed() + suffix);
+}
+
+QString CheckedPathInsideFolder(const QString& folder, const QString& name)
+{
+    if (!CheckNameInsideFolder(name))
+        return QString();
+    return BuildFilePath(folder, name.trimmed());
+}
+
+QString NameKeptInsideFolder(const QString& name)
+{
+    if (IsNameInsideFolder(name))
+        return name.trimmed();
+    const QString last = ExtractFileNamePart(QString(name).replace(QLatin1Char(':'), QLatin1Char('/')));
+    return IsNameInsideFolder(last) ? last.trimmed() : QStringLiteral("_");
+}
+
 bool IsNameInsideFolder(const QString& name)
 {
-    const QString trimmed = TrimControlChars(name);
-    if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
-        return false;
-    return std::none_of(trimmed.begin(), trimmed.end(),
-                        [](QChar c) { return IsPathSeparator(c) || c == QLatin1Char(':'); });
+    return FolderNameRefusal(name).isEmpty();
 }
 
 bool CheckNameInsideFolder(const QString& name)
@@ -407,10 +477,7 @@ bool CheckNameInsideFolder(const QString& name)
 
 QString FileNameInsideFolder(const QString& name)
 {
-    if (IsNameInsideFolder(name))
-        return name;
-    const QString last = ExtractFileNamePart(QString(name).replace(QLatin1Char(':'), QLatin1Char('/')));
-    return IsNameInsideFolder(last) ? last : QStringLiteral("_");
+    return NameKeptInsideFolder(name);
 }
 
 QString ExtractFolderPart(const QString& path)

@@ -4,6 +4,7 @@
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/folder_names.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -745,7 +746,12 @@ void WriteCurrentFormat(LayoutLineWriter& out, DocumentLayout& m)
 
 QString LayoutFilePath(const QString& name, const QString& extension)
 {
-    return BuildFilePathWithExtension(ArchiveRootFolder, name, extension);
+    // A name picked with its folder keeps its last part; a name that is no file of the layout folder
+    // has no path.
+    const QString base = ExtractBaseName(name.trimmed());
+    if (!IsNameInsideFolder(base))
+        return QString();
+    return PathInsideFolder(ArchiveRootFolder, ReplaceExtension(base, extension));
 }
 
 bool ReadLayoutFile(const QString& path, bool descriptionOnly)

@@ -11,7 +11,8 @@ namespace zel {
 inline constexpr char kLayoutFileHeader[] = "File parametri documento per Zel dal 27/10/2016";
 inline constexpr char kOldLayoutFileHeader[] = "File parametri documento per Zel win";
 
-// The layout folder (the company's archive folder) + name + "." + extension.
+// The layout folder (the company's archive folder) + name + "." + extension; a name with a folder keeps
+// its last part, and one that is no file of the folder (a device name, a control character) gives "".
 QString LayoutFilePath(const QString& name, const QString& extension);
 
 // Loads the file into LayoutModel (reset first); with descriptionOnly only Annotation is read and

@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
@@ -856,7 +857,9 @@ void TEInvoiceDataPage::Button_25_SelClick()
     EInvoiceFormData data;
     ReadData(data);
     const QString name = AttachmentCopyName(data, picked);
-    const QString target = BuildFilePath(EInvoiceYearFolder, name);
+    const QString target = CheckedPathInsideFolder(EInvoiceYearFolder, name);
+    if (target.isEmpty())
+        return;
     if (!CopyFileOverwrite(picked, target)) {
         TakeIOResult();
         ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/format_codes.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -308,10 +309,10 @@ void WritePaymentRow(FatturaPAWriterState& state, const EInvoiceTable& grid, int
 // name of the year folder is taken: a typed path must not put another file into the invoice.
 bool ReadAttachmentFile(const QString& typedName, QByteArray& bytes)
 {
-    const QString name = typedName.trimmed();
-    if (name.isEmpty() || IsBlank(EInvoiceYearFolder) || !IsNameInsideFolder(name))
+    const QString path = PathInsideFolder(EInvoiceYearFolder, typedName);
+    if (path.isEmpty() || IsBlank(EInvoiceYearFolder))
         return false;
-    QFile file(FindExistingPath(BuildFilePath(EInvoiceYearFolder, name)));
+    QFile file(FindExistingPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     bytes = file.readAll();

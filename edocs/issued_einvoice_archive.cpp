@@ -7,6 +7,7 @@
 #include "core/document_hooks.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -66,9 +67,9 @@ QString XmlBaseName()
 // A name from the record, in the year folder; none when it would leave the folder.
 QString YearFolderPath(const QString& name)
 {
-    if (IsBlank(name) || !CheckNameInsideFolder(name.trimmed()))
+    if (IsBlank(name))
         return QString();
-    return BuildFilePath(EInvoiceYearFolder, name.trimmed());
+    return CheckedPathInsideFolder(EInvoiceYearFolder, name);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ const QString kDumpName = QStringLiteral("FILE_SYS.TMP");
 // The old files kept aside while a rewrite is not yet complete.
 QString AsidePath(const RecArchivio* archive, const char* suffix)
 {
-    return BuildFilePath(ArchiveRootFolder, archive->NOME_ARCH7 + QLatin1String(suffix));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archive->NOME_ARCH7 + QLatin1String(suffix)));
 }
 
 // The field table of the new layout (before the starts are recomputed).

@@ -3,6 +3,7 @@
 #include "archive/file_dialogs.h"
 #include "archive/named_configurations.h"
 #include "core/dialog_parts.h"
+#include "core/folder_names.h"
 #include "core/grid_columns.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
@@ -314,7 +315,12 @@ bool TFormExpTot::ExportGridToTextFile()
         ApplyStandardExport(standard);
         ShowOptions(standard);
     }
-    const QString path = BuildFilePath(FolderEdit->text(), WithTextExtension(FileNameEdit->text()));
+    // The folder is chosen; the typed name is a file of it, or nothing is written.
+    if (!CheckNameInsideFolder(FileNameEdit->text()))
+        return false;
+    const QString path = CheckedPathInsideFolder(FolderEdit->text(), WithTextExtension(FileNameEdit->text().trimmed()));
+    if (path.isEmpty())
+        return false;
     bool written;
     {
         WaitCursor wait;

@@ -9,6 +9,7 @@
 #include "archive/role_accessors.h"
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
@@ -221,8 +222,9 @@ QString TFormWriteDoc::SelectedModelPath() const
 {
     if (ListModels->currentRow() <= 0)
         return {};
-    return FindExistingPath(BuildFilePathWithExtension(GetArchiveRootFolder(), ListModels->currentItem()->text(),
-                                                       LetterState().ModelExtension));
+    const QString path = PathInsideFolder(GetArchiveRootFolder(), ExtractBaseName(ListModels->currentItem()->text()),
+                                          QLatin1Char('.') + LetterState().ModelExtension);
+    return path.isEmpty() ? QString() : FindExistingPath(path);
 }
 
 void TFormWriteDoc::OpenLetterForRecord(const ELEM* element, bool editModel, bool stepping, bool chooseForEmail)

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/folder_names.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
@@ -147,7 +148,7 @@ void ResetModuleLayout()
 
 QString ModuleLayoutPath(const QString& name)
 {
-    return BuildFilePath(ArchiveRootFolder, TrimControlChars(name) + QStringLiteral(".mdl"));
+    return PathInsideFolder(ArchiveRootFolder, name, QStringLiteral(".mdl"));
 }
 
 QByteArray ModuleLayoutBytes(const ModuleLayoutData& m)

@@ -62,7 +62,8 @@ void ResetModuleLayout();
 
 inline constexpr const char* kModuleFileHeader = "File modulo per Zel win";
 
-// The layout folder's file of a base name: ArchiveRootFolder + name + ".mdl".
+// The layout folder's file of a base name: ArchiveRootFolder + name + ".mdl"; "" when the name is no
+// file of that folder (core/folder_names.h).
 QString ModuleLayoutPath(const QString& name);
 // The file's bytes for a layout (lines ended by CR LF).
 QByteArray ModuleLayoutBytes(const ModuleLayoutData& layout);

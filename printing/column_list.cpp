@@ -8,9 +8,11 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "output/grid_export.h"
@@ -166,11 +168,10 @@ QString ColumnListFileText(const ColumnListRows& rows, const std::vector<bool>& 
 
 QString ColumnListFilePath(const QString& fileName)
 {
-    const QString name = WithTextExtension(fileName.trimmed());
-    // A bare name would otherwise land wherever the program was started from.
-    if (!name.contains(u'/') && !name.contains(u'\\'))
-        return GetExchangeFolderFile(name);
-    return name;
+    // The file goes to the exchange folder: a name that is no file of it has no path.
+    if (!IsNameInsideFolder(fileName))
+        return QString();
+    return PathInsideFolder(GetExchangeFolder(), WithTextExtension(fileName.trimmed()));
 }
 
 }  // namespace zel

@@ -59,7 +59,8 @@ struct ColumnListFileOptions {
 // The file text with CR LF line ends.
 QString ColumnListFileText(const ColumnListRows& rows, const std::vector<bool>& checked,
                            const std::vector<int>& widths, const ColumnListFileOptions& options);
-// A name without a folder lies in the exchange folder; ".txt" when it has no extension.
+// The file of the name in the exchange folder, ".txt" when it has no extension; "" when the name is no
+// file of that folder (a folder part, a drive, a device name).
 QString ColumnListFilePath(const QString& fileName);
 
 }  // namespace zel

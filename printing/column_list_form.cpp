@@ -749,7 +749,12 @@ bool TFormStAnag::StampaSuFile()
     }
     WaitCursor wait;
     TextFile file;
-    const bool opened = file.OpenRewrite(ColumnListFilePath(EditFile->text()));
+    const QString target = ColumnListFilePath(EditFile->text());
+    if (target.isEmpty()) {
+        CheckNameInsideFolder(EditFile->text());
+        return false;
+    }
+    const bool opened = file.OpenRewrite(target);
     if (!CheckWriteIOResult(QStringLiteral("StampaSuFile")) || !opened)
         return false;
     file.Write(ColumnListFileText(rows, checked, widths, options));

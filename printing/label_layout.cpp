@@ -5,6 +5,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/folder_names.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -251,7 +252,10 @@ LabelTextAlignment LabelAlignmentOfIndex(int index)
 
 QString LabelLayoutFilePath(const QString& name)
 {
-    return BuildFilePathKeepFullName(ArchiveRootFolder, ReplaceExtension(name.trimmed(), QStringLiteral("etc")));
+    // A layout lives in the archive folder: a name that is no file of it has no path.
+    if (!IsNameInsideFolder(name))
+        return QString();
+    return PathInsideFolder(ArchiveRootFolder, ReplaceExtension(name.trimmed(), QStringLiteral("etc")));
 }
 
 bool ReadLabelLayoutFile(const QString& name)
@@ -319,7 +323,8 @@ bool WriteLabelLayoutFile(const QString& name)
     TakeIOResult();
     // A designed layout that cannot be saved must not go unnoticed.
     if (!written)
-        ShowErrorWithDetail(QStringLiteral("Impossibile salvare il file parametri etichette "), path);
+        ShowErrorWithDetail(QStringLiteral("Impossibile salvare il file parametri etichette "),
+                            path.isEmpty() ? name.trimmed() + QStringLiteral(".etc") : path);
     return written;
 }
 

@@ -111,7 +111,8 @@ void ResetLabelLayout();
 // 0 left, 1 centred, 2 right, anything else centred.
 LabelTextAlignment LabelAlignmentOfIndex(int index);
 
-// The layout name with the extension "etc" in the archive folder; a name with a folder keeps it.
+// The layout name with the extension "etc" in the archive folder; "" when the name is no file of that
+// folder (a folder part, a drive, a device name).
 QString LabelLayoutFilePath(const QString& name);
 
 // Resets the model, then loads the layout (nothing more for a blank name). A missing file, a wrong

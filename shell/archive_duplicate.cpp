@@ -80,7 +80,7 @@ const ModeTexts& TextsOf(int mode)
 
 QString ArchiveFile(const QString& name, const char* extension)
 {
-    return BuildFilePath(ArchiveRootFolder, name + QString::fromLatin1(extension));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(name.trimmed() + QString::fromLatin1(extension)));
 }
 
 // A field number as typed: a whole number, else failed.
@@ -127,6 +127,9 @@ std::function<void(const QString&, const QString&)>& ArchiveRenameProbe()
 bool RenameUserArchive(const QString& source, const QString& target)
 {
     if (IsMainArchiveName(source, true) || IsMainArchiveName(target, true))
+        return false;
+    // The new name is typed: one that is no file of the archive folder moves nothing.
+    if (!CheckNameInsideFolder(target))
         return false;
     if (SameBaseName(source, target))
         return false;
@@ -199,6 +202,8 @@ bool RenameUserArchive(const QString& source, const QString& target)
 
 bool DuplicateUserArchive(const QString& source, const QString& target, bool withElements, QString& name)
 {
+    if (!CheckNameInsideFolder(target))
+        return false;
     if (SameBaseName(source, target))
         return false;
     const QString newName = target.trimmed().toUpper();

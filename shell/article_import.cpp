@@ -6,6 +6,7 @@
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
@@ -64,7 +65,7 @@ QString& ArticleImportParameterName()
 
 QString ArticleImportParameterPath(const QString& name)
 {
-    return JoinSysFolder(name.trimmed() + QStringLiteral(".ida"));
+    return PathInsideFolder(SysFolder, name, QStringLiteral(".ida"));
 }
 
 void InitialiseArticleImportGrid(const RecArchivio* archive, ArticleImportSetup& setup)

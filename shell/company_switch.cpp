@@ -87,7 +87,7 @@ QStringList CompanySettingsFileNames(bool keepPersonalisationApart)
     QStringList names;
     if (keepPersonalisationApart)
         names << QStringLiteral("zeSys") << QStringLiteral("zeultima");
-    const QString userArchive = IsBlank(UserArchiveName) ? QStringLiteral("CONTATTI") : UserArchiveName.trimmed();
+    const QString userArchive = IsNameInsideFolder(UserArchiveName) ? UserArchiveName.trimmed() : QStringLiteral("CONTATTI");
     names << QStringLiteral("CLIENTI_m") << QStringLiteral("FORNITOR_m") << QStringLiteral("ARTICOLI_m")
           << userArchive + QStringLiteral("_m");
     return names;

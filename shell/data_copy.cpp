@@ -771,7 +771,7 @@ void TFormCpxPer::copySelected(const QString& from, const QString& to)
         {CheckBox_Clienti, QStringLiteral("CLIENTI")},
         {CheckBox_Fornitori, QStringLiteral("FORNITOR")},
         {CheckBox_Articoli, QStringLiteral("ARTICOLI")},
-        {CheckBox_Personale, IsBlank(personnel) ? QString::fromLatin1(kDefaultUserArchiveName) : personnel},
+        {CheckBox_Personale, IsNameInsideFolder(personnel) ? personnel.trimmed() : QString::fromLatin1(kDefaultUserArchiveName)},
     };
     for (const auto& [b, name] : archives) {
         if (!b->isChecked())

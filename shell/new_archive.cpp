@@ -134,8 +134,11 @@ bool CreateUserArchive(const QString& givenName, const QList<NewArchiveField>& f
     }
     archive->Arita = count;
     archive->AritaAtt2_0Ana1Ric = {count, count};
-    const QString name = KeepFileNameChars(givenName);
-    if (IsBlank(name))
+    // A typed name that is no file of the archive folder is refused as typed, before it is cleaned.
+    if (IsBlank(givenName) || !CheckNameInsideFolder(givenName))
+        return false;
+    const QString name = KeepFileNameChars(givenName).trimmed();
+    if (IsBlank(name) || !CheckNameInsideFolder(name))
         return false;
     const int number = FindFreeArchiveNumber();
     if (number <= 0)

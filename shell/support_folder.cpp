@@ -59,7 +59,7 @@ QString ContactsArchiveFileName()
 {
     if (ContactsArchive && !IsBlank(ContactsArchive->NOME_ARCH7))
         return ContactsArchive->NOME_ARCH7;
-    return IsBlank(UserArchiveName) ? QString::fromLatin1(kDefaultUserArchiveName) : UserArchiveName;
+    return IsNameInsideFolder(UserArchiveName) ? UserArchiveName.trimmed() : QString::fromLatin1(kDefaultUserArchiveName);
 }
 
 void SetInverted(QCheckBox* first, std::initializer_list<QCheckBox*> others)

@@ -15,7 +15,11 @@ namespace zel::test {
 
 TemporaryFolderInMemory::TemporaryFolderInMemory() : previous_(qgetenv("TMPDIR"))
 {
-    if (QDir(QStringLiteral("/dev/shm")).exists())
+    // The run's own folder there (testsupport/test_main.cpp), so that nothing is left beside it.
+    const QByteArray runs = qgetenv("ZEL_TEST_MEMORY_FOLDER");
+    if (!runs.isEmpty() && QDir(QString::fromLocal8Bit(runs)).exists())
+        qputenv("TMPDIR", runs);
+    else if (QDir(QStringLiteral("/dev/shm")).exists())
         qputenv("TMPDIR", "/dev/shm");
 }
 

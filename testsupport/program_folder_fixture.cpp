@@ -21,8 +21,22 @@ void UseProgramFolder(const QString& base)
     TempFolder = OtherFilesFolder + "Tmp/";
 }
 
+void ProgramFolderTest::leaveOwnFolders()
+{
+    if (!temporary_)
+        return;
+    if (hadTemporary_)
+        qputenv("TMPDIR", savedTemporary_);
+    else
+        qunsetenv("TMPDIR");
+    QDir::setCurrent(savedWorking_);
+    temporary_.reset();
+}
+
 void ProgramFolderTest::SetUp()
 {
+    // A test may set up again for a fresh folder: the folders of the first set-up are left first.
+    leaveOwnFolders();
     dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zel10-test-XXXXXX");
     ASSERT_TRUE(dir_->isValid());
     base_ = dir_->path() + "/";
@@ -37,6 +51,15 @@ void ProgramFolderTest::SetUp()
     ASSERT_TRUE(base.mkpath("Altri/Tmp"));
     UseProgramFolder(base_);
 
+    // The test's own temporary and working folders.
+    temporary_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zel10-tmp-XXXXXX");
+    ASSERT_TRUE(temporary_->isValid());
+    hadTemporary_ = qEnvironmentVariableIsSet("TMPDIR");
+    savedTemporary_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary_->path().toLocal8Bit());
+    savedWorking_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base_));
+
     dialogs_ = &InstallScriptedDialogHost();
 }
 
@@ -47,6 +70,7 @@ void ProgramFolderTest::TearDown()
     ResetRegisteredState();
     dialogs_ = nullptr;
     QLocale::setDefault(savedLocale_);
+    leaveOwnFolders();
     dir_.reset();
 }
 

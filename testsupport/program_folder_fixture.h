@@ -18,7 +18,9 @@ void UseProgramFolder(const QString& base);
 
 // Every test runs in a program folder of its own: a fresh temporary base folder holding "Dati/",
 // "Dati/Sys/" and "Altri/Tmp/", with the folder globals (ProgramFolder, BaseFolder, DataFolder,
-// SysFolder, OtherFilesFolder, TempFolder) pointing into it. Registered global state is reset
+// SysFolder, OtherFilesFolder, TempFolder) pointing into it. The base folder is the working folder
+// of the test, and the machine's temporary folder (TMPDIR, QDir::tempPath()) is a folder of the test
+// too: a relative path or a temporary file never lands in another test's folder or the build folder. Registered global state is reset
 // before and after each test, messages go to a scripted dialog host (dialogs()), the locale is
 // Italian (stamps "dd/MM/yyyy HH:mm:ss"), and the folder is removed afterwards.
 class ProgramFolderTest : public ::testing::Test {
@@ -39,7 +41,14 @@ protected:
     ScriptedDialogHost& dialogs() const { return *dialogs_; }
 
 private:
+    // Gives back the temporary and working folders the test had before its own.
+    void leaveOwnFolders();
+
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> temporary_;
+    QByteArray savedTemporary_;
+    bool hadTemporary_ = false;
+    QString savedWorking_;
     QString base_;
     ScriptedDialogHost* dialogs_ = nullptr;
     QLocale savedLocale_;

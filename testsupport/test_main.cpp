@@ -1,5 +1,11 @@
 // Test programs run offscreen with a QApplication, and never in the user's home. Started with
 // --zel-child they run a child routine of a test instead (testsupport/child_process.h).
+//
+// A run has folders of its own: a temporary folder (TMPDIR, under which every test makes its own
+// folders, testsupport/program_folder_fixture.h), a working folder inside it, and a folder in the
+// machine's memory for the crash-state tests. At the end they must hold nothing but what the run
+// itself made: a file a test left outside its own folder fails the run, named, and the run's folders
+// are removed, so that the build folder and the machine's temporary folder stay as they were.
 #include "core/hook_defaults.h"
 #include "core/program_locale.h"
 #include "testsupport/child_process.h"
@@ -8,25 +14,91 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <memory>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString MakeRunFolder(const QString& parent)
+{
+    QByteArray pattern = (parent + QStringLiteral("/zel10-run-XXXXXX")).toLocal8Bit();
+    const char* made = ::mkdtemp(pattern.data());
+    if (!made)
+        return QString();
+    // Reachable as the machine's temporary folder is: a test may drop its privileges in a child.
+    ::chmod(made, 0755);
+    return QString::fromLocal8Bit(made);
+}
+
+// Every entry under folder but the ones named, relative to it.
+QStringList LeftIn(const QString& folder, const QStringList& expected)
+{
+    QStringList left;
+    if (folder.isEmpty())
+        return left;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = QDir(folder).relativeFilePath(it.next());
+        const QString top = relative.section(QLatin1Char('/'), 0, 0);
+        if (!expected.contains(top))
+            left << folder + QLatin1Char('/') + relative;
+    }
+    left.sort();
+    return left;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home(QDir::tempPath() + "/zel10-home-XXXXXX");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
+    // A child routine lives in the folders of the test that started it.
+    const bool child = argc >= 2 && std::strcmp(argv[1], "--zel-child") == 0;
+    QString runFolder;
+    QString workFolder;
+    QString memoryFolder;
+    if (!child) {
+        runFolder = MakeRunFolder(QDir::tempPath());
+        if (runFolder.isEmpty()) {
+            std::fprintf(stderr, "No temporary folder for the run under %s\n", qPrintable(QDir::tempPath()));
+            return 1;
+        }
+        qputenv("TMPDIR", runFolder.toLocal8Bit());
+        workFolder = runFolder + QStringLiteral("/work");
+        if (!QDir().mkpath(workFolder) || !QDir::setCurrent(workFolder)) {
+            std::fprintf(stderr, "No working folder for the run in %s\n", qPrintable(runFolder));
+            return 1;
+        }
+        if (QDir(QStringLiteral("/dev/shm")).exists()) {
+            memoryFolder = MakeRunFolder(QStringLiteral("/dev/shm"));
+            if (!memoryFolder.isEmpty())
+                qputenv("ZEL_TEST_MEMORY_FOLDER", memoryFolder.toLocal8Bit());
+        }
+    }
+    auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zel10-home-XXXXXX");
+    qputenv("HOME", home->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home->path() + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home->path() + "/.local/share").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home->path() + "/.cache").toLocal8Bit());
+    QDir(home->path()).mkpath("runtime");
+    QFile::setPermissions(home->path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (home->path() + "/runtime").toLocal8Bit());
 
     // The offscreen screen is the 1280 x 800 display that every form must fit.
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = home.path() + "/screen.json";
+        const QString config = home->path() + "/screen.json";
         QFile file(config);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1280, "height": 800,)"
@@ -47,5 +119,25 @@ int main(int argc, char** argv)
     zel::SetUnsetHookReporter([](const QString& hook) {
         ADD_FAILURE() << "The hook " << hook.toStdString() << " was used before its owner installed it";
     });
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    if (child)
+        return result;
+
+    // What the tests left outside their own folders.
+    const QString homeName = QFileInfo(home->path()).fileName();
+    home.reset();
+    QDir::setCurrent(QDir::rootPath());
+    QStringList left = LeftIn(runFolder, {QStringLiteral("work"), homeName});
+    left << LeftIn(workFolder, {});
+    left << LeftIn(memoryFolder, {});
+    if (!left.isEmpty()) {
+        std::fprintf(stderr, "[  FAILED  ] Files left outside the tests' own folders (%lld):\n", qlonglong(left.size()));
+        for (const QString& path : left.mid(0, 50))
+            std::fprintf(stderr, "    %s\n", qPrintable(path));
+        result = 1;
+    }
+    QDir(runFolder).removeRecursively();
+    if (!memoryFolder.isEmpty())
+        QDir(memoryFolder).removeRecursively();
+    return result;
 }

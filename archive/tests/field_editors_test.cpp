@@ -317,7 +317,7 @@ TEST_F(FieldEditorsTest, FileNamesOutsideTheirFolderAreRefused)
     for (const char* good : {"InfoCitta", "A_Categoria A", "x.y"})
         EXPECT_TRUE(IsNameInsideFolder(QString::fromLatin1(good))) << good;
     for (const char* bad : {"..", ".", "a/b", "a\\b", "C:x", "../x", ""})
-        EXPECT_EQ(IsNameInsideFolder(QString::fromLatin1(bad)), QByteArray(bad).isEmpty()) << bad;
+        EXPECT_FALSE(IsNameInsideFolder(QString::fromLatin1(bad))) << bad;
 }
 
 TEST_F(FieldEditorsTest, RenameModeThroughTheEntryPoint)

@@ -22,6 +22,7 @@
 #include "core/slot_file.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
+#include "testsupport/hostile_names.h"
 #include "testsupport/modal_script.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <utime.h>
 
@@ -288,27 +290,48 @@ TEST_F(WorkspaceTest, OpenLoadsTheFourArchivesAndMakesTheFolderTree)
     EXPECT_FALSE(ContactsArchive);
 }
 
-// The user archive's name comes from zeultima.dat: one that leaves the archive folder is refused
-// and the contacts archive opens; a path built from such a name stays in the folder all the same.
+// The user archive's name comes from zeultima.dat: one that is no file of the archive folder is
+// refused before anything is made for it, and the contacts archive opens. Nothing is made for it,
+// neither in the program folder nor around it; a path built from such a name stays in the folder.
 TEST_F(WorkspaceTest, AUserArchiveNameLeavingTheFolderIsRefused)
 {
     prepareArchives();
-    UserArchiveName = "../../../evilarch";
-    PersonalisationFound = true;
-    SavePersonalisationFile();
-    UserArchiveName = "CONTATTI";
+    // A first start lays down what every start makes.
     StartWorkspace();
     ASSERT_FALSE(ExitRequested);
-    EXPECT_EQ(ContactsArchive->NOME_ARCH7, "CONTATTI");
-    EXPECT_EQ(elements(ContactsArchive), 1);
-    EXPECT_TRUE(dialogs().texts().join("|").contains("Nome file \"../../../evilarch\" non valido"))
-        << dialogs().texts().join("|").toStdString();
-    const QString folder = QFileInfo(ArchiveRecordFilePath("CLIENTI")).absolutePath();
-    for (const QString& name : {QString("../../../evilarch"), QString("..\\evilarch"), QString("..")}) {
-        EXPECT_EQ(QFileInfo(ArchiveRecordFilePath(name)).absolutePath(), folder) << name.toStdString();
-        EXPECT_EQ(QFileInfo(StructureFilePath(name)).absolutePath(), folder) << name.toStdString();
-    }
     CloseWorkspace();
+    const QString outside = QFileInfo(QDir(base()).absolutePath()).absolutePath();
+    // A start for each kind of refusal (the routine meets the whole table in core's tests); a line of
+    // zeultima.dat holds no control character.
+    const QStringList hostileNames = test::HostileFileNames(outside);
+    for (const QString& hostile : {QStringLiteral("../../../evilarch"), hostileNames[4], hostileNames[5],
+                                   QStringLiteral("C:x"), QStringLiteral("LPT1.dat"), hostileNames[11]}) {
+        SCOPED_TRACE(test::Printable(hostile));
+        UserArchiveName = hostile;
+        PersonalisationFound = true;
+        SavePersonalisationFile();
+        UserArchiveName = "CONTATTI";
+        const QStringList before = test::FolderTree(outside);
+        dialogs().Clear();
+        // The settings the start and the close rewrite keep their backups beside them; nothing else.
+        const auto settingsApart = [](QStringList entries) {
+            entries.removeIf([](const QString& entry) {
+                return QRegularExpression(R"(/Dati/Sys/(zeultima\.Sv\d|ErrorNumGlobal\.tmp)$)").match(entry).hasMatch();
+            });
+            return entries;
+        };
+        StartWorkspace();
+        ASSERT_FALSE(ExitRequested);
+        EXPECT_EQ(ContactsArchive->NOME_ARCH7, "CONTATTI");
+        EXPECT_EQ(elements(ContactsArchive), 1);
+        EXPECT_TRUE(dialogs().texts().join("|").contains("Nome file \"" + hostile + "\" non valido"))
+            << dialogs().texts().join("|").toStdString();
+        const QString folder = QFileInfo(ArchiveRecordFilePath("CLIENTI")).absolutePath();
+        EXPECT_EQ(QFileInfo(ArchiveRecordFilePath(hostile)).absolutePath(), folder);
+        EXPECT_EQ(QFileInfo(StructureFilePath(hostile)).absolutePath(), folder);
+        CloseWorkspace();
+        EXPECT_EQ(test::TreeChanges(settingsApart(before), settingsApart(test::FolderTree(outside))), "");
+    }
 }
 
 TEST_F(WorkspaceTest, CloseLogsTheEndAndSavesTheSettings)

@@ -18,7 +18,10 @@ TEST_F(GlobalStateTest, FixtureGivesAFreshFolderAndResetsState)
     g_counter = 5;
     writeFile("Dati/sample.dat", "abc\r\n");
     EXPECT_EQ(readFile("Dati/sample.dat"), QByteArray("abc\r\n"));
-    EXPECT_TRUE(base().startsWith(QDir::tempPath()));
+    // The folder is the test's working folder, and its temporary folder is its own, beside it.
+    EXPECT_EQ(QDir::currentPath() + "/", base());
+    EXPECT_NE(QDir::tempPath() + "/", base());
+    EXPECT_EQ(QFileInfo(QDir::tempPath()).absolutePath(), QFileInfo(QDir(base()).absolutePath()).absolutePath());
     ResetRegisteredState();
     EXPECT_EQ(g_counter, 0);
 }

@@ -22,11 +22,13 @@
 #include "edocs/tests/einvoice_folder_fixture.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/hostile_names.h"
 #include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,23 +194,30 @@ TEST_F(IssuedEInvoiceArchiveTest, LaterPhasesAreFiledWithTheWorkingDate)
     EXPECT_EQ(preservation.xmlFileName, "IT01234567890_00A1B.xml");
 }
 
-// Names read from the record stay in the year folder: one that leaves it is refused and named.
+// Names read from the record stay in the year folder: one that is no file of it is refused and named.
 TEST_F(IssuedEInvoiceArchiveTest, FileNamesFromTheRecordNeverLeaveTheYearFolder)
 {
     const QString recordPath = PrepareIssuedEInvoiceRecord();
-    IssuedEInvoiceRecord r = stored();
-    r.EmissionDone = true;
-    r.SignatureDone = true;
-    r.XmlFileName = "../../../../../secret.txt";
-    r.SignedFileName = "..\\firmato.p7m";
-    ASSERT_TRUE(SaveIssuedEInvoiceRecord(recordPath, r));
-    dialogs().Clear();
-    const IssuedEInvoiceFiles files = GetIssuedEInvoiceFiles();
-    EXPECT_TRUE(files.xmlPath.isEmpty()) << files.xmlPath.toStdString();
-    EXPECT_TRUE(files.signedPath.isEmpty()) << files.signedPath.toStdString();
-    EXPECT_TRUE(GetIssuedRecordFilesForPreservation().signedPath.isEmpty());
-    EXPECT_TRUE(dialogs().texts().join("|").contains("Nome file \"../../../../../secret.txt\" non valido"))
-        << dialogs().texts().join("|").toStdString();
+    const QString outside = QFileInfo(QDir(base()).absolutePath()).absolutePath();
+    for (const QString& hostile : test::HostileFileNames(outside)) {
+        // A line of the record holds no control character.
+        if (std::any_of(hostile.begin(), hostile.end(), [](QChar c) { return c.unicode() < 32; }))
+            continue;
+        SCOPED_TRACE(test::Printable(hostile));
+        IssuedEInvoiceRecord r = stored();
+        r.EmissionDone = true;
+        r.SignatureDone = true;
+        r.XmlFileName = hostile;
+        r.SignedFileName = hostile;
+        ASSERT_TRUE(SaveIssuedEInvoiceRecord(recordPath, r));
+        dialogs().Clear();
+        const IssuedEInvoiceFiles files = GetIssuedEInvoiceFiles();
+        EXPECT_TRUE(files.xmlPath.isEmpty()) << files.xmlPath.toStdString();
+        EXPECT_TRUE(files.signedPath.isEmpty()) << files.signedPath.toStdString();
+        EXPECT_TRUE(GetIssuedRecordFilesForPreservation().signedPath.isEmpty());
+        EXPECT_TRUE(dialogs().texts().join("|").contains("Nome file \"" + hostile + "\" non valido"))
+            << dialogs().texts().join("|").toStdString();
+    }
 }
 
 // Hidden phases keep what was filed: a save from the form or a phase operation must not erase the

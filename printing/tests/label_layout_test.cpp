@@ -338,7 +338,8 @@ TEST_F(LabelLayoutTest, FilePathTakesTheArchiveFolderAndTheExtension)
 {
     EXPECT_EQ(LabelLayoutFilePath("AProva"), path("Dati/Archivi/AProva.etc"));
     EXPECT_EQ(LabelLayoutFilePath("AProva.txt"), path("Dati/Archivi/AProva.etc"));
-    EXPECT_EQ(LabelLayoutFilePath(path("Altri/CProva")), path("Altri/CProva.etc"));
+    // A layout lives in the archive folder: a name with a folder has no path.
+    EXPECT_EQ(LabelLayoutFilePath(path("Altri/CProva")), QString());
 }
 
 TEST_F(LabelLayoutTest, FailedWriteIsReportedAndKeepsTheOldLayout)
