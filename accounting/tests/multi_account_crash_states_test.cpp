@@ -160,6 +160,9 @@ TEST_F(MultiAccountCrashStatesTest, ARegistrationIsWholeAndListedOnceOrNotBegunI
     // included), for the measures.
     std::cout << "multi-account registration: " << waits << " disk waits" << std::endl;
     EXPECT_GT(crash.states.size(), 20U);
+    // Nothing the registration wrote is left unflushed but the session log's line: a list's record
+    // written after the last flush would be lost to a power cut that kept the rest.
+    EXPECT_LE(crash.unflushedAtEnd, 1);
     int failures = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
         const std::size_t s = checked[k];
