@@ -1,5 +1,6 @@
 #include "masterdata/element_saving.h"
 
+#include "archive/field_writes.h"
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
 #include "archive/field_roles.h"
@@ -354,7 +355,12 @@ TEST_F(ElementSavingTest, TheRecordIsRebuiltFromTheFullRecordValues)
     StoreRecordValues(archive.get(), {"A1", "vite\tinox", "PZ", "123456789", ""}, rebuilt);
     EXPECT_EQ(rebuilt.s.left(10), "A1        ");
     EXPECT_EQ(rebuilt.s.mid(10, 20), QString("VITEINOX").leftJustified(20));
-    EXPECT_EQ(rebuilt.s.mid(33, 8), "12345678");
+    // A number too wide for its field is never cut into another one: the field keeps what it held
+    // (the editor refuses such a number as the field is left).
+    EXPECT_EQ(rebuilt.s.mid(33, 8), "        ");
+    FieldWriteReport report;
+    StoreRecordValues(archive.get(), {"A1", "vite", "PZ", "123456789", ""}, rebuilt);
+    EXPECT_NE(report.Message().indexOf("non entra nel campo"), -1) << report.Message().toStdString();
 }
 
 }  // namespace
