@@ -73,6 +73,8 @@ void WriteDueDate(TextFile& file, int day, int month, int year, double amount, c
 // by a kill (free); other due dates (taken).
 RecordedPlace dueDatePlaceState(const DueDatePlacement& p)
 {
+    if (p.otherFolder)
+        return RecordedPlace::Unreadable;
     const QString path = FindExistingPath(p.bookPath);
     if (!FileExists(path))
         return RecordedPlace::Taken;
@@ -199,7 +201,7 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
 DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, const QString& description,
                                       const QString& type, double amount)
 {
-    return {BookPath(book), -1, DueDateBytes(day, month, year, amount, description, type, false, 0, QString())};
+    return {BookPath(book), -1, DueDateBytes(day, month, year, amount, description, type, false, 0, QString()), false};
 }
 
 PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
@@ -207,6 +209,8 @@ PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year,
                                          const std::function<bool()>& record, PostingTransaction& transaction)
 {
     const QString path = placement.offset >= 0 ? placement.bookPath : BookPath(book);
+    if (placement.otherFolder)
+        return PlacedDueDateOutcome::Failed;
     HeldNamedLock lock;
     if (!lock.TakeArchiveOrOwnHold(path, kLockSubject))
         return PlacedDueDateOutcome::Failed;

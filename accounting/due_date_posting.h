@@ -30,6 +30,8 @@ struct DueDatePlacement {
     QString bookPath;
     qint64 offset = -1;  // -1: not placed yet
     QByteArray bytes;
+    // Read from a record that names a book of another data folder (PathFromRecord): never written.
+    bool otherFolder = false;
 };
 enum class PlacedDueDateOutcome { Written, Found, Failed };
 // The placement of a due date not placed yet: its book and bytes, so that placing it later changes

@@ -2,6 +2,7 @@
 
 // A named lock of the register (core/resource_register.h) released on every way out.
 
+#include "core/io_checks.h"
 #include "core/resource_register.h"
 
 #include <QString>
@@ -42,6 +43,15 @@ public:
         if (HoldsNamedLock(name))
             return true;
         return TakeArchive(name, title);
+    }
+    // Without asking: false at once while another station holds it (LastNamedLockHolder names it).
+    bool TryTakeOrOwnHold(const QString& name)
+    {
+        if (HoldsNamedLock(name))
+            return true;
+        name_ = name;
+        held_ = !MultiUserMode || TakeNamedLock(name);
+        return held_;
     }
     bool TakeWithPromptOrOwnHold(const QString& name, const QString& subject)
     {

@@ -12,6 +12,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/posting_transaction.h"
 #include "core/windows1252.h"
 #include "core/message_dialogs.h"
@@ -21,6 +22,8 @@
 #include "core/text_utils.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
 
@@ -290,6 +293,31 @@ bool placeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries)
     group.offset = sheetEnd(group.sheetPath);
     if (group.offset < 0)
         return false;
+    for (const SheetEntry& e : entries)
+        group.bytes += sheetBytes(group.month, group.year, e);
+    group.placed = true;
+    return true;
+}
+
+// Places the group when its sheet's lock can be had without asking (or this program holds it);
+// `busy` when another station holds it.
+bool tryPlaceGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, bool& busy)
+{
+    busy = false;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(group.accountNumber);
+    group.sheetPath = GetJournalSheetPath(group.month, group.year);
+    group.subject = PostingLockSubject(group.accountNumber);
+    group.lock = std::make_unique<HeldNamedLock>();
+    if (!group.lock->TryTakeOrOwnHold(group.sheetPath)) {
+        busy = !NamedLockUnavailable;
+        group.lock.reset();
+        return false;
+    }
+    group.offset = sheetEnd(group.sheetPath);
+    if (group.offset < 0)
+        return false;
+    group.bytes.clear();
     for (const SheetEntry& e : entries)
         group.bytes += sheetBytes(group.month, group.year, e);
     group.placed = true;
@@ -584,6 +612,7 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
         for (JournalRegistrationRequest& r : requests) {
             r.note.clear();
             r.written = false;
+            r.numbered = false;
             QString account;
             requestAccount(r, account);
             AddFailedAccount(account);
@@ -595,6 +624,7 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
         JournalRegistrationRequest& r = requests[i];
         r.note.clear();
         r.written = true;
+        r.numbered = true;
         r.placements.clear();
         if (r.collectionOrPayment && r.warnZero && IsZero(r.amount))
             ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
@@ -639,19 +669,49 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
         }
         if (group.entries.empty() || group.accountNumber <= 0)
             continue;
-        if (placeGroup(group, entries)) {
-            // Each row's own place and bytes within the group's one write.
-            qint64 at = group.offset;
-            for (std::size_t k = 0; k < group.entries.size(); ++k) {
-                const PlacedRow& p = placed[group.entries[k]];
-                JournalPlacement placement{group.accountNumber, group.month, group.year, group.sheetPath, at,
-                                           sheetBytes(group.month, group.year, entries[k])};
-                at += placement.bytes.size();
-                requests[p.request].placements.push_back(std::move(placement));
-            }
-        }
         out.groups.push_back(std::move(group));
         out.groupEntries.push_back(std::move(entries));
+    }
+    // Every sheet locked at once, or none: a sheet another station holds lets go of every sheet this
+    // posting took before the user is asked, so that nobody waits on the question; then the placing
+    // starts again. A sheet the user gives up is left out (its registrations not written).
+    std::vector<SheetGroup>& groups = out.groups;
+    std::vector<bool> givenUp(groups.size(), false);
+    for (;;) {
+        std::size_t busyGroup = groups.size();
+        for (std::size_t g = 0; g < groups.size() && busyGroup == groups.size(); ++g) {
+            bool busy = false;
+            if (!givenUp[g] && !groups[g].placed && !tryPlaceGroup(groups[g], out.groupEntries[g], busy) && busy)
+                busyGroup = g;
+        }
+        if (busyGroup == groups.size())
+            break;
+        const QString holder = LastNamedLockHolder;
+        for (SheetGroup& group : groups) {
+            group.lock.reset();
+            group.placed = false;
+            group.offset = -1;
+        }
+        // What the posting saved so far (its numbers) reaches the disk before the question.
+        if (transaction && transaction->pending())
+            transaction->Flush();
+        if (!AskYesNoAround(groups[busyGroup].subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
+                            QStringLiteral(". Riprovare")))
+            givenUp[busyGroup] = true;
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        SheetGroup& group = groups[g];
+        if (!group.placed)
+            continue;
+        // Each row's own place and bytes within the group's one write.
+        qint64 at = group.offset;
+        for (std::size_t k = 0; k < group.entries.size(); ++k) {
+            const PlacedRow& p = placed[group.entries[k]];
+            JournalPlacement placement{group.accountNumber, group.month, group.year, group.sheetPath, at,
+                                       sheetBytes(group.month, group.year, out.groupEntries[g][k]), false};
+            at += placement.bytes.size();
+            requests[p.request].placements.push_back(std::move(placement));
+        }
     }
     return true;
 }
@@ -711,11 +771,72 @@ bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests
     return whole;
 }
 
+namespace {
+
+// The data folder records are relative to; when unset (a program part run alone), the folder that
+// holds the archive folder, as the installation lays them out. Empty when neither is known.
+QString recordBaseFolder()
+{
+    if (!DataFolder.isEmpty())
+        return QDir::cleanPath(QDir(DataFolder).absolutePath());
+    if (!ArchiveRootFolder.isEmpty())
+        return QDir::cleanPath(QDir(ArchiveRootFolder).absoluteFilePath(QStringLiteral("..")));
+    return QString();
+}
+
+}  // namespace
+
+QString PathForRecord(const QString& path)
+{
+    const QString data = recordBaseFolder();
+    const QString file = QDir::cleanPath(QDir(path).absolutePath());
+    if (!data.isEmpty() && file.startsWith(data + u'/', Qt::CaseInsensitive))
+        return file.mid(data.size() + 1);
+    return path;
+}
+
+bool PathFromRecord(const QString& stored, QString& path)
+{
+    path = stored;
+    if (stored.isEmpty())
+        return true;
+    const QString data = recordBaseFolder();
+    if (QDir::isRelativePath(stored)) {
+        if (data.isEmpty())
+            return false;
+        path = data + u'/' + QDir::cleanPath(stored);
+        return !QDir::cleanPath(stored).startsWith(QStringLiteral(".."));
+    }
+    const QString file = QDir::cleanPath(stored);
+    const auto inside = [&file](const QString& folder) {
+        const QString f = QDir::cleanPath(QDir(folder).absolutePath());
+        return !folder.isEmpty() && file.startsWith(f + u'/', Qt::CaseInsensitive);
+    };
+    if (!data.isEmpty() && file.startsWith(data + u'/', Qt::CaseInsensitive))
+        return true;
+    // A record of an earlier version: the part after the last folder named as the data folder.
+    const QString name = QFileInfo(data).fileName();
+    const QStringList parts = file.split(u'/');
+    for (qsizetype i = parts.size() - 2; i >= 0 && !name.isEmpty(); --i) {
+        if (parts[i].compare(name, Qt::CaseInsensitive) == 0) {
+            path = data + u'/' + parts.mid(i + 1).join(u'/');
+            return true;
+        }
+    }
+    // A journal or archive folder configured outside the data folder.
+    if (inside(JournalFolder) || inside(ArchiveRootFolder))
+        return true;
+    LogArchiveError(QStringLiteral("Registrazione interrotta su un file di un'altra cartella dati, non completata: ")
+                    + stored);
+    return false;
+}
+
 void WriteJournalPlacements(QDataStream& out, const std::vector<JournalPlacement>& placements)
 {
     out << quint32(placements.size());
     for (const JournalPlacement& p : placements)
-        out << qint32(p.accountNumber) << qint32(p.month) << qint32(p.year) << p.sheetPath << p.offset << p.bytes;
+        out << qint32(p.accountNumber) << qint32(p.month) << qint32(p.year) << PathForRecord(p.sheetPath) << p.offset
+            << p.bytes;
 }
 
 bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& placements)
@@ -727,7 +848,9 @@ bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& place
     placements.resize(count);
     for (JournalPlacement& p : placements) {
         qint32 account = 0, month = 0, year = 0;
-        in >> account >> month >> year >> p.sheetPath >> p.offset >> p.bytes;
+        QString stored;
+        in >> account >> month >> year >> stored >> p.offset >> p.bytes;
+        p.otherFolder = !PathFromRecord(stored, p.sheetPath);
         p.accountNumber = account;
         p.month = month;
         p.year = year;
@@ -741,6 +864,8 @@ namespace {
 // (free); other rows (taken).
 RecordedPlace placeState(const JournalPlacement& p)
 {
+    if (p.otherFolder)
+        return RecordedPlace::Unreadable;
     if (!FileExists(p.sheetPath))
         return p.offset == 0 ? RecordedPlace::Free : RecordedPlace::Taken;
     return ReadRecordedPlace(p.sheetPath, p.offset, p.bytes);
@@ -788,6 +913,14 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
                && placements[order[end]].accountNumber == accountNumber)
             ++end;
         const QString subject = PostingLockSubject(accountNumber);
+        // A sheet of another data folder is neither locked nor written: the posting is refused,
+        // naming it.
+        if (sheet.otherFolder) {
+            AddFailedAccount(sheetPath);
+            whole = false;
+            first = end;
+            continue;
+        }
         HeldNamedLock lock;
         if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject)) {
             whole = false;

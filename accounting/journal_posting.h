@@ -31,7 +31,19 @@ struct JournalPlacement {
     QString sheetPath;
     qint64 offset = -1;
     QByteArray bytes;
+    // Read from a record that names a sheet of another data folder (PathFromRecord): never written
+    // or read there; sheetPath holds the name as recorded.
+    bool otherFolder = false;
 };
+// A record names the files it protects relative to the data folder, so that a data folder moved,
+// restored or reached by another path completes its postings in itself, never in another folder.
+// The name a record holds for a file: relative to the data folder when the file is inside it.
+QString PathForRecord(const QString& path);
+// The file a record names, in the current data folder. A name from a record of an earlier version
+// (absolute) is mapped into the current data folder when it lies inside a folder named as the data
+// folder; otherwise it is the data folder's own or a configured folder's, or it is refused: false,
+// and the name is logged and kept in `path` as recorded.
+bool PathFromRecord(const QString& stored, QString& path);
 void WriteJournalPlacements(QDataStream& out, const std::vector<JournalPlacement>& placements);
 bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& placements);
 
@@ -59,6 +71,9 @@ struct JournalRegistrationRequest {
     double amount = 0;
     bool collectionOrPayment = false, income = false, omitNote = false, warnZero = false;
     bool written = false;  // its row, and its mirror when it has one
+    // A number was taken for it: false when the counter gave none (exhausted, or not saved), so that
+    // nothing of the registration was written and nothing of it is left to complete.
+    bool numbered = false;
     QString note;
     // Where its row, then its mirror, were placed (empty for one not written).
     std::vector<JournalPlacement> placements;

@@ -11,9 +11,11 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 #include "masterdata/grid_sort_dialog.h"
 
 #include <QApplication>
@@ -156,6 +158,102 @@ bool WriteDescriptionList(const QString& path, const std::vector<QStringList>& r
     const bool closed = file.Close();
     TakeIOResult();
     return closed;
+}
+
+namespace {
+
+// The bytes AppendToDescriptionList writes for a record, after the header of a new list.
+QByteArray descriptionListRecordBytes(const QString& text, bool withHeader)
+{
+    QByteArray bytes;
+    const auto line = [&bytes](const QString& l) { bytes += EncodeWindows1252(l) + QByteArrayLiteral("\r\n"); };
+    if (withHeader)
+        for (const QString& l : {kFormatLine, QStringLiteral("10"), QStringLiteral("100"), kMarker})
+            line(l);
+    QString rest = text;
+    while (!rest.isEmpty())
+        line(TakePipeField(rest));
+    for (int i = 0; i < 9; ++i)
+        line(QStringLiteral(" "));
+    line(kMarker);
+    return bytes;
+}
+
+}  // namespace
+
+qint64 DescriptionListEnd(int listId)
+{
+    const QString path = GetDescriptionListPath(listId);
+    if (!FileExists(path))
+        return 0;
+    BinaryFile file;
+    const bool opened = file.OpenRead(path);
+    TakeIOResult();
+    if (!opened)
+        return -1;
+    qint64 size = -1;
+    try {
+        size = file.Size();
+    } catch (const IoError&) {
+    }
+    file.Close();
+    TakeIOResult();
+    return size;
+}
+
+bool WriteToDescriptionListAt(const QString& text, int listId, qint64 place, PostingTransaction& transaction)
+{
+    const QString path = GetDescriptionListPath(listId);
+    const bool existed = FileExists(path);
+    BinaryFile file;
+    if (!(existed ? file.OpenReadWrite(path) : file.Create(path))) {
+        TakeIOResult();
+        ReportListNotSaved(path);
+        return false;
+    }
+    bool written = true;
+    bool wrote = false;
+    try {
+        const qint64 size = file.Size();
+        const QByteArray mine = descriptionListRecordBytes(text, place == 0);
+        // What stands at the place: this record whole (written before), a part of it or the zero
+        // bytes a power cut leaves of a write (written again), or another's bytes (the record goes
+        // to the end then).
+        qint64 at = size;
+        bool there = false;
+        if (place >= 0 && place <= size) {
+            QByteArray found(qsizetype(std::min<qint64>(size - place, mine.size())), '\0');
+            if (!found.isEmpty()) {
+                file.Seek(place);
+                file.Read(found.data(), found.size());
+            }
+            bool ours = true;
+            for (qsizetype i = 0; i < found.size() && ours; ++i)
+                ours = found[i] == mine[i] || found[i] == '\0';
+            if (ours) {
+                at = place;
+                there = found == mine;
+            }
+        }
+        if (!there) {
+            const QByteArray bytes = at == place ? mine : descriptionListRecordBytes(text, at == 0);
+            file.WriteAt(at, bytes.constData(), bytes.size());
+            wrote = true;
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    if (wrote || !existed) {
+        if (existed)
+            transaction.Wrote(path);
+        else
+            transaction.Replaced(path);
+    }
+    if (!written)
+        ReportListNotSaved(path);
+    return written;
 }
 
 void AppendToDescriptionList(const QString& text, int listId)

@@ -25,6 +25,8 @@ class QTableWidget;
 
 namespace zel {
 
+class PostingTransaction;
+
 // The id of the model list.
 inline constexpr int kMultiAccountModelListId = -1;
 // The fields of a record (the columns 1 to 30 of the window's grid).
@@ -38,6 +40,16 @@ QString GetDescriptionListPath(int listId);
 QString OpenDescriptionList(const QString& caption, int listId);
 // Appends one record (a MultiAccountRegistrationText) to the list; a failed write says so.
 void AppendToDescriptionList(const QString& text, int listId);
+
+// Where a posting's record goes in a list: the list's size now (0 when there is none), taken
+// before anything is written and kept in the posting's record; -1 when it cannot be read.
+qint64 DescriptionListEnd(int listId);
+// The record written at that place within a posting's transaction (noted in it, flushed with the
+// rest): a record found there whole is left as it is, so that a posting completed after a kill or
+// a power cut lists it once; a place taken by other bytes meanwhile (the list saved from its
+// window, another posting) puts it at the list's end. A list made here (place 0) starts with its
+// header. False, after the message, when it could not be written.
+bool WriteToDescriptionListAt(const QString& text, int listId, qint64 place, PostingTransaction& transaction);
 
 // A list as read: each record with its 30 fields.
 struct DescriptionListContent {

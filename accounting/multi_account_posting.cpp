@@ -19,6 +19,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
@@ -51,7 +52,8 @@ constexpr int kLineA = 0, kLineB = 1, kLineC = 2, kLineD = 3, kLineE = 4;
 const QString kMissingAccountOrCode = QStringLiteral("Conti e/o codici movimento non definiti");
 
 struct MultiAccountListState {
-    MultiAccountListServiceHooks calls{OpenDescriptionList, AppendToDescriptionList};
+    MultiAccountListServiceHooks calls{OpenDescriptionList, AppendToDescriptionList, DescriptionListEnd,
+                                       WriteToDescriptionListAt};
 };
 MultiAccountListState multiAccountListState;
 const StateResetRegistration resetListCalls([] { multiAccountListState = MultiAccountListState(); });
@@ -416,7 +418,8 @@ namespace {
 // Areas of a multi-account record beyond its registrations: the lists appended, the log written.
 constexpr int kMultiAccountListed = 0x100;
 constexpr int kMultiAccountLogged = 0x200;
-constexpr quint32 kMultiAccountPayloadVersion = 1;
+// Version 2 adds the places of the lists' records.
+constexpr quint32 kMultiAccountPayloadVersion = 2;
 
 // What the lists and the log need of a registration, also after a kill.
 struct MultiAccountRun {
@@ -424,6 +427,10 @@ struct MultiAccountRun {
     QString listText;  // empty: no list
     bool model = false;
     int listYear = 0;
+    // Where the record goes in the model list and in the year's list, taken before anything is
+    // written (-1: not taken, a record of version 1).
+    qint64 modelPlace = -1;
+    qint64 listPlace = -1;
 };
 
 QByteArray encodeRun(const MultiAccountRun& run)
@@ -431,7 +438,8 @@ QByteArray encodeRun(const MultiAccountRun& run)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kMultiAccountPayloadVersion << run.summary << run.listText << run.model << qint32(run.listYear);
+    out << kMultiAccountPayloadVersion << run.summary << run.listText << run.model << qint32(run.listYear)
+        << run.modelPlace << run.listPlace;
     return bytes;
 }
 
@@ -443,39 +451,66 @@ bool decodeRun(const QByteArray& bytes, MultiAccountRun& run)
     qint32 year = 0;
     in >> version >> run.summary >> run.listText >> run.model >> year;
     run.listYear = year;
-    return in.status() == QDataStream::Ok && version == kMultiAccountPayloadVersion;
+    run.modelPlace = run.listPlace = -1;
+    if (version >= 2)
+        in >> run.modelPlace >> run.listPlace;
+    return in.status() == QDataStream::Ok && version >= 1 && version <= kMultiAccountPayloadVersion;
 }
 
-// Posts what the record still misses: the registrations, then the lists and the log once. The
-// record goes once every registration is written; true then.
+// Posts what the record still misses: the registrations, then the lists and the log once, all in
+// one transaction: the lists' records are written at the places the record holds before its last
+// flush, and the record goes after it once every registration is written; true then. A
+// registration the counter gave no number to wrote nothing: its record goes, and it is neither
+// listed nor completed later (the user corrects the counter and enters it again).
 bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRun& run, int first)
 {
     const QString path = MultiAccountRecordPath();
+    bool refused = false;
     RecordedPostingSteps steps;
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-    steps.journal = PostJournalLinesOfRecord;
-    const bool whole = record.journal.empty()
-                       || (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
-    // The yearly list is the one of the year in the box, not of the registration date.
-    if ((record.done & kMultiAccountListed) == 0) {
-        if (!IsBlank(run.listText)) {
+    steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(lines, requests);
+        bool numbered = false;
+        for (const JournalRegistrationRequest& r : requests)
+            numbered = numbered || r.numbered;
+        refused = !requests.empty() && !numbered;
+    };
+    steps.lastWrites = [&](PostingTransaction& transaction) {
+        bool untouched = refused;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            untouched = untouched && !line.done && line.placements.empty();
+        if (untouched) {
+            transaction.RemoveAfterFlush(path);
+            return false;
+        }
+        // A record of version 1 has no places: its lists were appended with the record saved
+        // after them, as its "listed" mark says.
+        const bool placed = run.listPlace >= 0 || (run.model && run.modelPlace >= 0);
+        if (!IsBlank(run.listText) && (placed || (record.done & kMultiAccountListed) == 0)) {
+            MultiAccountListServiceHooks& lists = MultiAccountListServices();
+            // The yearly list is the one of the year in the box, not of the registration date.
             if (run.model)
-                MultiAccountListServices().append(run.listText, kMultiAccountModelListId);
-            MultiAccountListServices().append(run.listText, run.listYear);
+                lists.appendAt(run.listText, kMultiAccountModelListId, run.modelPlace, transaction);
+            lists.appendAt(run.listText, run.listYear, run.listPlace, transaction);
         }
         record.done |= kMultiAccountListed;
-        WriteDocumentPostingRecord(path, record);
-    }
-    if ((record.done & kMultiAccountLogged) == 0) {
-        LogSessionEvent(kLogAreaJournal,
-                        QStringLiteral("Reg. multipla [") + run.summary + u']' + FormatPostedJournalRange(first),
-                        kEventMultiAccountRegistration);
-        record.done |= kMultiAccountLogged;
-        WriteDocumentPostingRecord(path, record);
-    }
-    if (whole)
-        DeleteFileIfExists(path);
-    return whole;
+        if ((record.done & kMultiAccountLogged) == 0) {
+            LogSessionEvent(kLogAreaJournal,
+                            QStringLiteral("Reg. multipla [") + run.summary + u']' + FormatPostedJournalRange(first),
+                            kEventMultiAccountRegistration);
+            record.done |= kMultiAccountLogged;
+        }
+        bool whole = true;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            whole = whole && line.done;
+        if (whole)
+            transaction.RemoveAfterFlush(path);
+        return true;
+    };
+    const int done = RunRecordedPosting(path, QString(), record, record.journal.empty() ? 0 : kPostedJournal, steps);
+    return !refused && (record.journal.empty() || (done & kPostedJournal) != 0);
 }
 
 }  // namespace
@@ -491,6 +526,9 @@ bool CompleteInterruptedMultiAccountPosting()
     int first = 0;
     RecordedRunCompletion completion;
     completion.decode = [&run](const QByteArray& payload) { return decodeRun(payload, run); };
+    // A record whose marks say whole still has its lists checked at their places: a power cut may
+    // have kept the mark and lost a list's record.
+    completion.rerunMarked = true;
     completion.complete = [&](DocumentPostingRecord& record) {
         LoadNumProgrPNota(false);
         first = NextJournalProgressive;
@@ -588,6 +626,10 @@ void TFormRegMultipla::PostMultiAccountRegistration()
         run.listText = BuildMultiAccountRegistrationText();
         run.model = CheckBox1->isChecked();
         run.listYear = SpinEdit1->value();
+        // The places reach the disk with the record, before anything is written.
+        if (run.model)
+            run.modelPlace = MultiAccountListServices().end(kMultiAccountModelListId);
+        run.listPlace = MultiAccountListServices().end(run.listYear);
     }
     record.intended = record.journal.empty() ? 0 : kPostedJournal;
     record.intended |= kMultiAccountListed | kMultiAccountLogged;

@@ -32,6 +32,8 @@ class QSpinBox;
 
 namespace zel {
 
+class PostingTransaction;
+
 // The kinds of registration ("Registrare ...").
 inline constexpr int kMultiAccountDocuments = 0;  // "Documenti"
 inline constexpr int kMultiAccountTransfers = 1;  // "Prelievi - Versamenti"
@@ -47,6 +49,9 @@ QString& MultiAccountKindState(int kind);
 struct MultiAccountListServiceHooks {
     std::function<QString(const QString& caption, int listId)> open;
     std::function<void(const QString& text, int listId)> append;
+    // A posting's record in a list: the place taken before, the write within its transaction.
+    std::function<qint64(int listId)> end;
+    std::function<bool(const QString& text, int listId, qint64 place, PostingTransaction& transaction)> appendAt;
 };
 MultiAccountListServiceHooks& MultiAccountListServices();
 

@@ -376,6 +376,8 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             transaction.RemoveAfterFlush(stockRecordPath);
     };
     const auto finish = [&] {
+        if (steps.lastWrites && steps.lastWrites(transaction))
+            save();
         transaction.Finish();
         return completed;
     };

@@ -184,6 +184,10 @@ struct RecordedPostingSteps {
     std::function<void(int area)> markDone;
     // The other areas only once the stock is whole (no cash for goods that did not leave the stock).
     bool restAfterStock = false;
+    // Last, within the run's transaction before its last flush: writes that follow the areas (noted
+    // in the transaction) and the marks of them in the record. True when the record changed, which
+    // is then saved with the rest.
+    std::function<bool(PostingTransaction& transaction)> lastWrites;
 };
 
 // The removal of a line that an undo takes back (a document's reversal): the row found once, its

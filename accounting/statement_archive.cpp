@@ -19,6 +19,7 @@
 #include "core/windows1252.h"
 
 #include <QHash>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -462,33 +463,51 @@ StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
     archive->DAT.CreatoEC_Ok = true;
 
     const qint64 count = RecordCount(file, kStatementRecordSize);
-    qint32 previous = kStatementNone;
-    qint64 steps = 0;
+    std::vector<bool> seen(std::size_t(count), false);
     bool asked = false;
     char bytes[kStatementRecordSize];
-    while (IsRecordOf(current, count) && current != previous) {
+    while (IsRecordOf(current, count)) {
         // A chain looping through several records would never end.
-        if (++steps > count) {
-            LogChainError(archive, party, QStringLiteral("catena circolare"));
+        if (seen[std::size_t(current)]) {
+            LogChainError(archive, party, QStringLiteral("catena circolare al record ") + QString::number(current));
             break;
         }
+        seen[std::size_t(current)] = true;
         if (!ReadRecordAt(file, current, kStatementRecordSize, bytes))
             break;
+        const char status = bytes[kStatusOffset];
+        // A record never written (a link a power cut kept to a line it lost): the chain ends there.
+        if (status == '\0') {
+            LogChainError(archive, party, QStringLiteral("record ") + QString::number(current)
+                                              + QStringLiteral(" vuoto: fine della catena"));
+            break;
+        }
         RecStatementOperation operation;
         DecodeStatementBlock(bytes, operation);
         bool keep = true;
         const qint32 recordParty = Get<qint32>(bytes + kPartyOffset);
-        // The chain ends before a record not of its own (the reserved commands ask about a line of
-        // another party instead).
-        if (bytes[kStatusOffset] != 'N' || (recordParty != party->CodiceInt && !ReservedCommandsEnabled))
-            break;
-        if (recordParty != party->CodiceInt)
-            AskWrongParty(archive, party, operation, recordParty, asked, keep);
+        // A record the chain does not expect (freed, of another party, of a state no program
+        // writes) is read past along its link as the stored layout says, and logged: the lines
+        // after it stay the party's. Its own line is left out but for a line of the party's in a
+        // state of its own; a line of another party is asked about by the reserved commands.
+        if (status != 'N' || recordParty != party->CodiceInt) {
+            const bool ownLine = recordParty == party->CodiceInt && status != 'A';
+            const bool askOther = status == 'N' && recordParty != party->CodiceInt && ReservedCommandsEnabled;
+            LogChainError(archive, party,
+                          QStringLiteral("record ") + QString::number(current) + QStringLiteral(" inatteso (stato ")
+                              + (status >= ' ' ? QString(QChar(uchar(status))) : QString::number(int(uchar(status))))
+                              + QStringLiteral(", codice ") + QString::number(recordParty)
+                              + (ownLine ? QStringLiteral("): letto") : QStringLiteral("): saltato"))
+                              + QStringLiteral(", catena proseguita"));
+            if (askOther)
+                AskWrongParty(archive, party, operation, recordParty, asked, keep);
+            else
+                keep = ownLine;
+        }
         if (keep) {
             operation.Description = FormatBySelectedCase(operation.Description).left(kStatementDescriptionLength);
             StatementOperations.push_back(std::move(operation));
         }
-        previous = current;
         current = Get<qint32>(bytes + kNextOffset);
     }
     file.Close();
@@ -539,6 +558,232 @@ bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 party
 
 }  // namespace
 
+namespace {
+
+// A record of the party's chain as it was walked: its place and bytes, and whether it is one of
+// the party's lines (in use and of its party).
+struct ChainRecord {
+    qint32 record = kStatementNone;
+    QByteArray bytes;
+    bool own = false;
+};
+
+// The party's chain from `first`, as the load walks it: through records it does not expect, to its
+// end, a record never written, or a record seen before.
+std::vector<ChainRecord> walkChain(SharedFile& file, qint64 count, qint32 first, qint32 partyCode)
+{
+    std::vector<ChainRecord> chain;
+    std::vector<bool> seen(std::size_t(count), false);
+    qint32 current = first;
+    char bytes[kStatementRecordSize];
+    while (IsRecordOf(current, count) && !seen[std::size_t(current)]) {
+        seen[std::size_t(current)] = true;
+        if (!ReadRecordAt(file, current, kStatementRecordSize, bytes) || bytes[kStatusOffset] == '\0')
+            break;
+        chain.push_back({current, QByteArray(bytes, kStatementRecordSize), isPartyRecord(bytes, partyCode)});
+        current = Get<qint32>(bytes + kNextOffset);
+    }
+    return chain;
+}
+
+// The records a correction may take for its new lines: freed ones ('A') outside the chain, then
+// after the file's end.
+std::vector<qint32> recordsToWrite(SharedFile& file, qint64 count, const std::vector<ChainRecord>& chain,
+                                   std::size_t wanted)
+{
+    std::vector<qint32> places;
+    if (wanted == 0)
+        return places;
+    std::vector<bool> inChain(std::size_t(count), false);
+    for (const ChainRecord& c : chain)
+        inChain[std::size_t(c.record)] = true;
+    const qint64 total = count * kStatementRecordSize;
+    file.file().Seek(0);
+    QByteArray all(total, '\0');
+    const qint64 read = file.file().ReadSome(all.data(), total);
+    for (qint64 r = 0; r * kStatementRecordSize + kStatementRecordSize <= read && places.size() < wanted; ++r)
+        if (!inChain[std::size_t(r)] && all[r * kStatementRecordSize + kStatusOffset] == 'A')
+            places.push_back(qint32(r));
+    for (qint64 r = count; places.size() < wanted; ++r)
+        places.push_back(qint32(r));
+    return places;
+}
+
+// Whether a 4-byte link at this place of the file lies within one 512-byte sector: a power cut keeps
+// such a write whole or not at all.
+bool linkInOneSector(qint32 record)
+{
+    const qint64 at = qint64(record) * kStatementRecordSize + kNextOffset;
+    return at / 512 == (at + 3) / 512;
+}
+
+// A record freed: its status 'A', no next. Only once nothing that reaches the disk links to it.
+void freeRecord(SharedFile& file, const ChainRecord& c)
+{
+    QByteArray bytes = c.bytes;
+    std::memset(bytes.data() + kStatementBlockSize, 0, kNextOffset - kStatementBlockSize);
+    Put<qint32>(bytes.data() + kNextOffset, kStatementNone);
+    bytes[kStatusOffset] = 'A';
+    WriteBytesAt(file, qint64(c.record) * kStatementRecordSize, bytes.constData(), bytes.size());
+}
+
+// Saves the sorted operations over the party's chain when they are not its lines in order (a line
+// put before later ones, one taken out, one changed). The chain's order on disk is free (the load
+// sorts), so no line is written over another and the file grows with the lines, not with the
+// corrections: the part of the chain that changes (from the last link before the first line taken
+// out that one write can change, to the last line taken out; nothing but the new lines ahead of the
+// chain when none is taken out) is replaced by the new lines and copies of the lines it kept,
+// written to freed records or after the file's end and on disk before one write (that link, or
+// the key) puts them in its place; that write reaches the disk before the part's records are freed
+// for later corrections. So a power cut leaves the old statement or the new one.
+bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, StatementSlot& slot, qint32 first)
+{
+    const qint32 code = party->CodiceInt;
+    const qint64 count = RecordCount(file, kStatementRecordSize);
+    const std::vector<ChainRecord> chain = walkChain(file, count, first, code);
+
+    // Each line of the chain that stays takes one operation of the same bytes.
+    QHash<QByteArray, std::vector<std::size_t>> byBlock;
+    for (std::size_t k = StatementOperations.size(); k-- > 0;)
+        byBlock[EncodeStatementRecord(StatementOperations[k], kStatementNone, code, 'N').left(kStatementBlockSize)]
+            .push_back(k);
+    std::vector<std::ptrdiff_t> operationOf(chain.size(), -1);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (!chain[i].own)
+            continue;
+        auto found = byBlock.find(chain[i].bytes.left(kStatementBlockSize));
+        if (found != byBlock.end() && !found.value().empty()) {
+            operationOf[i] = std::ptrdiff_t(found.value().back());
+            found.value().pop_back();
+        }
+    }
+    const auto kept = [&](std::size_t i) { return operationOf[i] >= 0; };
+    std::vector<bool> held(StatementOperations.size(), false);
+    for (std::ptrdiff_t k : operationOf)
+        if (k >= 0)
+            held[std::size_t(k)] = true;
+    std::vector<std::size_t> added;
+    for (std::size_t k = 0; k < StatementOperations.size(); ++k)
+        if (!held[k])
+            added.push_back(k);
+    std::vector<std::size_t> dropped;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (chain[i].own && !kept(i))
+            dropped.push_back(i);
+    const QString arcPath = FindExistingPath(ArchivePath(archive, "ARC"));
+    const QString keyPath = ArchivePath(archive, "KEY");
+    // Records left behind, freed once the disk holds what no longer links to them.
+    const auto freeRecords = [&](const std::vector<std::size_t>& which) {
+        if (which.empty())
+            return;
+        StatementSlot freeing(archive, false);
+        SharedFile again;
+        if (!freeing.held() || !OpenStatementFile(again, arcPath, kOpenAttempts, true, QString()))
+            return;
+        freeing.NotifyOnRelease();
+        for (std::size_t i : which)
+            freeRecord(again, chain[i]);
+        again.Close();
+        TakeIOResult();
+    };
+
+    if (added.empty() && dropped.empty()) {
+        // The same lines in another order on disk: nothing to write.
+        file.Close();
+        TakeIOResult();
+        return true;
+    }
+    // The part of the chain that changes: from after the last record before the first line taken
+    // out whose link one write can change (or from the key), to the last line taken out; none but
+    // the new lines when nothing is taken out (they go ahead of the chain, from the key).
+    const auto switchBefore = [&](std::size_t i) {
+        std::ptrdiff_t j = std::ptrdiff_t(i) - 1;
+        while (j >= 0 && !(chain[std::size_t(j)].own && kept(std::size_t(j)) && linkInOneSector(chain[std::size_t(j)].record)))
+            --j;
+        return j;
+    };
+    std::ptrdiff_t at = -1;
+    std::size_t end = 0;
+    if (!dropped.empty()) {
+        at = switchBefore(dropped.front());
+        end = dropped.back() + 1;
+    }
+    // The lines kept within it are written anew with the new ones, in the order of the operations.
+    // Lines of the same date and number read in the order of the chain: the part grows over a line
+    // outside it that must come before one of its lines after, or after one before.
+    const auto sameKey = [](const RecStatementOperation& a, const RecStatementOperation& b) {
+        return a.DateKey == b.DateKey && a.ProgressiveNumber == b.ProgressiveNumber;
+    };
+    std::vector<std::size_t> fresh;
+    for (bool grown = true; grown;) {
+        grown = false;
+        fresh.clear();
+        for (std::size_t i = std::size_t(at + 1); i < end; ++i)
+            if (kept(i))
+                fresh.push_back(std::size_t(operationOf[i]));
+        fresh.insert(fresh.end(), added.begin(), added.end());
+        std::sort(fresh.begin(), fresh.end());
+        for (std::size_t i = 0; i < chain.size() && !grown; ++i) {
+            if (!kept(i) || (std::ptrdiff_t(i) > at && i < end))
+                continue;
+            const std::size_t k = std::size_t(operationOf[i]);
+            for (std::size_t f : fresh) {
+                if (!sameKey(StatementOperations[f], StatementOperations[k]))
+                    continue;
+                if (i >= end && f > k) {
+                    end = i + 1;
+                    grown = true;
+                } else if (std::ptrdiff_t(i) <= at && f < k) {
+                    at = switchBefore(i);
+                    grown = true;
+                }
+                if (grown)
+                    break;
+            }
+        }
+    }
+    const qint32 after = end < chain.size() ? chain[end].record : kStatementNone;
+    qint32 newNext = after;
+    if (!fresh.empty()) {
+        const std::vector<qint32> places = recordsToWrite(file, count, chain, fresh.size());
+        for (std::size_t n = 0; n < fresh.size(); ++n) {
+            const qint32 next = n + 1 < fresh.size() ? places[n + 1] : after;
+            const QByteArray record = EncodeStatementRecord(StatementOperations[fresh[n]], next, code, 'N');
+            WriteBytesAt(file, qint64(places[n]) * kStatementRecordSize, record.constData(), record.size());
+        }
+        newNext = places.front();
+    }
+    bool closed = file.Close();
+    TakeIOResult();
+    // The new lines reach the disk before anything links to them; then one write links them in
+    // place of the part, and reaches the disk before the part's records are freed.
+    if (!closed || (!fresh.empty() && !FlushFilesToDisk({arcPath}, {})))
+        return false;
+    if (at >= 0) {
+        SharedFile again;
+        if (!OpenStatementFile(again, arcPath, kOpenAttempts, true, QString()))
+            return false;
+        WriteInt32At(again, qint64(chain[std::size_t(at)].record) * kStatementRecordSize + kNextOffset, newNext);
+        closed = again.Close();
+        TakeIOResult();
+        slot.Release(false);
+        if (!closed || !FlushFilesToDisk({arcPath}, {}))
+            return false;
+    } else {
+        slot.Release(false);
+        if (!WriteStatementKeyRecord(archive, party, newNext) || !FlushFilesToDisk({FindExistingPath(keyPath)}, {}))
+            return false;
+    }
+    std::vector<std::size_t> left;
+    for (std::size_t i = std::size_t(at + 1); i < end; ++i)
+        if (chain[i].own)
+            left.push_back(i);
+    freeRecords(left);
+    return true;
+}
+
+}  // namespace
+
 bool SavePartyStatement(RecArchivio* archive, ELEM* party)
 {
     if (!archive || !party)
@@ -576,24 +821,9 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     if (!chainKeptInPlace(file, count, old, party->CodiceInt)) {
         // Operations of the chain would be written over one another (one put before lines dated
         // after it, one taken out between others): a power cut could keep some of those writes
-        // and lose others, and lose lines of the party's that this save never meant to touch.
-        // The new chain goes after the file's end, in one write, and reaches the disk before the
-        // key points to it; the key reaches the disk before the old chain is freed.
-        QByteArray chain;
-        for (std::size_t i = 0; i < StatementOperations.size(); ++i) {
-            const bool last = i + 1 == StatementOperations.size();
-            chain += EncodeStatementRecord(StatementOperations[i], last ? kStatementNone : qint32(count + qint64(i) + 1),
-                                           party->CodiceInt, 'N');
-        }
-        WriteBytesAt(file, count * kStatementRecordSize, chain.constData(), chain.size());
-        const bool closed = file.Close();
-        TakeIOResult();
-        slot.Release(false);
-        const QString arcPath = FindExistingPath(ArchivePath(archive, "ARC"));
-        if (!closed || !FlushFilesToDisk({arcPath}, {}) || !WriteStatementKeyRecord(archive, party, qint32(count))
-            || !FlushFilesToDisk({FindExistingPath(ArchivePath(archive, "KEY"))}, {}))
-            return false;
-        return MarkStatementChainDeleted(archive, old, party->CodiceInt);
+        // and lose others. The correction changes no line in place (see saveCorrection).
+        const bool saved = saveCorrection(archive, party, file, slot, old);
+        return saved;
     }
     // Records of the old chain taken in this save: a chain looping back into them ends there.
     std::vector<bool> used(std::size_t(count), false);
@@ -722,20 +952,37 @@ bool CompactStatementArchive(RecArchivio* archive)
                 Put<qint32>(copy.data() + kKeyFirstOffset, qint32(newRecords.size() / kStatementRecordSize));
                 link = qint32(newKeys.size() / kStatementKeySize);
                 newKeys += copy;
+                // As the load reads it: past records it does not expect (left out, but for a line of
+                // the party's in a state of its own), to its end or a record never written.
+                std::vector<QByteArray> lines;
+                QSet<qint32> passed;
                 qint32 current = first;
-                while (own(current)) {
-                    visited[std::size_t(current)] = true;
-                    QByteArray record(oldRecords.constData() + qint64(current) * kStatementRecordSize,
-                                      kStatementRecordSize);
-                    const qint32 next = Get<qint32>(record.constData() + kNextOffset);
-                    const bool goesOn = own(next);
-                    if (!goesOn && IsRecordOf(next, recordCount) && visited[std::size_t(next)])
+                while (IsRecordOf(current, recordCount) && !visited[std::size_t(current)] && !passed.contains(current)) {
+                    const char* at = oldRecords.constData() + qint64(current) * kStatementRecordSize;
+                    const char status = at[kStatusOffset];
+                    if (status == '\0')
+                        break;
+                    const qint32 next = Get<qint32>(at + kNextOffset);
+                    const bool party = Get<qint32>(at + kPartyOffset) == e->CodiceInt;
+                    if (party && status != 'A') {
+                        visited[std::size_t(current)] = true;
+                        lines.emplace_back(at, kStatementRecordSize);
+                    } else {
+                        passed.insert(current);
+                        LogChainError(archive, e, QStringLiteral("record ") + QString::number(current)
+                                                      + QStringLiteral(" inatteso nella compattazione: saltato"));
+                    }
+                    if (IsRecordOf(next, recordCount) && visited[std::size_t(next)] && party)
                         LogChainError(archive, e, QStringLiteral("catena circolare"));
+                    current = next;
+                }
+                for (std::size_t n = 0; n < lines.size(); ++n) {
+                    QByteArray& record = lines[n];
                     const qint32 newCount = qint32(newRecords.size() / kStatementRecordSize);
-                    Put<qint32>(record.data() + kNextOffset, goesOn ? newCount + 1 : kStatementNone);
+                    Put<qint32>(record.data() + kNextOffset, n + 1 < lines.size() ? newCount + 1 : kStatementNone);
                     std::memset(record.data() + kStatementBlockSize, 0, kNextOffset - kStatementBlockSize);
+                    record[kStatusOffset] = 'N';
                     newRecords += record;
-                    current = goesOn ? next : kStatementNone;
                 }
             }
         }

@@ -108,13 +108,16 @@ int ReadSlotOwner(int record)
 }
 
 // False when the owner could not be written (a station without its alive lock writes none).
-bool WriteSlotOwner(int record, int owner)
+// `durable`: the owner reaches the disk before this returns; a slot's value is written only after
+// its owner is on disk, so that no power cut keeps a taken slot with another owner than its taker.
+bool WriteSlotOwner(int record, int owner, bool durable)
 {
     if (!HoldsStationAliveLock())
         return false;
     BinaryFile owners;
     const QString path = SlotOwnerFilePath();
-    if (!(FileExists(path) ? owners.OpenReadWrite(path) : owners.Create(path))) {
+    const bool existed = FileExists(path);
+    if (!(existed ? owners.OpenReadWrite(path) : owners.Create(path))) {
         TakeIOResult();
         return false;
     }
@@ -124,8 +127,23 @@ bool WriteSlotOwner(int record, int owner)
     } catch (const IoError&) {
         written = false;
     }
-    owners.Close();
-    return TakeIOResult() == 0 && written;
+    written = owners.Close() && written;
+    written = TakeIOResult() == 0 && written;
+    if (written && durable)
+        written = FlushFilesToDisk({path}, existed ? QStringList() : QStringList{FolderOfPath(path)});
+    return written;
+}
+
+// This station's number as the owner of a slot it is taking, on disk before the slot's value is
+// written. An owner record that already holds it (the station took the slot before and its release
+// kept the owner) is on disk already: no wait for the disk then.
+bool RecordOwnOwnership(int record)
+{
+    if (!HoldsStationAliveLock())
+        return false;
+    if (ReadSlotOwner(record) == StationNumber)
+        return true;
+    return WriteSlotOwner(record, StationNumber, true);
 }
 
 bool SlotFileIsShort(BinaryFile& file)
@@ -336,18 +354,21 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                 switch (mode) {
                 case 0:
                     if (v != 0) {
-                        // Left taken by a station that was killed: taken over.
+                        // Left taken by a station that was killed, or with no owner on record (a
+                        // power cut that kept the value of an earlier program's take and lost its
+                        // owner): taken back. The owner stays until the slot is taken again.
                         const int owner = ReadSlotOwner(record);
-                        if (MayTakeOverFrom(owner)) {
+                        const bool unknown = owner == 0 && HoldsStationAliveLock();
+                        if (unknown || MayTakeOverFrom(owner)) {
                             LogLockTakenOver(QStringLiteral("Blocco ") + QString::number(record), owner);
                             WriteRecord(file, record, 0);
-                            WriteSlotOwner(record, 0);
                         }
                     }
                     if (ReadRecord(file, record) == 0) {
-                        // The owner first: a station killed between the two writes leaves a free
-                        // slot with a stale owner, never a taken slot that nobody may take over.
-                        const bool owned = WriteSlotOwner(record, StationNumber);
+                        // The owner first, and on disk: a kill or a power cut between the two
+                        // writes leaves a free slot with an owner, never a taken slot that nobody
+                        // may take back.
+                        const bool owned = RecordOwnOwnership(record);
                         if (owned || !HoldsStationAliveLock()) {
                             WriteRecord(file, record, value ? kSlotTakenForReading : kSlotTakenForWriting);
                             result = 0;
@@ -359,8 +380,10 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                         TraceDebugEvent(QString::fromLatin1(kTraceSlotAlreadyFree), record);
                         WriteRecord(file, record, 0);
                     } else if (v >= kSlotTakenForWriting) {
+                        // One write frees the slot; its owner stays on record (it holds nothing
+                        // while the value is 0) so that the next take by this station waits for
+                        // no disk.
                         WriteRecord(file, record, 0);
-                        WriteSlotOwner(record, 0);
                         if (value) {
                             for (int n = 1; n <= StationCount; ++n) {
                                 if (n != StationNumber)
@@ -369,8 +392,6 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                         }
                     } else {
                         WriteRecord(file, record, v - 1);
-                        if (v == 1)
-                            WriteSlotOwner(record, 0);
                     }
                     result = 0;
                     if (flag)
@@ -543,7 +564,6 @@ void ReleaseSlotsLeftByThisStation()
     TakeIOResult();
     for (int record : left) {
         WriteRecord(file.file(), record, 0);
-        WriteSlotOwner(record, 0);
         LogLockTakenOver(QStringLiteral("Blocco ") + QString::number(record), StationNumber);
     }
     file.Close();

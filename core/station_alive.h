@@ -8,9 +8,13 @@
 //
 // Slots in InfoMu.dat carry no owner, so the station that takes a slot also writes its number in
 // the same record of the companion file InfoMuSt.dat (records of one little-endian 32-bit integer,
-// as InfoMu.dat), under InfoMu.dat's own lock. The layouts of InfoMu.dat and InfoMuCf.dat stay as
-// they are; a slot taken by a copy of the program that does not write its owner is never taken
-// over.
+// as InfoMu.dat), under InfoMu.dat's own lock, and has it reach the disk before it writes the
+// slot's value: no power cut leaves a slot taken whose owner is another station's or lost. A
+// release writes the value alone; the owner stays on record (a free slot's owner holds nothing)
+// and a station taking again a slot it owned last waits for no disk. The layouts of InfoMu.dat and
+// InfoMuCf.dat stay as they are. A slot taken whose owner is unknown (0: a folder written by an
+// earlier version of the program, whose power-cut state kept the value and lost the owner) is
+// taken back as one of a station not running.
 //
 // Takeovers happen only on a station that holds its own alive lock: a station that cannot tell the
 // living from the dead leaves every lock as it is.

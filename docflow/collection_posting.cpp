@@ -205,7 +205,7 @@ QByteArray encodePlan(const CollectionPlan& p)
             << t.documentNumber << t.book << t.description << t.reference << t.type << t.dare << t.avere << t.amount
             << t.agent << t.prefix << t.suffix << t.factor << t.role << t.incG << t.incM << t.incA
             << t.collectionType << t.collected << t.full << t.cashVat << t.before << t.done << t.statementNumber
-            << t.placement.bookPath << t.placement.offset << t.placement.bytes;
+            << PathForRecord(t.placement.bookPath) << t.placement.offset << t.placement.bytes;
     return bytes;
 }
 
@@ -223,8 +223,11 @@ bool decodePlan(const QByteArray& bytes, CollectionPlan& p)
             >> t.documentNumber >> t.book >> t.description >> t.reference >> t.type >> t.dare >> t.avere >> t.amount
             >> t.agent >> t.prefix >> t.suffix >> t.factor >> t.role >> t.incG >> t.incM >> t.incA
             >> t.collectionType >> t.collected >> t.full >> t.cashVat >> t.before >> t.done;
-        if (version >= 2)
-            in >> t.statementNumber >> t.placement.bookPath >> t.placement.offset >> t.placement.bytes;
+        if (version >= 2) {
+            QString stored;
+            in >> t.statementNumber >> stored >> t.placement.offset >> t.placement.bytes;
+            t.placement.otherFolder = !PathFromRecord(stored, t.placement.bookPath);
+        }
     }
     return in.status() == QDataStream::Ok;
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace zel {
@@ -381,6 +382,52 @@ TEST_F(JournalPostingTest, LockedSheetsAndTotalsAreWaitedForOrGivenUp)
     // Both named locks are free again for this station.
     EXPECT_TRUE(TakeNamedLock("M0300002.24"));
     EXPECT_FALSE(TakeNamedLock("SLD00002.24"));
+}
+
+// A document's registrations go to several sheets: one held by another station lets this posting
+// go of every sheet it took before the user is asked, so that no station waits on the question;
+// once answered, the posting starts again and writes every row once.
+TEST_F(JournalPostingTest, ABusySheetLetsGoOfTheOtherSheetsWhileTheUserIsAsked)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("M0300005.24"));
+    becomeStation(1, "SERVER");
+    std::vector<JournalRegistrationRequest> requests;
+    for (const auto& [account, name, amount] : {std::tuple{2, "Banca", 100.0}, std::tuple{5, "IVA", 22.0}}) {
+        JournalRegistrationRequest r;
+        r.day = 15;
+        r.month = 3;
+        r.year = 2024;
+        r.accountNumber = account;
+        r.code = QStringLiteral("E0001");
+        r.annotation = QStringLiteral("F.2");
+        r.accountText = QString::fromLatin1(name);
+        r.amount = amount;
+        requests.push_back(r);
+    }
+    bool otherSheetFree = false;
+    dialogs().QueueScript([&](const DomandRequest&) {
+        // While asked: the bank's sheet, taken first, is free for the other station.
+        becomeStation(3, "CASSA");
+        otherSheetFree = TakeNamedLock("M0300002.24");
+        if (otherSheetFree)
+            ReleaseNamedLock("M0300002.24");
+        ReleaseNamedLock("M0300005.24");
+        becomeStation(1, "SERVER");
+        return DomandResult{kAnswerYes, false};
+    });
+    PostJournalRegistrations(requests);
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"Il conto 05 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare"});
+    EXPECT_TRUE(otherSheetFree);
+    EXPECT_TRUE(requests[0].written && requests[1].written);
+    EXPECT_EQ(sheet("M0300002.24").count("F.2\r\n"), 1);
+    EXPECT_EQ(sheet("M0300005.24").count("F.2\r\n"), 1);
 }
 
 TEST_F(JournalPostingTest, RemovalTakesOffTheFirstMatchAndItsTotal)

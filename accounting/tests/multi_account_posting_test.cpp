@@ -3,6 +3,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/multi_account_lists.h"
+#include "core/posting_transaction.h"
 #include "accounting/multi_account_posting.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/tests/journal_folder_fixture.h"
@@ -77,6 +78,11 @@ protected:
         };
         MultiAccountListServices().append = [this](const QString& text, int id) {
             listCalls.push_back({QString(), text, id});
+        };
+        MultiAccountListServices().end = [](int) { return qint64(0); };
+        MultiAccountListServices().appendAt = [this](const QString& text, int id, qint64, PostingTransaction&) {
+            listCalls.push_back({QString(), text, id});
+            return true;
         };
     }
     void TearDown() override

@@ -218,6 +218,86 @@ TEST_F(PostingCrashStatesTest, AJournalPostingIsWholeOnceOrNotBegunInEveryStateA
     EXPECT_GT(states, 20);
 }
 
+// A data folder moved (restored, or reached by another path) with a journal posting killed in it,
+// opened from its new place while the old place still holds a data folder: the posting completes in
+// the folder it is in and never writes in the old one. A record of an earlier version names its
+// sheets by absolute path: mapped into the current data folder when they lie in a folder named as
+// it, else refused with the sheet's name.
+TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNeverInTheOldPlace)
+{
+    const std::vector<JournalLine> lines = postedLines(QStringLiteral("M"));
+    struct Case {
+        const char* what;
+        bool absoluteNames;  // the record as an earlier version wrote it
+        const char* newDataFolder;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"names relative to the data folder", false, "Spostata/Dati/", true},
+        {"absolute names inside a folder named as the data folder", true, "Spostata/Dati/", true},
+        {"absolute names in no folder named as the data folder", true, "Spostata/Nuovi/", false},
+    };
+    const QString oldData = DataFolder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure();
+        DataFolder = oldData;
+        const test::FolderFiles before = test::ReadFolderFiles(folder());
+        std::vector<JournalRegistrationRequest> requests;
+        for (const JournalLine& line : lines)
+            requests.push_back(JournalRequestOf(line, line.income, false));
+        // An earlier version wrote absolute names: a data folder the sheets are not in.
+        if (c.absoluteNames)
+            DataFolder = path("Altrove/Dati/");
+        test::FileOperationLog log;
+        PostJournalRegistrations(requests);
+        log.Stop();
+        DataFolder = oldData;
+        ASSERT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+        const QString recordName = QFileInfo(JournalPostingRecordPath()).fileName();
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), seed);
+        // The states that hold the record: killed after it reached the disk, before it went.
+        std::vector<std::size_t> killed;
+        for (std::size_t s = 0; s < crash.states.size(); ++s)
+            if (crash.states[s].count(recordName) != 0)
+                killed.push_back(s);
+        ASSERT_FALSE(killed.empty());
+        int checkedStates = 0;
+        for (std::size_t k = 0; k < killed.size(); k += std::max<std::size_t>(1, killed.size() / 6)) {
+            const std::size_t s = killed[k];
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            ++checkedStates;
+            // The old place keeps a data folder as it was before the posting; the moved one holds
+            // the state.
+            test::WriteFolderFiles(folder(), before);
+            const QString moved = path(QString::fromLatin1(c.newDataFolder) + QStringLiteral("Archivi"));
+            ASSERT_TRUE(QDir().mkpath(moved));
+            test::WriteFolderFiles(moved, crash.states[s]);
+            ResetRegisteredState();
+            configure();
+            DataFolder = path(QString::fromLatin1(c.newDataFolder));
+            ArchiveRootFolder = moved + u'/';
+            JournalFolder = ArchiveRootFolder;
+            FailedJournalAccounts.clear();
+            CompleteInterruptedJournalPosting();
+            EXPECT_EQ(test::ReadFolderFiles(folder()), before) << "written in the old place";
+            if (c.completed) {
+                EXPECT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+                EXPECT_FALSE(OwnFileExists(JournalPostingRecordPath()));
+            } else {
+                EXPECT_TRUE(OwnFileExists(JournalPostingRecordPath()));
+                EXPECT_TRUE(FailedJournalAccounts.contains(oldData)) << FailedJournalAccounts.toStdString();
+            }
+        }
+        std::cout << c.what << ": " << checkedStates << " killed states of " << crash.states.size() << std::endl;
+        // Back to the old place, as it was.
+        test::WriteFolderFiles(folder(), before);
+        configure();
+        DataFolder = oldData;
+    }
+}
+
 // A posting that keeps its own record (the multi-account registration, a collection, a document's
 // "Contabilizza"): its lines recorded, then placed, then written.
 TEST_F(PostingCrashStatesTest, ARecordedJournalPostingIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)

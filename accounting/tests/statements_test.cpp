@@ -18,9 +18,16 @@
 #include "core/slot_file.h"
 #include "core/station_alive.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtEndian>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <tuple>
 
 #include <algorithm>
 #include <vector>
@@ -281,6 +288,171 @@ TEST_F(StatementsTest, AChainEndsBeforeARecordNotOfItsParty)
     saveStatement(7, {});
     EXPECT_TRUE(loaded(7).isEmpty());
     EXPECT_EQ(loaded(14), QStringList({"b1"}));
+}
+
+// Corrections of a long statement (lines put before the others, lines taken out) change the
+// party's records in place or reuse freed ones: the file grows with the lines, not with the
+// corrections, and every save reads back as saved.
+TEST_F(StatementsTest, CorrectionsGrowTheFileWithTheLinesNotWithTheCorrections)
+{
+    std::vector<RecStatementOperation> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back(Operation(1 + i % 28, 2 + i / 28, 2025, QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))));
+    const auto save = [&] {
+        StatementOperations = lines;
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+    };
+    const auto expected = [&] {
+        std::vector<RecStatementOperation> sorted = lines;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const RecStatementOperation& a, const RecStatementOperation& b) {
+            return std::tuple(a.Year, a.Month, a.Day) < std::tuple(b.Year, b.Month, b.Day);
+        });
+        QStringList list;
+        for (const RecStatementOperation& o : sorted)
+            list << o.Description;
+        return list;
+    };
+    save();
+    saveStatement(14, {"b1", "b2"});
+    ASSERT_EQ(loaded(7), expected());
+    struct Step {
+        const char* what;
+        int times;
+        std::function<void(int)> change;
+    };
+    const Step steps[] = {
+        {"a line dated before the others", 50,
+         [&](int n) { lines.push_back(Operation(1 + n % 28, 1 + n / 28, 2024, QStringLiteral("B%1").arg(n))); }},
+        {"a line taken out", 50, [&](int n) { lines.erase(lines.begin() + (n * 37) % qsizetype(lines.size())); }},
+        {"a line changed", 20, [&](int n) { lines[std::size_t((n * 53) % lines.size())].Dare += 1; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int n = 0; n < step.times; ++n) {
+            step.change(n);
+            save();
+            ASSERT_EQ(loaded(7), expected()) << n;
+        }
+    }
+    EXPECT_EQ(loaded(14), QStringList({"b1", "b2"}));
+    // 200 lines, 50 more, 50 taken out, 20 changed: about the 252 lines ever written, not a chain
+    // rewritten for every correction (tens of thousands of records).
+    EXPECT_LE(stored().size(), 300u);
+    std::cout << "statement after 120 corrections: " << stored().size() << " records for " << lines.size()
+              << " lines" << std::endl;
+}
+
+// Every state a kill or a power cut may leave while a correction is saved reads back as the
+// statement before it or the statement after it, never a mixture, and the other party's lines stay.
+TEST_F(StatementsTest, ACorrectionLeavesTheOldStatementOrTheNewOneInEveryStateAPowerCutLeaves)
+{
+    std::vector<RecStatementOperation> lines;
+    for (int i = 0; i < 30; ++i)
+        lines.push_back(Operation(1 + i % 28, 2 + i / 28, 2025, QStringLiteral("L%1").arg(i), 10 + i));
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<RecStatementOperation>&)> change;
+    };
+    const Case cases[] = {
+        {"a line dated before the others", [](auto& l) { l.push_back(Operation(3, 1, 2025, QStringLiteral("B"), 5)); }},
+        {"a line taken out", [](auto& l) { l.erase(l.begin() + 17); }},
+        {"a line changed", [](auto& l) { l[9].Dare = 99; }},
+        {"two lines taken out and one added",
+         [](auto& l) {
+             l.erase(l.begin() + 21);
+             l.erase(l.begin() + 4);
+             l.push_back(Operation(4, 1, 2025, QStringLiteral("C"), 7));
+         }},
+    };
+    const auto descriptions = [](std::vector<RecStatementOperation> l) {
+        std::stable_sort(l.begin(), l.end(), [](const RecStatementOperation& a, const RecStatementOperation& b) {
+            return std::tuple(a.Year, a.Month, a.Day) < std::tuple(b.Year, b.Month, b.Day);
+        });
+        QStringList list;
+        for (const RecStatementOperation& o : l)
+            list << o.Description + u' ' + QString::number(o.Dare);
+        return list;
+    };
+    const auto read = [&] {
+        LoadStatementKeys(CustomersArchive.get(), false, false);
+        EXPECT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(7)));
+        return descriptions(StatementOperations);
+    };
+    const QString folder = path("Dati/Archivi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RecStatementOperation> before = lines;
+        StatementOperations = before;
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        saveStatement(14, {"b1", "b2"});
+        // A correction before this one: the chain is no longer in the order of its lines.
+        before.push_back(Operation(2, 1, 2025, QStringLiteral("A"), 1));
+        StatementOperations = before;
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        std::vector<RecStatementOperation> after = before;
+        c.change(after);
+        const QStringList oldLines = descriptions(before), newLines = descriptions(after);
+        const test::FolderFiles start = test::ReadFolderFiles(folder);
+        StatementOperations = after;
+        test::FileOperationLog log;
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        log.Stop();
+        ASSERT_EQ(read(), newLines);
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(folder, start, log.operations(), seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+        test::PrintCrashStates(c.what, crash, checked.size(), seed);
+        for (std::size_t s : checked) {
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(folder, crash.states[s]);
+            const QStringList found = read();
+            EXPECT_TRUE(found == oldLines || found == newLines) << found.join(u',').toStdString();
+            EXPECT_EQ(loaded(14), QStringList({"b1", "b2"}));
+        }
+        // The next case starts from no statement.
+        QFile::remove(path("Dati/Archivi/EstCon1.ARC"));
+        QFile::remove(path("Dati/Archivi/EstCon1.KEY"));
+        Party(7)->NREC_FILE1 = kStatementNone;
+        Party(14)->NREC_FILE1 = kStatementNone;
+    }
+}
+
+// A chain that meets a record it does not expect (a folder repaired by hand, converted, or left by
+// an earlier program after a power cut) goes on along its link, as the stored layout says, and the
+// program log names the record: the lines after it stay the party's, and a save keeps them.
+TEST_F(StatementsTest, AChainGoesOnPastARecordItDoesNotExpectAndLogsIt)
+{
+    struct Case {
+        const char* what;
+        char status;
+        qint32 party;
+        QStringList read;
+    };
+    const Case cases[] = {
+        {"a line of the party's in a state of its own", ' ', 7, {"a1", "a2", "a3", "a4", "a5"}},
+        {"a freed record", 'A', 7, {"a1", "a2", "a4", "a5"}},
+        {"a line of another party", 'N', 14, {"a1", "a2", "a4", "a5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("Dati/Archivi/EstCon1.ARC"));
+        QFile::remove(path("Dati/Archivi/EstCon1.KEY"));
+        QFile::remove(path("Altri/Tmp/ErrArch.txt"));
+        LoadStatementKeys(CustomersArchive.get(), false, false);
+        Party(7)->NREC_FILE1 = kStatementNone;
+        Party(14)->NREC_FILE1 = kStatementNone;
+        saveStatement(7, {"a1", "a2", "a3", "a4", "a5"});
+        QByteArray bytes = records();
+        bytes[2 * kStatementRecordSize + 150] = c.status;
+        qToLittleEndian<qint32>(c.party, bytes.data() + 2 * kStatementRecordSize + 146);
+        writeFile("Dati/Archivi/EstCon1.ARC", bytes);
+        EXPECT_EQ(loaded(7), c.read);
+        EXPECT_TRUE(readFile("Altri/Tmp/ErrArch.txt").contains("record 2 inatteso"));
+        // Saved with a line more: every line read stays.
+        StatementOperations.push_back(Operation(20, 1, 2025, QStringLiteral("a6")));
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        EXPECT_EQ(loaded(7), c.read + QStringList{"a6"});
+    }
 }
 
 TEST_F(StatementsTest, BrokenChainsEndAndAreNeverWrittenPast)

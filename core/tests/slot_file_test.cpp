@@ -7,6 +7,8 @@
 #include "core/program_folders.h"
 #include "core/random_source.h"
 #include "core/shared_file.h"
+#include "core/station_alive.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -469,6 +471,80 @@ TEST(SlotMap, SlotNumbersOfLedgersAndDocumentSeries)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DocumentSeriesSlot(c.kind, c.series, c.year), c.slot) << c.kind << " " << c.series;
+}
+
+// A station that holds its alive lock takes a slot by putting its number in the owner file and
+// having it reach the disk before the slot's value is written, so no power cut keeps a taken value
+// with a lost or stale owner; a release writes the value alone. A slot found taken with no owner on
+// record (a power cut that kept an earlier program's value and lost its owner) is taken back.
+TEST_F(SlotFileTest, TheOwnerReachesTheDiskBeforeTheValueAndASlotWithoutOwnerIsTakenBack)
+{
+    ASSERT_TRUE(TakeStationAliveLock());
+    const QString owners = QStringLiteral("Dati/Archivi/InfoMuSt.dat");
+    const auto owner = [&](int record) {
+        const QByteArray bytes = readFile(owners);
+        return (record + 1) * 4 > bytes.size() ? 0 : qFromLittleEndian<qint32>(bytes.constData() + record * 4);
+    };
+    struct Case {
+        const char* what;
+        int ownerBefore;  // -1: no owner file
+        bool takenBack;
+    };
+    const Case cases[] = {
+        {"no owner file", -1, true},
+        {"owner unknown", 0, true},
+        {"owner a station not running", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(CreaRecMultiUt());
+        QFile::remove(path(owners));
+        if (c.ownerBefore >= 0) {
+            QByteArray bytes(MultiUserRecordCount() * 4, '\0');
+            qToLittleEndian<qint32>(c.ownerBefore, bytes.data() + kSlotArticles * 4);
+            writeFile(owners, bytes);
+        }
+        setSlot(kSlotArticles, 10000);
+        test::FileOperationLog log;
+        EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+        log.Stop();
+        EXPECT_TRUE(dialogs().texts().isEmpty());
+        EXPECT_EQ(slot(kSlotArticles), 10000);
+        EXPECT_EQ(owner(kSlotArticles), 2);
+        // The owner's flush comes before the value's write.
+        std::size_t ownerFlushed = 0, valueWritten = 0;
+        for (std::size_t i = 0; i < log.operations().size(); ++i) {
+            const FileOperation& op = log.operations()[i];
+            if (op.kind == FileOperation::FlushFile && op.path.endsWith(QStringLiteral("InfoMuSt.dat")) && !ownerFlushed)
+                ownerFlushed = i + 1;
+            if (op.kind == FileOperation::Write && op.path.endsWith(QStringLiteral("InfoMu.dat"))
+                && op.offset == kSlotArticles * 4 && op.bytes == QByteArray("\x10\x27\0\0", 4))
+                valueWritten = i + 1;
+        }
+        EXPECT_NE(ownerFlushed, 0U);
+        EXPECT_LT(ownerFlushed, valueWritten);
+
+        // Released with one write: the owner stays, and the next take waits for no disk.
+        test::FileOperationLog again;
+        EXPECT_EQ(UnlockMultiUserSlot(kSlotArticles, false, false), 0);
+        EXPECT_EQ(slot(kSlotArticles), 0);
+        EXPECT_EQ(owner(kSlotArticles), 2);
+        EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+        EXPECT_EQ(UnlockMultiUserSlot(kSlotArticles, false, false), 0);
+        again.Stop();
+        for (const FileOperation& op : again.operations()) {
+            EXPECT_NE(op.kind, FileOperation::FlushFile) << op.path.toStdString();
+            EXPECT_FALSE(op.path.endsWith(QStringLiteral("InfoMuSt.dat")) && op.kind == FileOperation::Write);
+        }
+    }
+    // A station that cannot tell the living from the dead leaves a slot without owner as it is.
+    ReleaseStationAliveLock();
+    QFile::remove(path(owners));
+    setSlot(kSlotArticles, 10000);
+    RetryLimit = 0;
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 1);
+    EXPECT_EQ(dialogs().texts(), QStringList{"Archivio occupato, riprovare"});
 }
 
 }  // namespace

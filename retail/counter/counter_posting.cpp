@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QDateEdit>
+#include <QFile>
 #include <QIODevice>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,12 +233,10 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
     };
     const QString stockRecordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM"));
     if ((record.intended & ~record.done) == 0 && RecordedPostingOnDisk(record, stockRecordPath)) {
-        // The last sale posted whole. Its record stays until the next posting: the next number is
-        // remembered only when the program ends, and a program killed before that would give the
-        // sale's number again.
-        if (!atOpening)
-            DeleteFileIfExists(recordPath);
-        else if (movePastSale())
+        // The last sale posted whole. Its record stays until the next sale's record replaces it:
+        // the next number is remembered only when the program ends, and the record is what keeps a
+        // program killed before that from giving the sale's number again.
+        if (atOpening && movePastSale())
             ShowInfo(QStringLiteral("La vendita N. ") + q.numberText + QStringLiteral(" \"") + q.referenceText
                      + QStringLiteral("\" è stata registrata"));
         return true;
@@ -378,6 +377,11 @@ bool TFormVenDet::PostCounterSale()
             record.intended |= kPostedJournal;
     }
     const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
+    // The last sale's record, which this one's replaces: put back when this sale posts nothing, so
+    // that its number is never given again.
+    QByteArray lastSaleRecord;
+    if (QFile last(OwnFilePath(recordPath)); last.open(QIODevice::ReadOnly))
+        lastSaleRecord = last.readAll();
     // A stock record left by a finished sale (a kill before its removal) is not this sale's: the
     // stock posting would complete it instead of posting these rows.
     DeleteFileIfExists(GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")));
@@ -393,7 +397,10 @@ bool TFormVenDet::PostCounterSale()
         recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record,
         salePostingCalls(q));
     if (!outcome.stocked) {
-        DeleteFileIfExists(recordPath);
+        if (lastSaleRecord.isEmpty())
+            DeleteFileIfExists(recordPath);
+        else
+            ReplaceFileContents(recordPath, lastSaleRecord, Durability::KillSafe);
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;
     }

@@ -52,10 +52,12 @@ const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
 
 // The disk waits among the operations: each run of flushes is one wait. The number file's own
 // save, which reserves a block of numbers ahead (made by the first take of a run, not by every
-// posting), is counted apart.
+// posting), is counted apart; so is a slot's owner reaching the disk before the slot is taken (only
+// when another station, or none, took that slot last).
 struct DiskWaits {
     int posting = 0;
     int numberReservation = 0;
+    int slotOwners = 0;
 };
 DiskWaits diskWaits(const std::vector<FileOperation>& operations)
 {
@@ -64,6 +66,7 @@ DiskWaits diskWaits(const std::vector<FileOperation>& operations)
         return op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
     };
     const auto numbers = [](const QString& path) { return path.contains(QStringLiteral("NumPrgPN.dat")); };
+    const auto owners = [](const QString& path) { return path.endsWith(QStringLiteral("InfoMuSt.dat")); };
     for (std::size_t i = 0; i < operations.size();) {
         if (!flush(operations[i])) {
             ++i;
@@ -72,12 +75,17 @@ DiskWaits diskWaits(const std::vector<FileOperation>& operations)
         // The number file's save: its flush, or the flush of its folder right after its rename.
         const bool afterNumbersRename = i > 0 && operations[i - 1].kind == FileOperation::Rename
                                         && numbers(operations[i - 1].target);
-        bool files = false, numberFilesOnly = true;
+        bool files = false, numberFilesOnly = true, ownerFilesOnly = true;
         for (; i < operations.size() && flush(operations[i]); ++i) {
             if (operations[i].kind == FileOperation::FlushFile) {
                 files = true;
                 numberFilesOnly = numberFilesOnly && numbers(operations[i].path);
+                ownerFilesOnly = ownerFilesOnly && owners(operations[i].path);
             }
+        }
+        if (files && ownerFilesOnly) {
+            ++waits.slotOwners;
+            continue;
         }
         const bool numberFile = files ? numberFilesOnly : afterNumbersRename;
         (numberFile ? waits.numberReservation : waits.posting) += 1;
@@ -113,6 +121,21 @@ protected:
         test::DispatchFolderTest::TearDown();
     }
 
+    // Station 2 of five, running, on a folder whose slot file and register of named resources are
+    // as the first station's start leaves them.
+    void becomeStationTwo()
+    {
+        MultiUserMode = true;
+        StationCount = 5;
+        StationNumber = 2;
+        StationName = QStringLiteral("Cassa2");
+        RetryLimit = 3;
+        ASSERT_TRUE(CreaRecMultiUt());
+        ASSERT_TRUE(TakeStationAliveLock());
+        ResetNamedLockFile(GetNamedLockFilePath());
+        ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    }
+
     // Sale 01 of 10/05/2024: articles A and B, two of each at 10 with VAT 22, three cash-book lines.
     static bool postSale(TFormVenDet& form) { return test::PostCounterSaleOne(form, kAccounts); }
 
@@ -137,8 +160,12 @@ protected:
 
     // Every state the sale's operations may leave, completed as the next opening of the counter
     // completes it: the sale is there whole once, or not at all.
+    // `serverRestarts` false: the folder's server kept running (the slot file is not made anew) and
+    // only this station starts again; every slot the state shows taken by it, or by no known
+    // station, is taken back, and the sale completes without a question.
     void checkEveryState(TFormVenDet& form, const char* what, const test::FolderFiles& before,
-                         const std::vector<FileOperation>& operations, const QString& sale = QStringLiteral("01"))
+                         const std::vector<FileOperation>& operations, const QString& sale = QStringLiteral("01"),
+                         bool serverRestarts = true)
     {
         const QString data = path("Dati");
         const quint64 seed = test::CrashSeed();
@@ -154,10 +181,14 @@ protected:
             test::WriteFolderFiles(data, crash.states[s]);
             // A power cut of the machine that holds the folder stops the server as well: its start
             // makes the slot file anew; this station's start frees the names its run still held.
-            if (MultiUserMode) {
+            if (MultiUserMode && serverRestarts) {
                 ASSERT_TRUE(CreaRecMultiUt());
+            }
+            if (MultiUserMode) {
+                ReleaseSlotsLeftByThisStation();
                 ReleaseNamedLocksLeftByThisStation();
             }
+            dialogs().Clear();
             if (!test::OpenStandardArchivesAfresh()) {
                 ++failures;
                 ADD_FAILURE() << "the archives do not open";
@@ -165,6 +196,14 @@ protected:
             }
             form.CompleteInterruptedCounterSale(true);
             const QString found = posted(sale);
+            for (const QString& text : dialogs().texts())
+                EXPECT_FALSE(text.contains(QStringLiteral("Archivio occupato"))) << text.toStdString();
+            // A sale whose record reached the disk is completed: its record does not stay.
+            const QString record = QStringLiteral("Dati/Archivi/VenDetVd00_0") + QString::number(StationNumber)
+                                   + QStringLiteral(".PsC");
+            if (found == QStringLiteral("0 0") && crash.states[s].count(record.mid(5)) != 0) {
+                EXPECT_FALSE(QFileInfo::exists(path(record))) << "a recorded sale not completed";
+            }
             if (found != QStringLiteral("2 3") && found != QStringLiteral("0 0")) {
                 ++failures;
                 ADD_FAILURE() << "stock and journal " << found.toStdString();
@@ -220,16 +259,7 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
 // sale whole once, or none.
 TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDiskBeforeItsRows)
 {
-    MultiUserMode = true;
-    StationCount = 5;
-    StationNumber = 2;
-    StationName = QStringLiteral("Cassa2");
-    RetryLimit = 3;
-    ASSERT_TRUE(CreaRecMultiUt());
-    ASSERT_TRUE(TakeStationAliveLock());
-    // The register of named resources, as the first station's start leaves it.
-    ResetNamedLockFile(GetNamedLockFilePath());
-    ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    ASSERT_NO_FATAL_FAILURE(becomeStationTwo());
     std::vector<FileOperation> operations;
     long long postingFlushes = -1;
     bool opened = false;
@@ -253,7 +283,8 @@ TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDisk
     ASSERT_TRUE(opened);
     const DiskWaits waits = diskWaits(operations);
     std::cout << "counter sale, multi-user: " << postingFlushes << " flushes of its posting transaction, "
-              << waits.posting << " disk waits besides " << waits.numberReservation << " of the number file alone"
+              << waits.posting << " disk waits besides " << waits.numberReservation << " of the number file alone and "
+              << waits.slotOwners << " of slots' owners taken from no station"
               << std::endl;
     EXPECT_LE(postingFlushes, 2);
     EXPECT_LE(waits.posting, 2);
@@ -281,6 +312,29 @@ TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDisk
     EXPECT_NE(countNamed, 0U);
     EXPECT_LT(countFlushed, firstRow);
     EXPECT_LT(countNamed, firstRow);
+}
+
+// A power cut of the folder's disk that the server's program outlives: the slot file is not made
+// anew, and the station that was posting starts again. The owner of each slot reached the disk
+// before its value, so every slot the state shows taken is this station's and is let go at its
+// start, or has no owner on record and is taken back: the sale completes without "Archivio
+// occupato" in every state.
+TEST_F(CounterCrashStatesTest, AStationStartingAgainAfterAPowerCutCompletesItsSaleWhateverTheSlotFilesKept)
+{
+    ASSERT_NO_FATAL_FAILURE(becomeStationTwo());
+    bool opened = false;
+    test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
+        opened = true;
+        const test::FolderFiles before = test::ReadFolderFiles(path("Dati"));
+        test::FileOperationLog log;
+        EXPECT_TRUE(postSale(form));
+        log.Stop();
+        EXPECT_EQ(posted(QStringLiteral("2/01")), QStringLiteral("2 3"));
+        checkEveryState(form, "counter sale, server running", before, log.operations(), QStringLiteral("2/01"), false);
+        return int(QDialog::Rejected);
+    });
+    OpenCounterSaleForm(true, false, 0);
+    ASSERT_TRUE(opened);
 }
 
 }  // namespace

@@ -384,6 +384,51 @@ TEST_F(CounterPostingTest, TheLastSaleNumberIsNeverGivenTwice)
     EXPECT_EQ(stockCalls[0].reference, "V-999999998");
 }
 
+// The next number is remembered when the program ends; until then the last sale's record is what
+// keeps its number from being given again. Whatever comes after the sale (a posting with no rows, a
+// sale the warehouse refuses), a program killed then opens the counter past the sale's number.
+TEST_F(CounterPostingTest, AProgramKilledAfterASaleNeverGivesItsNumberAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TFormVenDet&)> after;
+    };
+    const Case cases[] = {
+        {"nothing after it", [](TFormVenDet&) {}},
+        {"a posting with no rows", [](TFormVenDet& f) { EXPECT_FALSE(f.PostCounterSale()); }},
+        {"a sale the warehouse refuses",
+         [this](TFormVenDet& f) {
+             stockWorks = false;
+             sell(f, 1, "VITE", "3", "10");
+             EXPECT_FALSE(f.PostCounterSale());
+             stockWorks = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(GetCounterPostingRecordPath(true, 0, "PsC"));
+        PersonalisationInteger(14) = 1;
+        stockCalls.clear();
+        EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+            f.CheckBoxPrimaNota->setChecked(false);
+            sell(f, 1, "VITE", "1", "10");
+            EXPECT_TRUE(f.PostCounterSale());
+            c.after(f);
+        }));
+        // Killed: the number the program would save at its end is the one it started with.
+        PersonalisationInteger(14) = 1;
+        EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+            EXPECT_EQ(f.SpinEditNumero->value(), 2);
+            f.CheckBoxPrimaNota->setChecked(false);
+            sell(f, 1, "VITE", "1", "10");
+            EXPECT_TRUE(f.PostCounterSale());
+        }));
+        ASSERT_FALSE(stockCalls.empty());
+        EXPECT_EQ(stockCalls.front().reference, "V-01");
+        EXPECT_EQ(stockCalls.back().reference, "V-02");
+    }
+}
+
 // "Il campo Quantità Attuale dell'anagrafica" decides whether the posting updates the articles'
 // current quantity; each opening starts with it checked.
 TEST_F(CounterPostingTest, TheCurrentQuantityCheckBoxIsTheStockPostingsQuantityFlag)
