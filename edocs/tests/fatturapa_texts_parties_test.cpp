@@ -129,13 +129,22 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
         const char *privateOrEntity, *code, *pec;
         bool publicAdministration;
         const char *format, *writtenCode, *note;
+        bool startsOnTheChoice;  // the defaults held the same choice already: it is said all the same
     };
     const Case cases[] = {
-        {"blank, 7 characters", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1", "per il Codice SdI di 7 caratteri"},
-        {"blank, 6 characters", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ", "per il Codice Ufficio di 6 caratteri"},
-        {"blank, certified mail", "", "", "bianchi@pec.it", false, "FPR12", "0000000", "per l'indirizzo pec"},
-        {"P", "P", "M5UXCR1", "", false, "FPR12", "M5UXCR1", nullptr},
-        {"E", "E", "UFE7KQ", "", true, "FPA12", "UFE7KQ", nullptr},
+        {"blank, 7 characters", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1", "per il Codice SdI di 7 caratteri", false},
+        {"blank, 7 characters, already private", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1",
+         "per il Codice SdI di 7 caratteri (M5UXCR1)", true},
+        {"blank, 6 characters", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ", "per il Codice Ufficio di 6 caratteri", false},
+        {"blank, 6 characters, already PA", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ",
+         "scelta \"Fattura verso PA\" per il Codice Ufficio di 6 caratteri (UFE7KQ)", true},
+        {"blank, certified mail", "", "", "bianchi@pec.it", false, "FPR12", "0000000", "per l'indirizzo pec", false},
+        {"blank, no code, no mail", "", "", "", false, "FPR12", "0000000",
+         "per la Partita Iva 01234567890 senza Codice SdI né pec (Codice SdI 0000000)", false},
+        {"blank, no code, no mail, already private", "", "", "", false, "FPR12", "0000000",
+         "senza Codice SdI né pec (Codice SdI 0000000)", true},
+        {"P", "P", "M5UXCR1", "", false, "FPR12", "M5UXCR1", nullptr, false},
+        {"E", "E", "UFE7KQ", "", true, "FPA12", "UFE7KQ", nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,11 +155,13 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
                                                                          {3, c.code},
                                                                          {4, c.pec}}));
         test::SetSampleInvoiceHeader();
+        CurrentDocumentHeader.REC.PartitaIva = QStringLiteral("01234567890");
         FreeDetailRows();
         AppendDetailRow(test::SampleDetailRow("Vite", 1, 10, 22));
         form = test::SampleFormData();
-        form.RadioButton_UPA6 = !c.publicAdministration;  // the other choice, as the defaults might say
-        form.Ed_CodUf1 = QStringLiteral("999999");
+        // The other choice, as the defaults might say, or the same one.
+        form.RadioButton_UPA6 = c.startsOnTheChoice ? c.publicAdministration : !c.publicAdministration;
+        form.Ed_CodUf1 = c.startsOnTheChoice ? QString::fromLatin1(c.writtenCode) : QStringLiteral("999999");
         form.Ed_PecCl1.clear();
         FillEInvoiceDataFromParty(form);
         form.Ed_ProgrFile1 = QStringLiteral("00A1B");
@@ -170,6 +181,18 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
             EXPECT_TRUE(state.errorLines.join(u'|').contains(note));
         }
     }
+    // "Fattura verso Privati B2B e B2C" chosen by hand with no code: 0000000 is written, and said.
+    test::SetSampleInvoiceHeader();
+    FreeDetailRows();
+    AppendDetailRow(test::SampleDetailRow("Vite", 1, 10, 22));
+    form = test::SampleFormData();
+    form.RadioButton_UPA6 = false;
+    form.Ed_CodUf1.clear();
+    form.Ed_PecCl1.clear();
+    form.Ed_ProgrFile1 = QStringLiteral("00A1B");
+    writeAndReadBack();
+    EXPECT_TRUE(written.contains("<CodiceDestinatario>0000000</CodiceDestinatario>")) << written.toStdString();
+    EXPECT_TRUE(state.errorLines.join(u'|').contains("senza Codice SdI: scritto il Codice Destinatario 0000000"));
     FreeArchiveDescriptor(CustomersArchive);
 }
 
