@@ -5,6 +5,8 @@
 // session loads it (SetHeaderFormCaptions), shows it (ShowHeaderForm) and reads it back
 // (TransferHeaderForm).
 
+#include "core/typed_date_edit.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -24,8 +26,6 @@ class QVBoxLayout;
 class QWidget;
 
 namespace zel {
-
-class TypedDateEdit;
 
 // The state of the header form; one set, because the form is one.
 struct HeaderFormStateSet {

@@ -140,7 +140,7 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
          "scelta \"Fattura verso PA\" per il Codice Ufficio di 6 caratteri (UFE7KQ)", true},
         {"blank, certified mail", "", "", "bianchi@pec.it", false, "FPR12", "0000000", "per l'indirizzo pec", false},
         {"blank, no code, no mail", "", "", "", false, "FPR12", "0000000",
-         "per la Partita Iva 01234567890 senza Codice SdI né pec (Codice SdI 0000000)", false},
+         "per la Partita Iva 00888120011 senza Codice SdI né pec (Codice SdI 0000000)", false},
         {"blank, no code, no mail, already private", "", "", "", false, "FPR12", "0000000",
          "senza Codice SdI né pec (Codice SdI 0000000)", true},
         {"P", "P", "M5UXCR1", "", false, "FPR12", "M5UXCR1", nullptr, false},
@@ -155,7 +155,6 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
                                                                          {3, c.code},
                                                                          {4, c.pec}}));
         test::SetSampleInvoiceHeader();
-        CurrentDocumentHeader.REC.PartitaIva = QStringLiteral("01234567890");
         FreeDetailRows();
         AppendDetailRow(test::SampleDetailRow("Vite", 1, 10, 22));
         form = test::SampleFormData();
@@ -168,7 +167,7 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
         EXPECT_EQ(form.RadioButton_UPA6, c.publicAdministration);
         EXPECT_EQ(form.Ed_CodUf1, c.writtenCode);
         const QString note = EInvoicePreparation.RecipientKindNote;
-        EXPECT_EQ(note.contains(QLatin1String(c.note ? c.note : "-")), c.note != nullptr) << note.toStdString();
+        EXPECT_EQ(note.contains(QString::fromUtf8(c.note ? c.note : "-")), c.note != nullptr) << note.toStdString();
         if (c.publicAdministration)
             CurrentDocumentHeader.REC.PartitaIva.clear();  // an office without a VAT number
         writeAndReadBack();

@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/radio_group.h"
 #include "core/tests/cms_signing.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
@@ -25,6 +26,7 @@
 #include "documents/vat_registers.h"
 #include "edocs/document_import_form.h"
 #include "testsupport/fatturapa_schema.h"
+#include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -39,12 +41,13 @@
 #include <QSpinBox>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 namespace zel {
-namespace {
+namespace received_dates {
 
 const char* const kAccounts[3] = {"04 Acquisti", "05 IVA", "06 Fornitori"};
 constexpr int kBook = 3;
@@ -112,6 +115,13 @@ protected:
         SuppliersArchive->DAT.CorrCampiDef3[10] = 3;
         test::AppendTestElement(*SuppliersArchive, 1,
                                 test::MakeTestRecord(*SuppliersArchive, {{1, "Studio Verdi"}, {2, "03456789012"}}));
+        // The editor looks the rows' articles up and reads the customers' archive.
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}}, AArticoli78, QStringLiteral("ARTICOLI"));
+        ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
+        test::AppendTestElement(*ArticlesArchive, 1, test::MakeTestRecord(*ArticlesArchive, {{1, "CHIODO"}}));
+        CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
+        CustomersArchive->DAT.CorrCampiDef3[1] = 1;
+        test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Officine Rossi Srl"}}));
         // The common case: a supplier's invoice of late December, imported and posted in January.
         TodayDay = 15;
         TodayMonth = 1;
@@ -127,6 +137,8 @@ protected:
         InstallModalFormRunner(nullptr);
         FreeDetailRows();
         FreeArchiveDescriptor(SuppliersArchive);
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(CustomersArchive);
         ProgramFolderTest::TearDown();
     }
 
@@ -232,6 +244,7 @@ TEST_F(ReceivedInvoiceDatesTest, TheFilesDateStaysAndTheBooksTakeTheRegistration
         return f.result();
     }));
     std::size_t journalBefore = 0;
+    std::map<QDate, int> journalDays;
     std::size_t dueBefore = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,9 +283,12 @@ TEST_F(ReceivedInvoiceDatesTest, TheFilesDateStaysAndTheBooksTakeTheRegistration
         // Three journal lines, on the day of registration.
         const std::vector<RecJournalRow> rows = journal();
         ASSERT_EQ(rows.size(), journalBefore + 3);
-        for (std::size_t i = journalBefore; i < rows.size(); ++i)
-            EXPECT_EQ(QDate(rows[i].year, rows[i].month, rows[i].day), c.registration) << rows[i].annotation.toStdString();
         journalBefore = rows.size();
+        journalDays[c.registration] += 3;
+        std::map<QDate, int> days;
+        for (const RecJournalRow& row : rows)
+            ++days[QDate(row.year, row.month, row.day)];
+        EXPECT_EQ(days, journalDays);
 
         // The due date of the file, its texts with the file's date of the invoice.
         const std::vector<RecGSCA> due = dueDates();
@@ -334,7 +350,8 @@ TEST_F(ReceivedInvoiceDatesTest, EachRefusalNamesItsTrueReason)
     QByteArray latinAsUtf8 = Invoice(Dated("2025-12-18"), QStringLiteral("2026-01-31"), QStringLiteral("Caffè")).toLatin1();
     const QString entity = QStringLiteral("\n<!DOCTYPE p:FatturaElettronica [<!ENTITY cem \"Cemento Portland 32,5 R\">]>");
     const QString markupEntity = QStringLiteral("\n<!DOCTYPE p:FatturaElettronica [<!ENTITY cem \"<b>Cemento</b>\">]>");
-    const QByteArray zip("PK\x03\x04\x14\x00\x00\x00\x08\x00 fattura.xml", 24);
+    static const char zipStart[] = "PK\x03\x04\x14\x00\x00\x00\x08\x00 fattura.xml";
+    const QByteArray zip(zipStart, sizeof(zipStart) - 1);
     const struct {
         const char* name;
         const char* file;
@@ -387,5 +404,5 @@ TEST_F(ReceivedInvoiceDatesTest, EachRefusalNamesItsTrueReason)
     }
 }
 
-}  // namespace
+}  // namespace received_dates
 }  // namespace zel
