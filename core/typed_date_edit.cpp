@@ -1,5 +1,6 @@
 #include "core/typed_date_edit.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -51,53 +52,87 @@ void TypedDateEdit::fixup(QString& input) const
         QDateEdit::fixup(input);
 }
 
+QString TypedDateEdit::shownText() const
+{
+    return corrected_.isNull() ? lineEdit()->text() : corrected_;
+}
+
+void TypedDateEdit::restoreText(const QString& text)
+{
+    if (lineEdit()->text() == text)
+        return;
+    const QSignalBlocker block(lineEdit());
+    lineEdit()->setText(text);
+}
+
 void TypedDateEdit::TakeTypedText()
 {
-    const QString typed = lineEdit()->text();
+    const QString typed = shownText();
+    corrected_ = QString();
     const QDate parsed = ParseDayText(typed);
     if (parsed.isValid()) {
         showInvalid(false);
         if (parsed != date())
             setDate(parsed);
-        else if (typed != date().toString(displayFormat())) {
-            const QSignalBlocker block(lineEdit());
-            lineEdit()->setText(date().toString(displayFormat()));
-        }
+        restoreText(date().toString(displayFormat()));
         return;
     }
     invalidText_ = typed;
-    {
-        // The edit puts its last date back when it loses the focus: the typed text comes back.
-        const QSignalBlocker block(lineEdit());
-        lineEdit()->setText(typed);
-    }
+    // The edit puts its last date back when it loses the focus: the typed text comes back.
+    restoreText(typed);
     showInvalid(true);
+}
+
+void TypedDateEdit::focusInEvent(QFocusEvent* event)
+{
+    // Coming back to a wrong date, the user finds it as typed, to correct it.
+    const QString typed = shownText();
+    QDateEdit::focusInEvent(event);
+    if (!invalidText_.isEmpty())
+        restoreText(typed);
 }
 
 void TypedDateEdit::focusOutEvent(QFocusEvent* event)
 {
-    const QString typed = lineEdit()->text();
+    const QString typed = shownText();
     QDateEdit::focusOutEvent(event);
-    if (typed != lineEdit()->text()) {
-        const QSignalBlocker block(lineEdit());
-        lineEdit()->setText(typed);
-    }
+    restoreText(typed);
     TakeTypedText();
 }
 
 void TypedDateEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const QString typed = lineEdit()->text();
+        const QString typed = shownText();
         QDateEdit::keyPressEvent(event);
-        if (typed != lineEdit()->text()) {
-            const QSignalBlocker block(lineEdit());
-            lineEdit()->setText(typed);
-        }
+        restoreText(typed);
         TakeTypedText();
         return;
     }
+    // A wrong date is corrected as plain text: the date edit's own editing by sections would start
+    // again from its last date.
+    const bool editing = !event->text().isEmpty() || event->key() == Qt::Key_Backspace ||
+                         event->key() == Qt::Key_Delete || event->key() == Qt::Key_Left ||
+                         event->key() == Qt::Key_Right || event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (!invalidText_.isEmpty() && editing && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+        // Unheard by the date edit, which would put its last date back at once.
+        restoreText(shownText());
+        const QSignalBlocker block(lineEdit());
+        QCoreApplication::sendEvent(lineEdit(), event);
+        corrected_ = lineEdit()->text();
+        return;
+    }
+    if (!corrected_.isNull())
+        restoreText(corrected_);
     QDateEdit::keyPressEvent(event);
+}
+
+bool TypedDateEdit::focusNextPrevChild(bool next)
+{
+    // While a wrong date is corrected the text has no sections to move through: Tab leaves.
+    if (!invalidText_.isEmpty() || !corrected_.isNull())
+        return QWidget::focusNextPrevChild(next);
+    return QDateEdit::focusNextPrevChild(next);
 }
 
 void TypedDateEdit::showInvalid(bool invalid)

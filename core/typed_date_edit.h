@@ -25,13 +25,20 @@ public:
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showInvalid(bool invalid);
+    // What the field holds as the user sees it: the text corrected by hand, or the edit's own.
+    QString shownText() const;
+    // Puts the text back where the date edit put its last date.
+    void restoreText(const QString& text);
 
     QString invalidText_;
+    QString corrected_;  // a wrong date being corrected as plain text; null otherwise
 };
 
 }  // namespace zel

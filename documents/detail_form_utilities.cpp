@@ -128,8 +128,18 @@ void PrintDetailDraft()
     AddScratchNoteLine(QStringLiteral(" "));
     SaveScratchNoteFile(QStringLiteral("1"));
 
-    // The totals as the form's equation has them: a true sum, the withholding and the net named.
-    const QString totals = QStringLiteral("Totale: ") + f.Label_Equaz->text().trimmed();
+    // The totals as the form's equation has them (a true sum, the withholding and the net named);
+    // before the form worked it out, the labels' figures.
+    QString totals = QStringLiteral("Totale: ") + f.Label_Equaz->text().trimmed();
+    if (f.Label_Equaz->text().trimmed().isEmpty()) {
+        totals += f.Label_ImpV->text().trimmed();
+        for (const QLabel* optional : {f.Label_IvaV, f.Label_EsenteV}) {
+            const QString text = optional && !optional->isHidden() ? optional->text().trimmed() : QString();
+            if (!text.isEmpty())
+                totals += QStringLiteral(" + ") + text;
+        }
+        totals += QStringLiteral(" = ") + f.Label_TotV->text().trimmed();
+    }
     ClearScratchNoteLines();
     AddScratchNoteLine(QString());
     AddScratchNoteLine(totals);
