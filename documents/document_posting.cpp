@@ -281,7 +281,8 @@ void PostDocument(bool stockOnly)
     if (!stockOnly && kind == 5 && f.CheckBox_Pnota->isChecked()) {
         int day = 0, month = 0, year = 0;
         GetDocumentCompetenceDate(day, month, year);
-        if (QDate(year, month, day) > QDate(TodayYear, TodayMonth, TodayDay)) {
+        const QDate today(TodayYear, TodayMonth, TodayDay);
+        if (today.isValid() && QDate(year, month, day) > today) {
             ShowWarning(QStringLiteral("La data di registrazione ") + FormatDateText(day, month, year) +
                         QStringLiteral(" è successiva ad oggi: il documento non è stato contabilizzato"));
             return;

@@ -501,7 +501,9 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
     // A received document keeps its supplier's date and number; the date the user gives is the day
     // it enters the books, today without one, and never a day still to come.
     const bool received = IsReceivedDocumentKind(ImportKind);
-    const QDate today(TodayYear, TodayMonth, TodayDay);
+    QDate today(TodayYear, TodayMonth, TodayDay);
+    if (!today.isValid())
+        today = QDate::currentDate();
     const QDate registration = received && RadioGroup2->itemIndex() == 1 ? DateTimePicker1->date() : today;
     if (received && registration > today) {
         ShowWarning(QStringLiteral("Importazione: [") + path + QStringLiteral("] non riuscita: la data di registrazione ") +
@@ -538,7 +540,9 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
 
     if (received) {
         const QDate documentDate(h.DAA, h.DMM, h.DGG);
-        if (documentDate.isValid() && registration < documentDate) {
+        // A date the user gives cannot come before the supplier's; the day of the import is taken
+        // as it is.
+        if (RadioGroup2->itemIndex() == 1 && documentDate.isValid() && registration < documentDate) {
             ShowWarning(QStringLiteral("Importazione: [") + path +
                         QStringLiteral("] non riuscita: la data di registrazione ") +
                         registration.toString(QStringLiteral("dd/MM/yyyy")) +

@@ -83,16 +83,9 @@ void WriteCompanyPartyNames(FatturaPAWriterState& state, const QString& prefix, 
 void WriteRecipientCode(FatturaPAWriterState& state, const EInvoiceFormData& form)
 {
     const QString tag = QStringLiteral("CodiceDestinatario");
-    QString code = TrimControlChars(form.Ed_CodUf1);
+    const QString code = TrimControlChars(form.Ed_CodUf1);
     const bool publicAdministration = form.RadioButton_UPA6;
     const int wanted = publicAdministration ? 6 : 7;
-    // A private party without its own code is reached through 0000000 (its pec, or the reserved
-    // area): the file says it and the list tells it.
-    if (!publicAdministration && code.isEmpty()) {
-        code = QStringLiteral("0000000");
-        AddXmlWarning(state, QStringLiteral("Fattura verso Privati B2B e B2C senza Codice SdI: scritto il Codice "
-                                            "Destinatario 0000000"));
-    }
     if (code.isEmpty() || code.size() == wanted) {
         WriteMandatoryXmlElement(state, 6, tag, code, wanted, wanted);
         return;

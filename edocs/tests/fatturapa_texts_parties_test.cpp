@@ -180,18 +180,6 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
             EXPECT_TRUE(state.errorLines.join(u'|').contains(note));
         }
     }
-    // "Fattura verso Privati B2B e B2C" chosen by hand with no code: 0000000 is written, and said.
-    test::SetSampleInvoiceHeader();
-    FreeDetailRows();
-    AppendDetailRow(test::SampleDetailRow("Vite", 1, 10, 22));
-    form = test::SampleFormData();
-    form.RadioButton_UPA6 = false;
-    form.Ed_CodUf1.clear();
-    form.Ed_PecCl1.clear();
-    form.Ed_ProgrFile1 = QStringLiteral("00A1B");
-    writeAndReadBack();
-    EXPECT_TRUE(written.contains("<CodiceDestinatario>0000000</CodiceDestinatario>")) << written.toStdString();
-    EXPECT_TRUE(state.errorLines.join(u'|').contains("senza Codice SdI: scritto il Codice Destinatario 0000000"));
     FreeArchiveDescriptor(CustomersArchive);
 }
 
