@@ -17,6 +17,7 @@
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/x509.h>
 
 #include <memory>
 
@@ -318,6 +319,28 @@ SignedEnvelopeState CheckSignedEnvelope(const QByteArray& bytes, QByteArray& con
         CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
     ERR_clear_error();
     return verified == 1 ? SignedEnvelopeState::Intact : SignedEnvelopeState::SignatureMismatch;
+}
+
+bool LooksLikeCertificate(const QByteArray& bytes)
+{
+    if (bytes.contains("-----BEGIN CERTIFICATE-----") || bytes.contains("-----BEGIN X509 CERTIFICATE-----"))
+        return true;
+    const auto isDerCertificate = [](const QByteArray& der) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+        X509* certificate = d2i_X509(nullptr, &p, long(der.size()));
+        ERR_clear_error();
+        if (!certificate)
+            return false;
+        X509_free(certificate);
+        return true;
+    };
+    if (isDerCertificate(bytes))
+        return true;
+    if (LooksLikeBase64(bytes)) {
+        const auto decoded = QByteArray::fromBase64Encoding(bytes, QByteArray::Base64Encoding);
+        return decoded && isDerCertificate(*decoded);
+    }
+    return false;
 }
 
 void ExtractIssuedInvoiceXml(const QString& source, const QString& target)

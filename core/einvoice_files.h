@@ -40,6 +40,9 @@ bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content);
 // the envelope holds (the certificate's issuer is not checked).
 enum class SignedEnvelopeState { Intact, Unreadable, NoContent, SignatureMismatch };
 SignedEnvelopeState CheckSignedEnvelope(const QByteArray& bytes, QByteArray& content);
+// A certificate on its own (PEM, DER or Base64 text without headers), no envelope: the file a user
+// may pick by mistake beside the signed invoices.
+bool LooksLikeCertificate(const QByteArray& bytes);
 // Writes the invoice inside a (signed) file to the target: the signed content unchanged, a plain XML
 // file unchanged, or, for any other file, the text from the XML declaration (or
 // "<p:FatturaElettronica") to the end tag. Nothing happens when the two paths are the same.

@@ -65,11 +65,6 @@ int leadingNumber(const QString& text)
     return LeadingDigits(text.trimmed()).toInt();
 }
 
-QString shownLabelText(const QLabel* label)
-{
-    return label && !label->isHidden() ? label->text().trimmed() : QString();
-}
-
 // The entry of that name when the form has one already, else a new one in the menu.
 QAction* addAction(QMenu* menu, const QString& caption, const char* name)
 {
@@ -133,13 +128,18 @@ void PrintDetailDraft()
     AddScratchNoteLine(QStringLiteral(" "));
     SaveScratchNoteFile(QStringLiteral("1"));
 
-    QString totals = QStringLiteral("Totale: ") + f.Label_ImpV->text().trimmed();
-    for (const QLabel* optional : {f.Label_IvaV, f.Label_EsenteV}) {
-        const QString text = shownLabelText(optional);
-        if (!text.isEmpty())
-            totals += QStringLiteral(" + ") + text;
+    // The totals as the form's equation has them (a true sum, the withholding and the net named);
+    // before the form worked it out, the labels' figures.
+    QString totals = QStringLiteral("Totale: ") + f.Label_Equaz->text().trimmed();
+    if (f.Label_Equaz->text().trimmed().isEmpty()) {
+        totals += f.Label_ImpV->text().trimmed();
+        for (const QLabel* optional : {f.Label_IvaV, f.Label_EsenteV}) {
+            const QString text = optional && !optional->isHidden() ? optional->text().trimmed() : QString();
+            if (!text.isEmpty())
+                totals += QStringLiteral(" + ") + text;
+        }
+        totals += QStringLiteral(" = ") + f.Label_TotV->text().trimmed();
     }
-    totals += QStringLiteral(" = ") + f.Label_TotV->text().trimmed();
     ClearScratchNoteLines();
     AddScratchNoteLine(QString());
     AddScratchNoteLine(totals);

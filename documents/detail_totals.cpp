@@ -111,11 +111,58 @@ void showDiscount(double discount)
     f.Label_ScontoV->setText(totalsText(discount, true));
 }
 
-void showTotalAndEquation(double total)
+// The parts of the document's total, as the labels show them.
+struct TotalParts {
+    double taxable = 0;
+    double exempt = 0;
+    double vat = 0;
+    double withholding = 0;
+    double deducted = 0;  // the contribution taken off the total
+};
+
+// The total as a true sum of its parts: taxable, exempt and VAT make the document's total; the
+// withholding and a deducted contribution, named, take it to the net to pay. VAT in split payment is
+// named beside the sum, not added.
+QString totalsEquation(const TotalParts& p)
+{
+    const bool split = header().SplitPaymentOk;
+    QStringList terms{totalsText(p.taxable, false)};
+    double gross = roundTotals(p.taxable);
+    if (IsNonZero(p.exempt)) {
+        terms << totalsText(p.exempt, true);
+        gross += roundTotals(p.exempt);
+    }
+    if (IsNonZero(p.vat) && !split) {
+        terms << totalsText(p.vat, true);
+        gross += roundTotals(p.vat);
+    }
+    QString equation = terms.join(QStringLiteral(" + "));
+    if (terms.size() > 1)
+        equation += QStringLiteral(" = ") + totalsText(gross, false);
+    double net = gross;
+    if (IsNonZero(p.withholding)) {
+        equation += QStringLiteral(" - Rit.Acc. ") + totalsText(p.withholding, true);
+        net -= roundTotals(p.withholding);
+    }
+    if (IsNonZero(p.deducted)) {
+        equation += QStringLiteral(" - Contr. ") + totalsText(p.deducted, true);
+        net -= roundTotals(p.deducted);
+    }
+    if (IsNonZero(p.withholding) || IsNonZero(p.deducted))
+        equation += QStringLiteral(" = Netto a pagare ") + totalsText(net, false);
+    if (IsNonZero(p.vat) && split)
+        equation += QStringLiteral(" (IVA ") + totalsText(p.vat, true) + QStringLiteral(" in scissione dei pagamenti)");
+    return equation;
+}
+
+void showTotalAndEquation(double total, const TotalParts& parts)
 {
     TFormMfat3& f = F();
     f.Label_TotV->setText(totalsText(total, false));
-    const QString equation = FormatSumEquation(f.Label_ImpV->text(), f.Label_IvaV->text(), f.Label_TotV->text());
+    // What the total label shows is the net to pay once something is taken off.
+    f.Label_Tot->setText(IsNonZero(parts.withholding) || IsNonZero(parts.deducted) ? QStringLiteral("Netto a pagare")
+                                                                                   : QStringLiteral("Totale"));
+    const QString equation = totalsEquation(parts);
     f.Label_Equaz->setText(equation);
     f.Label_EquazScad->setText(equation);
 }
@@ -147,7 +194,8 @@ double showFullTotals()
     f.Label_PesoQta->setText(weight);
     f.Label_PesoQta->setVisible(!weight.isEmpty());
 
-    showTotalAndEquation(h.TOT_FATTURA);
+    showTotalAndEquation(h.TOT_FATTURA, {h.TOT_IMPONIBILE, h.TOT_NON_SOGG, h.TOT_IMPOSTA, h.TotaleRitAcc,
+                                         GetContributionToDeduct()});
     SetInstalmentBaseTotal(h.TOT_FATTURA);
     showDiscount(h.TOT_SCONTOF);
     return h.TOT_IMPONIBILE + (ExemptVatInTaxableTotal ? h.TOT_NON_SOGG : 0);
@@ -168,7 +216,7 @@ double showQuickTotals()
     double total = t.Taxable + t.Exempt - t.Withholding - GetContributionToDeduct();
     if (!h.SplitPaymentOk)
         total += t.Vat;
-    showTotalAndEquation(total);
+    showTotalAndEquation(total, {t.Taxable, t.Exempt, t.Vat, t.Withholding, GetContributionToDeduct()});
     SetInstalmentBaseTotal(total);
     showDiscount(t.Discount);
     return t.Taxable + (ExemptVatInTaxableTotal ? t.Exempt : 0);
@@ -199,7 +247,7 @@ double showBlockedTotals()
     DetailTotals.Withholding = h.TotaleRitAcc;
     showWithholdingLabel(h.TotaleRitAcc, false);
     f.Label_PesoQta->hide();
-    showTotalAndEquation(total);
+    showTotalAndEquation(total, {taxable, h.TOT_NON_SOGG, vat, h.TotaleRitAcc, GetContributionToDeduct()});
     SetInstalmentBaseTotal(total);
     showDiscount(h.TOT_SCONTOF);
     return taxable;

@@ -106,6 +106,11 @@ bool IsPurchaseDocumentKind(int kind)
     return IsDocumentKindInSet(kind, DocumentKindSet::Purchase);
 }
 
+bool IsReceivedDocumentKind(int kind)
+{
+    return kind == 5 || kind == 6;
+}
+
 int GetDocumentKindSlot()
 {
     const int kind = CurrentDocumentKind;

@@ -28,6 +28,9 @@ bool IsPurchaseDocument();
 bool IsKindWithDestination();
 // Purchase kinds (5, 6, 7) take their party from the suppliers archive.
 bool IsPurchaseDocumentKind(int kind);
+// A document the supplier wrote (purchase invoice or delivery note): its date and number are the
+// supplier's, the books place it by its registration date.
+bool IsReceivedDocumentKind(int kind);
 int GetDocumentKindSlot();
 
 QString GetDocumentKindPrefix();

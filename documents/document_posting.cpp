@@ -277,6 +277,17 @@ void PostDocument(bool stockOnly)
     // 3.
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const int kind = CurrentDocumentKind;
+    // The journal lines go to the registration's day: never one still to come.
+    if (!stockOnly && kind == 5 && f.CheckBox_Pnota->isChecked()) {
+        int day = 0, month = 0, year = 0;
+        GetDocumentCompetenceDate(day, month, year);
+        const QDate today(TodayYear, TodayMonth, TodayDay);
+        if (today.isValid() && QDate(year, month, day) > today) {
+            ShowWarning(QStringLiteral("La data di registrazione ") + FormatDateText(day, month, year) +
+                        QStringLiteral(" è successiva ad oggi: il documento non è stato contabilizzato"));
+            return;
+        }
+    }
     const int subType = h.TipoDocForn2;
     const bool immediate = subType == 3 || subType == 11;
     const int movementType = PurchasePostingMovementType(kind, subType);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -38,6 +39,15 @@ constexpr int kOpenTries = 6;
 
 // What the main-file writes of the current save had to cut ("testata", "riga 3"), told once after.
 QStringList lostTexts;
+// The previous-document warnings of the save under way: told once the archive is unlocked.
+QStringList saveWarnings;
+
+void showSaveWarnings()
+{
+    const QStringList warnings = std::exchange(saveWarnings, QStringList());
+    for (const QString& warning : warnings)
+        ShowWarning(warning);
+}
 
 // The current header as a stored record of document `number`; a text cut to fit is noted once, on
 // the main copy.
@@ -679,8 +689,7 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     if (suspicious && showErrors)
         ShowError(QStringLiteral("Possibile nella scrittura del dettaglio documento (riaprire il documento e "
                                  "controllarne il dettaglio)"));
-    for (const QString& warning : warnings)
-        ShowWarning(warning);
+    saveWarnings += warnings;
     return written;
 }
 
@@ -889,6 +898,8 @@ bool ReadDocumentWithRecovery()
                         + error.what());
     }
     UnlockDocumentArchive();
+    // A repair rewrites what was saved: the warnings were its save's.
+    saveWarnings.clear();
     LogDebugMessage(QStringLiteral("Documento ripristinato dalla copia: ") + fileOf("KEY", false) + QStringLiteral(" N.")
                     + QString::number(mirrorKey.NumDocu));
     return true;
@@ -1095,8 +1106,9 @@ bool WriteDocumentKey(bool isNew, bool lock, bool mirror)
     const bool written = file.Close();
     TakeIOResult();
     UnlockDocumentArchiveIf(lock);
-    for (const QString& warning : warnings)
-        ShowWarning(warning);
+    saveWarnings += warnings;
+    if (lock)
+        showSaveWarnings();
     if (renumbered)
         ShowWarning(QStringLiteral("E' stato modificato il numero doc. in ") + QString::number(number));
     return written;
@@ -1173,6 +1185,7 @@ bool SaveCurrentDocument(bool isNew, PostingTransaction* transaction, const std:
     if (!saved)
         CurrentDocumentKey = keyBefore;
     UnlockDocumentArchive();
+    showSaveWarnings();
     showLostTexts();
     if (!saved)
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
@@ -1201,6 +1214,7 @@ bool SaveDocumentHeaderAndKey()
     }
     CurrentDocumentKey = mainKey;
     UnlockDocumentArchive();
+    showSaveWarnings();
     showLostTexts();
     if (!saved)
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));

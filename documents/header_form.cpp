@@ -1,4 +1,5 @@
 #include "documents/header_form.h"
+#include "core/typed_date_edit.h"
 
 #include "documents/header_form_parts.h"
 
@@ -63,7 +64,7 @@ void TFormMfat1::BuildLeftColumn(QVBoxLayout* left)
     JvXPButton2->setFixedWidth(36);
     JvXPButton2->setToolTip(QStringLiteral("Assegna il nome di default al documento"));
     Edit2 = newEdit(80);
-    DateTimePicker1 = new QDateEdit;
+    DateTimePicker1 = new TypedDateEdit;
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateTimePicker1->setCalendarPopup(true);
     Label1 = new QLabel;
@@ -894,14 +895,42 @@ void TFormMfat1::closeWithDelta(int delta)
     closingByButton_ = false;
 }
 
+bool TFormMfat1::DocumentDateTyped()
+{
+    DateTimePicker1->TakeTypedText();
+    const QString wrong = DateTimePicker1->InvalidText();
+    if (!wrong.isEmpty()) {
+        ShowWarning(QStringLiteral("La data del documento \"") + wrong +
+                    QStringLiteral("\" non esiste: correggerla per salvare il documento"));
+        DateTimePicker1->setFocus();
+        return false;
+    }
+    // The payment date is read leniently when stored: a day the calendar lacks is stopped here.
+    const QString paid = Edit_DtPag->text().trimmed();
+    int day = 0, month = 0, year = 0;
+    const bool paidDate = paid.isEmpty() || (ParseDateText(paid, day, month, year) && QDate(year, month, day).isValid());
+    QPalette p = Edit_DtPag->palette();
+    p.setColor(QPalette::Text, paidDate ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    Edit_DtPag->setPalette(p);
+    if (!paidDate) {
+        ShowWarning(QStringLiteral("La data del pagamento \"") + paid +
+                    QStringLiteral("\" non esiste: correggerla per salvare il documento"));
+        Edit_DtPag->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFormMfat1::BitBtn3Click()
 {
-    closeWithDelta(10);
+    if (DocumentDateTyped())
+        closeWithDelta(10);
 }
 
 void TFormMfat1::BitBtn4Click()
 {
-    closeWithDelta(2);
+    if (DocumentDateTyped())
+        closeWithDelta(2);
 }
 
 void TFormMfat1::BitBtn1Click()

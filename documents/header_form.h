@@ -5,6 +5,8 @@
 // session loads it (SetHeaderFormCaptions), shows it (ShowHeaderForm) and reads it back
 // (TransferHeaderForm).
 
+#include "core/typed_date_edit.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -79,7 +81,7 @@ public:
     // Name, number, date and type.
     QLineEdit *Edit1_NomeDoc = nullptr, *Edit2 = nullptr;
     QPushButton *JvXPButton1 = nullptr, *JvXPButton2 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
+    TypedDateEdit* DateTimePicker1 = nullptr;  // "data": keeps a typed day the calendar lacks, in red
     QLabel *Label1 = nullptr, *Label8 = nullptr, *Label18 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* RadioGroup1Items = nullptr;
@@ -120,6 +122,8 @@ public:
     QPushButton *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn1 = nullptr, *BitBtn5 = nullptr;
 
     // Handlers.
+    // The typed dates are days of the calendar; else a message names the one that is not, and false.
+    bool DocumentDateTyped();
     void BitBtn3Click();  // "Salva": +10
     void BitBtn4Click();  // "&Dettaglio": +2
     void BitBtn1Click();  // "Annulla"/"Chiudi": -10

@@ -336,8 +336,9 @@ void TransferHeaderForm(bool copyIdentity, bool warnYearChange)
     }
     QDate date = f.DateTimePicker1->date();
 
-    // 4. The date moves into the working year.
-    if (date.year() != CurrentDocumentYear && CurrentDocumentYear > 0) {
+    // 4. The date moves into the working year. A received document keeps its supplier's date, of
+    // whatever year: the books place it by its registration date.
+    if (date.year() != CurrentDocumentYear && CurrentDocumentYear > 0 && !IsReceivedDocumentKind(CurrentDocumentKind)) {
         const QString old = FormatDateText(date.day(), date.month(), date.year());
         int day = date.day();
         if (date.month() == 2 && day == 29 && !QDate::isLeapYear(CurrentDocumentYear))

@@ -95,9 +95,7 @@ bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, b
                                  const QString& importedPath)
 {
     newParty = false;
-    if (!LoadInvoiceXmlTree(xmlPath, importedPath)) {
-        LastFatturaPAImportFailure = FatturaPAImportFailure::NotAnInvoice;
-    } else {
+    if (LoadInvoiceXmlTree(xmlPath, importedPath)) {
         FillXmlTreeWidget(tree, ImportedInvoiceTree.Root);
         tree->expandToDepth(1);
         if (ImportFatturaPAFile(partyArchive, newParty))
@@ -131,6 +129,26 @@ void SaveDocumentImportSettings(const DocumentImportSettings& s)
     PersonalisationInteger(kDeleteModeLine) = s.DeleteMode;
 }
 
+namespace {
+
+// Envelopes inside envelopes are taken out up to this depth.
+constexpr int kMaxEnvelopeDepth = 4;
+
+// Why bytes that are no readable envelope cannot be an invoice either, as the user is told.
+QString UnreadableEnvelopeReason(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("il file è vuoto (0 byte)");
+    if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"))
+        return QStringLiteral("il file è un archivio compresso (zip), non una Fattura Elettronica: estrarne le fatture "
+                              "e importarle una alla volta");
+    if (LooksLikeCertificate(bytes))
+        return QStringLiteral("il file è un certificato, non una Fattura Elettronica né una fattura firmata");
+    return QStringLiteral("la busta del file firmato non è leggibile (danneggiata o non è una busta CMS/PKCS#7)");
+}
+
+}  // namespace
+
 bool UnwrapSignedInvoice(const QString& path, QString& resultPath, QString* envelope)
 {
     if (envelope)
@@ -145,29 +163,37 @@ bool UnwrapSignedInvoice(const QString& path, QString& resultPath, QString* enve
         return true;
     }
     in.seek(0);
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
     in.close();
     // The envelope is read by OpenSSL as a whole: the text of an invoice scraped from an envelope
-    // it cannot read could be anything the damage left.
+    // it cannot read could be anything the damage left. A signed file signed again carries an
+    // envelope: it is opened in turn.
     QByteArray content;
-    switch (CheckSignedEnvelope(bytes, content)) {
-    case SignedEnvelopeState::Unreadable:
-        if (envelope)
-            *envelope = QStringLiteral("la busta del file firmato non è leggibile (danneggiata o non è una busta "
-                                       "CMS/PKCS#7)");
-        return false;
-    case SignedEnvelopeState::NoContent:
-        if (envelope)
-            *envelope = QStringLiteral("la busta del file firmato non contiene la fattura");
-        return false;
-    case SignedEnvelopeState::SignatureMismatch:
-        if (envelope)
-            *envelope = QStringLiteral("La firma della busta del file non corrisponde alla fattura che contiene: il "
-                                       "file può essere stato alterato dopo la firma");
-        break;
-    case SignedEnvelopeState::Intact:
-        break;
+    QString mismatch;
+    for (int depth = 1;; ++depth) {
+        switch (CheckSignedEnvelope(bytes, content)) {
+        case SignedEnvelopeState::Unreadable:
+            if (envelope)
+                *envelope = depth == 1 ? UnreadableEnvelopeReason(bytes)
+                                       : QStringLiteral("la busta dentro la busta del file firmato non è leggibile");
+            return false;
+        case SignedEnvelopeState::NoContent:
+            if (envelope)
+                *envelope = QStringLiteral("la busta del file firmato non contiene la fattura");
+            return false;
+        case SignedEnvelopeState::SignatureMismatch:
+            mismatch = QStringLiteral("La firma della busta del file non corrisponde alla fattura che contiene: il "
+                                      "file può essere stato alterato dopo la firma");
+            break;
+        case SignedEnvelopeState::Intact:
+            break;
+        }
+        if (content.isEmpty() || LooksLikePlainXml(content.left(4096)) || depth >= kMaxEnvelopeDepth)
+            break;
+        bytes = content;
     }
+    if (envelope)
+        *envelope = mismatch;
     resultPath = GetHelpFolderFile(QStringLiteral("NomeFileVis.xml"));
     // A new program folder has no "Help" folder yet.
     EnsureFolderExists(ExtractFolderWithSeparator(resultPath));
@@ -280,6 +306,8 @@ TFormImpDoc::TFormImpDoc(const QString& helpPage, bool eInvoiceMode)
 
 void TFormImpDoc::FillControls(const DocumentImportSettings& s)
 {
+    if (const QDate today(TodayYear, TodayMonth, TodayDay); today.isValid())
+        DateTimePicker1->setDate(today);
     SpinEdit2->setValue(WorkingYear);
     QStringList series;
     for (int i = 0; i < GetSeriesCount(); ++i)
@@ -470,6 +498,19 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
 {
     const ThousandsMarksOff marksOff;
     RecArchivio* archive = IsSalesDocument() ? CustomersArchive.get() : SuppliersArchive.get();
+    // A received document keeps its supplier's date and number; the date the user gives is the day
+    // it enters the books, today without one, and never a day still to come.
+    const bool received = IsReceivedDocumentKind(ImportKind);
+    QDate today(TodayYear, TodayMonth, TodayDay);
+    if (!today.isValid())
+        today = QDate::currentDate();
+    const QDate registration = received && RadioGroup2->itemIndex() == 1 ? DateTimePicker1->date() : today;
+    if (received && registration > today) {
+        ShowWarning(QStringLiteral("Importazione: [") + path + QStringLiteral("] non riuscita: la data di registrazione ") +
+                    registration.toString(QStringLiteral("dd/MM/yyyy")) +
+                    QStringLiteral(" è successiva ad oggi"));
+        return false;
+    }
     bool newParty = false;
     QString partyRecord;
     if (!ImportDocumentFile(archive, newParty, path, ImportFormat(), partyRecord))
@@ -497,10 +538,26 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
         }
     }
 
+    if (received) {
+        const QDate documentDate(h.DAA, h.DMM, h.DGG);
+        // A date the user gives cannot come before the supplier's; the day of the import is taken
+        // as it is.
+        if (RadioGroup2->itemIndex() == 1 && documentDate.isValid() && registration < documentDate) {
+            ShowWarning(QStringLiteral("Importazione: [") + path +
+                        QStringLiteral("] non riuscita: la data di registrazione ") +
+                        registration.toString(QStringLiteral("dd/MM/yyyy")) +
+                        QStringLiteral(" è precedente alla data del documento ") +
+                        documentDate.toString(QStringLiteral("dd/MM/yyyy")));
+            return false;
+        }
+        h.RgG = h.CpG = std::uint8_t(registration.day());
+        h.RgM = h.CpM = std::uint8_t(registration.month());
+        h.RgA = h.CpA = std::uint16_t(registration.year());
+    }
     GetNextDocumentNumber();
     const int number = CurrentDocumentNumber;
     h.NumDoc = number;
-    if (RadioGroup2->itemIndex() == 1) {
+    if (RadioGroup2->itemIndex() == 1 && !received) {
         if (DocumentParameters.ProposeNumberOnInsert) {
             h.NUM_FATT = number;
             h.ALFN_FATT2 = IntToTwoDigits(number);

@@ -15,6 +15,8 @@
 #include "edocs/euritmo_fields.h"
 #include "documents/document_parameters.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace zel {
@@ -41,8 +43,29 @@ public:
     }
 
     bool numericError = false;
+    // Why a date refuses the file: the first that is no day of the calendar ("BGM 31/02/2026"), or
+    // the document date missing; empty when every date is one.
+    QString badDate;
 
 private:
+    // A date written yyyymmdd: a day the calendar has, or named in badDate. An empty one is taken
+    // only where the record may leave it out.
+    void checkDate(const QString& tag, const QString& yyyymmdd, bool required)
+    {
+        if (!badDate.isEmpty() || (yyyymmdd.isEmpty() && !required))
+            return;
+        if (yyyymmdd.isEmpty()) {
+            badDate = QStringLiteral("manca la data del documento (") + tag + u')';
+            return;
+        }
+        bool ok = yyyymmdd.size() == 8;
+        for (const QChar c : yyyymmdd)
+            ok = ok && c.isDigit();
+        if (!ok || !QDate(yyyymmdd.left(4).toInt(), yyyymmdd.mid(4, 2).toInt(), yyyymmdd.mid(6, 2).toInt()).isValid())
+            badDate = QStringLiteral("il file contiene una data che non esiste (") + tag + u' ' +
+                      (ok ? yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4) : yyyymmdd) + u')';
+    }
+
     static Rec_TestFatt2v& h() { return CurrentDocumentHeader.REC; }
 
     QString text(int position, int length) const { return TrimControlChars(line_.mid(position - 1, length)); }
@@ -143,6 +166,7 @@ private:
         h().DAA = std::uint16_t(digits(text(151, 4)));
         h().DMM = std::uint16_t(digits(text(155, 2)));
         h().DGG = std::uint16_t(digits(text(157, 2)));
+        checkDate(QStringLiteral("BGM"), text(151, 8), true);
         h().NotaCreditoOk = text(110, 6).toUpper() == u"NOTACC";
     }
 
@@ -191,6 +215,7 @@ private:
         }
         const int count = list.left(3).toInt() + 1;
         list = FormatIntZeroPadded(count, 3) + list.mid(3);
+        checkDate(QStringLiteral("PAT"), text(7, 8), false);
         list += AppendPipeField(slashDate(text(7, 8)));
         list += AppendPipeField(FormatNumber(DocumentTotalsFormatCode, false, amount(27)));
     }
@@ -212,6 +237,7 @@ private:
         const QString date = text(255, 8);
         if ((number.isEmpty() && date.isEmpty()) || (number == deliveryNumber_ && date == deliveryDate_))
             return;
+        checkDate(QStringLiteral("NAD"), date, false);
         deliveryNumber_ = number;
         deliveryDate_ = date;
         FindElementByTwoFields(archive_, text(24, 70), 1, 2);
@@ -311,6 +337,11 @@ bool ImportEdiInvoicFile(RecArchivio* partyArchive, bool& newParty, const QStrin
     reader.read(file);
     file.Close();
     TakeIOResult();
+    if (!reader.badDate.isEmpty()) {
+        ShowWarning(QStringLiteral("Importazione: [") + path +
+                    QStringLiteral("] non riuscita: ") + reader.badDate);
+        return false;
+    }
     ReportNumericError(reader.numericError, QStringLiteral("Importazione: ") + path);
     return true;
 }

@@ -155,7 +155,7 @@ bool IsNoteRow(const ARTC& row)
 
 }  // namespace
 
-RecipientKind RecipientKindFromCode(const QString& code, const QString& certifiedMail)
+RecipientKind RecipientKindFromCode(const QString& code, const QString& certifiedMail, const QString& vatNumber)
 {
     const QString c = code.trimmed();
     if (c.size() == 7)
@@ -164,29 +164,37 @@ RecipientKind RecipientKindFromCode(const QString& code, const QString& certifie
         return RecipientKind::PublicAdministration;
     if (c.isEmpty() && !certifiedMail.trimmed().isEmpty())
         return RecipientKind::PrivateParty;
+    // A business with a VAT number and neither code nor address: the exchange system delivers to
+    // the code 0000000 (its reserved area).
+    if (c.isEmpty() && !vatNumber.trimmed().isEmpty())
+        return RecipientKind::PrivateParty;
     return RecipientKind::Unknown;
 }
 
 namespace {
 
-// A customer whose "Privato o Ente (P/E)" is blank: the choice follows its code, and when that changed
-// the choice (or the code) the form says so.
+// A customer whose "Privato o Ente (P/E)" is blank: the choice follows its code (or, without one,
+// its certified mail or its VAT number), and the form says what it chose and why, also when the
+// choice is the one it held already.
 void ChooseRecipientKindByCode(EInvoiceFormData& form, const QString& code, const QString& certifiedMail)
 {
-    const bool wasPublicAdministration = form.RadioButton_UPA6;
-    const QString wasCode = form.Ed_CodUf1;
     const QString blank = QStringLiteral("\"Privato o Ente (P/E)\" non indicato nell'anagrafica del cliente: ");
     const QString privateChoice = QStringLiteral("scelta \"Fattura verso Privati B2B e B2C\"");
+    const QString vatNumber = CurrentDocumentHeader.REC.PartitaIva;
     QString& note = preparationState.RecipientKindNote;
     note.clear();
-    switch (RecipientKindFromCode(code, certifiedMail)) {
+    switch (RecipientKindFromCode(code, certifiedMail, vatNumber)) {
     case RecipientKind::PrivateParty:
         form.RadioButton_UPA6 = false;
-        if (code.trimmed().isEmpty()) {
-            // The address is the channel: the code that says so.
+        if (code.trimmed().isEmpty() || code.trimmed() == QLatin1String("0000000")) {
+            // The code that sends to the address, or to the reserved area without one.
             form.Ed_CodUf1 = QStringLiteral("0000000");
-            note = blank + privateChoice + QStringLiteral(" per l'indirizzo pec ") + certifiedMail.trimmed() +
-                   QStringLiteral(" (Codice SdI 0000000)");
+            if (!certifiedMail.trimmed().isEmpty())
+                note = blank + privateChoice + QStringLiteral(" per l'indirizzo pec ") + certifiedMail.trimmed() +
+                       QStringLiteral(" (Codice SdI 0000000)");
+            else
+                note = blank + privateChoice + QStringLiteral(" per la Partita Iva ") + vatNumber.trimmed() +
+                       QStringLiteral(" senza Codice SdI né pec (Codice SdI 0000000)");
         } else {
             note = blank + privateChoice + QStringLiteral(" per il Codice SdI di 7 caratteri (") + code.trimmed() +
                    QLatin1Char(')');
@@ -202,8 +210,6 @@ void ChooseRecipientKindByCode(EInvoiceFormData& form, const QString& code, cons
         // the wrong length is named by the writer.
         break;
     }
-    if (form.RadioButton_UPA6 == wasPublicAdministration && form.Ed_CodUf1 == wasCode)
-        note.clear();
 }
 
 }  // namespace

@@ -51,9 +51,11 @@ extern EInvoiceFormData& CurrentEInvoiceData;
 void PrepareEInvoiceData(EInvoiceFormData& form);
 // What the recipient's code tells of a customer whose "Privato o Ente (P/E)" is blank: seven
 // characters are an exchange system code (a private party), six an office code (a public
-// administration), no code beside a certified-mail address a private party too.
+// administration), no code beside a certified-mail address a private party too, and so is a party with
+// a VAT number and neither code nor address (it takes the code 0000000).
 enum class RecipientKind { Unknown, PrivateParty, PublicAdministration };
-RecipientKind RecipientKindFromCode(const QString& code, const QString& certifiedMail);
+RecipientKind RecipientKindFromCode(const QString& code, const QString& certifiedMail,
+                                    const QString& vatNumber = QString());
 void FillEInvoiceDataFromParty(EInvoiceFormData& form);
 // The document's due dates ("n|date|amount|...") into the payment table.
 void ImportDocumentDueDates(EInvoiceFormData& form, bool announce, bool bankDefaults);

@@ -146,6 +146,9 @@ struct TreeBuilder {
     std::vector<XmlTreeNode*> open;  // the root's node first
     std::vector<std::string> texts;  // the text of each open element, by depth
     std::vector<std::vector<std::pair<QString, QString>>> attributes;
+    // Entities whose text cannot stand in the element's text (markup or references inside, or never
+    // declared), by name.
+    QStringList unsubstituted;
 };
 thread_local TreeBuilder* currentBuilder = nullptr;
 
@@ -230,8 +233,33 @@ void Characters(void* context, const xmlChar* text, int length)
     b->texts[b->open.size() - 1].append(reinterpret_cast<const char*>(text), std::size_t(length));
 }
 
-// Reads the bytes into the root; false when they are not well-formed XML.
-bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root, const XmlTreeStyle& style)
+// A reference to a general entity in an element's text. An internal entity's text takes its place;
+// one with markup or references of its own, or one never declared, is named for the refusal. An
+// external entity is never opened: its text stays out.
+void Reference(void* context, const xmlChar* name)
+{
+    TreeBuilder* b = BuilderOf(context);
+    if (!b || name == nullptr)
+        return;
+    const xmlEntityPtr entity = xmlGetDocEntity(b->parser->myDoc, name);
+    if (entity && entity->etype != XML_INTERNAL_GENERAL_ENTITY)
+        return;
+    const char* content = entity && entity->content ? reinterpret_cast<const char*>(entity->content) : nullptr;
+    const std::string_view text = content ? std::string_view(content) : std::string_view();
+    if (!content || text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos) {
+        const QString named = u'&' + FromXml(name) + u';';
+        if (!b->unsubstituted.contains(named))
+            b->unsubstituted << named;
+        return;
+    }
+    if (b->open.size() >= 2)
+        b->texts[b->open.size() - 1].append(text);
+}
+
+// Reads the bytes into the root; false when they are not well-formed XML or hold an entity that
+// cannot be substituted, problem then saying which.
+bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root, const XmlTreeStyle& style,
+               QString& problem)
 {
     xmlParserCtxtPtr parser = xmlNewParserCtxt();
     if (parser == nullptr)
@@ -251,7 +279,7 @@ bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root,
     handler->characters = Characters;
     handler->cdataBlock = Characters;
     handler->ignorableWhitespace = Characters;
-    handler->reference = nullptr;
+    handler->reference = Reference;
     handler->comment = nullptr;
     handler->processingInstruction = nullptr;
     xmlFree(parser->sax);
@@ -266,10 +294,94 @@ bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root,
     xmlDocPtr doc = xmlCtxtReadMemory(parser, bytes.constData(), int(bytes.size()), nullptr, encoding,
                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     currentBuilder = outer;
-    const bool read = doc != nullptr && builder.open.size() == 1;
+    bool read = doc != nullptr && builder.open.size() == 1;
+    if (!read) {
+        const xmlError* error = xmlCtxtGetLastError(parser);
+        problem = QStringLiteral("il file non è un XML corretto");
+        if (error && error->message)
+            problem += QStringLiteral(" (riga %1: %2)").arg(error->line).arg(FromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed());
+    } else if (!builder.unsubstituted.isEmpty()) {
+        problem = QStringLiteral("il file usa entità che non possono essere sostituite nel testo (") +
+                  builder.unsubstituted.join(QStringLiteral(", ")) + u')';
+        read = false;
+    }
     xmlFreeDoc(doc);
     xmlFreeParserCtxt(parser);
     return read;
+}
+
+// The encoding the declaration names, lower case; empty without one.
+QString DeclaredEncoding(const QByteArray& bytes)
+{
+    static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declared.match(QString::fromLatin1(bytes.left(200)));
+    return m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+}
+
+// Where bytes stop being UTF-8: the offset of the first byte that no UTF-8 sequence takes; -1 when
+// they are UTF-8 throughout. multiByte tells whether any sequence of more than one byte was met.
+qsizetype FirstNonUtf8Byte(const QByteArray& bytes, bool& multiByte)
+{
+    multiByte = false;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        int more = 0;
+        if (c < 0x80)
+            more = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3;
+        else
+            return i;
+        if (i + more >= size && more > 0)
+            return i;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return i;
+        multiByte = multiByte || more > 0;
+        i += more + 1;
+    }
+    return -1;
+}
+
+// A text that cannot be what its declaration says: UTF-8 bytes declared in a single-byte encoding
+// (read so, "Caffè" would become "CaffÃ¨"), or bytes that are no UTF-8 declared as UTF-8 or with no
+// declaration. Empty when nothing shows it.
+QString EncodingProblem(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || (bytes.size() > 1 && (bytes[0] == 0 || bytes[1] == 0)))
+        return QString();
+    const QString declared = DeclaredEncoding(bytes);
+    bool multiByte = false;
+    const qsizetype wrong = FirstNonUtf8Byte(bytes, multiByte);
+    const bool utf8 = declared.isEmpty() || declared == QLatin1String("utf-8") || declared == QLatin1String("utf8");
+    if (utf8 && wrong >= 0) {
+        const qsizetype line = bytes.left(wrong).count('\n') + 1;
+        return QStringLiteral("il testo del file non è UTF-8 come dichiarato (byte 0x%1 alla riga %2)")
+            .arg(QString::number(static_cast<unsigned char>(bytes[wrong]), 16).toUpper())
+            .arg(line);
+    }
+    if (!utf8 && !declared.startsWith(QLatin1String("utf-16")) && wrong < 0 && multiByte) {
+        // The first word that shows it, as the file means it.
+        const QString text = QString::fromUtf8(bytes);
+        qsizetype at = 0;
+        while (at < text.size() && text.at(at).unicode() < 0x80)
+            ++at;
+        qsizetype from = at;
+        while (from > 0 && text.at(from - 1).isLetter())
+            --from;
+        qsizetype to = at;
+        while (to < text.size() && text.at(to).isLetter())
+            ++to;
+        return QStringLiteral("il file dichiara la codifica %1 ma il suo testo è UTF-8 (\"%2\")")
+            .arg(declared, text.mid(from, std::min<qsizetype>(to - from, 40)));
+    }
+    return QString();
 }
 
 void AddItems(QTreeWidgetItem* parent, const XmlTreeNode& node)
@@ -300,7 +412,18 @@ int CountXmlTreeNodes(const XmlTreeNode& node)
     return count;
 }
 
-bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style)
+bool ReadXmlElementTreeBytes(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style, QString& problem);
+
+bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style, QString* problem)
+{
+    QString found;
+    const bool read = ReadXmlElementTreeBytes(path, root, style, found);
+    if (problem)
+        *problem = found;
+    return read;
+}
+
+bool ReadXmlElementTreeBytes(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style, QString& problem)
 {
     root = XmlTreeNode();
     root.text = style.rootCaption;
@@ -309,6 +432,9 @@ bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeSty
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
+    problem = EncodingProblem(bytes);
+    if (!problem.isEmpty())
+        return false;
     // libxml2 takes the encoding from the byte order mark or the declaration. A file declared
     // ISO-8859-1 is read as its Windows superset: its bytes 0x80..0x9F are the euro sign and the
     // typographic quotes and dashes the writing program meant, never the controls of ISO-8859-1.
@@ -316,7 +442,7 @@ bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeSty
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](iso-8859-1|latin1)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
     const char* encoding = latin1.match(QString::fromLatin1(bytes.left(200))).hasMatch() ? "windows-1252" : nullptr;
-    if (!BuildTree(bytes, encoding, root, style)) {
+    if (!BuildTree(bytes, encoding, root, style, problem)) {
         root.children.clear();
         return false;
     }

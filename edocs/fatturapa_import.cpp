@@ -882,15 +882,20 @@ bool ResolveImportedParty(const RecArchivio* archive, Rec_TestFatt2v& h)
     return false;
 }
 
-// The first element of a date ("Data...": a date, or a date and time for "DataOra...") that is not
-// written "yyyy-mm-dd" (with the time after a "T", or a time zone, as the schema allows) or whose
-// day the calendar lacks, as its path and value, malformed telling which of the two. Empty when every
-// date is one.
+// The first element of a date ("Data...": a date, or a date and time for "DataOra...") that is
+// empty, not written "yyyy-mm-dd" (with the time after a "T", or a time zone, as the schema allows) or
+// whose day the calendar lacks, as its path and value (or "vuota"), malformed telling the first two
+// from the last. Empty when every date is one.
 QString FindBadDate(const XmlTreeNode& node, const QString& path, bool& malformed)
 {
     static const QRegularExpression dated(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(T\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?(Z|[+-]\\d{2}:\\d{2})?$"));
     for (const XmlTreeNode& child : node.children) {
+        if (child.name.startsWith(QLatin1String("Data")) && child.children.empty() && child.value.trimmed().isEmpty()) {
+            // An element the schema wants as a date, left empty.
+            malformed = true;
+            return (path.isEmpty() ? child.name : path + u'/' + child.name) + QStringLiteral(" vuota");
+        }
         if (child.name.startsWith(QLatin1String("Data")) && !child.value.isEmpty()) {
             const QRegularExpressionMatch m = dated.match(child.value);
             malformed = !m.hasMatch();
@@ -930,6 +935,12 @@ QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
     case FatturaPAImportFailure::MalformedDate:
         return QStringLiteral("La Fattura Elettronica contiene una data non scritta come aaaa-mm-gg (") +
                LastFatturaPAImportFailureDetail + QStringLiteral("): la fattura non è stata importata");
+    case FatturaPAImportFailure::Unreadable:
+        return QStringLiteral("Il file non può essere letto come Fattura Elettronica: ") + LastFatturaPAImportFailureDetail +
+               QStringLiteral("; la fattura non è stata importata");
+    case FatturaPAImportFailure::MissingDate:
+        return QStringLiteral("Nella Fattura Elettronica manca la data del documento (") +
+               LastFatturaPAImportFailureDetail + QStringLiteral("): la fattura non è stata importata");
     case FatturaPAImportFailure::None:
         break;
     }
@@ -940,7 +951,12 @@ bool LoadInvoiceXmlTree(const QString& path, const QString& sourcePath)
 {
     ImportedInvoiceTree.FilePath = path;
     ImportedInvoiceTree.SourcePath = sourcePath.isEmpty() ? path : sourcePath;
-    return ReadXmlElementTree(path, ImportedInvoiceTree.Root, {QStringLiteral("Inizio_Xml"), true});
+    QString problem;
+    if (ReadXmlElementTree(path, ImportedInvoiceTree.Root, {QStringLiteral("Inizio_Xml"), true}, &problem))
+        return true;
+    LastFatturaPAImportFailure = problem.isEmpty() ? FatturaPAImportFailure::NotAnInvoice : FatturaPAImportFailure::Unreadable;
+    LastFatturaPAImportFailureDetail = problem;
+    return false;
 }
 
 const XmlTreeNode* FindXmlTreeNode(const XmlTreeNode& from, const QString& path)
@@ -1093,6 +1109,14 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
         LastFatturaPAImportFailure =
             malformed ? FatturaPAImportFailure::MalformedDate : FatturaPAImportFailure::ImpossibleDate;
         LastFatturaPAImportFailureDetail = wrong;
+        return false;
+    }
+    // The document's own date: a file without it would be stored as the day 0.
+    if (HasAtLeastNodes(ImportedInvoiceTree.Root, kMinInvoiceTreeNodes) &&
+        !FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiGenerali,DatiGeneraliDocumento,Data"))) {
+        LastFatturaPAImportFailure = FatturaPAImportFailure::MissingDate;
+        LastFatturaPAImportFailureDetail =
+            QStringLiteral("FatturaElettronica/FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Data");
         return false;
     }
     ImportFatturaPAXml();

@@ -25,7 +25,16 @@ struct ImportedInvoiceTreeState {
 extern ImportedInvoiceTreeState& ImportedInvoiceTree;
 
 // Why the last import failed.
-enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode, SimplifiedInvoice, ImpossibleDate, MalformedDate };
+enum class FatturaPAImportFailure {
+    None,
+    NotAnInvoice,
+    NoTaxCode,
+    SimplifiedInvoice,
+    ImpossibleDate,
+    MalformedDate,  // not written yyyy-mm-dd, or empty
+    MissingDate,    // no date of the document
+    Unreadable,     // the file read, but refused: not well-formed, an entity, a wrong encoding
+};
 extern FatturaPAImportFailure& LastFatturaPAImportFailure;
 // The element and value of an ImpossibleDate or a MalformedDate.
 extern QString& LastFatturaPAImportFailureDetail;
@@ -35,8 +44,9 @@ QString FatturaPAImportFailureText(FatturaPAImportFailure failure);
 // the document holds the whole invoice.
 extern QStringList& LastFatturaPAImportNotes;
 
-// Reads the file into ImportedInvoiceTree; false (an empty tree) when it is missing or not XML. The
-// source is the file the user chose, the XML file itself when empty.
+// Reads the file into ImportedInvoiceTree; false (an empty tree) when it is missing or not XML, the
+// failure then set (NotAnInvoice, or Unreadable with the reason in the detail). The source is the
+// file the user chose, the XML file itself when empty.
 bool LoadInvoiceXmlTree(const QString& path, const QString& sourcePath = QString());
 
 // The value at a path of element names separated by ",", a component "Name#n" taking the n-th

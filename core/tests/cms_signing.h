@@ -40,4 +40,33 @@ inline QByteArray SignContent(const QByteArray& content)
     return der;
 }
 
+// The DER bytes of a self-signed certificate on its own, or its PEM text.
+inline QByteArray SelfSignedCertificate(bool pem)
+{
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 2);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Prova"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    unsigned char* der = nullptr;
+    const int size = i2d_X509(cert, &der);
+    QByteArray bytes(reinterpret_cast<const char*>(der), size);
+    OPENSSL_free(der);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!pem)
+        return bytes;
+    QByteArray text = "-----BEGIN CERTIFICATE-----\n";
+    const QByteArray base64 = bytes.toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        text += base64.mid(i, 64) + '\n';
+    return text + "-----END CERTIFICATE-----\n";
+}
+
 }  // namespace zel::test

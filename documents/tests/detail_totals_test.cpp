@@ -100,7 +100,10 @@ TEST_F(DetailTotalsTest, QuickPassAndFullComputationAgree)
         EXPECT_FALSE(f.Label_Esente->isHidden());
         EXPECT_EQ(f.Label_RitAcc->text(), QStringLiteral("Rit.Acc. 50,00"));
         EXPECT_EQ(f.Label_TotV->text(), QStringLiteral("202,00"));
-        EXPECT_EQ(f.Label_Equaz->text(), QStringLiteral("220,00 + 48,40 = 202,00"));
+        // A true sum: the VAT in split payment is named beside it, the withholding and the net to pay too.
+        EXPECT_EQ(f.Label_Equaz->text(), QStringLiteral("220,00 + 32,00 = 252,00 - Rit.Acc. 50,00 = Netto a pagare "
+                                                         "202,00 (IVA 48,40 in scissione dei pagamenti)"));
+        EXPECT_EQ(f.Label_Tot->text(), QStringLiteral("Netto a pagare"));
         EXPECT_EQ(f.Label_EquazScad->text(), f.Label_Equaz->text());
         EXPECT_EQ(f.Edit5_imp->text(), QStringLiteral("220,00"));
         EXPECT_EQ(f.Edit7_tot->text(), QStringLiteral("202,00"));

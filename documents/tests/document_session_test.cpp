@@ -35,9 +35,11 @@
 #include "testsupport/modal_script.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -451,6 +453,77 @@ TEST_F(DocumentSessionTest, TwoInsertionsInAChainShareTheDate)
     EXPECT_EQ(CurrentDocumentHeader.REC.DGG, 3);
     EXPECT_EQ(CurrentDocumentHeader.REC.DMM, 2);
     EXPECT_EQ(DocumentSession.RememberedDate, -1);
+}
+
+// A day the calendar lacks typed in the header's "data": the field keeps it, red, and Salva says why
+// it cannot save. A real day earlier than the previous invoice's is
+// saved with the previous-document warning, as every save gives it.
+TEST_F(DocumentSessionTest, AnImpossibleTypedDateIsKeptRedAndRefusedByTheHeadersSalva)
+{
+    insert(1, QStringLiteral("3"));  // invoice 1 of 10/05/2024
+    ASSERT_TRUE(readStored(1, 1));
+    ASSERT_GT(CurrentDocumentHeader.REC.NUM_FATT, 0);
+    const auto type = [](QWidget* field, QLineEdit* line, const QString& text) {
+        field->setFocus();
+        QCoreApplication::processEvents();
+        line->selectAll();
+        test::RealKeyClicks(field, text);
+        test::RealKeyClick(field, Qt::Key_Tab);
+    };
+    struct Seen {
+        QString fieldText;
+        bool red = false;
+        QStringList told;
+        bool stillOpen = false;
+    };
+    std::vector<Seen> seen;
+    headerStep = [&](TFormMfat1& f) {
+        if (!seen.empty()) {
+            f.BitBtn1Click();  // the next new document after the save: left
+            return;
+        }
+        f.show();
+        QLineEdit* line = f.DateTimePicker1->findChild<QLineEdit*>();
+        const auto attempt = [&](QWidget* field, QLineEdit* edit, const QString& text) {
+            type(field, edit, text);
+            dialogs().Clear();
+            test::RealClick(f.BitBtn3);  // "Salva"
+            seen.push_back({edit->text(), edit->palette().color(QPalette::Text) == QColor(Qt::red), dialogs().texts(),
+                            f.isVisible()});
+        };
+        for (const char* impossible : {"31/02/2024", "30/02/2024", "29/13/2024", "00/05/2024"})
+            attempt(f.DateTimePicker1, line, QString::fromLatin1(impossible));
+        type(f.DateTimePicker1, line, QStringLiteral("9/5/2024"));
+        dialogs().Clear();
+        test::RealClick(f.BitBtn3);
+        seen.push_back({line->text(), line->palette().color(QPalette::Text) == QColor(Qt::red), dialogs().texts(),
+                        f.isVisible()});
+        f.hide();
+    };
+    OpenDocumentEditor(1, 3, 0, 0, 0, 0, 1, 1, 0, 0);
+    ASSERT_EQ(seen.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(seen[i].fieldText.toStdString());
+        EXPECT_TRUE(seen[i].red);
+        EXPECT_TRUE(seen[i].stillOpen);
+        EXPECT_EQ(seen[i].told, QStringList({"Attenzione: La data del documento \"" + seen[i].fieldText +
+                                             "\" non esiste: correggerla per salvare il documento"}));
+    }
+    EXPECT_EQ(seen[0].fieldText, "31/02/2024");
+    EXPECT_EQ(seen[3].fieldText, "00/05/2024");
+    // The real day typed short is the field's date, black again; saved with the previous-document word.
+    EXPECT_EQ(seen[4].fieldText, "09/05/2024");
+    EXPECT_FALSE(seen[4].red);
+    EXPECT_FALSE(seen[4].stillOpen);
+    EXPECT_TRUE(seen[4].told.isEmpty()) << seen[4].told.join(u'|').toStdString();
+    const QString afterSave = dialogs().texts().join(u'|');
+    EXPECT_TRUE(afterSave.contains(
+        "La data del documento precedente è successiva a quella del documento attivo. \nDoc. N.1 del 10/05/2024 - "
+        "Doc. N.2 del >>> 09/05/2024 <<<"))
+        << afterSave.toStdString();
+    ASSERT_TRUE(readStored(1, 2));
+    EXPECT_EQ(QDate(CurrentDocumentHeader.REC.DAA, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DGG),
+              QDate(2024, 5, 9));
 }
 
 // A save that cannot be written keeps the document open with its edits: nothing logged, the

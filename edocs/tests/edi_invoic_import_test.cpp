@@ -217,12 +217,50 @@ TEST_F(EdiInvoicImportTest, ExtraVatRecordsAndUnknownTagsAreReported)
 
 TEST_F(EdiInvoicImportTest, BadNumbersAndMissingFiles)
 {
-    ASSERT_TRUE(Import({"BGM" + QString(147, ' ') + "2O26031"}));
+    // An amount with a letter in it: told, the document taken.
+    ASSERT_TRUE(Import({Bgm("1"), "PAT   20260430" + QString(12, ' ') + "+00000000001O000"}));
     EXPECT_EQ(dialogs().texts(), QStringList({"Errore: Dati numerici errati -> Importazione: " + path("Dati/fattura.txt")}));
     dialogs().Clear();
     EXPECT_FALSE(ImportEdiInvoicFile(CustomersArchive.get(), newParty, path("Dati/manca.txt")));
     EXPECT_EQ(dialogs().texts(), QStringList({"Attenzione: File [" + path("Dati/manca.txt") + "] non trovato"}));
     EXPECT_FALSE(ImportEdiInvoicFile(nullptr, newParty, path("Dati/fattura.txt")));
+}
+
+// A date is a day of the calendar or the file is refused naming it: the document date, a due date,
+// a delivery note's date; a missing document date too.
+TEST_F(EdiInvoicImportTest, ADateTheCalendarLacksRefusesTheFileByName)
+{
+    const QString bgm = Bgm("1");
+    ASSERT_TRUE(bgm.contains("20260315"));
+    QString blankDate = bgm;
+    blankDate.replace("20260315", "        ");
+    const struct {
+        const char* name;
+        QStringList lines;
+        const char* reason;
+    } cases[] = {
+        {"document date 31/02", {QString(bgm).replace("20260315", "20260231")},
+         "il file contiene una data che non esiste (BGM 31/02/2026)"},
+        {"document date with a letter", {QString(bgm).replace("20260315", "2O260315")},
+         "il file contiene una data che non esiste (BGM 2O260315)"},
+        {"document date missing", {blankDate}, "manca la data del documento (BGM)"},
+        {"due date 31/04", {bgm, Pat("20260431", 100)}, "il file contiene una data che non esiste (PAT 31/04/2026)"},
+        {"delivery note of 29/02 of a common year", {bgm, Det("A1", 1, 1), Nad("7", "20250229")},
+         "il file contiene una data che non esiste (NAD 29/02/2025)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        EXPECT_FALSE(Import(c.lines));
+        EXPECT_EQ(dialogs().texts(), QStringList({"Attenzione: Importazione: [" + path("Dati/fattura.txt") +
+                                                  "] non riuscita: " + QString::fromUtf8(c.reason)}));
+    }
+    // A real day of a leap year is taken.
+    dialogs().Clear();
+    ASSERT_TRUE(Import({QString(bgm).replace("20260315", "20240229")}));
+    EXPECT_EQ(QDate(CurrentDocumentHeader.REC.DAA, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DGG),
+              QDate(2024, 2, 29));
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(EdiInvoicImportTest, WhatTheWriterWritesReadsBack)

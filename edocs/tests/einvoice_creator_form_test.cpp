@@ -187,8 +187,12 @@ TEST_F(EInvoiceCreatorTest, FromTheDispatchDialogTrueOnlyAfterACleanCreation)
     EXPECT_TRUE(QFile::exists(IssuedEInvoiceArchive.RecordPath));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), xmlPath());
     EXPECT_EQ(CurrentDocumentHeader.REC.sFattutaPa, before);
-    EXPECT_EQ(LoadXmlErrorList(EInvoiceCreatorCaption()).value(4),
-              "Nessun errore riscontrato nella creazione del formato elettronico del documento");
+    // The list says how the recipient was chosen (the customer's "Privato o Ente (P/E)" is blank), and
+    // that nothing was wrong.
+    const QStringList kept = LoadXmlErrorList(EInvoiceCreatorCaption());
+    EXPECT_TRUE(kept.contains("Nessun errore riscontrato nella creazione del formato elettronico del documento"))
+        << kept.join('\n').toStdString();
+    EXPECT_TRUE(kept.join('\n').contains("non indicato nell'anagrafica del cliente")) << kept.join('\n').toStdString();
 }
 
 // A file with errors is there to be looked at, but is neither filed into the year folder nor
@@ -197,7 +201,7 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRun
 {
     const QString filed = XmlFolder + QStringLiteral("Anno_2026/IT02743280154_00A1B.xml");
     EInvoiceFormData data = test::SampleFormData();
-    data.Ed_CodUf1.clear();  // the recipient code is mandatory
+    data.Ed_CodUf1 = QStringLiteral("ABC12");  // a recipient code of no length the exchange takes
     CurrentDocumentHeader.REC.sFattutaPa = PackDocumentEInvoiceData(data);
     QString firstFile;
     EXPECT_FALSE(open(1, [&](TFormDocXml& form) {
@@ -212,7 +216,7 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRun
     EXPECT_FALSE(IssuedEInvoiceArchive.Record.EmissionDone);
     EXPECT_FALSE(QFile::exists(filed));
     EXPECT_FALSE(QFile::exists(IssuedEInvoiceArchive.RecordPath));
-    EXPECT_TRUE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Dato obbligatorio"));
+    EXPECT_TRUE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Il Codice Destinatario \"ABC12\" ha 5 caratteri"));
 
     // Mended in the editor and created again: the file and the kept list are replaced.
     CurrentDocumentHeader.REC.sFattutaPa = PackDocumentEInvoiceData(test::SampleFormData());
@@ -222,7 +226,7 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRun
     test::ScriptModalForms(test::OnIfShown<TFormVsXml3>([](TFormVsXml3&) { return QDialog::Rejected; }),
                            test::On<TFormDocXml>([](TFormDocXml& form) {
                                // The kept list of this document is shown at opening.
-                               EXPECT_TRUE(form.Memo_Err->toPlainText().contains("Dato obbligatorio"));
+                               EXPECT_TRUE(form.Memo_Err->toPlainText().contains("Il Codice Destinatario \"ABC12\" ha 5 caratteri"));
                                form.BitBtn1Click();
                                EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join('\n').toStdString();
                                return QDialog::Rejected;
@@ -230,7 +234,7 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRun
     EditCurrentDocumentEInvoiceData(state);
     EXPECT_NE(readAll(xmlPath()), firstFile);
     EXPECT_TRUE(readAll(xmlPath()).contains("<CodiceDestinatario>ABC1234</CodiceDestinatario>"));
-    EXPECT_FALSE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Dato obbligatorio"));
+    EXPECT_FALSE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Il Codice Destinatario \"ABC12\" ha 5 caratteri"));
     EXPECT_EQ(state, kStateEInvoiceData + kCreatorExitClose);
     EXPECT_EQ(readAll(filed), readAll(xmlPath()));
     EXPECT_TRUE(IssuedEInvoiceArchive.Record.EmissionDone);

@@ -189,7 +189,7 @@ TEST_F(FatturaPAImportTest, AValueJoinsItsTextPiecesAndEachPrefixKeepsItsName)
     EXPECT_EQ(captions, QStringList({"p:B=ab<&cd", "q:B", "B", QString::fromUtf8("p:B=\xc3\xa8")}));
 }
 
-// The text of an element leaves out the entities it refers to, an attribute takes them in; a file
+// The text of an element takes in the internal entities it refers to, as an attribute does; a file
 // declared ISO-8859-1 reads its euro sign; a prefix no namespace declares stays in the name.
 TEST_F(FatturaPAImportTest, EntitiesTheLatinDeclarationAndAnUndeclaredPrefix)
 {
@@ -202,7 +202,7 @@ TEST_F(FatturaPAImportTest, EntitiesTheLatinDeclarationAndAnUndeclaredPrefix)
     QStringList captions;
     for (const XmlTreeNode& n : root.children.front().children)
         captions << n.text;
-    EXPECT_EQ(captions, QStringList({"B=ab", QString::fromUtf8("C=\u20ac (v=\"1XX2&\")"), "p:D", "B"}));
+    EXPECT_EQ(captions, QStringList({"B=aXXbXX", QString::fromUtf8("C=\u20ac (v=\"1XX2&\")"), "p:D", "B=XX"}));
 }
 
 TEST_F(FatturaPAImportTest, NumbersAndDatesOfTheFile)

@@ -129,13 +129,22 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
         const char *privateOrEntity, *code, *pec;
         bool publicAdministration;
         const char *format, *writtenCode, *note;
+        bool startsOnTheChoice;  // the defaults held the same choice already: it is said all the same
     };
     const Case cases[] = {
-        {"blank, 7 characters", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1", "per il Codice SdI di 7 caratteri"},
-        {"blank, 6 characters", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ", "per il Codice Ufficio di 6 caratteri"},
-        {"blank, certified mail", "", "", "bianchi@pec.it", false, "FPR12", "0000000", "per l'indirizzo pec"},
-        {"P", "P", "M5UXCR1", "", false, "FPR12", "M5UXCR1", nullptr},
-        {"E", "E", "UFE7KQ", "", true, "FPA12", "UFE7KQ", nullptr},
+        {"blank, 7 characters", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1", "per il Codice SdI di 7 caratteri", false},
+        {"blank, 7 characters, already private", "", "M5UXCR1", "", false, "FPR12", "M5UXCR1",
+         "per il Codice SdI di 7 caratteri (M5UXCR1)", true},
+        {"blank, 6 characters", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ", "per il Codice Ufficio di 6 caratteri", false},
+        {"blank, 6 characters, already PA", "", "UFE7KQ", "", true, "FPA12", "UFE7KQ",
+         "scelta \"Fattura verso PA\" per il Codice Ufficio di 6 caratteri (UFE7KQ)", true},
+        {"blank, certified mail", "", "", "bianchi@pec.it", false, "FPR12", "0000000", "per l'indirizzo pec", false},
+        {"blank, no code, no mail", "", "", "", false, "FPR12", "0000000",
+         "per la Partita Iva 00888120011 senza Codice SdI né pec (Codice SdI 0000000)", false},
+        {"blank, no code, no mail, already private", "", "", "", false, "FPR12", "0000000",
+         "senza Codice SdI né pec (Codice SdI 0000000)", true},
+        {"P", "P", "M5UXCR1", "", false, "FPR12", "M5UXCR1", nullptr, false},
+        {"E", "E", "UFE7KQ", "", true, "FPA12", "UFE7KQ", nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,15 +158,16 @@ TEST_F(FatturaPATextsAndPartiesTest, TheRecipientCodeDecidesABlankPrivateOrEntit
         FreeDetailRows();
         AppendDetailRow(test::SampleDetailRow("Vite", 1, 10, 22));
         form = test::SampleFormData();
-        form.RadioButton_UPA6 = !c.publicAdministration;  // the other choice, as the defaults might say
-        form.Ed_CodUf1 = QStringLiteral("999999");
+        // The other choice, as the defaults might say, or the same one.
+        form.RadioButton_UPA6 = c.startsOnTheChoice ? c.publicAdministration : !c.publicAdministration;
+        form.Ed_CodUf1 = c.startsOnTheChoice ? QString::fromLatin1(c.writtenCode) : QStringLiteral("999999");
         form.Ed_PecCl1.clear();
         FillEInvoiceDataFromParty(form);
         form.Ed_ProgrFile1 = QStringLiteral("00A1B");
         EXPECT_EQ(form.RadioButton_UPA6, c.publicAdministration);
         EXPECT_EQ(form.Ed_CodUf1, c.writtenCode);
         const QString note = EInvoicePreparation.RecipientKindNote;
-        EXPECT_EQ(note.contains(QLatin1String(c.note ? c.note : "-")), c.note != nullptr) << note.toStdString();
+        EXPECT_EQ(note.contains(QString::fromUtf8(c.note ? c.note : "-")), c.note != nullptr) << note.toStdString();
         if (c.publicAdministration)
             CurrentDocumentHeader.REC.PartitaIva.clear();  // an office without a VAT number
         writeAndReadBack();

@@ -1,0 +1,408 @@
+// Received invoices through the import dialog, the editor and the posting, each date compared with
+// the file's: the document keeps the supplier's date of whatever year, the books take the
+// registration date (today, or the date the user gives, never a day to come), the due dates and their
+// texts carry the file's dates, and the VAT register places the invoice by its registration. Files
+// that cannot be taken are refused with their true reason, each as its own file.
+
+#include "accounting/due_date_books.h"
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
+#include "archive/archive_model.h"
+#include "archive/personalisation.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "archive/workspace.h"
+#include "core/dates.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/radio_group.h"
+#include "core/tests/cms_signing.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/detail_form.h"
+#include "documents/header_form.h"
+#include "documents/vat_registers.h"
+#include "edocs/document_import_form.h"
+#include "testsupport/fatturapa_schema.h"
+#include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace received_dates {
+
+const char* const kAccounts[3] = {"04 Acquisti", "05 IVA", "06 Fornitori"};
+constexpr int kBook = 3;
+
+// A supplier's invoice: {DATA} is the whole date element (or nothing), {DESC} the line's description,
+// {DUE} the due date.
+const char kInvoice[] = R"(<?xml version="1.0" encoding="UTF-8"?>{DOCTYPE}
+<p:FatturaElettronica versione="FPR12" xmlns:p="http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2">
+<FatturaElettronicaHeader>
+<DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese><IdCodice>03456789012</IdCodice></IdTrasmittente>
+<ProgressivoInvio>A0001</ProgressivoInvio><FormatoTrasmissione>FPR12</FormatoTrasmissione><CodiceDestinatario>0000000</CodiceDestinatario></DatiTrasmissione>
+<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>03456789012</IdCodice></IdFiscaleIVA>
+<Anagrafica><Denominazione>Studio Verdi</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici>
+<Sede><Indirizzo>Via Po 3</Indirizzo><CAP>10123</CAP><Comune>Torino</Comune><Nazione>IT</Nazione></Sede></CedentePrestatore>
+<CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>09876543210</IdCodice></IdFiscaleIVA>
+<Anagrafica><Denominazione>Officine Rossi Srl</Denominazione></Anagrafica></DatiAnagrafici>
+<Sede><Indirizzo>Via Dante 9</Indirizzo><CAP>20121</CAP><Comune>Milano</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>
+</FatturaElettronicaHeader>
+<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa>{DATA}<Numero>124</Numero>
+<ImportoTotaleDocumento>122.00</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali>
+<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>{DESC}</Descrizione><Quantita>1.00</Quantita>
+<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>100.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>
+<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>100.00</ImponibileImporto><Imposta>22.00</Imposta></DatiRiepilogo></DatiBeniServizi>
+<DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento><DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento>
+<DataScadenzaPagamento>{DUE}</DataScadenzaPagamento><ImportoPagamento>122.00</ImportoPagamento></DettaglioPagamento></DatiPagamento>
+</FatturaElettronicaBody>
+</p:FatturaElettronica>
+)";
+
+QString Invoice(const QString& dataElement, const QString& due, const QString& description = QStringLiteral("Cemento"),
+                const QString& doctype = QString())
+{
+    return QString::fromUtf8(kInvoice)
+        .replace(QStringLiteral("{DOCTYPE}"), doctype)
+        .replace(QStringLiteral("{DATA}"), dataElement)
+        .replace(QStringLiteral("{DESC}"), description)
+        .replace(QStringLiteral("{DUE}"), due);
+}
+
+QString Dated(const char* isoDate)
+{
+    return QStringLiteral("<Data>%1</Data>").arg(QLatin1String(isoDate));
+}
+
+QDate Iso(const char* isoDate)
+{
+    return QDate::fromString(QLatin1String(isoDate), Qt::ISODate);
+}
+
+class ReceivedInvoiceDatesTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ASSERT_TRUE(QDir().mkpath(path("In")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        JournalFolder = ArchiveRootFolder;
+        XmlFolder = path("Xml/");
+        writeFile("Dati/Archivi/Conti.Dat", "CS004\r\nAcquisti\r\nCS005\r\nIVA\r\nCS006\r\nFornitori\r\n");
+        SuppliersArchive =
+            test::MakeTestArchive({{"Nome", 30}, {"PIVA", 11}, {"CF", 16}}, AFornitori7, QStringLiteral("FORNITOR"));
+        SuppliersArchive->DAT.CorrCampiDef3[1] = 1;
+        SuppliersArchive->DAT.CorrCampiDef3[9] = 2;
+        SuppliersArchive->DAT.CorrCampiDef3[10] = 3;
+        test::AppendTestElement(*SuppliersArchive, 1,
+                                test::MakeTestRecord(*SuppliersArchive, {{1, "Studio Verdi"}, {2, "03456789012"}}));
+        // The editor looks the rows' articles up and reads the customers' archive.
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}}, AArticoli78, QStringLiteral("ARTICOLI"));
+        ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
+        test::AppendTestElement(*ArticlesArchive, 1, test::MakeTestRecord(*ArticlesArchive, {{1, "CHIODO"}}));
+        CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
+        CustomersArchive->DAT.CorrCampiDef3[1] = 1;
+        test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Officine Rossi Srl"}}));
+        // The common case: a supplier's invoice of late December, imported and posted in January.
+        TodayDay = 15;
+        TodayMonth = 1;
+        TodayYear = 2026;
+        WorkingYear = 2026;
+        CurrentDocumentKind = 5;
+        CurrentDocumentYear = 2026;
+        SetCurrentSeriesIndex(0);
+        dialogs().SetDefaultAnswer(kAnswerNo);
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        FreeDetailRows();
+        FreeArchiveDescriptor(SuppliersArchive);
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(CustomersArchive);
+        ProgramFolderTest::TearDown();
+    }
+
+    // The file through the import dialog, with the registration date given when asked; the editor
+    // runs editorStep when it opens. The number of the stored document, 0 when none.
+    int import(const QString& name, const QByteArray& bytes, const QDate& given = QDate(), bool openEditor = false)
+    {
+        writeFile(QStringLiteral("In/") + name, bytes);
+        CurrentDocumentKind = 5;
+        CurrentDocumentYear = 2026;
+        CurrentDocumentNumber = 0;
+        auto form = std::make_unique<TFormImpDoc>(QString(), true);
+        form->FillControls(DocumentImportSettings());
+        form->CheckBox2->setChecked(openEditor);
+        if (given.isValid()) {
+            form->RadioGroup2->setItemIndex(1);  // "aggiornare con la data"
+            form->DateTimePicker1->setDate(given);
+        }
+        form->show();
+        dialogs().Clear();
+        const int before = CurrentDocumentNumber;
+        form->RunImport({path(QStringLiteral("In/") + name)});
+        return CurrentDocumentNumber != before ? CurrentDocumentNumber : 0;
+    }
+
+    static Rec_TestFatt2v stored(int number)
+    {
+        CurrentDocumentKind = 5;
+        CurrentDocumentYear = 2026;
+        CurrentDocumentNumber = number;
+        EXPECT_TRUE(ReadDocumentWithRecovery());
+        return CurrentDocumentHeader.REC;
+    }
+
+    // Every registration of the journal sheets of the three accounts, for every month and year of
+    // the folder.
+    static std::vector<RecJournalRow> journal()
+    {
+        std::vector<RecJournalRow> rows;
+        for (const char* account : {"04", "05", "06"}) {
+            ActiveAccountNumber = QString::fromLatin1(account);
+            SetActiveAccountType(u'C');
+            for (int year : {2014, 2015, 2025, 2026})
+                for (int month = 1; month <= 12; ++month) {
+                    LoadJournalSheet(GetJournalSheetPath(month, year), true);
+                    SplitSheetRowDates();
+                    rows.insert(rows.end(), JournalSheetRows.begin(), JournalSheetRows.end());
+                }
+        }
+        FreeJournalSheet();
+        return rows;
+    }
+
+    static std::vector<RecGSCA> dueDates()
+    {
+        CurrentDueDateBookNumber = QStringLiteral("%1").arg(kBook, 4, 10, QLatin1Char('0'));
+        LoadDueDateBook();
+        return DueDateList;
+    }
+
+    // The taxable amount of the purchases register of the period by the date chosen.
+    static double registered(int dateKind, int period, int year)
+    {
+        VatRegisterChoice choice;
+        choice.Purchases = true;
+        choice.PurchaseBooks = QStringLiteral("A");
+        choice.DateKind = dateKind;
+        choice.Period = period;
+        choice.Year = year;
+        VatRegisters registers;
+        EXPECT_TRUE(registers.ComputeVatRegisters(choice));
+        double taxable = 0;
+        for (const VatCodeSlot& slot : registers.Totals().Slots)
+            taxable += slot.Taxable[VatPurchases];
+        CurrentDocumentKind = 5;
+        CurrentDocumentYear = 2026;
+        return taxable;
+    }
+};
+
+// import -> editor -> post: the header keeps the file's date, the journal lines go to the day of
+// registration, the due dates and their texts carry the file's dates, the register places the
+// invoice by its registration date.
+TEST_F(ReceivedInvoiceDatesTest, TheFilesDateStaysAndTheBooksTakeTheRegistrationDate)
+{
+    struct Case {
+        const char* name;
+        const char* date;  // the file's Data
+        const char* due;
+        QDate given;       // "aggiornare con la data", none: the day of the import
+        QDate registration;
+    };
+    const Case cases[] = {
+        {"an invoice of 2014", "2014-12-18", "2015-01-31", {}, {2026, 1, 15}},
+        {"late December of last year", "2025-12-29", "2026-02-28", {}, {2026, 1, 15}},
+        {"a registration date given", "2025-12-30", "2026-03-31", {2026, 1, 10}, {2026, 1, 10}},
+    };
+    std::function<void(TFormMfat3&)> editorStep;
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+        f.show();
+        editorStep(f);
+        f.hide();
+        return f.result();
+    }));
+    std::size_t journalBefore = 0;
+    std::map<QDate, int> journalDays;
+    std::size_t dueBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = Invoice(Dated(c.date), QString::fromLatin1(c.due)).toUtf8();
+        EXPECT_TRUE(test::IsValidFatturaPA(xml));
+        QDate shownRegistration;
+        editorStep = [&](TFormMfat3& f) {
+            shownRegistration = f.DateTimePicker1->date();
+            f.CheckBox_Mag->setChecked(false);
+            f.CheckBox_EstC->setChecked(false);
+            f.CheckBox_Pnota->setChecked(true);
+            f.CheckBox_Scad->setChecked(true);
+            f.CheckBox_ConfContab->setChecked(false);
+            f.SpinEdit5->setValue(kBook);
+            TFrameDatPnco& frame = *f.FrameDatPnco1;
+            for (int i = 0; i < 4; ++i) {
+                frame.CheckBox[size_t(i)]->setChecked(i < 3);
+                frame.ComboBox[size_t(i)]->setEditable(true);
+                frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kAccounts[std::min(i, 2)]));
+                frame.Edit[size_t(i)]->setText(QStringLiteral("UPF01"));
+            }
+            test::RealClick(f.JvXPButton_Contab);
+        };
+        const int number = import(QStringLiteral("IT03456789012_D%1.xml").arg(int(&c - cases)), xml, c.given, true);
+        ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("Errore")).size(), 0) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(shownRegistration, c.registration);
+
+        const Rec_TestFatt2v h = stored(number);
+        EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), Iso(c.date));
+        EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), c.registration);
+        EXPECT_EQ(QDate(h.CpA, h.CpM, h.CpG), c.registration);
+        EXPECT_EQ(h.ALFN_FATT2.trimmed(), QStringLiteral("124"));
+        EXPECT_EQ(h.ScaricatoMag & 12, 12) << int(h.ScaricatoMag);
+
+        // Three journal lines, on the day of registration.
+        const std::vector<RecJournalRow> rows = journal();
+        ASSERT_EQ(rows.size(), journalBefore + 3);
+        journalBefore = rows.size();
+        journalDays[c.registration] += 3;
+        std::map<QDate, int> days;
+        for (const RecJournalRow& row : rows)
+            ++days[QDate(row.year, row.month, row.day)];
+        EXPECT_EQ(days, journalDays);
+
+        // The due date of the file, its texts with the file's date of the invoice.
+        const std::vector<RecGSCA> due = dueDates();
+        ASSERT_EQ(due.size(), dueBefore + 1);
+        const auto posted = std::find_if(due.begin(), due.end(), [&](const RecGSCA& d) {
+            return QDate(d.SA, d.SM, d.SG) == Iso(c.due);
+        });
+        ASSERT_NE(posted, due.end());
+        EXPECT_DOUBLE_EQ(std::fabs(posted->IMPORTO), 122.0);
+        const QString texts = posted->Annotz + u'|' + posted->TIPOSC;
+        EXPECT_TRUE(texts.contains(Iso(c.date).toString(QStringLiteral("dd/MM/yyyy")))) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("/2026")) && Iso(c.date).year() != 2026) << texts.toStdString();
+        dueBefore = due.size();
+    }
+    InstallModalFormRunner(nullptr);
+
+    // The register: all three in January 2026 by registration date, none by the date of the document.
+    EXPECT_NEAR(registered(1, 1, 2026), 300.0, 1e-9);
+    EXPECT_NEAR(registered(0, 1, 2026), 0.0, 1e-9);
+    EXPECT_NEAR(registered(1, 12, 2025), 0.0, 1e-9);
+}
+
+// The registration date given is never a day to come, nor one before the supplier's date.
+TEST_F(ReceivedInvoiceDatesTest, ARegistrationDateToComeOrBeforeTheInvoiceIsRefused)
+{
+    const QByteArray xml = Invoice(Dated("2026-01-12"), QStringLiteral("2026-02-28")).toUtf8();
+    const struct {
+        const char* name;
+        QDate given;
+        const char* message;
+    } cases[] = {
+        {"tomorrow", {2026, 1, 16}, "la data di registrazione 16/01/2026 è successiva ad oggi"},
+        {"before the invoice", {2026, 1, 11},
+         "la data di registrazione 11/01/2026 è precedente alla data del documento 12/01/2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(import(QStringLiteral("IT03456789012_R0001.xml"), xml, c.given), 0);
+        const QString texts = dialogs().texts().join(u'|');
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(path(QStringLiteral("In/IT03456789012_R0001.xml")))) << texts.toStdString();
+        EXPECT_FALSE(QFile::exists(BuildDocumentFileName(QStringLiteral("KEY"), false)));
+    }
+    // The day of the import itself is taken.
+    const int number = import(QStringLiteral("IT03456789012_R0001.xml"), xml, {2026, 1, 15});
+    ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+    const Rec_TestFatt2v h = stored(number);
+    EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2026, 1, 12));
+    EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 15));
+}
+
+// Each file the import cannot take as it is, refused with its own reason, naming the user's file; an
+// internal entity is substituted and an envelope inside an envelope opened.
+TEST_F(ReceivedInvoiceDatesTest, EachRefusalNamesItsTrueReason)
+{
+    const QString good = Invoice(Dated("2025-12-18"), QStringLiteral("2026-01-31"));
+    QString utf8AsWindows = Invoice(Dated("2025-12-18"), QStringLiteral("2026-01-31"), QStringLiteral("Caffè perché"));
+    utf8AsWindows.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"windows-1252\""));
+    QByteArray latinAsUtf8 = Invoice(Dated("2025-12-18"), QStringLiteral("2026-01-31"), QStringLiteral("Caffè")).toLatin1();
+    const QString entity = QStringLiteral("\n<!DOCTYPE p:FatturaElettronica [<!ENTITY cem \"Cemento Portland 32,5 R\">]>");
+    const QString markupEntity = QStringLiteral("\n<!DOCTYPE p:FatturaElettronica [<!ENTITY cem \"<b>Cemento</b>\">]>");
+    static const char zipStart[] = "PK\x03\x04\x14\x00\x00\x00\x08\x00 fattura.xml";
+    const QByteArray zip(zipStart, sizeof(zipStart) - 1);
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        const char* message;     // in what the user is told; stored when null
+        const char* description;  // the stored line's description
+    } cases[] = {
+        {"Data empty", "E1.xml", Invoice(QStringLiteral("<Data></Data>"), QStringLiteral("2026-01-31")).toUtf8(),
+         "(FatturaElettronica/FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Data vuota)", nullptr},
+        {"Data missing", "E2.xml", Invoice(QString(), QStringLiteral("2026-01-31")).toUtf8(),
+         "Nella Fattura Elettronica manca la data del documento (FatturaElettronica/FatturaElettronicaBody/DatiGenerali/"
+         "DatiGeneraliDocumento/Data)",
+         nullptr},
+        {"a due date empty", "E3.xml", Invoice(Dated("2025-12-18"), QString()).toUtf8(),
+         "DettaglioPagamento/DataScadenzaPagamento vuota", nullptr},
+        {"an internal entity", "E4.xml",
+         Invoice(Dated("2025-12-18"), QStringLiteral("2026-01-31"), QStringLiteral("&cem;"), entity).toUtf8(), nullptr,
+         "CEMENTO PORTLAND 32,5 R"},
+        {"an entity with markup", "E5.xml",
+         Invoice(Dated("2025-12-18"), QStringLiteral("2026-01-31"), QStringLiteral("&cem;"), markupEntity).toUtf8(),
+         "il file usa entità che non possono essere sostituite nel testo (&cem;)", nullptr},
+        {"UTF-8 declared windows-1252", "E6.xml", utf8AsWindows.toUtf8(),
+         "il file dichiara la codifica windows-1252 ma il suo testo è UTF-8 (\"Caffè\")", nullptr},
+        {"single bytes declared UTF-8", "E7.xml", latinAsUtf8,
+         "il testo del file non è UTF-8 come dichiarato (byte 0xE8 alla riga 15)", nullptr},
+        {"an empty .xml", "E8.xml", QByteArray(), "il file è vuoto (0 byte)", nullptr},
+        {"a .zip", "E9.zip", zip, "il file è un archivio compresso (zip)", nullptr},
+        {"a certificate (DER)", "E10.cer", test::SelfSignedCertificate(false), "il file è un certificato", nullptr},
+        {"a certificate (PEM)", "E11.pem", test::SelfSignedCertificate(true), "il file è un certificato", nullptr},
+        {"a signed file signed again", "E12.xml.p7m.p7m", test::SignContent(test::SignContent(good.toUtf8())), nullptr,
+         "CEMENTO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("IT03456789012_") + QString::fromLatin1(c.file);
+        const int number = import(name, c.bytes);
+        const QString texts = dialogs().texts().join(u'|');
+        EXPECT_EQ(number > 0, c.message == nullptr) << texts.toStdString();
+        if (c.message) {
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.toStdString();
+            EXPECT_TRUE(texts.contains(path(QStringLiteral("In/") + name))) << texts.toStdString();
+            EXPECT_FALSE(texts.contains(QStringLiteral("Il file non contiene una Fattura Elettronica")));
+            continue;
+        }
+        const Rec_TestFatt2v h = stored(number);
+        EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2025, 12, 18));
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        EXPECT_EQ(CurrentDocumentRows.head()->REC.DSCR.toUpper(), QString::fromLatin1(c.description));
+        EXPECT_FALSE(texts.contains(QStringLiteral("Righe senza descrizione"))) << texts.toStdString();
+    }
+}
+
+}  // namespace received_dates
+}  // namespace zel
