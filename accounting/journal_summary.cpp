@@ -61,9 +61,9 @@ QString SummaryPath()
 void WriteColumns(TextFile& file)
 {
     for (const SummaryColumnDefinition& d : SummaryColumns) {
-        file.WriteLine(TrimControlChars(d.description));
-        file.WriteLine(TrimControlChars(d.subDescription));
-        file.WriteLine(TrimControlChars(d.accounts));
+        file.WriteLine(OneLineText(d.description));
+        file.WriteLine(OneLineText(d.subDescription));
+        file.WriteLine(OneLineText(d.accounts));
     }
 }
 
@@ -275,7 +275,7 @@ bool TFormPrNota::SaveJournalSummary()
                 if (IsBlank(GridCellText(StringGrid1, r, kDayColumn)) && IsBlank(GridCellText(StringGrid1, r, kAnnotationColumn)))
                     continue;
                 for (int c = 1; c < kColumns; ++c)
-                    file.WriteLine(TrimControlChars(GridCellText(StringGrid1, r, c)).trimmed());
+                    file.WriteLine(OneLineText(GridCellText(StringGrid1, r, c)));
             }
             written = file.Close();
         } catch (const IoError&) {

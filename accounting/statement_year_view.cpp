@@ -118,7 +118,14 @@ bool CarryStatementBalanceForward(int day, int month, int year, StatementClearCh
     if (carry && !IsZero(balance)) {
         auto first = std::find_if(StatementOperations.begin(), StatementOperations.end(),
                                   [](const RecStatementOperation& o) { return o.Description == kStatementDeleteMarker; });
-        if (first != StatementOperations.end()) {
+        // No operation was emptied (each kept the Dare or Avere not cleared): the balance gets a row
+        // of its own, among those up to the date, so that the amounts cleared are never lost.
+        if (first == StatementOperations.end()) {
+            const auto after = std::find_if(StatementOperations.begin(), StatementOperations.end(),
+                                            [limit](const RecStatementOperation& o) { return o.DateKey > limit; });
+            first = StatementOperations.insert(after, RecStatementOperation{});
+        }
+        {
             first->Day = quint16(day);
             first->Month = quint16(month);
             first->Year = quint16(year);

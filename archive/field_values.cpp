@@ -11,6 +11,7 @@
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
@@ -19,6 +20,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -223,18 +225,87 @@ void PutInFieldSlice(QString& record, const INF_CAMPI& field, const QString& fit
 
 void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
 {
-    // A caller that cannot report a refusal gets the value fitted to the field, as before, except
-    // no number at all ("inf"), which a number field never takes. The runs that write one field
-    // of many records write through StoreArchiveFieldText and name what it refused.
-    if (StoreArchiveFieldText(archive, record, value, n) != FieldWrite::Refused)
+    // A value the field cannot take whole is never cut into another number: the field keeps what
+    // it held, and the run's report (or, without one, the session log) names the element.
+    const FieldWrite result = StoreArchiveFieldText(archive, record, value, n);
+    if (result == FieldWrite::Stored)
         return;
-    const INF_CAMPI* field = FieldOf(archive, n);
-    const QString text = TrimAndRemoveControlChars(value);
-    if (field == nullptr || (field->NUMOK == 1 && IsNonFiniteText(text)))
+    const QString element = ElementNameForReport(archive, record, 0);
+    if (FieldWriteReport* report = FieldWriteReport::Current()) {
+        report->Note(archive, n, result, element);
         return;
-    QString fitted = StorableWindows1252Text(text);
-    FitToArchiveFieldLength(archive, fitted, n);
-    PutInFieldSlice(record, *field, fitted);
+    }
+    if (result == FieldWrite::Refused) {
+        const INF_CAMPI* field = FieldOf(archive, n);
+        LogMainSessionEvent(QStringLiteral("Valore \"") + TrimAndRemoveControlChars(value).left(40)
+                                + QStringLiteral("\" non memorizzato nel campo \"")
+                                + (field ? field->NomeCampo.trimmed() : QString()) + QStringLiteral("\" di ") + element,
+                            0);
+    }
+}
+
+namespace {
+
+FieldWriteReport* g_currentFieldWriteReport = nullptr;
+
+}  // namespace
+
+FieldWriteReport::FieldWriteReport() : outer_(g_currentFieldWriteReport)
+{
+    g_currentFieldWriteReport = this;
+}
+
+FieldWriteReport::~FieldWriteReport()
+{
+    g_currentFieldWriteReport = outer_;
+}
+
+FieldWriteReport* FieldWriteReport::Current()
+{
+    return g_currentFieldWriteReport;
+}
+
+void FieldWriteReport::Note(const RecArchivio* archive, int field, FieldWrite result, const QString& element)
+{
+    const INF_CAMPI* definition = FieldOf(archive, field);
+    const QString name = definition ? definition->NomeCampo.trimmed() : QString::number(field);
+    auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.fieldName == name; });
+    if (entry == entries_.end())
+        entry = entries_.insert(entries_.end(), Entry{name, {}});
+    entry->log.Note(result, element);
+}
+
+bool FieldWriteReport::Clean() const
+{
+    return std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.log.Clean(); });
+}
+
+QString FieldWriteReport::Message() const
+{
+    QStringList parts;
+    for (const Entry& e : entries_)
+        if (!e.log.Clean())
+            parts << e.log.Message(e.fieldName);
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString FieldWriteReport::Closing(const QString& done) const
+{
+    return Clean() ? done : done + QLatin1Char('\n') + Message();
+}
+
+void FieldWriteReport::ShowClosing(const QString& done) const
+{
+    if (Clean())
+        ShowInfo(done);
+    else
+        ShowWarning(Closing(done));
+}
+
+void FieldWriteReport::LogUnstored(const QString& run) const
+{
+    if (!Clean())
+        LogMainSessionEvent(run + QStringLiteral(": ") + Message(), 0);
 }
 
 FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)

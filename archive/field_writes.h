@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace zel {
 
 struct RecArchivio;
@@ -39,6 +41,38 @@ private:
     QStringList refused_;
     QStringList cut_;
 };
+// While it lives, what SetArchiveFieldText could not store whole (a number that does not fit, which
+// keeps the field's value; a text cut to the field) is gathered here by field, so that the run that
+// wrote it names it in its closing message. Reports nest: the innermost one gathers. Outside any
+// report a number that does not fit still keeps the field's value, and the session log says so.
+class FieldWriteReport {
+public:
+    FieldWriteReport();
+    ~FieldWriteReport();
+    FieldWriteReport(const FieldWriteReport&) = delete;
+    FieldWriteReport& operator=(const FieldWriteReport&) = delete;
+
+    static FieldWriteReport* Current();
+    void Note(const RecArchivio* archive, int field, FieldWrite result, const QString& element);
+    bool Clean() const;
+    // Empty when clean; otherwise one paragraph per field (FieldWriteLog::Message).
+    QString Message() const;
+    // The closing text of a run: `done` alone when clean, else followed by the message.
+    QString Closing(const QString& done) const;
+    // The run's closing message: `done` as information when clean, else the closing text as a warning.
+    void ShowClosing(const QString& done) const;
+    // For a run that shows no closing message: what it could not store goes to the session log.
+    void LogUnstored(const QString& run) const;
+
+private:
+    struct Entry {
+        QString fieldName;
+        FieldWriteLog log;
+    };
+    std::vector<Entry> entries_;
+    FieldWriteReport* outer_ = nullptr;
+};
+
 // How a report names an element: its code, else its internal number.
 QString ElementNameForReport(const RecArchivio* archive, const QString& record, int internalCode);
 

@@ -8,7 +8,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -16,6 +20,9 @@ namespace {
 
 constexpr int kPictureTop = 10;
 constexpr int kCheckBoxHeight = 22;
+constexpr int kTextMargin = 8;
+// The widest a box grows for a long text before it grows in height.
+constexpr int kWidestClient = 760;
 
 QLabel* MakePicture(QWidget* parent, QStyle::StandardPixmap icon)
 {
@@ -78,10 +85,18 @@ TFormDomand::TFormDomand(QWidget* parent)
     const int checkTop = panelTop - kCheckBoxHeight - 2;
     const int labelTop = kPictureTop + kDomandPictureSize + 6;
 
-    Label1 = new QLabel(this);
+    // The text scrolls only when even a box as high as the screen cannot hold it.
+    TextScroll = new QScrollArea(this);
+    TextScroll->setObjectName(QStringLiteral("TextScroll"));
+    TextScroll->setFrameShape(QFrame::NoFrame);
+    TextScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextScroll->setWidgetResizable(true);
+    TextScroll->setGeometry(kTextMargin, labelTop, kDomandClientWidth - 2 * kTextMargin, checkTop - labelTop - 2);
+    Label1 = new QLabel;
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
-    Label1->setGeometry(8, labelTop, kDomandClientWidth - 16, checkTop - labelTop - 2);
+    Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    TextScroll->setWidget(Label1);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Messaggio letto"), this);
     CheckBox1->setChecked(true);
@@ -135,7 +150,52 @@ void TFormDomand::Prepare(const DomandRequest& request)
     CheckBox1->setChecked(request.readBoxTicked);
     CheckBox2->setVisible(request.dontShowAgainVisible);
     CheckBox2->setChecked(false);
+    FitToText();
     EnableDomandOkWhenRead();
+}
+
+QRect TFormDomand::AvailableArea() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+void TFormDomand::FitToText()
+{
+    // The box keeps its designed size for a short text; a longer one widens it first, then makes it
+    // higher, up to what the screen holds (less room for the frame); beyond that the text scrolls.
+    const QRect area = AvailableArea();
+    const int frame = 40;
+    const int maxWidth = std::max(kDomandClientWidth, std::min(kWidestClient, area.width() - frame));
+    const int maxHeight = std::max(kDomandClientHeight, area.height() - frame);
+    const int fixedHeight = kDomandClientHeight - (TextScroll->height());
+    const int designedText = TextScroll->height();
+
+    int width = kDomandClientWidth;
+    auto textHeight = [this](int clientWidth) {
+        return Label1->heightForWidth(clientWidth - 2 * kTextMargin - 4);
+    };
+    while (textHeight(width) > designedText && width < maxWidth)
+        width = std::min(maxWidth, width + 64);
+    const int needed = textHeight(width);
+    const int height = std::clamp(fixedHeight + std::max(designedText, needed + 4), kDomandClientHeight, maxHeight);
+    TextScroll->setVerticalScrollBarPolicy(fixedHeight + needed + 4 > maxHeight ? Qt::ScrollBarAlwaysOn
+                                                                                  : Qt::ScrollBarAsNeeded);
+    setFixedSize(width, height);
+
+    const int panelTop = height - kDomandPanelHeight;
+    const int checkTop = panelTop - kCheckBoxHeight - 2;
+    const int labelTop = kPictureTop + kDomandPictureSize + 6;
+    TextScroll->setGeometry(kTextMargin, labelTop, width - 2 * kTextMargin, checkTop - labelTop - 2);
+    CheckBox1->move(kTextMargin, checkTop);
+    CheckBox2->move(width - CheckBox2->width() - kTextMargin, checkTop);
+    Panel1n->setGeometry(0, panelTop, width, kDomandPanelHeight);
+    JvGradient1->setGeometry(0, 0, width, kDomandPanelHeight);
+    // The buttons keep their places relative to the centre of the box.
+    const int shift = (width - kDomandClientWidth) / 2;
+    for (QPushButton* button : {Button1_si, Button2_no, Button3_tutti, Button4_annulla})
+        button->move(button->x() + shift, button->y());
+    LayoutDomandImages(imageKind_);
 }
 
 void TFormDomand::Answer(int answer)
@@ -173,6 +233,7 @@ void TFormDomand::LayoutDomandImages(int kind)
 {
     QLabel* pictures[] = {Image1_pi, Image_Ok, Image_fr, Image_Er};
     const int shown = kind >= 0 && kind < 4 ? kind : 0;
+    imageKind_ = shown;
     for (int i = 0; i < 4; ++i) {
         pictures[i]->move((width() - pictures[i]->width()) / 2, kPictureTop);
         pictures[i]->setVisible(i == shown);

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace zel {
 
@@ -38,6 +39,7 @@ public:
     void EnableDomandOkWhenRead();
     void TranslateDomandForm();
 
+    QScrollArea* TextScroll;
     QLabel* Label1;
     QLabel* Image1_pi;
     QLabel* Image_Ok;
@@ -58,7 +60,12 @@ protected:
 private:
     void Answer(int answer);
 
+    // Sizes the box to its text: wider, then higher up to the screen, then the text scrolls (from
+    // Prepare, once the buttons have their designed places).
+    void FitToText();
+    QRect AvailableArea() const;
     int answer_ = kAnswerCancel;
+    int imageKind_ = 0;
 };
 
 // The host of the program: TFormDomand shown modally over the active window, the system beep.

@@ -110,6 +110,25 @@ QString TrimAndRemoveControlChars(const QString& text)
     return RemoveControlChars(TrimControlChars(text));
 }
 
+QString OneLineText(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    bool broken = false;
+    for (const QChar c : text) {
+        if (c.unicode() < 32) {
+            // A run of them (CR LF) is one space.
+            if (!broken)
+                line += QLatin1Char(' ');
+            broken = true;
+            continue;
+        }
+        broken = false;
+        line += c;
+    }
+    return line.trimmed();
+}
+
 QString TextUpToControlChar(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i)

@@ -31,6 +31,10 @@ bool IsNotBlank(const QString& text);
 QString RemoveControlChars(const QString& text);
 QString RemoveControlCharsTrim(const QString& text);
 QString TrimAndRemoveControlChars(const QString& text);
+// A text for one line of a line-based file: a line break or another control character inside it
+// becomes a space (it would otherwise start a line of its own and move every later one), the ends
+// trimmed.
+QString OneLineText(const QString& text);
 QString TextUpToControlChar(const QString& text);
 QString KeepChars32To122(const QString& text);
 QString KeepChars32To254(const QString& text);

@@ -481,6 +481,13 @@ QString FormatCustomFilconadField(const QString& value, const FilconadFieldRow& 
         if (!conversion.isEmpty())
             text = reformatDecimals(text, conversionValue);
         text = applyNumericOption(text, numericOption);
+        // A number is never cut to its first digits, nor written as the formatter's error text:
+        // the field says it is wrong and the run knows.
+        const QString whole = row[kPfcPrefix] + text + row[kPfcSuffix];
+        if (whole.size() > length || text.startsWith(QStringLiteral("Errore"))) {
+            errorFlag = true;
+            return PadLeftBlanksCut(QStringLiteral("**Errore**").left(length), length);
+        }
     } else if (type == QLatin1String("D")) {
         text = formatDate(text, conversionValue, row[kPfcFill], errorFlag);
     } else if (!conversion.isEmpty()) {

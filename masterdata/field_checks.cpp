@@ -10,6 +10,9 @@
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zel {
 
 namespace {
@@ -40,12 +43,33 @@ QString NormaliseFieldValue(const RecArchivio* archive, const EditorSpecialField
     QString value = cell;
     bool wrong = false;
     switch (definition->NUMOK) {
-    case 1:
+    case 1: {
+        // As typed, never rounded (a code without a rounding rule).
+        constexpr int kUnrounded = 33;
+        double typed = 0;
+        const bool read = ParseNumber(value, typed, kUnrounded);
         value = ReformatNumberOrWarn(value, definition->ARRNM, &wrong);
         // Thousands points are the first thing to give up when the number does not fit.
         if (value.size() > length)
             value = RemoveAllOfChar(RemoveDots(value), u' ');
+        if (wrong || !read)
+            break;
+        // A number is never cut to the field: one that does not fit is refused, and the field
+        // takes back what it held.
+        if (value.size() > length) {
+            ShowErrorAround(QStringLiteral("Il numero \""), TrimControlChars(cell),
+                            QStringLiteral("\" non entra nel campo \"") + definition->NomeCampo.trimmed()
+                                + QStringLiteral("\" (") + QString::number(length) + QStringLiteral(" caratteri)"));
+            return previous;
+        }
+        // Kept with fewer decimals than typed: the user is told what the record stores.
+        double stored = 0;
+        if (ParseNumber(value, stored, kUnrounded) && std::abs(stored - typed) > 1e-9 * std::max(1.0, std::abs(typed)))
+            ShowInfoAround(QStringLiteral("Il valore \""), TrimControlChars(cell),
+                           QStringLiteral("\" è memorizzato come \"") + value + QStringLiteral("\": il campo \"")
+                               + definition->NomeCampo.trimmed() + QStringLiteral("\" tiene meno decimali"));
         break;
+    }
     case 2:
         value = ShortenDateTextYear(NormaliseDateText(value, &wrong), length == 8);
         break;

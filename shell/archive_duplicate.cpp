@@ -1,5 +1,6 @@
 #include "shell/archive_duplicate.h"
 
+#include "archive/field_writes.h"
 #include "archive/archive_load.h"
 #include "archive/archive_numbers.h"
 #include "archive/archive_options.h"
@@ -561,8 +562,12 @@ void TFormDuplicaArch::RunOperation()
             break;
         bool numericError = false;
         const std::vector<int> fields = SourceFields(numericError);
+        // A value the destination's field cannot take whole is named, never passed over.
+        FieldWriteReport fieldWrites;
         CopyArchiveElements(ContactsArchive.get(), destination_.get(), fields, CheckBoxElementi->isChecked());
         ReportNumericError(numericError, QString());
+        if (!fieldWrites.Clean())
+            ShowWarning(fieldWrites.Message());
         break;
     }
     }

@@ -255,6 +255,41 @@ void ArticleImportRun::Prepare()
     linesWithKey_ = 0;
     written_ = 0;
     record_ = QString(kBlankRecordLength, u' ');
+    codes_.clear();
+    refusedCodes_.clear();
+    fieldWrites_.clear();
+    if (setup_.newArticles && setup_.prefixOn && prefixField_ >= 1 && prefixField_ == RoleField(archive_, 1)) {
+        for (ELEM& element : archive_->Elements) {
+            const QString code = GetElementFieldText(archive_, &element, prefixField_).trimmed().toUpper();
+            if (!code.isEmpty())
+                codes_.insert(code);
+        }
+    }
+}
+
+void ArticleImportRun::Store(QString& record, const QString& value, int f, const QString& element)
+{
+    fieldWrites_[f].Note(StoreArchiveFieldText(archive_, record, value, f), element);
+}
+
+QString ArticleImportRun::Report() const
+{
+    QStringList parts;
+    if (!refusedCodes_.isEmpty()) {
+        constexpr int kNamed = 10;
+        QString text = QString::number(refusedCodes_.size())
+                       + QStringLiteral(" righe non importate perché il codice formato dal prefisso non entra nel "
+                                        "campo o è già di un altro articolo (")
+                       + refusedCodes_.mid(0, kNamed).join(QStringLiteral(", "));
+        if (refusedCodes_.size() > kNamed)
+            text += QStringLiteral(", ...");
+        parts << text + QLatin1Char(')');
+    }
+    for (const auto& [field, log] : fieldWrites_) {
+        if (!log.Clean())
+            parts << log.Message(archive_->DatiCampi[field].NomeCampo.trimmed());
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString ArticleImportRun::ReadFieldValue(int f)
@@ -339,22 +374,37 @@ bool ArticleImportRun::Confirm()
 
 void ArticleImportRun::Insert(const QString& key)
 {
+    QString code;
+    if (prefixField_ >= 1 && setup_.prefixOn) {
+        // The code made of the prefix and the key is the article's identity: one that the field
+        // would cut, or that another article already has, leaves the line out (named at the end).
+        code = TrimAndRemoveControlChars(setup_.prefix + key);
+        const bool articleCode = prefixField_ == RoleField(archive_, 1);
+        if (code.size() > archive_->DatiCampi[prefixField_].LunghCampo
+            || (articleCode && codes_.contains(code.toUpper()))) {
+            refusedCodes_ << code;
+            return;
+        }
+    }
+    const QString named = code.isEmpty() ? key.trimmed() : code;
     for (int f = 1; f <= archive_->Arita; ++f) {
         QString value;
         if (f == prefixField_ && setup_.prefixOn)
-            value = setup_.prefix + key;
+            value = code;
         else if (read_[std::size_t(f)])
             value = ReadFieldValue(f);
         else if (initialise_[std::size_t(f)])
             value = setup_.grid[std::size_t(f)][kArticleColumnValue];
         else
             continue;
-        SetArchiveFieldText(archive_, record_, value, f);
+        Store(record_, value, f, named);
     }
     const QString text = record_;
     record_ = QString(kBlankRecordLength, u' ');
     if (numericError_ || stop_)
         return;
+    if (!code.isEmpty())
+        codes_.insert(code.toUpper());
     ELEM element;
     element.STR_ELEM.set(text);
     element.CodiceInt = NextInternalCode(archive_);
@@ -378,9 +428,10 @@ void ArticleImportRun::Update(ELEM* article)
 {
     REC_254 record;
     ReadElementRecord(archive_, article, record);
+    const QString element = ElementNameForReport(archive_, record.s, article->CodiceInt);
     for (int f = 1; f <= archive_->Arita; ++f) {
         if (read_[std::size_t(f)])
-            SetArchiveFieldText(archive_, record.s, ReadFieldValue(f), f);
+            Store(record.s, ReadFieldValue(f), f, element);
     }
     if (numericError_)
         return;

@@ -6,12 +6,16 @@
 // supplier code or barcode; values are copied as text. The set-up is kept in an ".ida" file of the
 // system folder.
 
+#include "archive/field_writes.h"
+
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QCheckBox;
@@ -85,6 +89,10 @@ public:
 
     int LinesWithKey() const { return linesWithKey_; }
     int Written() const { return written_; }
+    // What the run could not store as the file says: lines left out (a code that would not fit
+    // its field or that another article has) and values a field could not take whole, by field.
+    // Empty when everything was stored.
+    QString Report() const;
     bool Stopped() const { return stop_ || numericError_; }
     // Told of each line with a key (its count and text), for the dialog's current-line box.
     std::function<void(int count, const QString& line)> lineRead;
@@ -96,6 +104,7 @@ private:
     bool Confirm();
     void Insert(const QString& key);
     void Update(ELEM* article);
+    void Store(QString& record, const QString& value, int f, const QString& element);
 
     RecArchivio* archive_;
     ArticleImportSetup setup_;
@@ -115,6 +124,11 @@ private:
     QString record_;
     int linesWithKey_ = 0;
     int written_ = 0;
+    // The codes of the archive and of the articles this run added (trimmed, upper case), so that a
+    // code made from the prefix and the key is never given twice.
+    QSet<QString> codes_;
+    QStringList refusedCodes_;
+    std::map<int, FieldWriteLog> fieldWrites_;
 };
 
 class TFormImportaDati : public QDialog {

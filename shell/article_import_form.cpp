@@ -6,6 +6,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
@@ -238,6 +239,10 @@ void TFormImportaDati::BitBtnImportaClick()
     if (!run.ImportaAggiorna())
         return;
     SaveArticleImportParameters(ArticleImportParameterPath(EditParametri->text()), setup);
+    // What the file said and the archive could not take is named, never passed over.
+    const QString report = run.Report();
+    if (!report.isEmpty())
+        ShowWarning(report);
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "core/file_io.h"
@@ -711,6 +712,8 @@ bool TextImportRun::ImportaAggiorna()
         return false;
     }
     Prepare();
+    // A value too wide for its field is not stored and is named at the end.
+    FieldWriteReport fieldWrites;
     if (lineCount < 0) {
         // The preview's line count: none while the preview is off.
         lineCount = 0;
@@ -810,7 +813,7 @@ bool TextImportRun::ImportaAggiorna()
     finish();
     if (veryLarge_)
         LoadArchive(archive_, archive_->NOME_ARCH7, false, true);
-    ShowInfo(QStringLiteral("Operazione Terminata"));
+    fieldWrites.ShowClosing(QStringLiteral("Operazione Terminata"));
     return true;
 }
 

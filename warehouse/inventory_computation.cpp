@@ -1,5 +1,6 @@
 #include "warehouse/inventory_computation.h"
 
+#include "archive/field_writes.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
@@ -290,6 +291,8 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
     RecArchivio* archive = ArticlesArchive.get();
     if (!archive)
         return false;
+    // A quantity or value too wide for its field is not stored and is named at the end.
+    FieldWriteReport fieldWrites;
     const int warehouseIndex = o.quantityItem == 4 ? o.inventoryWarehouse : o.currentWarehouse;
     const int quantityField = InventoryQuantityField(o.quantityItem, warehouseIndex, false);
     const int initialField = o.alsoInitialQuantity ? fieldOf(archive, FieldRole::ArticleInitialQuantity) : quantityField;
@@ -463,7 +466,9 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
     if (o.renameFields && o.quantityItem == 0)
         renameInventoryFields(archive, o);
     if (o.interactive)
-        ShowInfo(QStringLiteral("Aggiornamento terminato"));
+        fieldWrites.ShowClosing(QStringLiteral("Aggiornamento terminato"));
+    else
+        fieldWrites.LogUnstored(QStringLiteral("Calcolo inventario"));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "warehouse/production_cost_update.h"
 
+#include "archive/field_writes.h"
+
 #include "archive/archive_model.h"
 #include "archive/article_costs.h"
 #include "archive/field_roles.h"
@@ -106,6 +108,8 @@ QStringList UpdateProductionCosts(RecArchivio* a, const ProductionCostRun& run)
     const ArticleCodeIndex articles(a);
     bool numericError = false;
     WaitCursor hourglass;
+    // A cost or weight too wide for its field is not stored and is named at the end.
+    FieldWriteReport fieldWrites;
     for (ELEM* element = a->PE(); element; element = element->Psucc) {
         if (!element->ValidoSel)
             continue;
@@ -163,7 +167,7 @@ QStringList UpdateProductionCosts(RecArchivio* a, const ProductionCostRun& run)
         }
     }
     ReportNumericError(numericError, QString());
-    ShowInfo(QStringLiteral("Aggiornamento terminato"));
+    fieldWrites.ShowClosing(QStringLiteral("Aggiornamento terminato"));
     return report;
 }
 

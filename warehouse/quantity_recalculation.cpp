@@ -1,5 +1,6 @@
 #include "warehouse/quantity_recalculation.h"
 
+#include "archive/field_writes.h"
 #include "archive/archive_model.h"
 #include "archive/article_costs.h"
 #include "archive/element_list.h"
@@ -289,6 +290,8 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
         result.outcome = QuantityRecalculationOutcome::ArchiveFailed;
         return result;
     }
+    // A quantity too wide for its field is not stored and is named at the end.
+    FieldWriteReport fieldWrites;
     for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc) {
         if (!e->ValidoSel)
             continue;
@@ -325,7 +328,9 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
     if (s.renameFields && s.target == 0)
         renameFields(a, s, year);
     if (s.interactive)
-        ShowInfo(QStringLiteral("Aggiornamento terminato"));
+        fieldWrites.ShowClosing(QStringLiteral("Aggiornamento terminato"));
+    else
+        fieldWrites.LogUnstored(QStringLiteral("Ricalcolo quantità"));
     return result;
 }
 

@@ -1,10 +1,12 @@
 #include "warehouse/stock_rotation_form.h"
 
+#include "archive/field_writes.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/message_dialogs.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/help_viewer.h"
@@ -328,6 +330,8 @@ void TFormPnMRot::BitBtnCalcolaClick()
         EndProgress();
         return;
     }
+    // A figure too wide for its field is not stored and is named.
+    FieldWriteReport fieldWrites;
     if (outcome == RotationOutcome::Computed && CheckBox3->isChecked()) {
         const QString period = CheckBox2->isChecked()
                                    ? QStringLiteral(" anno ") + QString::number(SpinEdit1->value())
@@ -335,6 +339,8 @@ void TFormPnMRot::BitBtnCalcolaClick()
         WriteStockRotationToArticles(grid_, articles_, period);
     }
     EndProgress();
+    if (!fieldWrites.Clean())
+        ShowWarning(fieldWrites.Message());
     if (options.errorList)
         ShowStockLedgerErrorReport(report);
     ButtonRaggruppa->setVisible(ActiveExtraField() > 0);

@@ -151,17 +151,18 @@ TEST_F(JournalSummaryTest, TypedCellsFollowTheDayAndAmountRules)
 }
 
 // Saving sorts by day keeping the order of equal days, drops rows without day and annotation, and
-// the month reads back the same.
+// the month reads back the same; a line break that a routine left in a cell or a column name is
+// written as a space, never as a line of its own that would move every later cell.
 TEST_F(JournalSummaryTest, SavingSortsByDayAndDropsUnnamedRows)
 {
     auto form = open();
-    const QStringList typed = {"12|b", "3|a", "|||5", "12|c", "|d"};
+    const QStringList typed = {"12|b\nbis", "3|a", "|||5", "12|c", "|d"};
     for (int i = 0; i < typed.size(); ++i) {
         const QStringList cells = typed[i].split(u'|');
         for (int c = 0; c < cells.size(); ++c)
             SetGridCellText(form->StringGrid1, 2 + i, 1 + c, cells[c]);
     }
-    SummaryColumns[6] = {"Carta", "Uscite", "03"};
+    SummaryColumns[6] = {"Carta\r\nCredito", "Uscite", "03"};
     test::RealClick(form->ToolButton6);
     EXPECT_EQ(dialogs().texts(), QStringList());
 
@@ -170,7 +171,7 @@ TEST_F(JournalSummaryTest, SavingSortsByDayAndDropsUnnamedRows)
     const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
     EXPECT_EQ(lines[0], "File di prima nota per conto io vers 1");
     EXPECT_EQ(lines.mid(1, 3), QStringList({"Cassa", "Entrate", "01"}));
-    EXPECT_EQ(lines.mid(19, 3), QStringList({"Carta", "Uscite", "03"}));
+    EXPECT_EQ(lines.mid(19, 3), QStringList({"Carta Credito", "Uscite", "03"}));
     EXPECT_EQ(lines[87], "14");
     EXPECT_EQ(lines.size(), 88 + 4 * 14 + 1);
 
@@ -178,8 +179,8 @@ TEST_F(JournalSummaryTest, SavingSortsByDayAndDropsUnnamedRows)
     QStringList rows;
     for (int r = 2; r <= again->LastUsedRow(); ++r)
         rows << row(*again, r);
-    EXPECT_EQ(rows, QStringList({"|d", "3|a", "12|b", "12|c"}));
-    EXPECT_EQ(GridCellText(again->StringGrid1, 0, 9), "Carta");
+    EXPECT_EQ(rows, QStringList({"|d", "3|a", "12|b bis", "12|c"}));
+    EXPECT_EQ(GridCellText(again->StringGrid1, 0, 9), "Carta Credito");
 }
 
 TEST_F(JournalSummaryTest, AFileOfAnotherKindIsRefused)

@@ -255,6 +255,36 @@ TEST_F(StatementToolsTest, CalcolaSaldoReplacesTheOperationsUpToTheDate)
     }
 }
 
+// An operation holding both a Dare and an Avere keeps the side not cleared: the side cleared is
+// carried into a balance row of its own, and the balance stays what it was.
+TEST_F(StatementToolsTest, ACarryForwardNeverChangesTheBalance)
+{
+    struct Case {
+        QRadioButton* TFormEstCon::*choice;
+        QStringList rows;  // description/Dare/Avere in order
+    } cases[] = {
+        {&TFormEstCon::RadioInDare, {"Storno parziale//100,00", "Totale Dare/800,00/", "Fattura 3/40,00/"}},
+        {&TFormEstCon::RadioInAvere, {"Storno parziale/800,00/", "Totale Avere//100,00", "Fattura 3/40,00/"}},
+        {&TFormEstCon::RadioTutte, {"Saldo precedente/700,00/", "Fattura 3/40,00/"}},
+    };
+    for (const Case& c : cases) {
+        saveStatement({YearOperation(1, 5, 2024, "Storno parziale", 800, 100, 1), YearOperation(2, 2, 2025, "Fattura 3", 40, 0, 3)});
+        TFormEstCon form(CustomersArchive.get(), party, true, true);
+        form.FillGrid();
+        form.show();
+        form.PageControl1->setCurrentWidget(form.TabCalcola);
+        test::RealClick(form.*c.choice);
+        if (!form.CheckRiportaSaldo->isChecked())
+            test::RealClick(form.CheckRiportaSaldo);
+        test::RealClick(form.ButtonCalcolaSaldo);
+        QStringList rows;
+        for (int r = 1; r <= form.LastUsedRow(); ++r)
+            rows << rowTexts(form.JvSg, r, {2, 3, 4}).join(u'/');
+        // The rows still add up to Dare 840, Avere 100.
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(StatementToolsTest, TheBalanceOperationTakesTheDateAndNothingUpToTheDateChangesNothing)
 {
     saveStatement({YearOperation(1, 5, 2024, "Fattura 1", 800, 0, 1), YearOperation(9, 7, 2024, "Incasso", 0, 500)});

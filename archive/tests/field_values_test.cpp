@@ -172,6 +172,33 @@ TEST_F(FieldValuesTest, ValuesWiderThanTheirFieldAreRefusedOrNamedNeverCutSilent
               "Testo troncato alla lunghezza del campo \"Prezzo\": 1 elementi (C1)");
 }
 
+// The writer every run uses never cuts a number: the field keeps its value and the run's report,
+// open around the writes, names the element by field; a nested report gathers on its own.
+TEST_F(FieldValuesTest, TheFieldWriterNamesWhatItCouldNotStoreInTheRunsReport)
+{
+    ArchiveDescriptor archive = MakeTestArchive({{"Nome", 8}, {"Prezzo", 10}});
+    archive->DatiCampi[2].NUMOK = 1;
+    FieldWriteReport report;
+    QString record = QStringLiteral("Rossi   ") + QStringLiteral("10,00     ");
+    SetArchiveFieldText(archive.get(), record, QStringLiteral("999.999.900.000,00"), 2);
+    EXPECT_EQ(GetArchiveFieldText(archive.get(), record, 2), "10,00     ");
+    SetArchiveFieldText(archive.get(), record, QStringLiteral("12 345 678 901"), 2);
+    EXPECT_EQ(GetArchiveFieldText(archive.get(), record, 2), "10,00     ");
+    SetArchiveFieldText(archive.get(), record, QStringLiteral("12,50"), 2);
+    EXPECT_EQ(GetArchiveFieldText(archive.get(), record, 2), "12,50     ");
+    {
+        FieldWriteReport inner;
+        SetArchiveFieldText(archive.get(), record, QStringLiteral("Bianchi Mario"), 1);
+        EXPECT_EQ(inner.Closing("Fatto"), "Fatto\nTesto troncato alla lunghezza del campo \"Nome\": 1 elementi (n. 0)");
+    }
+    EXPECT_FALSE(report.Clean());
+    EXPECT_EQ(report.Closing("Aggiornamento terminato"),
+              "Aggiornamento terminato\nValore non memorizzato perché non entra nel campo \"Prezzo\" o non è un "
+              "numero: 2 elementi (n. 0, n. 0)");
+    FieldWriteReport clean;
+    EXPECT_EQ(clean.Closing("Operazione Terminata"), "Operazione Terminata");
+}
+
 // A character the code page lacks is one '?' on disk, an emoji (two UTF-16 units) included: values
 // are cut and padded on that length, so the following fields never shift.
 TEST_F(FieldValuesTest, TextOutsideTheCodePageKeepsEveryFieldInPlaceOnDisk)

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace zel {
@@ -168,6 +170,42 @@ TEST_F(DomandFormTest, ShowingAppliesTheWindowColours)
     EXPECT_EQ(form.JvGradient1->startColour(), QColor(0xCC, 0xE1, 0xF7));
     EXPECT_EQ(form.JvGradient1->endColour(), QColor(0x0D, 0x3E, 0x93));
     EXPECT_EQ(form.Panel1n->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+// A long text is never cut: the box grows to it up to the screen, then the text scrolls whole.
+TEST_F(DomandFormTest, ALongTextGrowsTheBoxAndScrollsBeyondTheScreen)
+{
+    struct Case {
+        int lines;
+        bool scrolls;
+    };
+    for (const Case c : {Case{1, false}, Case{12, false}, Case{200, true}}) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines");
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines << QStringLiteral("Riga %1 dell'avviso di importazione: l'importo del file differisce").arg(i);
+        TFormDomand form;
+        form.Prepare(MakeMessageRequest(QStringLiteral("Attenzione"), lines.join(QChar('\n')), false, false));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_LE(form.height(), test::kCheckScreenHeight);
+        EXPECT_LE(form.width(), test::kCheckScreenWidth);
+        const QScrollBar* bar = form.TextScroll->verticalScrollBar();
+        if (c.scrolls) {
+            EXPECT_GT(bar->maximum(), 0);
+        } else {
+            EXPECT_EQ(bar->maximum(), 0);
+            // The whole text stands in the box.
+            EXPECT_GE(form.TextScroll->viewport()->height(), form.Label1->heightForWidth(form.Label1->width()));
+        }
+        if (c.lines == 1) {
+            EXPECT_EQ(form.size(), QSize(392, 230));
+        }
+        // The buttons stay centred in the box as it grows.
+        EXPECT_NEAR(form.Button1_si->x() + form.Button1_si->width() / 2, form.width() / 2, 1);
+        EXPECT_TRUE(test::FormCheckFaults(&form).isEmpty()) << test::FormCheckFaults(&form).join('\n').toStdString();
+        form.close();
+    }
 }
 
 }  // namespace

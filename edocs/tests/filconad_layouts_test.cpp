@@ -104,6 +104,24 @@ TEST_F(FilconadLayoutTest, FieldFormats)
     bool error = false;
     EXPECT_EQ(FormatCustomFilconadField("31/02/x", Field("304", "10", "D", "3"), 3, error), "**Errore**");
     EXPECT_TRUE(error);
+
+    // A number wider than its field is never cut to its first digits, nor the formatter's error
+    // text written as if it were a value: the field is marked and the error raised.
+    struct Wrong {
+        QString value;
+        FilconadFieldRow row;
+        QString written;
+    };
+    const Wrong wrong[] = {
+        {"1 234 567,89", Field("316", "6", "N", "2"), "**Erro"},
+        {"123456789012", Field("02", "10", "N", {}, "3", "0"), "**Errore**"},
+    };
+    for (const Wrong& w : wrong) {
+        SCOPED_TRACE(w.value.toStdString());
+        error = false;
+        EXPECT_EQ(FormatCustomFilconadField(w.value, w.row, 3, error), w.written);
+        EXPECT_TRUE(error);
+    }
 }
 
 TEST_F(FilconadLayoutTest, ListEntriesAreRecordTypes)

@@ -31,6 +31,7 @@ protected:
             {"Partita IVA", 11},          // 6
             {"Codice Fiscale", 16},       // 7
             {"Colore", 12},               // 8
+            {"Prezzo", 8, 1, 12},         // 9 number, two decimals
         });
         special.vatNumber = 6;
         special.fiscalCode = 7;
@@ -91,6 +92,36 @@ TEST_F(FieldChecksTest, ValuesAreFittedToTheirFields)
         EXPECT_EQ(leave(c.field, QString::fromUtf8(c.typed)), QString::fromUtf8(c.expected))
             << "field " << c.field << " typed " << c.typed;
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// A number is stored as its field keeps it: fewer decimals than typed are said with what was
+// stored, and a number too wide for the field is refused (the field keeps what it held), never cut.
+TEST_F(FieldChecksTest, ANumberRoundedOrTooWideIsNamed)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+        const char* told;  // empty: nothing said
+    };
+    const Case cases[] = {
+        {"0,34", "0,34", ""},
+        {"12", "12,00", ""},
+        {"0,335", "0,34", "Il valore \"0,335\" è memorizzato come \"0,34\": il campo \"Prezzo\" tiene meno decimali"},
+        {"1234,5", "1.234,50", ""},
+        {"123456789", "<previous>", "Il numero \"123456789\" non entra nel campo \"Prezzo\" (8 caratteri)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().Clear();
+        EXPECT_EQ(leave(9, QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept));
+        if (*c.told == 0) {
+            EXPECT_TRUE(dialogs().shown().empty());
+        } else {
+            ASSERT_EQ(dialogs().shown().size(), 1u);
+            EXPECT_NE(dialogs().last().request.text.indexOf(QString::fromUtf8(c.told)), -1)
+                << dialogs().last().request.text.toStdString();
+        }
+    }
 }
 
 // A number or date field never keeps what is not one: after the error the value it held before.

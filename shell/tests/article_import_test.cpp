@@ -195,6 +195,60 @@ TEST_F(ArticleImportTest, NewArticlesTakeThePrefixWhereTheKeySays)
     }
 }
 
+// The prefix and a long barcode would make a code the field cuts, and two lines the same code:
+// such a line, and one whose code another article already has, is left out and named at the end.
+TEST_F(ArticleImportTest, APrefixedCodeThatWouldBeCutOrTakenIsLeftOutAndNamed)
+{
+    writeLines("nuovi.txt", {"8000000000123 Primo", "8000000000456 Secondo", "2             Terzo", "77            Quarto"});
+    ArticleImportSetup s = setup(true, kArticleKeyBarcode);
+    s.dataFile = path("nuovi.txt");
+    s.prefixOn = true;
+    s.prefix = "PREFIX-";
+    map(s, 2, 1, 13);
+    map(s, 3, 15, 20);
+    ArticleImportRun first(articles(), s);
+    ASSERT_TRUE(first.ImportaAggiorna());
+    EXPECT_EQ(column(1), QStringList({"A2", "A1", "PREFIX-2", "PREFIX-77"}));
+    EXPECT_EQ(first.Report(), "2 righe non importate perché il codice formato dal prefisso non entra nel campo o è "
+                              "già di un altro articolo (PREFIX-8000000000123, PREFIX-8000000000456)");
+
+    // Imported again: the articles found by their barcode are left alone, the long codes named again.
+    ArticleImportRun again(articles(), s);
+    ASSERT_TRUE(again.ImportaAggiorna());
+    EXPECT_EQ(column(1).size(), 4);
+    EXPECT_TRUE(again.Report().startsWith("2 righe non importate")) << again.Report().toStdString();
+
+    // A code another article has already: the barcode is new, the code it makes is not.
+    writeLines("nuovi.txt", {"1             Doppione"});
+    s.prefix = "A";
+    ArticleImportRun taken(articles(), s);
+    ASSERT_TRUE(taken.ImportaAggiorna());
+    EXPECT_EQ(column(1).size(), 4);
+    EXPECT_NE(taken.Report().indexOf("(A1)"), -1) << taken.Report().toStdString();
+    QStringList codes = column(1);
+    codes.removeDuplicates();
+    EXPECT_EQ(codes.size(), 4);
+}
+
+// A number that does not fit its field is never cut: the article keeps the field empty (or its
+// value, on an update) and the run names it.
+TEST_F(ArticleImportTest, ANumberTooWideForItsFieldIsNamedNotCut)
+{
+    writeLines("listino.txt", {"8000000000011 123456789012345"});
+    ArticleImportSetup s = setup(false, kArticleKeyBarcode);
+    s.dataFile = path("listino.txt");
+    map(s, 2, 1, 13);
+    s.grid[2][kArticleColumnRead] = "N";
+    map(s, 4, 15, 15);
+    for (ELEM& article : articles()->Elements)
+        article.ValidoSel = true;
+    ArticleImportRun run(articles(), s);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(column(4), QStringList({"2,00", "1,00"}));
+    EXPECT_NE(run.Report().indexOf("non entra nel campo \"Prezzo\""), -1) << run.Report().toStdString();
+    EXPECT_NE(run.Report().indexOf("A1"), -1) << run.Report().toStdString();
+}
+
 TEST_F(ArticleImportTest, ABlankKeyIsSkippedAndNotCounted)
 {
     writeLines("nuovi.txt", {"", "              senza codice", "C9            Nuovo", "c9            Doppio"});

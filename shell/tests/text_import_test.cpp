@@ -157,6 +157,17 @@ TEST_F(TextImportTest, OnlyTheNewLinesOfASecondImportAreAdded)
     ASSERT_TRUE(second.ImportaAggiorna());
     EXPECT_EQ(column(customers(), 2), QStringList({"Rossi Mario", "Bianchi", "Città Srl", "Verdi"}));
     EXPECT_EQ(customers()->Elements.size(), 4u);
+
+    // A turnover too wide for its field is never stored as its first digits while the run says it
+    // is done: the field stays empty and the closing message names the customer.
+    writeLines("clienti.txt", {"C5;Neri;;123456789012345"});
+    TextImportRun third(customers(), setup);
+    ASSERT_TRUE(third.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2).last(), "Neri");
+    EXPECT_EQ(column(customers(), 5).last(), "");
+    EXPECT_TRUE(dialogs().texts().last().contains(
+        "Operazione Terminata\nValore non memorizzato perché non entra nel campo \"Fatturato\""))
+        << dialogs().texts().last().toStdString();
 }
 
 TEST_F(TextImportTest, AnUnassignedKeyInsertsEveryLineAndAVeryLargeRunKnowsItsOwnKeys)

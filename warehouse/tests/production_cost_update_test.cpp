@@ -127,6 +127,21 @@ TEST_F(ProductionCostTest, TheWorkedExampleTheRefreshedBillAndTheComposedFlag)
     EXPECT_TRUE(shown("Aggiornamento terminato"));
 }
 
+// A cost too wide for its field is never stored cut to its first digits while the run says it is
+// done: the product keeps its cost and the closing message names it.
+TEST_F(ProductionCostTest, ACostTooWideForItsFieldIsNamedNotCut)
+{
+    add("A", "99999999");
+    ELEM* product = add("P", "1");
+    bill(product, {{"A", 9999, 0, 0}});
+    ProductionCostRun r = run();
+    r.weight = r.bomCost = r.composed = false;
+    UpdateProductionCosts(ArticlesArchive.get(), r);
+    EXPECT_EQ(stored(product, fLastCost), "1");
+    EXPECT_TRUE(shown("Aggiornamento terminato\nValore non memorizzato perché non entra nel campo \"Costo Ultimo\""));
+    EXPECT_TRUE(shown("(P)")) << dialogs().last().request.text.toStdString();
+}
+
 TEST_F(ProductionCostTest, OnlyTheComposedBoxLoadsTheBillWithoutReadingComponents)
 {
     add("A", "non numerico");

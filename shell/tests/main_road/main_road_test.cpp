@@ -7,24 +7,37 @@
 
 #include "docflow/collection_posting.h"
 #include "docflow/transfer_targets.h"
+#include "shell/program_main.h"
 #include "testsupport/child_process.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace zel {
 namespace {
 
 // A second program started on the same program folder (a copy sharing "Dati/"), single-user as the
-// first: its start only; it tells what it was told and whether it must end.
+// first: its whole run, as the executable runs it; it tells what it was told, whether it ended by
+// itself and what it left on the screen.
 int SecondProgramOnTheFolder(const QStringList& arguments)
 {
     ResetRegisteredState();
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerNo);
+    InstallProgramServices();
     SetProgramFileFolderOverride(arguments.value(0));
-    StartWorkspace();
+    StartInfo info;
+    info.executablePath = arguments.value(0) + "zel10";
+    // Its own copy lock: the refusal met is the archive folder's, not the running copy's.
+    info.lockFolder = arguments.value(1);
+    const int code = RunProgram(info);
+    QApplication::processEvents();
+    int shown = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        shown += widget->isVisible() ? 1 : 0;
     QStringList told = host.texts();
     told << (ExitRequested ? QStringLiteral("exit") : QStringLiteral("open"));
+    told << QStringLiteral("ended %1, %2 windows shown").arg(code).arg(shown);
     return test::ChildReportTextsAndDone(told);
 }
 
@@ -694,13 +707,16 @@ void MainRoadTest::SecondProgram()
     };
     const auto before = bytesUnder(base() + "Dati/.Archivi");
     test::ChildProcess second;
-    ASSERT_TRUE(second.Start("second-program-on-the-folder", {base()}));
-    ASSERT_EQ(second.Wait(300000), 0);
+    ASSERT_TRUE(QDir().mkpath(base() + "second-copy"));
+    ASSERT_TRUE(second.Start("second-program-on-the-folder", {base(), base() + "second-copy"}));
+    // The refused program ends by itself once its message is answered.
+    ASSERT_EQ(second.Wait(120000), 0) << "the refused second program did not end";
     const QStringList told = second.Reports();
-    ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
+    ASSERT_EQ(told.size(), 4) << told.join(" | ").toStdString();
     EXPECT_TRUE(told[0].contains("due programmi in modalità monoutente")) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains("\"Attivare la multiutenza\"")) << told[0].toStdString();
     EXPECT_EQ(told[1], "exit");
+    EXPECT_EQ(told[2], "ended 0, 0 windows shown");
     EXPECT_TRUE(bytesUnder(base() + "Dati/.Archivi") == before);
     ASSERT_FALSE(window().HasClosed());
     EXPECT_EQ(Complaints(), QStringList());
