@@ -277,14 +277,14 @@ void PostDocument(bool stockOnly)
     // 3.
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const int kind = CurrentDocumentKind;
-    // The journal lines go to the registration's day: never one still to come.
+    // The journal lines go to the registration's day: never in a month still to come.
     if (!stockOnly && kind == 5 && f.CheckBox_Pnota->isChecked()) {
         int day = 0, month = 0, year = 0;
         GetDocumentCompetenceDate(day, month, year);
         const QDate today(TodayYear, TodayMonth, TodayDay);
-        if (today.isValid() && QDate(year, month, day) > today) {
+        if (today.isValid() && year * 12 + month > TodayYear * 12 + TodayMonth) {
             ShowWarning(QStringLiteral("La data di registrazione ") + FormatDateText(day, month, year) +
-                        QStringLiteral(" è successiva ad oggi: il documento non è stato contabilizzato"));
+                        QStringLiteral(" è in un mese che deve ancora venire: il documento non è stato contabilizzato"));
             return;
         }
     }
