@@ -394,8 +394,16 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     };
     // The path is this posting's only for its own call, an error thrown from it included.
     struct RecordPathScope {
-        explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-        ~RecordPathScope() { StockPostingRecordPath.clear(); }
+        RecordPathScope(const QString& path, PostingTransaction& transaction)
+        {
+            StockPostingRecordPath = path;
+            StockPostingTransaction = &transaction;
+        }
+        ~RecordPathScope()
+        {
+            StockPostingRecordPath.clear();
+            StockPostingTransaction = nullptr;
+        }
         RecordPathScope(const RecordPathScope&) = delete;
         RecordPathScope& operator=(const RecordPathScope&) = delete;
     };
@@ -423,7 +431,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     // only what is missing.
     if ((areas & record.done & kPostedStock) != 0 && !stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)
         && steps.stock) {
-        RecordPathScope scope(stockRecordPath);
+        RecordPathScope scope(stockRecordPath, transaction);
         if (steps.stock())
             dropStockRecordAfterFlush();
     } else if ((record.done & kPostedStock) != 0) {
@@ -457,7 +465,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     const auto postStock = [&] {
         stockTried = true;
         {
-            RecordPathScope scope(stockRecordPath);
+            RecordPathScope scope(stockRecordPath, transaction);
             stockDone = steps.stock();
         }
         if (stockDone) {

@@ -45,6 +45,7 @@ StateResetRegistration resetWarehouseHooks([] {
 }  // namespace
 
 QString& StockPostingRecordPath = stockPostingRecordPath;
+PostingTransaction* StockPostingTransaction = nullptr;
 
 WarehouseServiceHooks& WarehouseServices()
 {

@@ -188,11 +188,14 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
             return false;
     }
     // The quantity movements first: the article quantities they explain are written after both.
-    // The transaction is told of the writes by the file layer.
-    if (anyQuantities)
+    if (anyQuantities) {
+        transaction.Wrote(quantityFile.file().path());
         placeBlock(quantityFile.file(), record.quantitiesStart, record.quantities);
-    if (anyLedger)
+    }
+    if (anyLedger) {
+        transaction.Wrote(ledgerFile.file().path());
         placeBlock(ledgerFile.file(), record.ledgerStart, record.ledger);
+    }
     bool closed = true;
     if (quantityFile.isOpen())
         closed = quantityFile.Close() && closed;

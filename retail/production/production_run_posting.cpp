@@ -4,7 +4,6 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
-#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/slot_file.h"
@@ -121,12 +120,7 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             record.done |= kRunLogBegun;
             WriteDocumentPostingRecord(loadPath, record);
         }
-        {
-            // The line reaches the disk before the record says it is there.
-            PostingTransaction transaction;
-            logRun(q, begun);
-            transaction.Finish();
-        }
+        logRun(q, begun);
         record.done |= kRunLogged;
         WriteDocumentPostingRecord(loadPath, record);
     }
