@@ -17,6 +17,7 @@
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,9 +65,8 @@ using SecondStationLayoutTest = test::ProgramFolderTest;
 
 QString ScriptPath(const char* name)
 {
-    // The sources' scripts folder, two levels above this file's.
-    return QFileInfo(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../scripts/")
-                     + QString::fromLatin1(name))
+    // The sources' scripts folder, beside the build folder that holds this test program.
+    return QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../scripts/") + QString::fromLatin1(name))
         .absoluteFilePath();
 }
 
