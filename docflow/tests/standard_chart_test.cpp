@@ -238,6 +238,10 @@ protected:
 
 TEST_F(StandardChartPostingTest, InvoicesCollectionsAndPaymentsReachTheSheetsOfTheirAccounts)
 {
+    // December's documents posted in December: a purchase is never posted in a month still to come.
+    TodayDay = 31;
+    TodayMonth = 12;
+    TodayYear = 2024;
     postSalesInvoiceFromTheDispatchDialog();
     postPurchaseInvoiceFromTheDetailEditor();
     postCollectionOrPayment(true, 20, QStringLiteral("122"));

@@ -31,7 +31,11 @@ int SecondProgramOnTheFolder(const QStringList& arguments)
     info.executablePath = arguments.value(0) + "zel10";
     // Its own copy lock: the refusal met is the archive folder's, not the running copy's.
     info.lockFolder = arguments.value(1);
+    // The program's start may make the working folder its own; the test program ends in its own.
+    const QString working = QDir::currentPath();
     const int code = RunProgram(info);
+    QDir().mkpath(working);
+    QDir::setCurrent(working);
     QApplication::processEvents();
     int shown = 0;
     for (const QWidget* widget : QApplication::topLevelWidgets())
@@ -728,6 +732,9 @@ void MainRoadTest::SecondProgram()
     const auto before = bytesUnder(base() + "Dati/.Archivi");
     test::ChildProcess second;
     ASSERT_TRUE(QDir().mkpath(base() + "second-copy"));
+    // The child starts in this program's working folder, which must still be there.
+    QDir().mkpath(QDir::currentPath());
+    ASSERT_TRUE(QDir::setCurrent(base()));
     ASSERT_TRUE(second.Start("second-program-on-the-folder", {base(), base() + "second-copy"}));
     // The refused program ends by itself once its message is answered.
     ASSERT_EQ(second.Wait(120000), 0) << "the refused second program did not end";
