@@ -119,6 +119,18 @@ void WriteTransmissionData(FatturaPAWriterState& state, EInvoiceFormData& form)
     WriteMandatoryXmlElement(state, 6, QStringLiteral("ProgressivoInvio"), form.Ed_NumInvio1, 1, 10);
     WriteMandatoryXmlElement(state, 6, QStringLiteral("FormatoTrasmissione"),
                              GetTransmissionFormatCode(form.RadioButton_UPA6), 5, 5);
+    // A private party without a code of its own receives through the code 0000000 (at its certified
+    // mail when it has one, else in its reserved area): written so, and said, rather than left empty
+    // for the exchange system to refuse.
+    if (!form.RadioButton_UPA6 && IsBlank(form.Ed_CodUf1)) {
+        form.Ed_CodUf1 = QStringLiteral("0000000");
+        AddXmlWarning(state, IsBlank(form.Ed_PecCl1)
+                                 ? QStringLiteral("Codice SdI non indicato per la fattura verso privati: scritto "
+                                                  "0000000 (il cliente la riceve nella sua area riservata)")
+                                 : QStringLiteral("Codice SdI non indicato per la fattura verso privati: scritto "
+                                                  "0000000 con l'indirizzo pec ") +
+                                       form.Ed_PecCl1.trimmed());
+    }
     WriteRecipientCode(state, form);
     const QString phone = Company("ContattiTrasmittente/Telefono");
     const QString email = Company("ContattiTrasmittente/Email");

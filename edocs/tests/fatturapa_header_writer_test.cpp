@@ -184,6 +184,37 @@ TEST_F(FatturaPAHeaderWriterTest, RecipientCodeLengthFollowsTheKindOfCustomer)
     }
 }
 
+// "Fattura verso Privati B2B e B2C" chosen by hand with the code left empty: the exchange system
+// refuses an empty code, so 0000000 is written (beside the certified mail when there is one) and said.
+TEST_F(FatturaPAHeaderWriterTest, APrivateInvoiceWithoutACodeGoesToTheReservedCodeAndSaysSo)
+{
+    struct Case {
+        QString pec, warning;
+        int pecLines;
+    };
+    const Case cases[] = {
+        {"", "Attenzione! -> 1.1.1 - Codice SdI non indicato per la fattura verso privati: scritto 0000000 (il "
+             "cliente la riceve nella sua area riservata)", 0},
+        {"bianchi@pec.it", "Attenzione! -> 1.1.1 - Codice SdI non indicato per la fattura verso privati: scritto "
+                           "0000000 con l'indirizzo pec bianchi@pec.it", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pec.toStdString());
+        test::SetSampleInvoiceHeader();
+        form.RadioButton_UPA6 = false;
+        form.Ed_CodUf1 = "   ";
+        form.Ed_PecCl1 = c.pec;
+        run();
+        EXPECT_TRUE(test::HasLine(state, "<FormatoTrasmissione>FPR12</FormatoTrasmissione>"));
+        EXPECT_TRUE(test::HasLine(state, "<CodiceDestinatario>0000000</CodiceDestinatario>"));
+        EXPECT_EQ(test::CountLinesStartingWith(state, "<PECDestinatario>"), c.pecLines);
+        EXPECT_EQ(errors().value(0), c.warning);
+        EXPECT_EQ(state.errorCount, 0);
+        EXPECT_TRUE(test::ParsesAsXml(state.xmlLines));
+        dialogs().Clear();
+    }
+}
+
 TEST_F(FatturaPAHeaderWriterTest, TheFileProgressiveLosesItsBlanksAndMayHoldOnlyLettersAndDigits)
 {
     struct Case {
