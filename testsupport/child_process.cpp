@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <cerrno>
 #include <csignal>
@@ -27,6 +28,27 @@ std::map<std::string, ChildRoutine>& Routines()
 }
 
 int g_reportFd = -1;
+
+// The environment a child starts with: the parent's, with the address sanitizer told to leave the
+// program's globals unregistered and to skip the leak scan at the end. A child is started and killed
+// dozens of times per test; those two take half its start and end, while the parent's own run of the
+// same code keeps both checks.
+std::vector<std::string> ChildEnvironment()
+{
+    std::vector<std::string> environment;
+    bool sanitizerOptions = false;
+    for (char** variable = environ; variable && *variable; ++variable) {
+        std::string entry = *variable;
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            entry += ":report_globals=0:detect_leaks=0";
+            sanitizerOptions = true;
+        }
+        environment.push_back(std::move(entry));
+    }
+    if (!sanitizerOptions)
+        environment.push_back("ASAN_OPTIONS=report_globals=0:detect_leaks=0");
+    return environment;
+}
 
 }  // namespace
 
@@ -89,10 +111,15 @@ bool ChildProcess::Start(const QString& routine, const QStringList& arguments)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);

@@ -456,7 +456,7 @@ TEST_F(FatturaPABodyWriterTest, TheFileIsWrittenWhateverTheErrorsAndAFailureIsRe
     AppendDetailRow(Row("Cemento", 2, 100, 22));
     CurrentDocumentHeader.REC.ALQ_IVA = {22, 0, 0, 0};
     CurrentDocumentHeader.REC.TOTALI_IMP = {200, 0, 0, 0};
-    form.Ed_CodUf1.clear();  // an error
+    form.Ed_CodUf1 = "ABC12";  // an error: no kind of recipient has a five-character code
     run();
     EXPECT_GT(state.errorCount, 0);
     const QString file = XmlFolder + "IT02743280154_00A1B.xml";
