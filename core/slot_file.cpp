@@ -13,6 +13,7 @@
 #include "core/station_alive.h"
 #include "core/text_utils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -334,6 +335,16 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
     WaitCursor hourglass;
     const QString path = GetMultiUserInfoFilePath();
     const QString tag = QStringLiteral("GestFileMultiUt ") + FormatIntegerBlankZero(mode);
+    // A slot file not made yet holds no slot: a station's first start on a new archive folder closes
+    // the archives it creates before it makes the file. Nothing to free, no network to blame; a missing
+    // folder still is the network's and is asked about below.
+    if (mode == 1) {
+        const QFileInfo info(path);
+        if (!info.exists() && info.dir().exists()) {
+            TraceDebugEvent(QString::fromLatin1(kTraceSlotAlreadyFree), record);
+            return 0;
+        }
+    }
     int attempt = 0;
     for (;;) {
         bool opened;

@@ -180,5 +180,24 @@ TEST_F(SharedArchiveFolderTest, ASecondProgramWithTheServersNumberLeavesTheShare
     EXPECT_FALSE(StationNumberHeldElsewhere());
 }
 
+// The first station to start on a new archive folder creates the standard archives before the
+// shared slot file exists: closing them frees slots in no file, which neither waits for the network
+// nor asks about it.
+TEST_F(SharedArchiveFolderTest, AStationsFirstStartOnANewFolderNeitherWaitsNorAsks)
+{
+    InstallProgram(first(), shared(), true, 1);
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    double waited = 0;
+    SetWaitSecondsHandler([&waited](double seconds) { waited += seconds; });
+    SetProgramFileFolderOverride(first());
+    StartWorkspace();
+    EXPECT_FALSE(ExitRequested);
+    EXPECT_TRUE(host.texts().isEmpty()) << host.texts().join(" | ").toStdString();
+    EXPECT_EQ(waited, 0);
+    EXPECT_TRUE(QFile::exists(shared() + "InfoMu.dat"));
+}
+
 }  // namespace
 }  // namespace zel

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QtEndian>
 
@@ -352,10 +353,28 @@ TEST_F(SlotFileTest, RetryingAfterTheQuestionGoesOnUntilTheFileOpens)
         if (count == 8)
             writeFile(kInfoMu, QByteArray(1644, '\0'));
     };
-    EXPECT_EQ(UnlockMultiUserSlot(kSlotCustomers, false, false), 0);
+    EXPECT_EQ(LockMultiUserSlot(kSlotCustomers, false), 0);
     EXPECT_EQ(waits, (std::vector<double>{0.12, 0.24, 0.36, 0.48, 0.60, 0.72, 0.12, 0.24}));
     EXPECT_EQ(dialogs().texts(), QStringList{"Rete non disponibile, riprovare (1)"});
     EXPECT_FALSE(ExitRequested);
+}
+
+// Freeing a slot of a file not made yet in a folder that is there frees nothing and asks nothing; a
+// folder that is not there is still the network's.
+TEST_F(SlotFileTest, FreeingASlotOfAFileNotMadeYetNeitherWaitsNorAsks)
+{
+    QFile::remove(path(kInfoMu));
+    EXPECT_EQ(UnlockMultiUserSlot(kSlotCustomers, true, false), 0);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    EXPECT_FALSE(QFile::exists(path(kInfoMu)));
+
+    ASSERT_TRUE(QDir(QFileInfo(path(kInfoMu)).path()).removeRecursively());
+    dialogs().QueueAnswer(kAnswerNo);   // "Rete non disponibile, riprovare (1)"
+    dialogs().QueueAnswer(kAnswerNo);   // stay in the program
+    EXPECT_EQ(UnlockMultiUserSlot(kSlotCustomers, true, false), 1);
+    EXPECT_EQ(dialogs().texts().value(0), "Rete non disponibile, riprovare (1)");
+    EXPECT_EQ(waits.size(), 6u);
 }
 
 TEST_F(SlotFileTest, ASecondDescriptorHoldingTheFileCountsAsNetworkFailure)
