@@ -14,7 +14,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -155,6 +158,31 @@ inline std::vector<std::string> WriteInvoiceYears(const InvoiceYears& years)
     }
     CurrentDocumentYear = years.lastYear;
     return paths;
+}
+
+// The floor of a summary grid: per stored record of recordSize bytes in bytes, a row of `columns`
+// text cells, each a number of the record put into text (std::to_chars), as the window shows one
+// cell per column; the cells land in rows (cleared first). Returns the sum of the first cell's values.
+inline double FormatRecordCells(const std::vector<char>& bytes, std::size_t recordSize, int columns,
+                                std::vector<std::string>& rows)
+{
+    rows.clear();
+    double total = 0;
+    const std::size_t places = recordSize / sizeof(double);
+    for (std::size_t at = 0; at + recordSize <= bytes.size(); at += recordSize) {
+        for (int c = 0; c < columns; ++c) {
+            double x = 0;
+            std::memcpy(&x, bytes.data() + at + (std::size_t(c) * 37 % places) * sizeof x, sizeof x);
+            if (!std::isfinite(x))
+                x = 0;
+            if (c == 0)
+                total += x;
+            char cell[64];
+            char* end = std::to_chars(cell, cell + sizeof cell, x, std::chars_format::fixed, 2).ptr;
+            rows.emplace_back(cell, end);
+        }
+    }
+    return total;
 }
 
 }  // namespace zel::bench

@@ -1,7 +1,8 @@
 // The detail summary reads the headers of the chosen documents twice (filters, then the rows' document
 // data), loads their row chains and fills a grid row per document row with the margin columns, then
 // totals the grid. Years of 1,000 and 10,000 sales invoices of ten rows each (the larger prints its
-// growth) are summarised beside its floor: one plain read of the key, header and row files.
+// growth) are summarised beside its floor: one plain read of the key, header and row files and, per
+// document row, a grid row of as many text cells as the window shows.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,7 +78,7 @@ struct InvoiceRowsYear {
     }
 };
 
-void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
+void DetailSummaryOfAYearBesideReadAndCells(benchmark::State& state)
 {
     const int documents = int(state.range(0));
     InvoiceRowsYear year(documents);
@@ -85,6 +87,8 @@ void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
     summary.Selection.Series = QStringLiteral("A");
     summary.MarginColumns = true;
     std::vector<char> bytes;
+    std::vector<std::string> cells;
+    const int columns = zel::DetailSummaryColumnCount(summary);
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -100,11 +104,14 @@ void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
                 zel::bench::ReadWholeFile(file.constData(), bytes);
                 total += bytes.size();
             }
+            // The rows file was read last: a grid row of text cells per document row.
+            benchmark::DoNotOptimize(
+                zel::bench::FormatRecordCells(bytes, std::size_t(zel::DocumentDetailRecordSize), columns, cells));
             benchmark::DoNotOptimize(total);
         },
         documents * kRowsPerDocument);
     zel::bench::ReportGrowth(state, "DetailSummary", double(documents));
 }
-BENCHMARK(DetailSummaryOfAYearBesideRawRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(DetailSummaryOfAYearBesideReadAndCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The posting run of the print and dispatch dialog ("Contabilizza") over 100 and 1,000 stored invoices
 // (the larger prints its growth): each read from its files with recovery, checked, posted through the
 // ledgers' routines (here instant), marked and saved; beside its floor: one plain read of the document
-// files and one write of the header and key bytes the run saves.
+// files and, per invoice, one write of the header and key bytes the run saves and one flush.
 #include "bench/bench_app.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_files.h"
@@ -27,6 +27,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,14 +104,22 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     QStringList stored;
     for (const char* extension : {"KEY", "TST", "DTT"})
         stored.append(zel::BuildDocumentFileName(QString::fromLatin1(extension), false));
-    const QByteArray saved(invoices * (zel::DocumentHeaderRecordSize + zel::DocumentKeyRecordSize), 'x');
+    // Each invoice posted is a durable unit: a correct run cannot report it posted before its marks
+    // are on disk, so the floor writes each invoice's header and key bytes and flushes them once.
+    const QByteArray saved(zel::DocumentHeaderRecordSize + zel::DocumentKeyRecordSize, 'x');
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.bin"));
     zel::bench::RunBesideFloor(
         state, [&] { zel::PrintAndPostDocumentRange(form, QString(), true, false); },
         [&] {
             for (const QString& path : stored)
                 benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));
-            zel::bench::WriteFileBytes(floorPath, saved);
+            const int fd = ::open(floorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            for (int n = 0; n < invoices; ++n) {
+                benchmark::DoNotOptimize(
+                    ::pwrite(fd, saved.constData(), size_t(saved.size()), qint64(n) * saved.size()));
+                ::fdatasync(fd);
+            }
+            ::close(fd);
         },
         invoices);
     zel::bench::ReportGrowth(state, "DispatchPostingRun", double(invoices));

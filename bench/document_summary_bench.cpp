@@ -1,8 +1,8 @@
 // The document summary reads every header of the chosen year, fills a row per invoice and totals
 // the rows by month and by done/open. Years of 1,000 and 10,000 sales invoices are summed beside their
 // floor (the larger prints its growth). The result is a row of text per invoice and the totals, so the
-// floor is one plain read of the header file and, per 5,126-byte record, its number and total put into
-// a row of text (std::to_chars) and the total summed.
+// floor is one plain read of the header file and, per 5,126-byte record, as many numbers of the record
+// put into text cells (std::to_chars) as the window has columns, the first summed.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
@@ -66,7 +66,7 @@ struct InvoiceYear {
     }
 };
 
-void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
+void SummaryOfAYearBesideReadAndCells(benchmark::State& state)
 {
     const int kDocuments = int(state.range(0));
     InvoiceYear year(kDocuments);
@@ -82,7 +82,7 @@ void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
     const QByteArray path = year.headerFile.toLocal8Bit();
     std::vector<char> bytes;
     std::vector<std::string> rows;
-    rows.reserve(size_t(kDocuments));
+    rows.reserve(size_t(kDocuments) * size_t(summary.Layout.ColumnCount));
     const auto operation = [&] {
         zel::LoadSummaryRows(summary);
         const zel::SummaryTotals totals = zel::ComputeSummaryTotals(summary, false);
@@ -90,20 +90,8 @@ void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
     };
     const auto floor = [&] {
         zel::bench::ReadWholeFile(path.constData(), bytes);
-        rows.clear();
-        double total = 0;
-        int number = 0;
-        for (size_t at = 0; at + zel::DocumentHeaderRecordSize <= bytes.size(); at += zel::DocumentHeaderRecordSize) {
-            double x = 0;
-            std::memcpy(&x, bytes.data() + at + 100, sizeof x);
-            total += x;
-            char row[64];
-            char* end = std::to_chars(row, row + 20, ++number).ptr;
-            *end++ = ';';
-            end = std::to_chars(end, row + sizeof row, x, std::chars_format::fixed, 2).ptr;
-            rows.emplace_back(row, end);
-        }
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(zel::bench::FormatRecordCells(
+            bytes, std::size_t(zel::DocumentHeaderRecordSize), summary.Layout.ColumnCount, rows));
         benchmark::DoNotOptimize(rows.data());
     };
     // Once each before the timing: the first run of either side faults its buffers in, a cost of a
@@ -114,6 +102,6 @@ void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
     zel::bench::RunBesideFloor(state, operation, floor, kDocuments);
     zel::bench::ReportGrowth(state, "DocumentSummary", double(kDocuments));
 }
-BENCHMARK(SummaryOfAYearBesideReadAndSum)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(SummaryOfAYearBesideReadAndCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

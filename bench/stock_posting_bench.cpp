@@ -5,10 +5,12 @@
 // lock, after the posting's record has reached the disk. Beside it the floor of the same disk work: per
 // row a raw read and write of the article record, one durable write of a record as large (one fsync of
 // the file, one of its folder), and one raw append per file of the very bytes the posting wrote.
+#include "accounting/recorded_posting.h"
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_stock.h"
+#include "core/program_folders.h"
 #include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "warehouse/article_rows_editor.h"
@@ -82,9 +84,10 @@ void PostSalesInvoiceInAFullFolderBesideRawRecordWork(benchmark::State& state)
 }
 BENCHMARK(PostSalesInvoiceInAFullFolderBesideRawRecordWork)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Counter sales of two rows each, posted the way the counter posts them: the sale's record written
-// durably (its file and its folder flushed), the stock run under it with the stock posting's own
-// record written in place and the record's stock mark set in place. Beside it the floor
+// Counter sales of two rows each, posted the way the counter posts them: the sale's record saved
+// kill-safe and flushed by the posting's transaction before its first write, the stock run under it
+// with the stock posting's own record written in place, the record's stock mark set in place, and the
+// finished record settled for the number it took. Beside it the floor
 // of a sale that survives a power cut: one write of the same bytes (the sale's record and its
 // movements) and one fdatasync, plus a raw read and write of each article record.
 void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state, int otherFiles, const std::string& family)
@@ -107,14 +110,20 @@ void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state, int o
         zel::DocumentPostingRecord record;
         record.intended = zel::kPostedStock;
         record.payload = zel::EncodeRowsPayload(zel::CurrentDocumentRows);
-        zel::WriteDocumentPostingRecord(recordPath, record);
+        // As the counter saves it: kill-safe, the posting's transaction flushing it before its first write.
+        zel::DeleteFileIfExists(stockPath);
+        zel::WriteDocumentPostingRecord(recordPath, record, zel::Durability::KillSafe);
         zel::PostedRowsCalls calls;
         calls.stock = [n] {
             return zel::PostDocumentRowsToStock(zel::CurrentDocumentRows.head(), QStringLiteral("Vendita al dettaglio"),
                                                 QStringLiteral("V-%1").arg(n), 3, 12, 5, 2026, 0, 0, 0, QString(),
                                                 QString(), QString(), QString(), false, true, true, false, false, true);
         };
-        benchmark::DoNotOptimize(zel::PostRecordedRows(recordPath, stockPath, record, calls).stocked);
+        const zel::PostedRowsOutcome outcome = zel::PostRecordedRows(recordPath, stockPath, record, calls);
+        benchmark::DoNotOptimize(outcome.stocked);
+        // The record stays, settled, for the number it took.
+        if (outcome.journalDone)
+            zel::SettleFinishedPostingRecord(recordPath, record);
     };
     postSale(0);
     // The floor's bytes per sale: the record and the four movements.
