@@ -384,7 +384,8 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
     return chosen;
 }
 
-void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed)
+void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
+                      const QStringList& mayStayUnflushed)
 {
     std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked, from "
               << crash.prefixes << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED="
@@ -392,8 +393,11 @@ void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t ch
     if (checked < crash.states.size())
         std::cout << " (ZEL_CRASH_STATES=all checks every one)";
     std::cout << std::endl;
-    EXPECT_EQ(crash.unflushedAtEnd, 0) << name << ": written but not flushed when the posting ended: "
-                                       << crash.unflushedFiles.join(QStringLiteral(", ")).toStdString();
+    QStringList unflushed = crash.unflushedFiles;
+    for (const QString& file : mayStayUnflushed)
+        unflushed.removeAll(file);
+    EXPECT_TRUE(unflushed.isEmpty()) << name << ": written but not flushed when the posting ended: "
+                                     << unflushed.join(QStringLiteral(", ")).toStdString();
     for (const QString& removal : crash.removedBeforeFlush)
         ADD_FAILURE() << name << ": removed before what was written was flushed: " << removal.toStdString();
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -98,7 +99,9 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
 // "<name>: <checked> of <states> states checked, from <prefixes> prefixes, ZEL_CRASH_SEED=<seed>"
 // (and how to check them all), printed by each crash-state test. The test fails when the posting
 // left anything unflushed at its end, or removed a file while something written before it was
-// still unflushed.
-void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed);
+// still unflushed. `mayStayUnflushed`: files (named from the folder) a save outside any posting
+// leaves unflushed at its end on purpose, whose loss the test checks among the states.
+void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
+                      const QStringList& mayStayUnflushed = {});
 
 }  // namespace zel::test
