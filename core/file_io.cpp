@@ -733,9 +733,15 @@ bool FileReplacement::Commit(Durability durability)
         return false;
     }
     int code = 0;
-    // Within a posting transaction a save is only renamed into place: the transaction flushes it
-    // before anything that relies on it is written.
-    const bool durable = durability == Durability::Durable && !(t_observer && t_observer->TakeDurableSave(target_));
+    // Within a posting transaction the save's bytes are flushed by the transaction, with everything
+    // else it wrote, before the rename: a power cut never keeps the new name without its bytes. The
+    // transaction flushes the name before anything that relies on it is written.
+    bool flushedByTransaction = true;
+    const bool taken = durability == Durability::Durable && t_observer
+                       && t_observer->TakeDurableSave(target_, inPlace_ ? target_ : temporary_, flushedByTransaction);
+    if (taken && !flushedByTransaction)
+        code = IoCodeFromErrno(EIO, target_);
+    const bool durable = durability == Durability::Durable && !taken;
     if (durable) {
         if (::fsync(fd_) != 0)
             code = IoCodeFromErrno(errno, target_);

@@ -24,9 +24,12 @@ public:
     // A write or an emptying before it is done; a name made, renamed (to target) or removed after.
     // Flushes of the observer's own are not told.
     virtual void Observe(FileOperation::Kind kind, const QString& path, const QString& target) = 0;
-    // A whole-file save asked to reach the disk before it returns: true when the observer flushes
-    // it itself before anything else is written (the save is then only renamed into place).
-    virtual bool TakeDurableSave(const QString& path) = 0;
+    // A whole-file save asked to reach the disk before it returns, its bytes written to `written`
+    // (a temporary file, or the file itself): true when the observer takes it over. It then flushes
+    // those bytes now, with everything it holds unflushed (`flushed` false when that failed), so that
+    // the save is renamed into place only whole; the new name is flushed before anything else is
+    // written.
+    virtual bool TakeDurableSave(const QString& path, const QString& written, bool& flushed) = 0;
     // A flush asked of the file layer: made by the observer, with everything it holds unflushed.
     virtual bool Flush(const QStringList& files, const QStringList& folders) = 0;
     // A file about to be removed by RemoveFile.

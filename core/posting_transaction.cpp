@@ -2,6 +2,8 @@
 
 #include "core/file_io.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -30,6 +32,13 @@ public:
 private:
     FileOperationObserver* previous_;
 };
+
+// The temporary file of a whole-file save (core/file_io.h), which no one reads before its rename.
+bool isSaveInProgress(const QString& path)
+{
+    static const QRegularExpression temporary(QStringLiteral("\\.~\\d+-\\d+\\.tmp$"));
+    return temporary.match(path).hasMatch();
+}
 
 }  // namespace
 
@@ -169,8 +178,9 @@ void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, 
     case FileOperation::Write:
     case FileOperation::Truncate:
         // A durable save before it reaches the disk first: what is written now may rely on it.
-        // The save's own wait, as it would have made it, not one of the posting's.
-        if (saveToFlush_)
+        // The save's own wait, as it would have made it, not one of the posting's. A save's
+        // temporary file relies on nothing until it is in place: its flush takes the name along.
+        if (saveToFlush_ && !isSaveInProgress(path))
             flushNow(false);
         addOnce(files_, path);
         break;
@@ -194,10 +204,14 @@ void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, 
     }
 }
 
-bool PostingTransaction::TakeDurableSave(const QString&)
+bool PostingTransaction::TakeDurableSave(const QString&, const QString& written, bool& flushed)
 {
     if (finished_)
         return false;
+    // The save's own wait, as it would have made it, with everything the posting wrote before it.
+    addOnce(files_, NativePath(written));
+    flushed = flushNow(false);
+    // Its name, once renamed into place, before the next write.
     saveToFlush_ = true;
     return true;
 }

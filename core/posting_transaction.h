@@ -10,8 +10,9 @@
 //
 // While a transaction is open, the file layer tells it of every operation its thread makes: it
 // knows each file and folder to flush without being told, whatever routine wrote them. Within it:
-// - a save asked to be durable is only renamed into place, and the transaction flushes it (with
-//   everything written so far) before the next write: a record saved that way is the first flush;
+// - a save asked to be durable has its bytes flushed (with everything written so far) before it is
+//   renamed into place, so that a power cut never keeps the new name without its bytes, and its
+//   name is flushed before the next write;
 // - a flush asked of the file layer is the transaction's flush, of everything it holds;
 // - a file removed (a record, a mark) goes only once everything written before is flushed.
 // A transaction made while another is open on the thread joins the outermost: its saves and
@@ -82,7 +83,7 @@ public:
 
 private:
     void Observe(FileOperation::Kind kind, const QString& path, const QString& target) override;
-    bool TakeDurableSave(const QString& path) override;
+    bool TakeDurableSave(const QString& path, const QString& written, bool& flushed) override;
     bool Flush(const QStringList& files, const QStringList& folders) override;
     void BeforeRemove(const QString& path) override;
     bool flushNow(bool counted);

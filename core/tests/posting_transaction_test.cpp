@@ -103,9 +103,11 @@ TEST_F(PostingTransactionTest, EveryFileWrittenWithinIsFlushedBeforeTheRecordGoe
     }
 }
 
-// A save asked to be durable within a transaction is only renamed into place: it reaches the disk
-// with the transaction's flush, which comes before the next write (of another save's content, of a
-// ledger), so that the saves keep their order and nothing written after one is on disk before it.
+// A save asked to be durable within a transaction has its bytes flushed, with everything written
+// before it, before its rename (a power cut never keeps the new name without its bytes); its name
+// reaches the disk with the transaction's next flush, which comes before the next write of a file
+// in place (a save's temporary file relies on nothing and waits for no flush), so that the saves
+// keep their order and nothing written after one is on disk before it.
 TEST_F(PostingTransactionTest, ADurableSaveWithinIsFlushedByTheTransactionBeforeTheNextWrite)
 {
     writeFile("ledger.dat", "0123");
@@ -118,14 +120,14 @@ TEST_F(PostingTransactionTest, ADurableSaveWithinIsFlushedByTheTransactionBefore
         ASSERT_TRUE(transaction.Finish());
         // The saves' waits, as they would have made them, then the posting's.
         EXPECT_EQ(transaction.flushes(), 1);
-        EXPECT_EQ(test::CountFlushWaits(log.operations()), 3);
+        EXPECT_EQ(test::CountFlushWaits(log.operations()), 4);
     }
     log.Stop();
     const QStringList done = steps(log.operations());
-    EXPECT_EQ(done, (QStringList{"create marks.dat~", "write marks.dat~", "rename marks.dat", "create count.dat~",
-                                 "flush marks.dat", "flush count.dat~", "folder", "write count.dat~",
-                                 "rename count.dat", "flush count.dat", "folder", "write ledger.dat",
-                                 "flush ledger.dat"}))
+    EXPECT_EQ(done, (QStringList{"create marks.dat~", "write marks.dat~", "flush marks.dat~", "folder",
+                                 "rename marks.dat", "create count.dat~", "write count.dat~", "flush marks.dat",
+                                 "flush count.dat~", "folder", "rename count.dat", "flush count.dat", "folder",
+                                 "write ledger.dat", "flush ledger.dat"}))
         << done.join(u'|').toStdString();
 }
 
