@@ -323,12 +323,19 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
         }
         // The file is moved ahead before the number is given: after a kill the next opening starts
         // past every number this run gave. A failed write is traced and retried at the next take.
+        // Within a posting transaction it is saved kill-safe and reaches the disk with the record,
+        // before any row bearing the numbers (a power cut that takes it back leaves the record,
+        // whose completion moves the count past its numbers): no wait of its own.
         if (next > (journal ? onFile.journal : onFile.statement)) {
             const int reserved = int(std::min<qint64>(qint64(next) + kReservedNumbers, kLargestProgressive));
-            if (journal)
-                WriteCounters(nullptr, reserved, std::max(NextStatementProgressive, onFile.statement));
-            else
-                WriteCounters(nullptr, std::max(NextJournalProgressive, onFile.journal), reserved);
+            const Durability durability = transaction ? Durability::KillSafe : Durability::Durable;
+            const bool saved = journal
+                                   ? WriteCounters(nullptr, reserved, std::max(NextStatementProgressive, onFile.statement),
+                                                   durability)
+                                   : WriteCounters(nullptr, std::max(NextJournalProgressive, onFile.journal), reserved,
+                                                   durability);
+            if (saved && transaction)
+                transaction->Replaced(GetNumProgrPNotaPath());
         }
         const int number = counter;
         counter = next;

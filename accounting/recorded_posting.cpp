@@ -394,16 +394,8 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     };
     // The path is this posting's only for its own call, an error thrown from it included.
     struct RecordPathScope {
-        RecordPathScope(const QString& path, PostingTransaction& transaction)
-        {
-            StockPostingRecordPath = path;
-            StockPostingTransaction = &transaction;
-        }
-        ~RecordPathScope()
-        {
-            StockPostingRecordPath.clear();
-            StockPostingTransaction = nullptr;
-        }
+        explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+        ~RecordPathScope() { StockPostingRecordPath.clear(); }
         RecordPathScope(const RecordPathScope&) = delete;
         RecordPathScope& operator=(const RecordPathScope&) = delete;
     };
@@ -431,7 +423,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     // only what is missing.
     if ((areas & record.done & kPostedStock) != 0 && !stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)
         && steps.stock) {
-        RecordPathScope scope(stockRecordPath, transaction);
+        RecordPathScope scope(stockRecordPath);
         if (steps.stock())
             dropStockRecordAfterFlush();
     } else if ((record.done & kPostedStock) != 0) {
@@ -465,7 +457,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     const auto postStock = [&] {
         stockTried = true;
         {
-            RecordPathScope scope(stockRecordPath, transaction);
+            RecordPathScope scope(stockRecordPath);
             stockDone = steps.stock();
         }
         if (stockDone) {

@@ -50,10 +50,21 @@ StateResetRegistration g_ioResultReset([] { g_ioResult = 0; });
 
 // The crash-state tests' recorder; empty in the program.
 FileOperationRecorder g_recorder;
+// The posting transaction open on this thread, told of each operation before the recorder (a flush
+// it makes then comes first).
+thread_local FileOperationObserver* t_observer = nullptr;
+
+// Whether an operation is followed: the bytes of a write are then worth taking.
+bool Followed()
+{
+    return g_recorder || t_observer;
+}
 
 void Record(FileOperation::Kind kind, const QString& path, qint64 offset = -1, QByteArray bytes = {},
-            const QString& target = {})
+            const QString& target = {}, bool observed = false)
 {
+    if (t_observer && !observed)
+        t_observer->Observe(kind, path, target);
     if (!g_recorder)
         return;
     FileOperation operation;
@@ -247,7 +258,11 @@ bool OwnFileExists(const QString& path)
 
 bool RemoveFile(const QString& path)
 {
-    return UnlinkNoted(FindExistingPath(path));
+    const QString found = FindExistingPath(path);
+    // A posting's record or mark goes only once what it protects is on disk.
+    if (t_observer)
+        t_observer->BeforeRemove(NativePath(found));
+    return UnlinkNoted(found);
 }
 
 bool DirectoryExists(const QString& path)
@@ -292,6 +307,11 @@ int OpenDescriptor(const QString& path, int flags)
         SetIOResult(kIoPathNotFound);
         return -1;
     }
+    const bool truncates = (flags & O_TRUNC) != 0 && (flags & (O_WRONLY | O_RDWR)) != 0;
+    // An emptying is told before it is done, as a write is.
+    const bool told = truncates && t_observer;
+    if (told)
+        t_observer->Observe(FileOperation::Truncate, path, {});
     bool mayMake = (flags & O_CREAT) != 0;
     int fd = -1;
     if (mayMake && (flags & O_EXCL) == 0) {
@@ -321,8 +341,8 @@ int OpenDescriptor(const QString& path, int flags)
     }
     if (made)
         Record(FileOperation::Create, path);
-    else if ((flags & O_TRUNC) != 0 && (flags & (O_WRONLY | O_RDWR)) != 0)
-        Record(FileOperation::Truncate, path, 0);
+    else if (truncates)
+        Record(FileOperation::Truncate, path, 0, {}, {}, told);
     SetIOResult(0);
     return fd;
 }
@@ -473,7 +493,7 @@ void TextFile::Flush()
 {
     if (fd_ < 0 || !writing_)
         return;
-    if (g_recorder && !buffer_.isEmpty()) {
+    if (Followed() && !buffer_.isEmpty()) {
         const bool append = (::fcntl(fd_, F_GETFL) & O_APPEND) != 0;
         const QString written = replacement_ && !replacement_->temporaryPath().isEmpty()
                                     ? replacement_->temporaryPath()
@@ -591,12 +611,12 @@ void WriteAll(int fd, const void* data, qint64 count, const QString& path, qint6
 {
     if (fd < 0)
         throw IoError(QStringLiteral("Scrittura"), path, kIoAccessDenied);
-    if (g_recorder && count > 0) {
+    if (Followed() && count > 0) {
         qint64 at = position;
         if (at < 0 && (::fcntl(fd, F_GETFL) & O_APPEND) == 0)
             at = ::lseek(fd, 0, SEEK_CUR);
         Record(FileOperation::Write, writtenPath.isEmpty() ? path : writtenPath, at,
-               QByteArray(static_cast<const char*>(data), qsizetype(count)));
+               g_recorder ? QByteArray(static_cast<const char*>(data), qsizetype(count)) : QByteArray());
     }
     qint64 done = 0;
     const auto* bytes = static_cast<const char*>(data);
@@ -713,7 +733,15 @@ bool FileReplacement::Commit(Durability durability)
         return false;
     }
     int code = 0;
-    const bool durable = durability == Durability::Durable;
+    // Within a posting transaction the save's bytes are flushed by the transaction, with everything
+    // else it wrote, before the rename: a power cut never keeps the new name without its bytes. The
+    // transaction flushes the name before anything that relies on it is written.
+    bool flushedByTransaction = true;
+    const bool taken = durability == Durability::Durable && t_observer
+                       && t_observer->TakeDurableSave(target_, inPlace_ ? target_ : temporary_, flushedByTransaction);
+    if (taken && !flushedByTransaction)
+        code = IoCodeFromErrno(EIO, target_);
+    const bool durable = durability == Durability::Durable && !taken;
     if (durable) {
         if (::fsync(fd_) != 0)
             code = IoCodeFromErrno(errno, target_);
@@ -815,6 +843,9 @@ QString FolderOfPath(const QString& path)
 
 bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
 {
+    // Within a posting transaction its own flush, of everything it wrote: the one wait it makes.
+    if (t_observer)
+        return t_observer->Flush(files, folders);
     bool flushed = true;
     for (const QString& path : files) {
         const QString native = NativePath(path);
@@ -833,6 +864,16 @@ bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
     for (const QString& folder : folders)
         flushed = SyncFolder(NativePath(folder)) && flushed;
     return flushed;
+}
+
+FileOperationObserver* SetThreadFileOperationObserver(FileOperationObserver* observer)
+{
+    return std::exchange(t_observer, observer);
+}
+
+FileOperationObserver* ThreadFileOperationObserver()
+{
+    return t_observer;
 }
 
 FileOperationRecorder SetFileOperationRecorder(FileOperationRecorder recorder)
@@ -1026,9 +1067,12 @@ void BinaryFile::WriteAt(qint64 position, const void* data, qint64 count)
 void BinaryFile::Truncate()
 {
     const qint64 at = Position();
+    // Told before it is done, as a write is: a flush it must follow comes first.
+    if (t_observer)
+        t_observer->Observe(FileOperation::Truncate, path_, {});
     if (::ftruncate(fd_, at) != 0)
         throw IoError(QStringLiteral("Troncamento"), path_, IoCodeFromErrno(errno, path_));
-    Record(FileOperation::Truncate, path_, at);
+    Record(FileOperation::Truncate, path_, at, {}, {}, true);
 }
 
 bool BinaryFile::Close()

@@ -3,7 +3,10 @@
 // For the parts of the file layer that open files themselves: what they make is told to the file
 // operation recorder (core/file_io.h) like the makes of the file layer's own routines.
 
+#include "core/file_io.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -12,5 +15,28 @@ void RecordFileMade(const QString& path);
 // A file's writes made to reach the disk through its own descriptor (a store that orders its own
 // writes, flushing some before it writes others).
 void RecordFileFlushed(const QString& path);
+
+// What the posting transaction open on a thread (core/posting_transaction.h) is told by the file
+// layer, for every file operation of that thread while it is open.
+class FileOperationObserver {
+public:
+    virtual ~FileOperationObserver() = default;
+    // A write or an emptying before it is done; a name made, renamed (to target) or removed after.
+    // Flushes of the observer's own are not told.
+    virtual void Observe(FileOperation::Kind kind, const QString& path, const QString& target) = 0;
+    // A whole-file save asked to reach the disk before it returns, its bytes written to `written`
+    // (a temporary file, or the file itself): true when the observer takes it over. It then flushes
+    // those bytes now, with everything it holds unflushed (`flushed` false when that failed), so that
+    // the save is renamed into place only whole; the new name is flushed before anything else is
+    // written.
+    virtual bool TakeDurableSave(const QString& path, const QString& written, bool& flushed) = 0;
+    // A flush asked of the file layer: made by the observer, with everything it holds unflushed.
+    virtual bool Flush(const QStringList& files, const QStringList& folders) = 0;
+    // A file about to be removed by RemoveFile.
+    virtual void BeforeRemove(const QString& path) = 0;
+};
+// Installs the observer of the calling thread; the previous one is returned.
+FileOperationObserver* SetThreadFileOperationObserver(FileOperationObserver* observer);
+FileOperationObserver* ThreadFileOperationObserver();
 
 }  // namespace zel

@@ -2,6 +2,9 @@
 
 #include "core/file_io.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -10,6 +13,7 @@ namespace zel {
 namespace {
 
 std::atomic<long long> g_flushes{0};
+thread_local PostingTransaction* t_outermost = nullptr;
 
 void addOnce(QStringList& list, const QString& item)
 {
@@ -17,12 +21,50 @@ void addOnce(QStringList& list, const QString& item)
         list.append(item);
 }
 
+// The file layer's observer is off while the transaction flushes: the flush is its own.
+class ObserverOff {
+public:
+    ObserverOff() : previous_(SetThreadFileOperationObserver(nullptr)) {}
+    ~ObserverOff() { SetThreadFileOperationObserver(previous_); }
+    ObserverOff(const ObserverOff&) = delete;
+    ObserverOff& operator=(const ObserverOff&) = delete;
+
+private:
+    FileOperationObserver* previous_;
+};
+
+// The temporary file of a whole-file save (core/file_io.h), which no one reads before its rename.
+bool isSaveInProgress(const QString& path)
+{
+    static const QRegularExpression temporary(QStringLiteral("\\.~\\d+-\\d+\\.tmp$"));
+    return temporary.match(path).hasMatch();
+}
+
 }  // namespace
+
+PostingTransaction::PostingTransaction()
+{
+    if (t_outermost) {
+        outer_ = t_outermost;
+        return;
+    }
+    t_outermost = this;
+    previousObserver_ = SetThreadFileOperationObserver(this);
+}
 
 PostingTransaction::~PostingTransaction()
 {
-    if (pending())
+    if (outer_)
+        return;
+    if (pending() || saveToFlush_)
         Flush();
+    SetThreadFileOperationObserver(previousObserver_);
+    t_outermost = nullptr;
+}
+
+PostingTransaction* PostingTransaction::Open()
+{
+    return t_outermost;
 }
 
 bool PostingTransaction::WriteRecord(const QString& path, const QByteArray& bytes)
@@ -37,26 +79,36 @@ bool PostingTransaction::UpdateRecord(const QString& path, const QByteArray& byt
 
 bool PostingTransaction::Save(const QString& path, const QByteArray& bytes)
 {
-    const bool saved = ReplaceFileContents(path, bytes, Durability::KillSafe);
-    if (saved)
-        Replaced(path);
-    return saved;
+    if (outer_)
+        return outer_->Save(path, bytes);
+    finished_ = false;
+    // Told to the transaction by the file layer: the file renamed into place and its folder.
+    return ReplaceFileContents(path, bytes, Durability::KillSafe);
 }
 
 void PostingTransaction::Wrote(const QString& path)
 {
+    if (outer_)
+        return outer_->Wrote(path);
     addOnce(files_, NativePath(path));
 }
 
 void PostingTransaction::Replaced(const QString& path)
 {
+    if (outer_)
+        return outer_->Replaced(path);
     Wrote(path);
     addOnce(folders_, FolderOfPath(path));
 }
 
 void PostingTransaction::NoteRecord(const QString& path, bool replaced)
 {
-    addOnce(records_, NativePath(path));
+    if (outer_)
+        return outer_->NoteRecord(path, replaced);
+    const QString native = NativePath(path);
+    // Its write, told by the file layer, is a mark's: flushed with the next flush, not its cause.
+    files_.removeAll(native);
+    addOnce(records_, native);
     if (replaced)
         addOnce(recordFolders_, FolderOfPath(path));
 }
@@ -68,6 +120,13 @@ void PostingTransaction::RemoveAfterFlush(const QString& path)
 
 bool PostingTransaction::Flush()
 {
+    if (outer_)
+        return outer_->Flush();
+    return flushNow(true);
+}
+
+bool PostingTransaction::flushNow(bool counted)
+{
     if (!pending() && records_.isEmpty() && recordFolders_.isEmpty())
         return true;
     for (const QString& record : std::exchange(records_, {}))
@@ -76,25 +135,107 @@ bool PostingTransaction::Flush()
         addOnce(folders_, folder);
     const QStringList files = std::exchange(files_, {});
     const QStringList folders = std::exchange(folders_, {});
-    ++g_flushes;
-    if (FlushFilesToDisk(files, folders)) {
-        ++flushes_;
+    if (counted)
+        ++g_flushes;
+    bool flushed = false;
+    {
+        ObserverOff off;
+        flushed = FlushFilesToDisk(files, folders);
+    }
+    if (flushed) {
+        flushes_ += counted ? 1 : 0;
+        saveToFlush_ = false;
         return true;
     }
     // Flushed again at the next try.
-    files_ = files;
-    folders_ = folders;
+    for (const QString& file : files)
+        addOnce(files_, file);
+    for (const QString& folder : folders)
+        addOnce(folders_, folder);
     return false;
 }
 
 bool PostingTransaction::Finish()
 {
+    // A joined transaction's end: everything written so far flushed, then its own removals.
     if (pending() && !Flush())
         return false;
     for (const QString& path : std::exchange(removals_, {}))
         if (FileExists(path))
             RemoveFile(path);
+    // The posting has ended: what its thread writes from now on (a record's later state, a lock
+    // given back) is beside it, until it saves through the transaction again.
+    if (!outer_)
+        finished_ = true;
     return true;
+}
+
+void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, const QString& target)
+{
+    if (finished_)
+        return;
+    switch (kind) {
+    case FileOperation::Write:
+    case FileOperation::Truncate:
+        // A durable save before it reaches the disk first: what is written now may rely on it.
+        // The save's own wait, as it would have made it, not one of the posting's. A save's
+        // temporary file relies on nothing until it is in place: its flush takes the name along.
+        if (saveToFlush_ && !isSaveInProgress(path))
+            flushNow(false);
+        addOnce(files_, path);
+        break;
+    case FileOperation::Create:
+        addOnce(files_, path);
+        addOnce(folders_, FolderOfPath(path));
+        break;
+    case FileOperation::Rename:
+        files_.removeAll(path);
+        addOnce(files_, target);
+        addOnce(folders_, FolderOfPath(target));
+        break;
+    case FileOperation::Remove:
+        // Nothing of it is left to flush; a removal lost to a power cut leaves a record or a mark
+        // that the next opening finds whole, so the folder need not be flushed for it.
+        files_.removeAll(path);
+        break;
+    case FileOperation::FlushFile:
+    case FileOperation::FlushFolder:
+        break;
+    }
+}
+
+bool PostingTransaction::TakeDurableSave(const QString&, const QString& written, bool& flushed)
+{
+    if (finished_)
+        return false;
+    // The save's own wait, as it would have made it, with everything the posting wrote before it.
+    addOnce(files_, NativePath(written));
+    flushed = flushNow(false);
+    // Its name, once renamed into place, before the next write.
+    saveToFlush_ = true;
+    return true;
+}
+
+bool PostingTransaction::Flush(const QStringList& files, const QStringList& folders)
+{
+    for (const QString& file : files)
+        addOnce(files_, NativePath(file));
+    for (const QString& folder : folders)
+        addOnce(folders_, NativePath(folder));
+    // The routine's own wait, made with everything the posting wrote before it.
+    return flushNow(false);
+}
+
+void PostingTransaction::BeforeRemove(const QString& path)
+{
+    if (finished_)
+        return;
+    // What was written before the removal reaches the disk before it: a record or a mark that goes
+    // first would leave a power cut nothing to complete.
+    const bool others = !folders_.isEmpty() || saveToFlush_
+                        || std::any_of(files_.cbegin(), files_.cend(), [&](const QString& f) { return f != path; });
+    if (others)
+        Flush();
 }
 
 long long PostingTransaction::flushCount()

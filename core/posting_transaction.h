@@ -2,16 +2,28 @@
 
 // One posting, from its record to its clean-up. A posting that writes more than one file writes its
 // record first and has it reach the disk; the files it then changes (appended to, written in place,
-// replaced whole) are saved kill-safe only, and noted here; once all are written they are flushed
+// replaced whole, made, renamed) are saved kill-safe only; once all are written they are flushed
 // together, and only then are the marks and records that protect them removed. So a kill at any
 // moment, or a power cut, leaves either the record (the next opening completes the posting) or
 // everything whole on disk: at most two waits for the disk a posting, one for the record and one at
 // the end, whatever the number of files.
 //
-// Durability is the argument of each save: nothing here changes how other saves of the program
-// (a timer's, another window's) reach the disk.
+// While a transaction is open, the file layer tells it of every operation its thread makes: it
+// knows each file and folder to flush without being told, whatever routine wrote them. Within it:
+// - a save asked to be durable has its bytes flushed (with everything written so far) before it is
+//   renamed into place, so that a power cut never keeps the new name without its bytes, and its
+//   name is flushed before the next write;
+// - a flush asked of the file layer is the transaction's flush, of everything it holds;
+// - a file removed (a record, a mark) goes only once everything written before is flushed.
+// A transaction made while another is open on the thread joins the outermost: its saves and
+// flushes are that one's (what it writes is flushed by the outermost's flushes); its end flushes
+// everything written so far, then removes what it was asked to remove after the flush.
+//
+// Durability is the argument of each save outside a transaction: nothing here changes how saves of
+// the program on other threads, or after the transaction, reach the disk.
 
 #include "core/file_io.h"
+#include "core/file_recording.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +31,9 @@
 
 namespace zel {
 
-class PostingTransaction {
+class PostingTransaction : private FileOperationObserver {
 public:
-    PostingTransaction() = default;
+    PostingTransaction();
     // A transaction given up (an error, a kill) keeps its record for the next opening; what it
     // wrote is still flushed, so that nothing written waits on a mark that may go first.
     ~PostingTransaction();
@@ -36,9 +48,10 @@ public:
     // A whole-file save of the posting: kill-safe, flushed at the next flush.
     bool Save(const QString& path, const QByteArray& bytes);
 
-    // A file this posting wrote in place or appended to.
+    // A file this posting wrote in place or appended to. The file layer tells the transaction of
+    // its own writes: only a file written by other means needs this.
     void Wrote(const QString& path);
-    // A file this posting replaced whole, made or removed by another routine: the file and its folder.
+    // A file this posting replaced whole, made or removed by other means: the file and its folder.
     void Replaced(const QString& path);
     // A record's later state that the next opening checks against what it marks (a mark of work
     // done): flushed with the next flush, never the cause of one.
@@ -46,22 +59,41 @@ public:
     void NoteRecord(const QString& path, bool replaced = false);
     // A file (a mark, a record) removed only once what the posting wrote is on disk.
     void RemoveAfterFlush(const QString& path);
-    // How many flushes this transaction made: a state saved before a later count is on disk.
-    int flushes() const { return flushes_; }
+    // How many flushes this transaction made for the posting (not those of a durable save or of a
+    // flush another routine asked within it, which it makes too): a state saved before a later
+    // count is on disk.
+    int flushes() const { return outer_ ? outer_->flushes() : flushes_; }
     // Whether the posting wrote anything not flushed yet.
-    bool pending() const { return !files_.isEmpty() || !folders_.isEmpty(); }
+    bool pending() const { return outer_ ? outer_->pending() : !files_.isEmpty() || !folders_.isEmpty(); }
+    // Whether this transaction joined another open on its thread.
+    bool joined() const { return outer_ != nullptr; }
+    // The outermost transaction open on the calling thread, or none.
+    static PostingTransaction* Open();
 
     // Makes everything noted reach the disk: one flush however many files. False when a file could
     // not be flushed; nothing deferred is removed then.
     bool Flush();
     // The flush when anything but records' marks waits for it, then the removals deferred, in the
-    // order they were asked.
+    // order they were asked. The posting ends there: what the thread writes afterwards is no longer
+    // followed, until the transaction saves again.
     bool Finish();
 
     // The flushes made by postings since the program started (for the measures).
     static long long flushCount();
 
 private:
+    void Observe(FileOperation::Kind kind, const QString& path, const QString& target) override;
+    bool TakeDurableSave(const QString& path, const QString& written, bool& flushed) override;
+    bool Flush(const QStringList& files, const QStringList& folders) override;
+    void BeforeRemove(const QString& path) override;
+    bool flushNow(bool counted);
+
+    PostingTransaction* outer_ = nullptr;
+    FileOperationObserver* previousObserver_ = nullptr;
+    // A save that must reach the disk before the next write.
+    bool saveToFlush_ = false;
+    // Ended by Finish: the file layer's operations are no longer followed.
+    bool finished_ = false;
     QStringList files_;
     QStringList folders_;
     QStringList removals_;

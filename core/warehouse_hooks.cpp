@@ -45,7 +45,6 @@ StateResetRegistration resetWarehouseHooks([] {
 }  // namespace
 
 QString& StockPostingRecordPath = stockPostingRecordPath;
-PostingTransaction* StockPostingTransaction = nullptr;
 
 WarehouseServiceHooks& WarehouseServices()
 {

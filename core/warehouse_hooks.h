@@ -43,12 +43,11 @@ WarehouseServiceHooks& WarehouseServices();
 
 // Where the next stock posting keeps the record of what it writes, for a caller that removes it once
 // its own mark of the posting is saved (and has a posting that a kill interrupted completed by
-// calling again); empty, the station's own record, removed at once. With it, the transaction of the
-// caller's posting: the stock record is saved into it and flushed with the caller's own before any
-// movement is written, and the movements and articles written are flushed at its end.
+// calling again); empty, the station's own record, removed at once. A stock posting made while the
+// caller's posting transaction is open on the thread is part of it (core/posting_transaction.h):
+// the stock record is flushed with the caller's own before any movement is written, and the
+// movements and articles written are flushed at its end.
 extern QString& StockPostingRecordPath;
-class PostingTransaction;
-extern PostingTransaction* StockPostingTransaction;
 void RestoreDefaultWarehouseServices();
 
 }  // namespace zel

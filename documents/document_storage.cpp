@@ -271,6 +271,13 @@ bool writeCountInPlace(const QString& path, qint64 value, bool onlyUpward, qint6
 
 void flushToDisk(SharedFile& file)
 {
+    // Within a posting transaction, the transaction's flush: of this file with everything else the
+    // posting wrote, in one wait.
+    if (PostingTransaction::Open()) {
+        if (!FlushFilesToDisk({file.file().path()}, {}))
+            throw IoError(QStringLiteral("Scrittura su disco"), file.path(), IoCodeFromErrno(EIO, file.path()));
+        return;
+    }
     // Only the main files: the mirror is the copy for a damaged main file, not for a power cut.
     if (::fdatasync(file.file().handle()) != 0)
         throw IoError(QStringLiteral("Scrittura su disco"), file.path(), IoCodeFromErrno(errno, file.path()));

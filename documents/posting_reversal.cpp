@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/slot_file.h"
@@ -363,20 +364,29 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
 
     if (pending(kUndoDocument)) {
         const bool keep = run.updatesOnly || run.stockFailed;
-        if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
-            // A rerun finding no document under the number completes a deletion a kill cut short
-            // between the key files; one finding another document leaves it alone.
-            if (keep) {
-                if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
-                    CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
-                    SaveDocumentHeaderAndKey();
+        // The document's flags or its deletion reach the disk before the step is marked done: the
+        // record that goes at the end is what would redo them after a power cut.
+        bool onDisk = false;
+        {
+            PostingTransaction transaction;
+            if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
+                // A rerun finding no document under the number completes a deletion a kill cut short
+                // between the key files; one finding another document leaves it alone.
+                if (keep) {
+                    if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
+                        CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
+                        SaveDocumentHeaderAndKey();
+                    }
+                } else {
+                    const int number = run.number;
+                    DeleteDocumentRange(number, number);
+                    CurrentDocumentNumber = number;
                 }
-            } else {
-                const int number = run.number;
-                DeleteDocumentRange(number, number);
-                CurrentDocumentNumber = number;
             }
+            onDisk = transaction.Finish();
         }
+        if (!onDisk)
+            return false;
         mark(kUndoDocument);
         if (run.updatesOnly)
             ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));

@@ -10,6 +10,8 @@
 #include "archive/file_dialogs.h"
 #include "core/accounting_hooks.h"
 #include "core/global_state.h"
+#include "core/file_io.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/io_checks.h"
 #include "core/resource_register.h"
@@ -358,7 +360,11 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         const bool resumed = doUpdates && !stockOnly && record.intended != 0;
         int areas = 0;
         if (resumed) {
-            areas = record.intended & ~postedAreas & 15;
+            // The record's areas, whatever the document marks: a mark reaches the disk in the same
+            // flush as what it marks, and a power cut may keep the one and lose the other. The run
+            // finds what is whole (by the counts, places and stock record the record keeps) and only
+            // marks it.
+            areas = record.intended & 15;
         } else {
             if (movementType != 0 && (stockBox || stockOnly))
                 areas |= kPostedStock;
@@ -366,10 +372,29 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                 areas |= (statementBox ? kPostedStatement : 0) | (journalBox ? kPostedJournal : 0)
                          | (dueDatesBox ? kPostedDueDates : 0);
         }
-        if (doUpdates) {
-            // What is marked on the document is no more the record's.
-            if ((postedAreas & kPostedStock) != 0)
-                DeleteFileIfExists(stockRecord);
+        if (doUpdates && !resumed) {
+            // What is marked on the document is no more the record's. The stock record goes only
+            // once completed: the mark reaches the disk in the same flush as the stock it marks, and
+            // a power cut may have kept the mark and lost some of the stock, which the record still
+            // holds (completing writes only what is missing).
+            if ((postedAreas & kPostedStock) != 0 && OwnFileExists(stockRecord)) {
+                bool completed = false;
+                {
+                    struct RecordPathScope {
+                        explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+                        ~RecordPathScope() { StockPostingRecordPath.clear(); }
+                        RecordPathScope(const RecordPathScope&) = delete;
+                        RecordPathScope& operator=(const RecordPathScope&) = delete;
+                    } scope(stockRecord);
+                    completed = WarehouseServices().PostDocumentRowsToStock(
+                        nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(), 0, h.DGG, h.DMM, h.DAA, 0, 0, 0,
+                        QString(), QString(), QString(), QString(), false, false, false, false, false, false);
+                }
+                if (completed)
+                    DeleteFileIfExists(stockRecord);
+                else
+                    doUpdates = false, incomplete << FormatInteger(number);
+            }
             if ((postedAreas & kPostedStatement) != 0)
                 record.statementBefore = -1;
             if ((postedAreas & kPostedJournal) != 0)
@@ -490,8 +515,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             h.sRegPnotaDoc = form.BuildJournalPostingSettings();
         if (failed)
             incomplete << FormatInteger(number);
-        if (record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended)
-            WriteDocumentPostingRecord(ledgerRecord, DocumentPostingRecord());
+        const bool settled = record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
         if (doUpdates) {
             changed = true;
             if (many) {
@@ -512,8 +536,15 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         }
         if (printing && !busy && printed)
             MarkDocumentOutput(1, changed);
-        if (changed && !stockOnly)
-            SaveDocumentHeaderAndKey();
+        {
+            // The record goes once the document that marks its areas is on disk.
+            PostingTransaction transaction;
+            if (changed && !stockOnly)
+                SaveDocumentHeaderAndKey();
+            if (settled)
+                WriteDocumentPostingRecord(ledgerRecord, DocumentPostingRecord());
+            transaction.Finish();
+        }
     }
     if (!withoutInstalments.isEmpty()) {
         withoutInstalments.removeDuplicates();

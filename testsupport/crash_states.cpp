@@ -1,7 +1,10 @@
 #include "testsupport/crash_states.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -205,6 +208,14 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             op.target = QDir::cleanPath(op.target);
     }
     ops = coalesceDurableReplacements(std::move(ops));
+    // ZEL_CRASH_TRACE=1 lists the operations, to see where a posting's flushes and removals stand.
+    if (!qgetenv("ZEL_CRASH_TRACE").isEmpty()) {
+        static const char* const kinds[] = {"write", "truncate", "create", "rename", "remove", "flush", "flush folder"};
+        for (const FileOperation& op : ops)
+            std::cout << "  " << kinds[op.kind] << ' ' << op.path.mid(root.size()).toStdString()
+                      << (op.target.isEmpty() ? std::string() : " -> " + op.target.mid(root.size()).toStdString())
+                      << std::endl;
+    }
     Simulated start;
     for (const auto& [name, bytes] : before) {
         const int id = start.next++;
@@ -214,7 +225,11 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     // Which flush makes each operation durable: a file's writes by the flush of the file they went
     // to, a folder's names by the flush of the folder. Found on the run that kept everything.
     const std::size_t n = ops.size();
+    CrashStates result;
     std::vector<std::size_t> coveredAt(n, SIZE_MAX);
+    // The operations on a file that is no longer there at the end (a record removed, a save's
+    // temporary file given up): nothing of them is left to flush.
+    std::vector<bool> ofGoneFile(n, false);
     {
         Simulated fs = start;
         std::vector<int> target(n, 0);
@@ -239,8 +254,34 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                 // A flush of nothing the simulation knows.
             }
         }
+        // The removals made while something written before them (to another file still in the
+        // folder at the end) was not flushed yet. A save's temporary file given up is no record.
+        static const QRegularExpression temporary(QStringLiteral("\\.~\\d+-\\d+\\.tmp$"));
+        std::set<int> named;
+        for (const auto& [path, id] : fs.names)
+            named.insert(id);
+        for (std::size_t i = 0; i < n; ++i)
+            ofGoneFile[i] = target[i] != 0 && named.count(target[i]) == 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ops[i].kind != FileOperation::Remove || temporary.match(ops[i].path).hasMatch())
+                continue;
+            QStringList unflushed;
+            for (std::size_t j = 0; j < i; ++j) {
+                const FileOperation& o = ops[j];
+                const bool change = o.kind == FileOperation::Write || o.kind == FileOperation::Truncate
+                                    || o.kind == FileOperation::Create || o.kind == FileOperation::Rename;
+                if (change && coveredAt[j] > i && target[j] != 0 && target[j] != target[i]
+                    && named.count(target[j]) != 0) {
+                    const QString written = (o.kind == FileOperation::Rename ? o.target : o.path).mid(root.size());
+                    if (!unflushed.contains(written))
+                        unflushed << written;
+                }
+            }
+            if (!unflushed.isEmpty())
+                result.removedBeforeFlush.push_back(ops[i].path.mid(root.size()) + QStringLiteral(": ")
+                                                    + unflushed.join(QStringLiteral(", ")));
+        }
     }
-    CrashStates result;
     std::set<FolderFiles> seen;
     std::mt19937_64 random(seed);
     const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& lost) {
@@ -266,12 +307,22 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             if (coveredAt[i] >= prefix && ops[i].kind != FileOperation::FlushFile
                 && ops[i].kind != FileOperation::FlushFolder)
                 unflushed.push_back(i);
-        if (prefix == n)
-            for (std::size_t i : unflushed)
-                result.unflushedAtEnd += ops[i].kind != FileOperation::Remove
-                                                 && (record.isEmpty() || ops[i].path != QDir::cleanPath(record))
-                                             ? 1
-                                             : 0;
+        if (prefix == n) {
+            for (std::size_t i : unflushed) {
+                // A record's later state (and the temporary file it is saved through) is checked by
+                // the opening against the work it marks.
+                const QString written = ops[i].kind == FileOperation::Rename ? ops[i].target : ops[i].path;
+                // The multi-user slot files are made anew by the server's start after a power cut.
+                if (ops[i].kind == FileOperation::Remove || ofGoneFile[i]
+                    || (!record.isEmpty() && written.startsWith(QDir::cleanPath(record)))
+                    || QFileInfo(written).fileName().startsWith(QStringLiteral("InfoMu")))
+                    continue;
+                ++result.unflushedAtEnd;
+                const QString name = (ops[i].kind == FileOperation::Rename ? ops[i].target : ops[i].path).mid(root.size());
+                if (!result.unflushedFiles.contains(name))
+                    result.unflushedFiles << name;
+            }
+        }
         if (unflushed.size() <= 6) {
             for (std::size_t mask = 0; mask < (std::size_t(1) << unflushed.size()); ++mask) {
                 std::vector<std::size_t> lost;
@@ -333,7 +384,8 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
     return chosen;
 }
 
-void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed)
+void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
+                      const QStringList& mayStayUnflushed)
 {
     std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked, from "
               << crash.prefixes << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED="
@@ -341,6 +393,13 @@ void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t ch
     if (checked < crash.states.size())
         std::cout << " (ZEL_CRASH_STATES=all checks every one)";
     std::cout << std::endl;
+    QStringList unflushed = crash.unflushedFiles;
+    for (const QString& file : mayStayUnflushed)
+        unflushed.removeAll(file);
+    EXPECT_TRUE(unflushed.isEmpty()) << name << ": written but not flushed when the posting ended: "
+                                     << unflushed.join(QStringLiteral(", ")).toStdString();
+    for (const QString& removal : crash.removedBeforeFlush)
+        ADD_FAILURE() << name << ": removed before what was written was flushed: " << removal.toStdString();
 }
 
 int CountFlushWaits(const std::vector<FileOperation>& operations)
@@ -351,6 +410,38 @@ int CountFlushWaits(const std::vector<FileOperation>& operations)
         const bool flush = op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
         waits += flush && !flushing ? 1 : 0;
         flushing = flush;
+    }
+    return waits;
+}
+
+DiskWaits CountDiskWaits(const std::vector<FileOperation>& operations, const QString& numberFileName)
+{
+    DiskWaits waits;
+    const auto flush = [](const FileOperation& op) {
+        return op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
+    };
+    const auto numbers = [&](const QString& path) { return path.endsWith(numberFileName); };
+    // Whether the last file renamed into place is the number file: its save is then the one the
+    // next flush is for (within a posting transaction, made before the next write).
+    bool numbersSaved = false;
+    for (std::size_t i = 0; i < operations.size();) {
+        if (!flush(operations[i])) {
+            if (operations[i].kind == FileOperation::Rename)
+                numbersSaved = numbers(operations[i].target);
+            ++i;
+            continue;
+        }
+        bool files = false, numberFilesOnly = true, numberFileFlushed = false;
+        for (; i < operations.size() && flush(operations[i]); ++i) {
+            if (operations[i].kind == FileOperation::FlushFile) {
+                files = true;
+                numberFilesOnly = numberFilesOnly && numbers(operations[i].path);
+                numberFileFlushed = numberFileFlushed || numbers(operations[i].path);
+            }
+        }
+        const bool numberFile = (numbersSaved && (numberFileFlushed || !files)) || (files && numberFilesOnly);
+        numbersSaved = false;
+        (numberFile ? waits.numberReservation : waits.posting) += 1;
     }
     return waits;
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -55,6 +56,12 @@ struct CrashStates {
     // The writes, names made and renames of the folder not flushed when the posting ended (its
     // removals of marks and records may follow its last flush).
     int unflushedAtEnd = 0;
+    // Their files.
+    QStringList unflushedFiles;
+    // Each removal (of a record, a mark) made while something written before it was not flushed
+    // yet: "<removed>: <unflushed file>, ...". A power cut may then keep the removal and lose what
+    // the removed file protected.
+    std::vector<QString> removedBeforeFlush;
 };
 
 // The distinct states of the folder (whose files were `before` when the operations began): for each
@@ -70,6 +77,15 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
 // of all its files, a save's flush of its own) is one.
 int CountFlushWaits(const std::vector<FileOperation>& operations);
 
+// The waits of a posting apart from those of a number file's own durable save, which reserves a
+// block of numbers ahead (made by the first take of a run, not by every posting): a run of flushes
+// of that file alone, or the first one after its save was renamed into place, when it flushes it.
+struct DiskWaits {
+    int posting = 0;
+    int numberReservation = 0;
+};
+DiskWaits CountDiskWaits(const std::vector<FileOperation>& operations, const QString& numberFileName);
+
 // The seed of the sampled losses and of the states checked: ZEL_CRASH_SEED, else a random one,
 // which each test prints so that a failure can be replayed.
 quint64 CrashSeed();
@@ -81,7 +97,11 @@ quint64 CrashSeed();
 std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 seed, std::size_t budget = 120);
 
 // "<name>: <checked> of <states> states checked, from <prefixes> prefixes, ZEL_CRASH_SEED=<seed>"
-// (and how to check them all), printed by each crash-state test.
-void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed);
+// (and how to check them all), printed by each crash-state test. The test fails when the posting
+// left anything unflushed at its end, or removed a file while something written before it was
+// still unflushed. `mayStayUnflushed`: files (named from the folder) a save outside any posting
+// leaves unflushed at its end on purpose, whose loss the test checks among the states.
+void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
+                      const QStringList& mayStayUnflushed = {});
 
 }  // namespace zel::test

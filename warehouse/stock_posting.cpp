@@ -512,19 +512,11 @@ ELEM* articleAtRecord(RecArchivio* a, int record)
 
 // The article records of a record being completed: one still as it was takes its new text; one that
 // another station changed since keeps that change and has its quantity recomputed from its movements.
-// The articles' record file, for the transaction that flushes what was written to it.
-void noteArticlesWritten(RecArchivio* a, PostingTransaction& transaction)
-{
-    if (a->RecordFile && a->RecordFile->isOpen())
-        transaction.Wrote(a->RecordFile->file().path());
-    else
-        transaction.Wrote(ArchiveRecordFilePath(a->NOME_ARCH7));
-}
-
+// What is written to the articles' record file is flushed by the transaction, which the file layer
+// tells of every write.
 void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vector<ELEM*>& recompute,
-                      PostingTransaction& transaction)
+                      PostingTransaction&)
 {
-    noteArticlesWritten(a, transaction);
     for (const StockPostingRecord::Article& change : record.articles) {
         ELEM* element = articleAtRecord(a, change.record);
         if (!element)
@@ -573,7 +565,6 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
                                                        context.lostQuantity.contains(code)));
         return false;
     }
-    noteArticlesWritten(a, transaction);
     for (const StockPostingContext::ArticleChange& change : context.articles)
         if (change.before != change.after)
             UpdateElementRecord(a, change.element, change.after);
@@ -639,17 +630,16 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             }
         } closeAtEnd{a};
 
-        // The caller's transaction, or this posting's own: what is written is flushed before the
-        // record that protects it goes.
-        PostingTransaction own;
-        PostingTransaction& transaction = StockPostingTransaction ? *StockPostingTransaction : own;
+        // This posting's transaction, part of the caller's when one is open: what is written is
+        // flushed before the record that protects it goes.
+        PostingTransaction transaction;
         const QString stationPath = StationStockPostingRecordPath();
         if (OwnFileExists(stationPath)) {
             int stationYear = year;
             StockPostingRecord record;
             if (!ReadStockPostingRecord(stationPath, record))
                 DeleteFileIfExists(stationPath);
-            else if (completeRecord(a, record, stationPath, recompute, stationYear, own) && own.Finish())
+            else if (completeRecord(a, record, stationPath, recompute, stationYear, transaction))
                 DeleteFileIfExists(stationPath);
             recomputeYear = stationYear;
         }
@@ -711,13 +701,14 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             }
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
             posted = writePosting(a, context, path, transaction);
+            // Within the caller's posting, its own record goes at the caller's end.
             if (posted && callerPath.isEmpty())
-                transaction.RemoveAfterFlush(path);
+                (transaction.joined() ? *PostingTransaction::Open() : transaction).RemoveAfterFlush(path);
             reportPostingLosses(context);
         }
-        // A posting of its own ends here: flushed, then its record removed. The articles' file is
-        // still open, so that its writes are flushed through it.
-        if (&transaction == &own && !own.Finish())
+        // A posting of its own ends here: flushed, then its record removed (a caller's ends with the
+        // caller's). The articles' file is still open, so that its writes are flushed through it.
+        if (!transaction.joined() && !transaction.Finish())
             posted = false;
     }
     recomputeQuantities(recompute, recomputeYear);

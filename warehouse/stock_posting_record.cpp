@@ -188,14 +188,11 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
             return false;
     }
     // The quantity movements first: the article quantities they explain are written after both.
-    if (anyQuantities) {
-        transaction.Wrote(quantityFile.file().path());
+    // The transaction is told of the writes by the file layer.
+    if (anyQuantities)
         placeBlock(quantityFile.file(), record.quantitiesStart, record.quantities);
-    }
-    if (anyLedger) {
-        transaction.Wrote(ledgerFile.file().path());
+    if (anyLedger)
         placeBlock(ledgerFile.file(), record.ledgerStart, record.ledger);
-    }
     bool closed = true;
     if (quantityFile.isOpen())
         closed = quantityFile.Close() && closed;

@@ -401,7 +401,9 @@ TEST_F(StatementsTest, ACorrectionLeavesTheOldStatementOrTheNewOneInEveryStateAP
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(folder, start, log.operations(), seed);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
-        test::PrintCrashStates(c.what, crash, checked.size(), seed);
+        // The records the correction frees are freed after its last flush and not flushed: a power
+        // cut that loses their freeing leaves them unlinked, only not reused; the states check it.
+        test::PrintCrashStates(c.what, crash, checked.size(), seed, {QStringLiteral("EstCon1.ARC")});
         for (std::size_t s : checked) {
             SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
             test::WriteFolderFiles(folder, crash.states[s]);

@@ -34,6 +34,10 @@ inline bool OpenStandardArchivesAfresh()
     if (!EnsureArchivesLoaded(AArtCliFor7))
         return false;
     ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    // A folder whose articles keep their quantity: the field of that name.
+    for (int n = 1; n <= ArticlesArchive->Arita; ++n)
+        if (ArticlesArchive->DatiCampi[n].NomeCampo == QStringLiteral("Quantità Attuale"))
+            ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCurrentQuantity] = n;
     return true;
 }
 

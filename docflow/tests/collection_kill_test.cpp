@@ -510,7 +510,11 @@ protected:
         c.post();
         log.Stop();
         const long long flushes = PostingTransaction::flushCount() - flushesBefore;
-        std::cout << c.name << ": " << flushes << " flushes of its posting transaction" << std::endl;
+        // The waits besides the transaction's own: the number file's reservations (a durable save of
+        // the first take of each counter) and the statement archive's own flushes.
+        const test::DiskWaits waits = test::CountDiskWaits(log.operations(), QStringLiteral("NumPrgPN.dat"));
+        std::cout << c.name << ": " << flushes << " flushes of its posting transaction, " << waits.posting
+                  << " besides " << waits.numberReservation << " of the number file's reservations" << std::endl;
         EXPECT_LE(flushes, c.flushes);
         std::vector<RecStatementOperation> own = statementLines();
         std::erase_if(own, [&](const RecStatementOperation& o) {
@@ -648,6 +652,7 @@ TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAK
     RunCollectionPosting(in);
     log.Stop();
     const long long flushes = PostingTransaction::flushCount() - flushesBefore;
+    const test::DiskWaits waits = test::CountDiskWaits(log.operations(), QStringLiteral("NumPrgPN.dat"));
     const Posted once = posted();
     ASSERT_EQ(once.collected, (std::map<int, double>{{1, 122.0}, {2, 122.0}}));
     ASSERT_EQ(once.withholding, kInvoices);
@@ -681,8 +686,10 @@ TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAK
         test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
     }
     std::cout << "collection: " << whole << " states whole, " << notBegun << " not begun; " << flushes
-              << " flushes of its posting transaction" << std::endl;
+              << " flushes of its posting transaction, " << waits.posting << " besides "
+              << waits.numberReservation << " of the number file's reservations" << std::endl;
     // The record with every number and place, and the end, for both invoices.
+    EXPECT_LE(waits.posting, 2);
     EXPECT_LE(flushes, 2);
 }
 

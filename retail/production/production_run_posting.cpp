@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/slot_file.h"
@@ -120,7 +121,12 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             record.done |= kRunLogBegun;
             WriteDocumentPostingRecord(loadPath, record);
         }
-        logRun(q, begun);
+        {
+            // The line reaches the disk before the record says it is there.
+            PostingTransaction transaction;
+            logRun(q, begun);
+            transaction.Finish();
+        }
         record.done |= kRunLogged;
         WriteDocumentPostingRecord(loadPath, record);
     }

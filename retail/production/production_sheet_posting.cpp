@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/format_codes.h"
@@ -137,16 +138,23 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
             WriteDocumentPostingRecord(unloadPath, unloadRecord);
         }
         outcome.unloaded = postSide(q, true, unloadRecord);
-        if (outcome.unloaded)
-            logProduction(q);
     }
+    // The log line and the sheet reach the disk before the records that would write them again go.
+    PostingTransaction transaction;
+    if (outcome.components && outcome.unloaded)
+        logProduction(q);
     outcome.saved = SaveProductionSheetFile(q.sheetLines, q.fileName, q.oldFileName);
     // The load's record goes first: while it stands, a rerun reads the unload's record to know that
     // the components are out.
     if (outcome.saved && (outcome.unloaded || !FileExists(unloadPath)))
         DeleteFileIfExists(loadPath);
-    if (outcome.unloaded && !FileExists(loadPath))
+    if (outcome.unloaded && !FileExists(loadPath) && FileExists(unloadPath)) {
+        // The load's record is gone on disk before the unload's goes: a power cut that kept the
+        // load's and lost the unload's would have the rerun unload the components again.
+        FlushFilesToDisk({}, {FolderOfPath(loadPath)});
         DeleteFileIfExists(unloadPath);
+    }
+    transaction.Finish();
     return outcome;
 }
 

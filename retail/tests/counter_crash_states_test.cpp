@@ -32,6 +32,7 @@
 #include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
+#include "warehouse/tests/article_ledger_balance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,12 @@ protected:
             const test::TemporaryFolderInMemory inMemory;
             test::DispatchFolderTest::SetUp();
         }
-        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}, {2, "B         Articolo B"}});
+        // The articles keep their quantity, which the posting moves with its quantity movements.
+        writeStructure(QStringLiteral("ARTICOLI"),
+                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
+                       3, 2);
+        writeRecords(QStringLiteral("ARTICOLI"), 2,
+                     {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
         ArchiveRootFolder = DataFolder + "Archivi/";
         JournalFolder = ArchiveRootFolder;
         // A lock the state shows held by the posting is retried without waiting.
@@ -160,16 +166,23 @@ protected:
 
     // Every state the sale's operations may leave, completed as the next opening of the counter
     // completes it: the sale is there whole once, or not at all.
+    // Every article's stored quantity keeps the balance with its movements it had before the sale.
     // `serverRestarts` false: the folder's server kept running (the slot file is not made anew) and
     // only this station starts again; every slot the state shows taken by it, or by no known
     // station, is taken back, and the sale completes without a question.
     void checkEveryState(TFormVenDet& form, const char* what, const test::FolderFiles& before,
-                         const std::vector<FileOperation>& operations, const QString& sale = QStringLiteral("01"),
-                         bool serverRestarts = true)
+                         const std::vector<FileOperation>& operations, const std::map<QString, double>& balance,
+                         const QString& sale = QStringLiteral("01"), bool serverRestarts = true)
     {
         const QString data = path("Dati");
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
+        // The sale's record, whose later states the opening checks against the work.
+        QString record;
+        for (const FileOperation& op : operations)
+            if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
+                record = op.target;
+        EXPECT_FALSE(record.isEmpty());
+        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, record);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(what, crash, checked.size(), seed);
         EXPECT_GT(crash.states.size(), 20U);
@@ -213,6 +226,11 @@ protected:
                         std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
             }
             test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);
+            const QString off = test::ArticlesOffTheirMovements(balance, 2024);
+            if (!off.isEmpty()) {
+                ++failures;
+                ADD_FAILURE() << "articles off their movements: " << off.toStdString();
+            }
             // A station's numbers are on disk before a row bears them: the count is past the sale's.
             if (MultiUserMode && found == QStringLiteral("2 3")) {
                 const QString count = QString::fromLatin1(readFile("Dati/Archivi/NumPrgPN.dat"));
@@ -231,6 +249,7 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
     bool opened = false;
     test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
         opened = true;
+        const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
         before = test::ReadFolderFiles(data);
         const long long flushesBefore = PostingTransaction::flushCount();
         test::FileOperationLog log;
@@ -239,7 +258,8 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
         postingFlushes = PostingTransaction::flushCount() - flushesBefore;
         operations = log.operations();
         EXPECT_EQ(posted(), QStringLiteral("2 3"));
-        checkEveryState(form, "counter sale", before, operations);
+        EXPECT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
+        checkEveryState(form, "counter sale", before, operations, balance);
         return int(QDialog::Rejected);
     });
     OpenCounterSaleForm(true, false, 0);
@@ -250,6 +270,7 @@ TEST_F(CounterCrashStatesTest, ASaleIsWholeOnceOrNotBegunInEveryStateAKillOrPowe
               << " disk waits besides " << waits.numberReservation << " of the number file's reservation" << std::endl;
     EXPECT_LE(postingFlushes, 2);
     EXPECT_LE(waits.posting, 2);
+    EXPECT_LE(waits.numberReservation, 1);
 }
 
 // In multi-user mode every journal number taken is saved in the shared NumPrgPN.dat: within the
@@ -265,6 +286,7 @@ TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDisk
     bool opened = false;
     test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
         opened = true;
+        const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
         const test::FolderFiles before = test::ReadFolderFiles(path("Dati"));
         const long long flushesBefore = PostingTransaction::flushCount();
         test::FileOperationLog log;
@@ -276,7 +298,7 @@ TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDisk
         // Past the three numbers of the sale's rows (from 1000).
         EXPECT_EQ(QString::fromLatin1(readFile("Dati/Archivi/NumPrgPN.dat")).split(QStringLiteral("\r\n")).value(0),
                   QStringLiteral("1003"));
-        checkEveryState(form, "counter sale, multi-user", before, operations, QStringLiteral("2/01"));
+        checkEveryState(form, "counter sale, multi-user", before, operations, balance, QStringLiteral("2/01"));
         return int(QDialog::Rejected);
     });
     OpenCounterSaleForm(true, false, 0);
@@ -326,11 +348,13 @@ TEST_F(CounterCrashStatesTest, AStationStartingAgainAfterAPowerCutCompletesItsSa
     test::ScriptModalForm<TFormVenDet>([&](TFormVenDet& form) {
         opened = true;
         const test::FolderFiles before = test::ReadFolderFiles(path("Dati"));
+        const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
         test::FileOperationLog log;
         EXPECT_TRUE(postSale(form));
         log.Stop();
         EXPECT_EQ(posted(QStringLiteral("2/01")), QStringLiteral("2 3"));
-        checkEveryState(form, "counter sale, server running", before, log.operations(), QStringLiteral("2/01"), false);
+        checkEveryState(form, "counter sale, server running", before, log.operations(), balance,
+                        QStringLiteral("2/01"), false);
         return int(QDialog::Rejected);
     });
     OpenCounterSaleForm(true, false, 0);

@@ -16,11 +16,13 @@
 #include "retail/retail_services.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
+#include "warehouse/tests/article_ledger_balance.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QTableWidget>
 
 #include <chrono>
+#include <iostream>
 
 namespace zel::production_run_kill_test {
 namespace {
@@ -176,6 +179,69 @@ TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
     });
     RecordProperty("killed_inside_the_posting", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
+}
+
+// Every state a kill or a power cut may leave while run 1 posts: the run's file operations recorded,
+// the folder built for each state, the archives opened afresh and the production opened again, which
+// completes the run: the run is there once, or not at all when its record never reached the disk,
+// and every article's stored quantity follows its quantity movements.
+TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    {
+        const test::TemporaryFolderInMemory inMemory;
+        // The articles keep their quantity, which the run moves.
+        writeStructure(QStringLiteral("ARTICOLI"),
+                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
+                       3, 2);
+        writeRecords(QStringLiteral("ARTICOLI"), 2,
+                     {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
+    }
+    dialogs().SetDefaultAnswer(kAnswerYes);
+    SetPersonalisationDefaults();
+    PersonalisationInteger(kRunNumberLine) = 1;
+    ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    const QString data = path("Dati");
+    const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    test::ScriptModalForm<TFormDisLav>([](TFormDisLav& form) {
+        form.DateTimePicker1->setDate(QDate(2024, 5, 10));
+        int row = 1;
+        for (const char* code : {"A", "B"}) {
+            SetGridCellText(form.StringGrid1, row, kRunCodeColumn, QString::fromLatin1(code));
+            SetGridCellText(form.StringGrid1, row, kRunDescriptionColumn, QStringLiteral("Articolo ") + code);
+            SetGridCellText(form.StringGrid1, row, kRunQuantityColumn, QStringLiteral("2"));
+            ++row;
+        }
+        EXPECT_TRUE(form.PostProductionRun());
+        return int(QDialog::Rejected);
+    });
+    OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
+    log.Stop();
+    const Posted once{2, 2, 0, 1};
+    ASSERT_EQ(posted(), once);
+    ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
+    std::cout << "production run: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    test::PrintCrashStates("production run", crash, checked.size(), seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[checked[k]]);
+        ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+        test::ScriptModalForm<TFormDisLav>([](TFormDisLav&) { return int(QDialog::Rejected); });
+        OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
+        const Posted found = posted();
+        const QString off = test::ArticlesOffTheirMovements(balance, 2024);
+        if ((found != once && found != Posted{}) || !off.isEmpty()) {
+            ++failures;
+            ADD_FAILURE() << found << " articles off their movements: " << off.toStdString();
+        }
+    }
+    InstallModalFormRunner(nullptr);
 }
 
 }  // namespace

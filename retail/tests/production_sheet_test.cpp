@@ -33,6 +33,7 @@
 #include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "retail/retail_services.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "archive/table_window.h"
 #include "masterdata/tests/search_window_script.h"
@@ -53,6 +54,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <iostream>
 #include <map>
 #include <stdexcept>
 
@@ -691,6 +693,74 @@ TEST_F(ProductionSheetTest, TheLedgerGetsTheLotLoadAndTheComponentsUnloadUnderTh
     EXPECT_EQ(ledger, (QStringList{"6 TAVOLO+050324 Da Produzione L-050324 2 5/3/2024",
                                    "7 VITE Per Produzione L-050324 4 5/3/2024"}));
     EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
+}
+
+// Every state a kill or a power cut may leave while "Crea" posts a sheet: its file operations
+// recorded, the folder built for each state and the run completed as the next opening completes it:
+// the lot's load, the components' unload and the sheet marked created are all there once, with the
+// articles' quantities moved, or none of them.
+TEST_F(ProductionSheetTest, ASheetRunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    add("TAVOLO+050324", "Tavolo lotto");
+    add("VITE", "Vite", "1");
+    ProductionSheetStockServices().post = realPost;
+    // A quantity as the articles' file holds it.
+    const auto onDisk = [](const char* code) {
+        RecArchivio* a = ArticlesArchive.get();
+        REC_254 record;
+        EXPECT_TRUE(ApriArchivio(a, true, true));
+        ReadArchiveRecord(a, FindArticle(QString::fromLatin1(code), 1)->NUM_REC, record);
+        CHIUDI_ARC_REC(a);
+        return GetArchiveFieldValue(a, record.s, fStock).trimmed();
+    };
+    const auto found = [&] {
+        int loads = 0, unloads = 0;
+        for (const REC_PNOT2v& m : test::ReadLedgerMovements(2024, false)) {
+            loads += m.TpMovPN == 6 ? 1 : 0;
+            unloads += m.TpMovPN == 7 ? 1 : 0;
+        }
+        return QStringLiteral("loads %1 unloads %2, lot %3 screws %4, %5 quantity moves, %6 sheets")
+            .arg(loads)
+            .arg(unloads)
+            .arg(onDisk("TAVOLO+050324"))
+            .arg(onDisk("VITE"))
+            .arg(test::ReadLedgerMovements(2024, true).size())
+            .arg(sheetFiles().size());
+    };
+    const QString none = found();
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    {
+        TFormSchPro form;
+        form.NewSheet(5, 2024, product);
+        form.CheckBoxCreaArticolo->setChecked(false);
+        row(form, 1, "VITE", "Vite", "4", "1");
+        form.EditQuantita->setText("2");
+        form.CreaClick();
+        ASSERT_TRUE(form.Created());
+    }
+    log.Stop();
+    const QString whole = found();
+    EXPECT_EQ(whole, QStringLiteral("loads 1 unloads 1, lot 5 screws -1, 2 quantity moves, 1 sheets"));
+    std::cout << "production sheet: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    test::PrintCrashStates("production sheet", crash, checked.size(), seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[checked[k]]);
+        CompleteInterruptedProductionSheets();
+        const QString state = found();
+        if (state != whole && state != none) {
+            ++failures;
+            ADD_FAILURE() << state.toStdString();
+        }
+    }
 }
 
 TEST_F(ProductionSheetTest, ADuplicateLotArticleAnsweredNoStopsCrea)

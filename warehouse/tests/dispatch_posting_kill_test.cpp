@@ -37,7 +37,9 @@
 #include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/kill_trials.h"
+#include "warehouse/tests/article_ledger_balance.h"
 #include "warehouse/tests/posted_areas.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -52,6 +54,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <iostream>
 #include <map>
 
 namespace zel::dispatch_posting_kill_test {
@@ -267,6 +270,92 @@ TEST_F(DispatchPostingStationsTest, APostingRunKilledAndRunAgainPostsEveryInvoic
         expectTotalsFollowTheSheets();
     });
     RecordProperty("killed_inside_the_run", killedInside);
+}
+
+// The posting of invoices by "Contabilizza", in every state a kill or a power cut leaves: the run's
+// file operations recorded, the folder built for each state, the archives opened afresh and the
+// same run made again: each invoice is then posted once in every area and marked so, the month
+// totals follow the sheets and every article's stored quantity follows its quantity movements.
+class DispatchPostingCrashStatesTest : public DispatchPostingStationsTest {
+protected:
+    void SetUp() override
+    {
+        {
+            // The states are written many times: their folder in memory.
+            const test::TemporaryFolderInMemory inMemory;
+            DispatchPostingStationsTest::SetUp();
+        }
+        writeStructure(QStringLiteral("ARTICOLI"),
+                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
+                       3, 2);
+        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A                    100"}});
+        dialogs().SetDefaultAnswer(kAnswerNo);
+        ASSERT_TRUE(openAfresh());
+    }
+
+    static bool openAfresh()
+    {
+        if (!test::OpenStandardArchivesAfresh())
+            return false;
+        CustomersArchive->DAT.CreatoEC_Ok = true;
+        WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+        DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
+        return true;
+    }
+};
+
+TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryStateAKillOrPowerCutLeaves)
+{
+    struct Case {
+        const char* name;
+        int last;  // invoices 1 to last
+    };
+    const QString data = path("Dati");
+    const test::FolderFiles pristine = test::ReadFolderFiles(data);
+    for (const Case& c : {Case{"document posting", 1}, Case{"dispatch run", 2}}) {
+        SCOPED_TRACE(c.name);
+        test::WriteFolderFiles(data, pristine);
+        ASSERT_TRUE(openAfresh());
+        const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
+        test::FileOperationLog log;
+        RunContabilizza(1, c.last);
+        log.Stop();
+        std::map<int, Posted> once = posted();
+        for (int n = 1; n <= c.last; ++n)
+            ASSERT_EQ(once[n], (Posted{1, 1, 1, 3, 15})) << "invoice " << n;
+        ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
+        const int waits = test::CountFlushWaits(log.operations());
+        std::cout << c.name << ": " << waits << " disk waits for " << c.last << " invoices" << std::endl;
+
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        int failures = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t s = checked[k];
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(data, crash.states[s]);
+            if (!openAfresh()) {
+                ++failures;
+                ADD_FAILURE() << "the archives do not open";
+                continue;
+            }
+            RunContabilizza(1, c.last);
+            std::map<int, Posted> found = posted();
+            const QString off = test::ArticlesOffTheirMovements(balance, 2024);
+            bool whole = off.isEmpty();
+            for (int n = 1; n <= c.last; ++n)
+                whole = whole && found[n] == once[n];
+            if (!whole) {
+                ++failures;
+                for (int n = 1; n <= c.last; ++n)
+                    ADD_FAILURE() << "invoice " << n << ": " << found[n];
+                ADD_FAILURE() << "articles off their movements: " << off.toStdString();
+            }
+            expectTotalsFollowTheSheets();
+        }
+    }
 }
 
 }  // namespace

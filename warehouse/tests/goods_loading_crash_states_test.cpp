@@ -23,6 +23,7 @@
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
+#include "warehouse/tests/article_ledger_balance.h"
 #include "warehouse/tests/goods_load_seven.h"
 #include "warehouse/warehouse_forms.h"
 
@@ -49,7 +50,12 @@ protected:
             const test::TemporaryFolderInMemory inMemory;
             test::DispatchFolderTest::SetUp();
         }
-        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}, {2, "B         Articolo B"}});
+        // The articles keep their quantity, which the posting moves with its quantity movements.
+        writeStructure(QStringLiteral("ARTICOLI"),
+                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
+                       3, 2);
+        writeRecords(QStringLiteral("ARTICOLI"), 2,
+                     {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
         ArchiveRootFolder = DataFolder + "Archivi/";
         JournalFolder = ArchiveRootFolder;
         // A lock the state shows held by the posting is retried without waiting.
@@ -92,21 +98,31 @@ TEST_F(GoodsLoadingCrashStatesTest, ALoadIsWholeOnceOrNotBegunInEveryStateAKillO
 {
     const QString data = path("Dati");
     long long postingFlushes = -1;
+    test::DiskWaits waits;
     bool opened = false;
     test::ScriptModalForm<TFormCarPro>([&](TFormCarPro& form) {
         opened = true;
+        const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
         const test::FolderFiles before = test::ReadFolderFiles(data);
         const long long flushesBefore = PostingTransaction::flushCount();
         test::FileOperationLog log;
         EXPECT_TRUE(postLoadSeven(form));
         log.Stop();
         postingFlushes = PostingTransaction::flushCount() - flushesBefore;
+        waits = test::CountDiskWaits(log.operations(), QStringLiteral("NumPrgPN.dat"));
         const QString whole = posted();
         EXPECT_EQ(whole, QStringLiteral("2 3"));
+        EXPECT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
 
         // Every state, completed as the next opening of the form completes it.
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+        // The load's record, whose later states the opening checks against the work.
+        QString record;
+        for (const FileOperation& op : log.operations())
+            if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
+                record = op.target;
+        EXPECT_FALSE(record.isEmpty());
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, record);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates("goods loading", crash, checked.size(), seed);
         EXPECT_GT(crash.states.size(), 20U);
@@ -131,13 +147,21 @@ TEST_F(GoodsLoadingCrashStatesTest, ALoadIsWholeOnceOrNotBegunInEveryStateAKillO
                         std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
             }
             test::ExpectMonthTotalsFollowTheSheets({"04", "05", "06"}, 2024, 5, 5);
+            const QString off = test::ArticlesOffTheirMovements(balance, 2024);
+            if (!off.isEmpty()) {
+                ++failures;
+                ADD_FAILURE() << "articles off their movements: " << off.toStdString();
+            }
         }
         return int(QDialog::Rejected);
     });
     ShowGoodsLoading(0, 0);
     ASSERT_TRUE(opened);
-    std::cout << "goods loading: " << postingFlushes << " flushes of its posting transactions" << std::endl;
-    EXPECT_LE(postingFlushes, 2) << "one for the record, one at the end";
+    std::cout << "goods loading: " << postingFlushes << " flushes of its posting transactions, " << waits.posting
+              << " disk waits besides " << waits.numberReservation << " of the number file's reservation" << std::endl;
+    EXPECT_LE(waits.posting, 2) << "one for the record, one at the end";
+    EXPECT_LE(waits.numberReservation, 1);
+    EXPECT_LE(postingFlushes, 2);
 }
 
 }  // namespace

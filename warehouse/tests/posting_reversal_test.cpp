@@ -30,6 +30,7 @@
 #include "documents/document_storage.h"
 #include "documents/posting_reversal.h"
 #include "documents/document_parameters.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/modal_script.h"
@@ -46,6 +47,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <iostream>
 #include <vector>
 
 namespace zel {
@@ -317,6 +319,52 @@ TEST_F(PostingReversalTest, PostedDeliveryNotesGiveTheirStockBack)
         } else {
             EXPECT_FALSE(stored(2));
             EXPECT_EQ(lastNumber(), 1);
+        }
+    }
+}
+
+// Every state a kill or a power cut may leave while the undo of a posted delivery note runs: the
+// undo's file operations recorded, the folder built for each state and the undo completed as the
+// next opening completes it: the stock is given back once with the note unmarked, or not at all
+// with the note still posted.
+TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    saveDocument(2, 1, 11, 0);
+    postStock(3, true, false, false);
+    saveDocument(2, 1, 11, kPostedStock);
+    const auto found = [&] {
+        return QStringLiteral("A %1 B %2, %3 quantity moves, marks %4")
+            .arg(stock("A"))
+            .arg(stock("B"))
+            .arg(movements(true, QStringLiteral("01")).size())
+            .arg(int(storedHeader(1).ScaricatoMag));
+    };
+    const QString none = found();
+    ASSERT_EQ(none, QStringLiteral("A 7 B 3, 2 quantity moves, marks 1"));
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    CurrentDocumentNumber = 1;
+    UndoDdtUpdates(true);
+    log.Stop();
+    const QString whole = found();
+    ASSERT_EQ(whole, QStringLiteral("A 10 B 5, 0 quantity moves, marks 0"));
+    std::cout << "posting undo: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    test::PrintCrashStates("posting undo", crash, checked.size(), seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[checked[k]]);
+        CurrentDocumentKind = 2;
+        CompleteInterruptedPostingUndo();
+        const QString state = found();
+        if (state != whole && state != none) {
+            ++failures;
+            ADD_FAILURE() << state.toStdString();
         }
     }
 }

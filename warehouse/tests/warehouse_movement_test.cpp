@@ -18,6 +18,7 @@
 #include "core/slot_file.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <iostream>
 #include <vector>
 
 namespace zel {
@@ -198,6 +200,55 @@ TEST_F(WarehouseMovementTest, AMovePostsTheLoadThenTheUnloadAndEmptiesWrongRows)
     EXPECT_TRUE(CurrentDocumentRows.tail()->REC.CODART.isEmpty());
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_EQ(dialogs().texts().front(), "Spostamento merce effettuata");
+}
+
+// Every state a kill or a power cut may leave while a move posts: the move's file operations
+// recorded, the folder built for each state and the move completed as the next one completes it
+// first: the load and the unload are both there once with the articles' warehouses moved, or
+// neither and the articles as they were.
+TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+{
+    addArticle("A", "5", "1");
+    addRow("A", 3);
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    ASSERT_TRUE(PostWarehouseTransfer(15, 12, 5, QString(), 2026, {{1, 2}}));
+    log.Stop();
+    const auto found = [&] {
+        int load = 0, unload = 0;
+        for (const REC_PNOT2v& m : movements()) {
+            load += m.nBolFat.trimmed() == QStringLiteral("CM-15") ? 1 : 0;
+            unload += m.nBolFat.trimmed() == QStringLiteral("SM-15") ? 1 : 0;
+        }
+        return QStringLiteral("load %1 unload %2 quantity moves %3 central %4 north %5")
+            .arg(load)
+            .arg(unload)
+            .arg(test::ReadLedgerMovements(2026, true).size())
+            .arg(stored("A", mCentral))
+            .arg(stored("A", mNorth));
+    };
+    const QString whole = found();
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("load 1 unload 1 "))) << whole.toStdString();
+    EXPECT_TRUE(whole.endsWith(QStringLiteral(" central 2 north 4"))) << whole.toStdString();
+    std::cout << "warehouse move: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    test::PrintCrashStates("warehouse move", crash, checked.size(), seed);
+    const QString none = QStringLiteral("load 0 unload 0 quantity moves 0 central 5 north 1");
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[checked[k]]);
+        CompleteInterruptedWarehouseTransfer();
+        const QString state = found();
+        if (state != whole && state != none) {
+            ++failures;
+            ADD_FAILURE() << state.toStdString();
+        }
+    }
 }
 
 TEST_F(WarehouseMovementTest, AFailedPostingIsReportedOnceAndTheProductionModuleComesBack)

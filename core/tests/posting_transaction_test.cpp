@@ -1,0 +1,172 @@
+// The posting transaction told of every file operation of its thread: what a posting writes through
+// the file layer is flushed without being named, a durable save within it is flushed by it before
+// the next write, a file removed within it goes only once what was written before is flushed, a
+// transaction opened within another joins it, and nothing is followed once the outermost ends.
+
+#include "core/file_io.h"
+#include "core/posting_transaction.h"
+#include "testsupport/crash_states.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace zel {
+namespace {
+
+class PostingTransactionTest : public test::ProgramFolderTest {
+protected:
+    // The operations of the log as "<kind> <file name>", flushes of folders as "folder".
+    static QStringList steps(const std::vector<FileOperation>& operations)
+    {
+        QStringList list;
+        for (const FileOperation& op : operations) {
+            const QString name = QFileInfo(op.kind == FileOperation::Rename ? op.target : op.path).fileName();
+            switch (op.kind) {
+            case FileOperation::Write: list << QStringLiteral("write ") + name; break;
+            case FileOperation::Truncate: list << QStringLiteral("truncate ") + name; break;
+            case FileOperation::Create: list << QStringLiteral("create ") + name; break;
+            case FileOperation::Rename: list << QStringLiteral("rename ") + name; break;
+            case FileOperation::Remove: list << QStringLiteral("remove ") + name; break;
+            case FileOperation::FlushFile: list << QStringLiteral("flush ") + name; break;
+            case FileOperation::FlushFolder: list << QStringLiteral("folder"); break;
+            }
+        }
+        // A save's temporary file by the name it is saved under, and "~".
+        list.replaceInStrings(QRegularExpression(QStringLiteral("\\.~\\d+-\\d+\\.tmp$")), QStringLiteral("~"));
+        return list;
+    }
+
+    void appendTo(const QString& relative, const QByteArray& bytes) const
+    {
+        BinaryFile file;
+        ASSERT_TRUE(file.OpenReadWrite(path(relative)));
+        file.WriteAt(file.Size(), bytes.constData(), bytes.size());
+        ASSERT_TRUE(file.Close());
+    }
+};
+
+// Each way of writing, with no file named to the transaction: every file written is flushed (with
+// the folders of the files made or renamed) before the record goes, and the waits are the record's
+// and the end's.
+TEST_F(PostingTransactionTest, EveryFileWrittenWithinIsFlushedBeforeTheRecordGoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        QStringList flushed;  // besides the record's
+    };
+    writeFile("ledger.dat", "0123");
+    writeFile("totals.dat", "aaaa");
+    const std::vector<Case> cases{
+        {"in place and appended", [&] {
+             BinaryFile file;
+             ASSERT_TRUE(file.OpenReadWrite(path("totals.dat")));
+             file.WriteAt(1, "b", 1);
+             ASSERT_TRUE(file.Close());
+             appendTo("ledger.dat", "45");
+         },
+         {"flush totals.dat", "flush ledger.dat"}},
+        {"a text appended to, a file replaced", [&] {
+             TextFile text;
+             ASSERT_TRUE(text.OpenAppendOrCreate(path("history.log")));
+             text.WriteLine(QStringLiteral("una riga"));
+             ASSERT_TRUE(text.Close());
+             ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "new", Durability::KillSafe));
+         },
+         {"flush history.log", "flush list.dat", "folder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FileOperationLog log;
+        {
+            PostingTransaction transaction;
+            ASSERT_TRUE(transaction.WriteRecord(path("posting.rec"), "record"));
+            c.write();
+            transaction.RemoveAfterFlush(path("posting.rec"));
+            ASSERT_TRUE(transaction.Finish());
+            EXPECT_EQ(transaction.flushes(), 2);
+        }
+        log.Stop();
+        const QStringList done = steps(log.operations());
+        const qsizetype removed = done.indexOf(QStringLiteral("remove posting.rec"));
+        ASSERT_GE(removed, 0) << done.join(u'|').toStdString();
+        for (const QString& flush : c.flushed) {
+            EXPECT_GE(done.indexOf(flush), 0) << flush.toStdString() << ": " << done.join(u'|').toStdString();
+            EXPECT_LT(done.indexOf(flush), removed) << done.join(u'|').toStdString();
+        }
+        EXPECT_EQ(test::CountFlushWaits(log.operations()), 2) << done.join(u'|').toStdString();
+        EXPECT_FALSE(QFile::exists(path("posting.rec")));
+    }
+}
+
+// A save asked to be durable within a transaction has its bytes flushed, with everything written
+// before it, before its rename (a power cut never keeps the new name without its bytes); its name
+// reaches the disk with the transaction's next flush, which comes before the next write of a file
+// in place (a save's temporary file relies on nothing and waits for no flush), so that the saves
+// keep their order and nothing written after one is on disk before it.
+TEST_F(PostingTransactionTest, ADurableSaveWithinIsFlushedByTheTransactionBeforeTheNextWrite)
+{
+    writeFile("ledger.dat", "0123");
+    test::FileOperationLog log;
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(ReplaceFileContents(path("marks.dat"), "mark", Durability::Durable));
+        ASSERT_TRUE(ReplaceFileContents(path("count.dat"), "7", Durability::Durable));
+        appendTo("ledger.dat", "45");
+        ASSERT_TRUE(transaction.Finish());
+        // The saves' waits, as they would have made them, then the posting's.
+        EXPECT_EQ(transaction.flushes(), 1);
+        EXPECT_EQ(test::CountFlushWaits(log.operations()), 4);
+    }
+    log.Stop();
+    const QStringList done = steps(log.operations());
+    EXPECT_EQ(done, (QStringList{"create marks.dat~", "write marks.dat~", "flush marks.dat~", "folder",
+                                 "rename marks.dat", "create count.dat~", "write count.dat~", "flush marks.dat",
+                                 "flush count.dat~", "folder", "rename count.dat", "flush count.dat", "folder",
+                                 "write ledger.dat", "flush ledger.dat"}))
+        << done.join(u'|').toStdString();
+}
+
+// A file removed within a transaction goes once everything written before is flushed; a flush
+// asked of the file layer is the transaction's, of everything it holds; a transaction opened within
+// another joins it; once the outermost has ended, nothing is followed any more.
+TEST_F(PostingTransactionTest, RemovalsFlushesAndInnerTransactionsWithinFollowTheOutermost)
+{
+    writeFile("ledger.dat", "0123");
+    writeFile("mark.dat", "m");
+    writeFile("other.dat", "o");
+    test::FileOperationLog log;
+    {
+        PostingTransaction outer;
+        {
+            PostingTransaction inner;
+            EXPECT_TRUE(inner.joined());
+            EXPECT_EQ(PostingTransaction::Open(), &outer);
+            appendTo("ledger.dat", "45");
+            EXPECT_TRUE(inner.pending());
+            EXPECT_TRUE(outer.pending());
+        }
+        EXPECT_TRUE(outer.pending());
+        EXPECT_TRUE(RemoveFile(path("mark.dat")));
+        EXPECT_FALSE(outer.pending());
+        appendTo("other.dat", "p");
+        EXPECT_TRUE(FlushFilesToDisk({}, {}));
+        EXPECT_FALSE(outer.pending());
+        // The flush asked by another routine is its own wait, not one of the posting's.
+        EXPECT_EQ(outer.flushes(), 1);
+    }
+    EXPECT_EQ(PostingTransaction::Open(), nullptr);
+    appendTo("ledger.dat", "6");
+    log.Stop();
+    const QStringList done = steps(log.operations());
+    EXPECT_EQ(done, (QStringList{"write ledger.dat", "flush ledger.dat", "remove mark.dat", "write other.dat",
+                                 "flush other.dat", "write ledger.dat"}))
+        << done.join(u'|').toStdString();
+}
+
+}  // namespace
+}  // namespace zel
