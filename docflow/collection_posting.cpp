@@ -937,7 +937,16 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         std::vector<JournalRegistrationRequest> requests;
         for (const DocumentPostingRecord::JournalLine& line : record.journal)
             requests.push_back(JournalRequestOf(line, line.income, line.warnZero));
-        PlaceRecordedJournalLines(record, requests, transaction);
+        bool refused = false;
+        PlaceRecordedJournalLines(record, requests, transaction, &refused);
+        // No journal number, or a busy sheet the user gave up: nothing is posted and no record is
+        // left that a later opening would complete (the user posts it again). Told once what the
+        // transaction wrote (the numbers taken) is on disk.
+        if (refused) {
+            transaction.Finish();
+            ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+            return;
+        }
     }
     DueDateBookHolds dueDateBooks;
     if (ownDueDates()) {
