@@ -26,9 +26,11 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
+#include <QStringList>
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 #include <memory>
 
 namespace zel {
@@ -53,6 +55,11 @@ StateResetRegistration resetJournalPosting([] { journalPostingState = JournalPos
 
 const QString kTotalsError = QStringLiteral("Nel salvataggio saldi");
 
+void showTotalsError()
+{
+    ShowJournalError(kTotalsError);
+}
+
 // The active account as it was on entry comes back on every way out.
 class ActiveAccountKeeper {
 public:
@@ -73,11 +80,42 @@ void ActivateAccountNumber(int accountNumber)
     SetActiveAccountType(GetAccountTypeByNumber(accountNumber));
 }
 
+bool tryTakeTotals(int month, int year, std::unique_ptr<HeldNamedLock>& lock, bool& busy);
+
+// A sheet of the active account and its month's totals, both taken or neither: each without
+// asking, and one held by another station lets go of the other (and what a posting transaction
+// open on the thread wrote is flushed) before the user is asked to retry. False when given up.
+bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QString& subject,
+                        std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals)
+{
+    for (;;) {
+        bool busy = false;
+        sheet = std::make_unique<HeldNamedLock>();
+        if (sheet->TryTakeOrOwnHold(sheetPath)) {
+            if (tryTakeTotals(month, year, totals, busy))
+                return true;
+        } else {
+            busy = !NamedLockUnavailable;
+        }
+        const QString holder = LastNamedLockHolder;
+        totals.reset();
+        sheet.reset();
+        if (!busy)
+            return false;
+        if (PostingTransaction* open = PostingTransaction::Open(); open && open->pending())
+            open->Flush();
+        if (!AskYesNoAround(subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
+                            QStringLiteral(". Riprovare")))
+            return false;
+    }
+}
+
 // An account's sheet held for a change of its rows: the account active while it lasts (its name
-// cleared: the single sheet for the types N, R and S) and the sheet's lock taken.
+// cleared: the single sheet for the types N, R and S), the sheet's lock and its month's totals'
+// lock taken, no question asked while either is held.
 struct HeldAccountSheet {
     ActiveAccountKeeper keeper;
-    HeldNamedLock lock;
+    std::unique_ptr<HeldNamedLock> lock, totals;
     QString path;
     // The month's sheet, or the one named; false when the sheet stays held by another station.
     bool Take(int accountNumber, int month, int year, const QString& named = QString())
@@ -85,7 +123,7 @@ struct HeldAccountSheet {
         ActivateAccountNumber(accountNumber);
         ActiveAccountName.clear();
         path = named.isEmpty() ? GetJournalSheetPath(month, year) : named;
-        return lock.TakeArchiveOrOwnHold(path, QStringLiteral("Prima Nota Contabile"));
+        return takeSheetAndTotals(path, month, year, QStringLiteral("L'Archivio Prima Nota Contabile"), lock, totals);
     }
 };
 
@@ -103,7 +141,7 @@ bool AddToMonthlyTotals(int month, int year, const QString& code, double amount,
     HeldNamedLock lock;
     const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
     if (!lock.TakeWithPromptOrOwnHold(totalsPath, lockSubject)) {
-        ShowError(kTotalsError);
+        showTotalsError();
         return false;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
@@ -124,7 +162,7 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
     HeldNamedLock lock;
     const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
     if (!lock.TakeWithPromptOrOwnHold(totalsPath, lockSubject)) {
-        ShowError(kTotalsError);
+        showTotalsError();
         return false;
     }
     std::vector<double> incomes, expenses;
@@ -133,7 +171,7 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
     // The two lines of the month changed where they stand; a file laid out otherwise is saved whole.
     switch (AddToMonthTotalsInPlace(ActiveAccountNumber, year, month, incomes, expenses)) {
     case MonthTotalsUpdate::Updated: transaction.Wrote(totalsPath); return true;
-    case MonthTotalsUpdate::Failed: ShowError(kTotalsError); return false;
+    case MonthTotalsUpdate::Failed: showTotalsError(); return false;
     case MonthTotalsUpdate::NotInLayout: break;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
@@ -154,7 +192,7 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
 {
     HeldNamedLock lock;
     if (!lock.TakeWithPromptOrOwnHold(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
-        ShowError(kTotalsError);
+        showTotalsError();
         return false;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
@@ -382,6 +420,7 @@ bool writeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, Posti
 // month's mark goes. True when written.
 bool AppendToSheet(int month, int year, int accountNumber, const std::vector<SheetEntry>& entries)
 {
+    const JournalErrorsHeld heldErrors;
     if (accountNumber <= 0 || entries.empty())
         return false;
     SheetGroup group;
@@ -450,6 +489,7 @@ void MonthTotalsPendingGuard::Finish(bool totalsSaved, PostingTransaction* trans
 
 void RepairInterruptedJournalTotals(int month, int year, const QString& accountText)
 {
+    const JournalErrorsHeld heldErrors;
     const int accountNumber = ParseIntegerOrZero(accountText.trimmed().left(3).trimmed());
     if (accountNumber <= 0 || month < 1 || month > 12)
         return;
@@ -462,8 +502,8 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
     if (!OwnFileExists(mark))
         return;
     const QString subject = PostingLockSubject(accountNumber);
-    HeldNamedLock lock;
-    if (lock.TakeWithPrompt(sheetPath, subject) && OwnFileExists(mark)
+    std::unique_ptr<HeldNamedLock> sheet, totals;
+    if (takeSheetAndTotals(sheetPath, month, year, subject, sheet, totals) && OwnFileExists(mark)
         && RecomputeMonthFromSheet(month, year, sheetPath, subject))
         RemoveFile(mark);
 }
@@ -764,6 +804,7 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
 
 void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing)
 {
+    const JournalErrorsHeld heldErrors;
     if (requests.empty())
         return;
     PostingTransaction own;
@@ -935,6 +976,7 @@ bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements)
 bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
                                const std::function<bool()>& moved)
 {
+    const JournalErrorsHeld heldErrors;
     // The count first: no row goes out bearing a number the counter could hand out again.
     QByteArray rows;
     for (const JournalPlacement& p : placements)
@@ -1170,6 +1212,7 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                const QString& annotation)
 {
+    const JournalErrorsHeld heldErrors;
     if (accountNumber <= 0 || IsBlank(code))
         return false;
     // The sheet as the posting chose it.
@@ -1299,6 +1342,7 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
 
 JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction)
 {
+    const JournalErrorsHeld heldErrors;
     if (placement.accountNumber <= 0 || placement.bytes.isEmpty())
         return JournalRowOutcome::Missing;
     HeldAccountSheet sheet;

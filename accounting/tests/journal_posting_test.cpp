@@ -335,11 +335,30 @@ TEST_F(JournalPostingTest, TotalsFilesOfAnyLayoutKeepEveryMonth)
     }
 }
 
+// The error is told once the sheet is let go: no other station waits on it.
 TEST_F(JournalPostingTest, TotalsFileThatCannotBeWrittenLeavesTheRegistration)
 {
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/SLD00002.24")));  // a folder where the file should be
+    QStringList heldWhileTold;
+    dialogs().QueueScript([&](const DomandRequest&) {
+        becomeStation(3, "CASSA");
+        for (const char* name : {"M0300002.24", "SLD00002.24"}) {
+            if (TakeNamedLock(name))
+                ReleaseNamedLock(name);
+            else
+                heldWhileTold << name;
+        }
+        becomeStation(1, "SERVER");
+        return DomandResult{kAnswerYes, false};
+    });
     EXPECT_TRUE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
     EXPECT_TRUE(dialogs().texts().join("|").contains("Nel salvataggio saldi"));
+    EXPECT_TRUE(heldWhileTold.isEmpty()) << heldWhileTold.join(u',').toStdString();
     EXPECT_EQ(sheet("M0300002.24"), registration(1012120, " 1.00000000000000E+0001", "Incasso", "E0001|1000"));
 }
 
@@ -657,6 +676,57 @@ TEST_F(JournalPostingTest, ACompletionHoldsNothingWhileTheUserIsAsked)
     EXPECT_EQ(sheet("M0300002.24").count("Interrotta\r\n"), 1);
     EXPECT_EQ(sheet("M0300005.24").count("Interrotta\r\n"), 1);
     EXPECT_EQ(totals("05", 3), std::make_pair(10.0, 0.0));
+}
+
+// A registration taken off, or a month summed again from its sheet at the opening, while another
+// station holds the month's totals: the sheet is not held while the user is asked; once the totals
+// are free the change is made with them.
+TEST_F(JournalPostingTest, AChangeOfASheetHoldsNothingWhileTheUserIsAskedAboutItsTotals)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::pair<double, double> totals;
+    };
+    const Case cases[] = {
+        {"removal", [] { EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {0, 0}},
+        {"repair",
+         [this] {
+             writeFile("Dati/Archivi/M0300002.24.sld", "");
+             RepairInterruptedJournalTotals(3, 2024, "02 Banca");
+         },
+         {100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        QFile::remove(path("Dati/Archivi/M0300002.24"));
+        QFile::remove(path("Dati/Archivi/SLD00002.24"));
+        post(2, "E0001", "Fattura 1", "Banca", 100);
+        becomeStation(3, "CASSA");
+        ASSERT_TRUE(TakeNamedLock("SLD00002.24"));
+        becomeStation(1, "SERVER");
+        bool sheetFree = false;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            becomeStation(3, "CASSA");
+            sheetFree = TakeNamedLock("M0300002.24");
+            if (sheetFree)
+                ReleaseNamedLock("M0300002.24");
+            ReleaseNamedLock("SLD00002.24");
+            becomeStation(1, "SERVER");
+            return DomandResult{kAnswerYes, false};
+        });
+        c.change();
+        EXPECT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(sheetFree);
+        EXPECT_EQ(totals("02", 3), c.totals);
+        EXPECT_FALSE(exists("M0300002.24.sld"));
+    }
 }
 
 // A mark left by a change cut short, found while another station holds the month's totals: the user
