@@ -212,8 +212,8 @@ TEST_F(DueDatesTest, OlderBooksAreReadAndSavedInTheCurrentLayout)
     // The place of a due date recorded and not written yet (a power cut kept a later one): zero
     // bytes, read as nothing.
     const QByteArray second = Lines({"2", "2", "2024", "20", "Dopo", "", " ", "0", ""});
-    writeBook("0005", Lines({"311", "1", "2", "2024", "10", "Prima", "", " ", "0", ""}) + QByteArray(second.size(), '\0')
-                          + second);
+    const QByteArray first = Lines({"311", "1", "2", "2024", "10", "Prima", "", " ", "0", ""});
+    writeBook("0005", first + QByteArray(second.size(), '\0') + second);
     load("0005");
     ASSERT_EQ(DueDateList.size(), 2u);
     EXPECT_EQ(DueDateList[0].Annotz, "Prima");

@@ -659,7 +659,8 @@ TEST_F(OwnLinesCrashStatesTest, TwoStationsWithholdingDueDatesAlikeAreEachTheirO
         const std::size_t i = checked[k];
         SCOPED_TRACE("state " + std::to_string(i) + " of " + std::to_string(crash.states.size()));
         test::WriteFolderFiles(data, crash.states[i]);
-        const bool recorded = crash.states[i].count(record) != 0 && !ReadDocumentPostingRecord(CollectionRecordPath()).empty();
+        const bool recorded =
+            crash.states[i].count(record) != 0 && !ReadDocumentPostingRecord(CollectionRecordPath()).empty();
         const int there = ownDueDates();
         recordedWithoutDueDate += recorded && there == 0 ? 1 : 0;
         StationNumber = 2;
