@@ -83,8 +83,9 @@ RecordedPlace dueDatePlaceState(const DueDatePlacement& p)
 
 bool CloseBook(TextFile& file);
 
-// The book's end, the book made with its format line when missing or empty; -1 when it could not be.
-qint64 bookEndForAppend(const QString& path, PostingTransaction& transaction)
+// The book's end, the book made with its format line when missing or empty, and past the places
+// other stations' postings recorded there; -1 when it could not be.
+qint64 bookEndForAppend(const QString& path, PostingTransaction& transaction, const RecordedPlacesEnd& othersEnd)
 {
     const QString existing = FindExistingPath(path);
     if (!FileExists(existing) || QFileInfo(existing).size() == 0) {
@@ -94,7 +95,9 @@ qint64 bookEndForAppend(const QString& path, PostingTransaction& transaction)
         transaction.Replaced(existing);
     }
     const QFileInfo info(existing);
-    return info.exists() ? info.size() : -1;
+    if (!info.exists())
+        return -1;
+    return std::max(info.size(), othersEnd ? othersEnd(existing) : qint64(0));
 }
 
 bool writeDueDateAt(const QString& path, qint64 offset, const QByteArray& bytes, PostingTransaction& transaction)
@@ -206,7 +209,8 @@ DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, co
 
 PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
                                          const QString& type, double amount, DueDatePlacement& placement,
-                                         const std::function<bool()>& record, PostingTransaction& transaction)
+                                         const std::function<bool()>& record, PostingTransaction& transaction,
+                                         const RecordedPlacesEnd& othersEnd)
 {
     const QString path = placement.offset >= 0 ? placement.bookPath : BookPath(book);
     if (placement.otherFolder)
@@ -217,7 +221,7 @@ PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year,
     const auto placeAtEnd = [&] {
         placement.bookPath = path;
         placement.bytes = DueDateBytes(day, month, year, amount, description, type, false, 0, QString());
-        placement.offset = bookEndForAppend(path, transaction);
+        placement.offset = bookEndForAppend(path, transaction, othersEnd);
         // The place reaches the disk before the due date is written there.
         return placement.offset >= 0 && record && record();
     };
@@ -239,17 +243,20 @@ PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year,
                                                                                 : PlacedDueDateOutcome::Failed;
 }
 
-bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTransaction& transaction)
+bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTransaction& transaction,
+                   DueDateBookHolds& holds, const RecordedPlacesEnd& othersEnd)
 {
     bool whole = true;
     std::vector<bool> placed(placements.size(), false);
     for (std::size_t i = 0; i < placements.size(); ++i) {
         if (placed[i] || placements[i]->offset >= 0)
             continue;
-        // Every due date of this book one after another at its end, under one take of its lock.
+        // Every due date of this book one after another at its end, under one take of its lock, kept
+        // until the record holds the places. Taken without asking: the posting may hold others.
         const QString path = placements[i]->bookPath;
-        HeldNamedLock lock;
-        qint64 end = lock.TakeArchiveOrOwnHold(path, kLockSubject) ? bookEndForAppend(path, transaction) : -1;
+        auto lock = std::make_unique<HeldNamedLock>();
+        qint64 end = lock->TryTakeOrOwnHold(path) ? bookEndForAppend(path, transaction, othersEnd) : -1;
+        holds.push_back(std::move(lock));
         for (std::size_t j = i; j < placements.size(); ++j) {
             DueDatePlacement& p = *placements[j];
             if (placed[j] || p.offset >= 0 || p.bookPath != path)

@@ -4,11 +4,14 @@
 // removal of a document's due dates when its postings are reversed. Each works under the named lock
 // whose name is the book file's path (subject "Scadenze"); a refused lock writes nothing.
 
+#include "accounting/held_named_lock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zel {
@@ -34,6 +37,13 @@ struct DueDatePlacement {
     bool otherFolder = false;
 };
 enum class PlacedDueDateOutcome { Written, Found, Failed };
+// The end of the places that postings of other stations recorded in a book and have not finished
+// (0 when none): a due date is placed past them, so that no two postings are ever given one place,
+// whatever a power cut took back of the book. Called under the book's lock.
+using RecordedPlacesEnd = std::function<qint64(const QString& bookPath)>;
+// The books whose places a posting took, held until its record with those places is on disk: a
+// station that places meanwhile sees them in the record.
+using DueDateBookHolds = std::vector<std::unique_ptr<HeldNamedLock>>;
 // The placement of a due date not placed yet: its book and bytes, so that placing it later changes
 // only its offset in the record that holds it.
 DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, const QString& description,
@@ -47,14 +57,17 @@ DueDatePlacement PlanDueDatePlacement(int book, int day, int month, int year, co
 // The write is noted in the transaction, which flushes it before the record goes.
 PlacedDueDateOutcome AppendPlacedDueDate(int book, int day, int month, int year, const QString& description,
                                          const QString& type, double amount, DueDatePlacement& placement,
-                                         const std::function<bool()>& record, PostingTransaction& transaction);
+                                         const std::function<bool()>& record, PostingTransaction& transaction,
+                                         const RecordedPlacesEnd& othersEnd = {});
 
 // Places the due dates not placed yet (planned with PlanDueDatePlacement) one after another at the
-// end of their books, each book under its lock once, the lock given up again and nothing written,
-// so that the posting records every place before its first flush. A place another station's due
-// date took meanwhile is left by AppendPlacedDueDate for the book's end, recorded first. False when
-// a book could not be had: those of it stay unplaced, to be placed at their write.
-bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTransaction& transaction);
+// end of their books (past othersEnd), nothing written, so that the posting records every place
+// before its first flush. Each book's lock is taken without asking and kept in `holds` until the
+// caller's record is on disk. A place another station's due date took meanwhile (a power cut) is
+// left by AppendPlacedDueDate for the book's end, recorded first. False when a book could not be
+// had: those of it stay unplaced, to be placed at their write.
+bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTransaction& transaction,
+                   DueDateBookHolds& holds, const RecordedPlacesEnd& othersEnd = {});
 
 // Every instalment of a document: instalments is the count and then a date and an amount for each,
 // every one a pipe field ("2|15/02/2024|500,00|15/03/2024|500,00|"). Amounts are multiplied by factor

@@ -26,9 +26,11 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
+#include <QStringList>
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 #include <memory>
 
 namespace zel {
@@ -53,6 +55,11 @@ StateResetRegistration resetJournalPosting([] { journalPostingState = JournalPos
 
 const QString kTotalsError = QStringLiteral("Nel salvataggio saldi");
 
+void showTotalsError()
+{
+    ShowJournalError(kTotalsError);
+}
+
 // The active account as it was on entry comes back on every way out.
 class ActiveAccountKeeper {
 public:
@@ -73,11 +80,42 @@ void ActivateAccountNumber(int accountNumber)
     SetActiveAccountType(GetAccountTypeByNumber(accountNumber));
 }
 
+bool tryTakeTotals(int month, int year, std::unique_ptr<HeldNamedLock>& lock, bool& busy);
+
+// A sheet of the active account and its month's totals, both taken or neither: each without
+// asking, and one held by another station lets go of the other (and what a posting transaction
+// open on the thread wrote is flushed) before the user is asked to retry. False when given up.
+bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QString& subject,
+                        std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals)
+{
+    for (;;) {
+        bool busy = false;
+        sheet = std::make_unique<HeldNamedLock>();
+        if (sheet->TryTakeOrOwnHold(sheetPath)) {
+            if (tryTakeTotals(month, year, totals, busy))
+                return true;
+        } else {
+            busy = !NamedLockUnavailable;
+        }
+        const QString holder = LastNamedLockHolder;
+        totals.reset();
+        sheet.reset();
+        if (!busy)
+            return false;
+        if (PostingTransaction* open = PostingTransaction::Open(); open && open->pending())
+            open->Flush();
+        if (!AskYesNoAround(subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
+                            QStringLiteral(". Riprovare")))
+            return false;
+    }
+}
+
 // An account's sheet held for a change of its rows: the account active while it lasts (its name
-// cleared: the single sheet for the types N, R and S) and the sheet's lock taken.
+// cleared: the single sheet for the types N, R and S), the sheet's lock and its month's totals'
+// lock taken, no question asked while either is held.
 struct HeldAccountSheet {
     ActiveAccountKeeper keeper;
-    HeldNamedLock lock;
+    std::unique_ptr<HeldNamedLock> lock, totals;
     QString path;
     // The month's sheet, or the one named; false when the sheet stays held by another station.
     bool Take(int accountNumber, int month, int year, const QString& named = QString())
@@ -85,7 +123,7 @@ struct HeldAccountSheet {
         ActivateAccountNumber(accountNumber);
         ActiveAccountName.clear();
         path = named.isEmpty() ? GetJournalSheetPath(month, year) : named;
-        return lock.TakeArchiveOrOwnHold(path, QStringLiteral("Prima Nota Contabile"));
+        return takeSheetAndTotals(path, month, year, QStringLiteral("L'Archivio Prima Nota Contabile"), lock, totals);
     }
 };
 
@@ -102,8 +140,8 @@ bool AddToMonthlyTotals(int month, int year, const QString& code, double amount,
         return false;
     HeldNamedLock lock;
     const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
-    if (!lock.TakeWithPrompt(totalsPath, lockSubject)) {
-        ShowError(kTotalsError);
+    if (!lock.TakeWithPromptOrOwnHold(totalsPath, lockSubject)) {
+        showTotalsError();
         return false;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
@@ -114,7 +152,8 @@ bool AddToMonthlyTotals(int month, int year, const QString& code, double amount,
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
-// Adds several registrations' amounts to the month's totals in one read and write of the file.
+// Adds several registrations' amounts to the month's totals in one read and write of the file. A
+// posting holds the totals' lock with its sheet's from their placing: it is not asked for again.
 bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QString, double>>& amounts,
                             const QString& lockSubject, PostingTransaction& transaction)
 {
@@ -122,8 +161,8 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
         return false;
     HeldNamedLock lock;
     const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
-    if (!lock.TakeWithPrompt(totalsPath, lockSubject)) {
-        ShowError(kTotalsError);
+    if (!lock.TakeWithPromptOrOwnHold(totalsPath, lockSubject)) {
+        showTotalsError();
         return false;
     }
     std::vector<double> incomes, expenses;
@@ -132,7 +171,7 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
     // The two lines of the month changed where they stand; a file laid out otherwise is saved whole.
     switch (AddToMonthTotalsInPlace(ActiveAccountNumber, year, month, incomes, expenses)) {
     case MonthTotalsUpdate::Updated: transaction.Wrote(totalsPath); return true;
-    case MonthTotalsUpdate::Failed: ShowError(kTotalsError); return false;
+    case MonthTotalsUpdate::Failed: showTotalsError(); return false;
     case MonthTotalsUpdate::NotInLayout: break;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
@@ -146,13 +185,14 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
     return saved;
 }
 
-// A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
+// A sheet's month in its totals from the rows of the sheet, whose lock the caller holds (and the
+// totals' lock too, within a posting).
 bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject,
                              PostingTransaction* transaction = nullptr)
 {
     HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
-        ShowError(kTotalsError);
+    if (!lock.TakeWithPromptOrOwnHold(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
+        showTotalsError();
         return false;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
@@ -273,34 +313,56 @@ struct SheetGroup {
     QString subject;
     std::vector<std::size_t> entries;  // indexes of the placed rows
     std::unique_ptr<HeldNamedLock> lock;
+    // The month's totals (a file of the account's year), held with the sheet: the rows' amounts
+    // are added there while the sheet is held, and nothing is asked then.
+    std::unique_ptr<HeldNamedLock> totalsLock;
+    // The station holding the sheet or the totals when they could not be had.
+    QString busyHolder;
     qint64 offset = -1;
     QByteArray bytes;
     bool placed = false;
     bool written = false;
 };
 
-// Places the group under its sheet's lock: the sheet's end and the bytes of its rows.
-bool placeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries)
+// The month's totals lock of the active account, for a sheet of one month, taken without asking
+// (or held by this program already); no lock for the single sheet. False when another station
+// holds it (`busy`) or the register cannot be reached.
+bool tryTakeTotals(int month, int year, std::unique_ptr<HeldNamedLock>& lock, bool& busy)
 {
-    ActiveAccountKeeper keeper;
-    ActivateAccountNumber(group.accountNumber);
-    group.sheetPath = GetJournalSheetPath(group.month, group.year);
-    group.subject = PostingLockSubject(group.accountNumber);
-    group.lock = std::make_unique<HeldNamedLock>();
-    // The user's own open sheet does not stop the posting: its window keeps it when it saves.
-    if (!group.lock->TakeWithPromptOrOwnHold(group.sheetPath, group.subject))
-        return false;
-    group.offset = sheetEnd(group.sheetPath);
-    if (group.offset < 0)
-        return false;
-    for (const SheetEntry& e : entries)
-        group.bytes += sheetBytes(group.month, group.year, e);
-    group.placed = true;
-    return true;
+    lock.reset();
+    if (ActiveAccountSingleSheet || month < 1 || month > 12)
+        return true;
+    lock = std::make_unique<HeldNamedLock>();
+    if (lock->TryTakeOrOwnHold(GetMonthlyTotalsPath(ActiveAccountNumber, year)))
+        return true;
+    busy = !NamedLockUnavailable;
+    lock.reset();
+    return false;
 }
 
-// Places the group when its sheet's lock can be had without asking (or this program holds it);
-// `busy` when another station holds it.
+bool tryPlaceGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, bool& busy);
+
+// Places the group under its sheet's and its totals' locks: the sheet's end and the bytes of its
+// rows. One held by another station is let go of, with all the group took, before the user is
+// asked; then the placing starts again. The user's own open sheet does not stop the posting: its
+// window keeps it when it saves.
+bool placeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries)
+{
+    for (;;) {
+        bool busy = false;
+        if (tryPlaceGroup(group, entries, busy))
+            return true;
+        if (!busy)
+            return false;
+        const QString holder = group.busyHolder;
+        if (!AskYesNoAround(group.subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
+                            QStringLiteral(". Riprovare")))
+            return false;
+    }
+}
+
+// Places the group when its sheet's lock and its month's totals' lock can be had without asking
+// (or this program holds them); `busy` when another station holds one: none is kept then.
 bool tryPlaceGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, bool& busy)
 {
     busy = false;
@@ -308,9 +370,17 @@ bool tryPlaceGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, bo
     ActivateAccountNumber(group.accountNumber);
     group.sheetPath = GetJournalSheetPath(group.month, group.year);
     group.subject = PostingLockSubject(group.accountNumber);
+    group.placed = false;
+    group.totalsLock.reset();
     group.lock = std::make_unique<HeldNamedLock>();
     if (!group.lock->TryTakeOrOwnHold(group.sheetPath)) {
         busy = !NamedLockUnavailable;
+        group.busyHolder = LastNamedLockHolder;
+        group.lock.reset();
+        return false;
+    }
+    if (!tryTakeTotals(group.month, group.year, group.totalsLock, busy)) {
+        group.busyHolder = LastNamedLockHolder;
         group.lock.reset();
         return false;
     }
@@ -350,6 +420,7 @@ bool writeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, Posti
 // month's mark goes. True when written.
 bool AppendToSheet(int month, int year, int accountNumber, const std::vector<SheetEntry>& entries)
 {
+    const JournalErrorsHeld heldErrors;
     if (accountNumber <= 0 || entries.empty())
         return false;
     SheetGroup group;
@@ -418,6 +489,7 @@ void MonthTotalsPendingGuard::Finish(bool totalsSaved, PostingTransaction* trans
 
 void RepairInterruptedJournalTotals(int month, int year, const QString& accountText)
 {
+    const JournalErrorsHeld heldErrors;
     const int accountNumber = ParseIntegerOrZero(accountText.trimmed().left(3).trimmed());
     if (accountNumber <= 0 || month < 1 || month > 12)
         return;
@@ -430,8 +502,8 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
     if (!OwnFileExists(mark))
         return;
     const QString subject = PostingLockSubject(accountNumber);
-    HeldNamedLock lock;
-    if (lock.TakeWithPrompt(sheetPath, subject) && OwnFileExists(mark)
+    std::unique_ptr<HeldNamedLock> sheet, totals;
+    if (takeSheetAndTotals(sheetPath, month, year, subject, sheet, totals) && OwnFileExists(mark)
         && RecomputeMonthFromSheet(month, year, sheetPath, subject))
         RemoveFile(mark);
 }
@@ -600,22 +672,36 @@ struct PlacedRegistrations {
 
 // Takes the registrations' numbers (the counter saved within the transaction when one is given) and
 // places their rows at their sheets' ends, each sheet locked once; the locks stay with the groups.
-// False when no number could be had: every account is told as not written then.
+// False when no number could be had: every account is told as not written then. `givenUp` tells
+// that a busy sheet was given up by the user.
 bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction* transaction,
-                        PlacedRegistrations& out)
+                        PlacedRegistrations& out, bool* givenUpOut = nullptr)
 {
+    // What the user is told of the registrations, before anything of the posting is written or held.
+    std::vector<std::pair<int, QString>> accounts;
+    for (const JournalRegistrationRequest& r : requests) {
+        if (r.collectionOrPayment && r.warnZero && IsZero(r.amount))
+            ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
+        QString account;
+        const int accountNumber = requestAccount(r, account);
+        accounts.emplace_back(accountNumber, account);
+        if (!AutoUpdateReceiptsPaymentsAccount || !r.collectionOrPayment)
+            continue;
+        WarnMissingCashVatAccounts();
+        if (ReceiptsPaymentsAccount > 0)
+            WarnMirrorAccountKind(accountNumber);
+    }
     // Taken before the appends: a registration that cannot be written still uses its number. With a
     // record to save before the rows, the new count reaches the disk with it.
     const int first = TakeNextProgressiveNumbers(true, int(requests.size()), transaction);
     if (first <= 0) {
         // No number, no registration: every account is told as not written.
-        for (JournalRegistrationRequest& r : requests) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            JournalRegistrationRequest& r = requests[i];
             r.note.clear();
             r.written = false;
             r.numbered = false;
-            QString account;
-            requestAccount(r, account);
-            AddFailedAccount(account);
+            AddFailedAccount(accounts[i].second);
         }
         return false;
     }
@@ -626,21 +712,15 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
         r.written = true;
         r.numbered = true;
         r.placements.clear();
-        if (r.collectionOrPayment && r.warnZero && IsZero(r.amount))
-            ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
-        QString account;
-        const int accountNumber = requestAccount(r, account);
+        const auto& [accountNumber, account] = accounts[i];
         const int progressive = first + int(i);
         placed.push_back({i, accountNumber, account, SheetEntry{r.day, progressive, r.code, r.annotation, r.amount},
                           r.month, r.year});
 
         if (!AutoUpdateReceiptsPaymentsAccount || !r.collectionOrPayment)
             continue;
-        WarnMissingCashVatAccounts();
         QString mirrorCode;
         mirrorTexts(r, accountNumber, account, mirrorCode, r.note);
-        if (ReceiptsPaymentsAccount > 0)
-            WarnMirrorAccountKind(accountNumber);
         if (ReceiptsPaymentsAccount > 0)
             placed.push_back({i, ReceiptsPaymentsAccount,
                               GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)),
@@ -686,8 +766,9 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
         }
         if (busyGroup == groups.size())
             break;
-        const QString holder = LastNamedLockHolder;
+        const QString holder = groups[busyGroup].busyHolder;
         for (SheetGroup& group : groups) {
+            group.totalsLock.reset();
             group.lock.reset();
             group.placed = false;
             group.offset = -1;
@@ -696,8 +777,11 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
         if (transaction && transaction->pending())
             transaction->Flush();
         if (!AskYesNoAround(groups[busyGroup].subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
-                            QStringLiteral(". Riprovare")))
+                            QStringLiteral(". Riprovare"))) {
             givenUp[busyGroup] = true;
+            if (givenUpOut)
+                *givenUpOut = true;
+        }
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         SheetGroup& group = groups[g];
@@ -720,6 +804,7 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
 
 void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing)
 {
+    const JournalErrorsHeld heldErrors;
     if (requests.empty())
         return;
     PostingTransaction own;
@@ -750,12 +835,17 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
     }
 }
 
-bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction)
+bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction,
+                               bool* refused)
 {
     if (requests.empty())
         return true;
     PlacedRegistrations placedRows;
-    if (!placeRegistrations(requests, &transaction, placedRows))
+    bool givenUp = false;
+    const bool numbered = placeRegistrations(requests, &transaction, placedRows, &givenUp);
+    if (refused)
+        *refused = !numbered || givenUp;
+    if (!numbered)
         return false;
     // Every row worth writing placed: a row with no place would be a registration left out.
     std::vector<bool> rowPlaced(placedRows.placed.size(), false);
@@ -886,6 +976,7 @@ bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements)
 bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
                                const std::function<bool()>& moved)
 {
+    const JournalErrorsHeld heldErrors;
     // The count first: no row goes out bearing a number the counter could hand out again.
     QByteArray rows;
     for (const JournalPlacement& p : placements)
@@ -903,28 +994,84 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
         const JournalPlacement& y = placements[b];
         return std::tie(x.sheetPath, x.accountNumber, x.offset) < std::tie(y.sheetPath, y.accountNumber, y.offset);
     });
+    // The sheets, each with the range of its rows in `order`.
+    struct HeldSheet {
+        std::size_t first = 0, end = 0;
+        QString subject;
+        std::unique_ptr<HeldNamedLock> sheet, totals;
+        bool givenUp = false;
+    };
+    std::vector<HeldSheet> sheets;
     for (std::size_t first = 0; first < order.size();) {
+        const JournalPlacement& p = placements[order[first]];
+        std::size_t end = first;
+        while (end < order.size() && placements[order[end]].sheetPath == p.sheetPath
+               && placements[order[end]].accountNumber == p.accountNumber)
+            ++end;
+        HeldSheet held;
+        held.first = first;
+        held.end = end;
+        held.subject = PostingLockSubject(p.accountNumber);
+        sheets.push_back(std::move(held));
+        first = end;
+    }
+    // Every sheet's lock and its month's totals' lock taken without asking before anything is
+    // written: one held by another station lets go of every lock taken, and of what the transaction
+    // holds (flushed), before the user is asked; then the taking starts again. A sheet given up is
+    // left out, its rows left for the next opening.
+    for (;;) {
+        std::size_t busy = sheets.size();
+        QString holder;
+        for (std::size_t g = 0; g < sheets.size() && busy == sheets.size(); ++g) {
+            HeldSheet& held = sheets[g];
+            const JournalPlacement& p = placements[order[held.first]];
+            if (held.givenUp || p.otherFolder)
+                continue;
+            ActiveAccountKeeper keeper;
+            ActivateAccountNumber(p.accountNumber);
+            held.sheet = std::make_unique<HeldNamedLock>();
+            bool taken = held.sheet->TryTakeOrOwnHold(p.sheetPath);
+            bool isBusy = !taken && !NamedLockUnavailable;
+            if (taken)
+                taken = tryTakeTotals(p.month, p.year, held.totals, isBusy);
+            if (taken)
+                continue;
+            holder = LastNamedLockHolder;
+            held.sheet.reset();
+            if (isBusy)
+                busy = g;
+            else
+                held.givenUp = true;
+        }
+        if (busy == sheets.size())
+            break;
+        for (HeldSheet& held : sheets) {
+            held.totals.reset();
+            held.sheet.reset();
+        }
+        if (transaction.pending() && !transaction.Flush())
+            return false;
+        if (!AskYesNoAround(sheets[busy].subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
+                            QStringLiteral(". Riprovare")))
+            sheets[busy].givenUp = true;
+    }
+    for (const HeldSheet& held : sheets) {
+        const std::size_t first = held.first;
+        const std::size_t end = held.end;
         const JournalPlacement& sheet = placements[order[first]];
         const QString sheetPath = sheet.sheetPath;
         const int accountNumber = sheet.accountNumber;
         const int month = sheet.month, year = sheet.year;
-        std::size_t end = first;
-        while (end < order.size() && placements[order[end]].sheetPath == sheetPath
-               && placements[order[end]].accountNumber == accountNumber)
-            ++end;
-        const QString subject = PostingLockSubject(accountNumber);
+        const QString& subject = held.subject;
         // A sheet of another data folder is neither locked nor written: the posting is refused,
         // naming it.
         if (sheet.otherFolder) {
             AddFailedAccount(sheetPath);
             whole = false;
-            first = end;
             continue;
         }
-        HeldNamedLock lock;
-        if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject)) {
+        if (held.givenUp) {
             whole = false;
-            first = end;
             continue;
         }
         for (std::size_t k = first; k < end; ++k) {
@@ -957,7 +1104,6 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
             }
             }
         }
-        first = end;
         ActiveAccountKeeper keeper;
         ActivateAccountNumber(accountNumber);
         if (ActiveAccountSingleSheet || month < 1 || month > 12)
@@ -1066,6 +1212,7 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                const QString& annotation)
 {
+    const JournalErrorsHeld heldErrors;
     if (accountNumber <= 0 || IsBlank(code))
         return false;
     // The sheet as the posting chose it.
@@ -1195,6 +1342,7 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
 
 JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction)
 {
+    const JournalErrorsHeld heldErrors;
     if (placement.accountNumber <= 0 || placement.bytes.isEmpty())
         return JournalRowOutcome::Missing;
     HeldAccountSheet sheet;

@@ -107,7 +107,10 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
 // caller records the places before its first flush; a row whose place another station took
 // meanwhile moves at its write. False, and no request placed, when a number or a row's place could
 // not be had (a sheet busy or unreadable, a row with no account): the numbers taken stay used.
-bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction);
+// `refused` (when given) tells that no number could be had or the user gave up a busy sheet: the
+// caller's posting is not to be recorded, as nothing could complete it.
+bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction,
+                               bool* refused = nullptr);
 
 // Completes rows placed by a posting cut short: one found at its place is kept; one missing is
 // written there, or at the sheet's end when other rows took its place (`moved` saves the new place

@@ -15,11 +15,13 @@
 #include "core/windows1252.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zel {
 
@@ -32,6 +34,8 @@ struct JournalSheetState {
     std::vector<RecJournalRow> JournalSheetRows;
     std::array<double, 13> MonthlyIncomeTotals{};
     std::array<double, 13> MonthlyExpenseTotals{};
+    int errorsHeld = 0;
+    QStringList heldErrors;
 };
 
 JournalSheetState journalSheetState;
@@ -189,6 +193,28 @@ void FreeJournalSheet()
 
 // --- Monthly totals ---------------------------------------------------------------------------------------
 
+JournalErrorsHeld::JournalErrorsHeld()
+{
+    ++journalSheetState.errorsHeld;
+}
+
+JournalErrorsHeld::~JournalErrorsHeld()
+{
+    if (--journalSheetState.errorsHeld > 0)
+        return;
+    const QStringList errors = std::exchange(journalSheetState.heldErrors, {});
+    for (const QString& error : errors)
+        ShowError(error);
+}
+
+void ShowJournalError(const QString& text)
+{
+    if (journalSheetState.errorsHeld == 0)
+        ShowError(text);
+    else if (!journalSheetState.heldErrors.contains(text))
+        journalSheetState.heldErrors << text;
+}
+
 void LoadMonthlyTotals(const QString& numberText, int year)
 {
     MonthlyIncomeTotals.fill(0);
@@ -225,7 +251,7 @@ bool SaveMonthlyTotals(const QString& numberText, int year, Durability durabilit
         TakeIOResult();
     }
     if (!saved)
-        ShowError(QStringLiteral("Nel salvataggio saldi"));
+        ShowJournalError(QStringLiteral("Nel salvataggio saldi"));
     return saved;
 }
 

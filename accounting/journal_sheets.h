@@ -66,6 +66,19 @@ int DayToJournalDateKey(int value);
 
 // --- Monthly totals ----------------------------------------------------------------------------------
 
+// While one lives, the errors of the journal's files (ShowJournalError) wait: a change declares it
+// before the locks it takes, and the errors are told once the outermost one goes, the locks let go,
+// so that no station waits on a message.
+class JournalErrorsHeld {
+public:
+    JournalErrorsHeld();
+    ~JournalErrorsHeld();
+    JournalErrorsHeld(const JournalErrorsHeld&) = delete;
+    JournalErrorsHeld& operator=(const JournalErrorsHeld&) = delete;
+};
+// The error now, or once the changes holding errors are done (each text told once).
+void ShowJournalError(const QString& text);
+
 // All 24 to 0, then what the file holds.
 void LoadMonthlyTotals(const QString& numberText, int year);
 // "Nel salvataggio saldi" and false when the file cannot be written.

@@ -572,9 +572,11 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
 }
 
 bool PlaceRecordedJournalLines(DocumentPostingRecord& record, std::vector<JournalRegistrationRequest>& requests,
-                               PostingTransaction& transaction)
+                               PostingTransaction& transaction, bool* refused)
 {
-    if (requests.size() != record.journal.size() || !PlaceJournalRegistrations(requests, transaction))
+    if (refused)
+        *refused = false;
+    if (requests.size() != record.journal.size() || !PlaceJournalRegistrations(requests, transaction, refused))
         return false;
     for (std::size_t i = 0; i < requests.size(); ++i)
         record.journal[i].placements = requests[i].placements;

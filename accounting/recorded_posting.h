@@ -211,9 +211,10 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
 // The journal lines of a record whose run writes them with its other steps in one transaction:
 // their numbers and places taken now (the requests are the lines' registrations, in their order),
 // to be saved in the record before its first flush. False, and no line placed, when they could
-// not be (the run then posts them through RunRecordedPosting).
+// not be (the run then posts them through RunRecordedPosting). `refused` as PlaceJournalRegistrations
+// tells it: no number, or a busy sheet given up; the run is then not to be recorded.
 bool PlaceRecordedJournalLines(DocumentPostingRecord& record, std::vector<JournalRegistrationRequest>& requests,
-                               PostingTransaction& transaction);
+                               PostingTransaction& transaction, bool* refused = nullptr);
 // Whether every journal line of the record has its places (a run that placed them with its record).
 bool JournalPlacedWithRecord(const DocumentPostingRecord& record);
 // Writes the placed lines, or finds them at their places, and sums their months again, within the

@@ -1,5 +1,6 @@
 #include "docflow/article_summary.h"
 
+#include "accounting/journal_posting.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
@@ -34,6 +35,7 @@
 #include "masterdata/category_tables.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -211,9 +213,11 @@ QByteArray encodeOrdersPass(const OrdersPass& p)
         out << o.supplier << o.rows << o.plannedNumber << o.savedNumber;
     for (const PlannedOrder& o : p.orders)
         out << o.mark << o.series;
+    // A list in the data folder is named from it: a folder moved, restored or reached by another
+    // path writes it in itself. A list chosen outside keeps its whole path.
     out << quint32(p.lists.size());
     for (const PlannedList& l : p.lists)
-        out << l.path << l.rows << l.written;
+        out << PathForRecord(l.path) << l.rows << l.written;
     return bytes;
 }
 
@@ -241,8 +245,15 @@ bool decodeOrdersPass(const QByteArray& bytes, OrdersPass& p)
         if (in.status() != QDataStream::Ok || count > 100000)
             return false;
         p.lists.resize(count);
-        for (PlannedList& l : p.lists)
-            in >> l.path >> l.rows >> l.written;
+        for (PlannedList& l : p.lists) {
+            QString stored;
+            in >> stored >> l.rows >> l.written;
+            // A relative name that leaves the data folder, or with no data folder known, names no list.
+            if (QDir::isRelativePath(stored) && !PathFromRecord(stored, l.path))
+                l.path.clear();
+            else if (!QDir::isRelativePath(stored))
+                l.path = stored;
+        }
     }
     return in.status() == QDataStream::Ok;
 }

@@ -37,6 +37,8 @@
 #include "documents/document_parameters.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QScopeGuard>
 
@@ -534,6 +536,33 @@ void planDocumentCollection(const CollectionPostingInput& input, CollectionPosti
 constexpr int kCollectionSteps = 0x100;
 constexpr int kCollectionLogged = 0x200;
 
+// The end of the withholding due dates' places that the collections of other stations recorded in
+// the book and have not finished (their records are beside this station's): a place of theirs whose
+// write a power cut took back is never given to this station's due date, which may be byte for byte
+// alike (two collections on account of one invoice, on one day, for one amount).
+qint64 otherStationsDueDatePlacesEnd(const QString& bookPath)
+{
+    const QFileInfo own(CollectionRecordPath());
+    const QDir folder = own.absoluteDir();
+    const QString book = QDir::cleanPath(QFileInfo(bookPath).absoluteFilePath());
+    qint64 end = 0;
+    for (const QString& name : folder.entryList({QStringLiteral("IncPag??.PsC")}, QDir::Files)) {
+        if (name.compare(own.fileName(), Qt::CaseInsensitive) == 0)
+            continue;
+        const DocumentPostingRecord record = ReadDocumentPostingRecord(folder.filePath(name));
+        CollectionPlan plan;
+        if (record.payload.isEmpty() || !decodePlan(record.payload, plan))
+            continue;
+        for (const CollectionStep& t : plan.steps) {
+            const DueDatePlacement& p = t.placement;
+            if (t.kind == kStepDueDate && p.offset >= 0 && !p.otherFolder
+                && QDir::cleanPath(QFileInfo(p.bookPath).absoluteFilePath()).compare(book, Qt::CaseInsensitive) == 0)
+                end = std::max(end, p.offset + qint64(p.bytes.size()));
+        }
+    }
+    return end;
+}
+
 // A step of an older plan, counted before its write and found grown since: written before a kill.
 bool countedWritten(const CollectionStep& t, const std::function<int()>& count)
 {
@@ -578,7 +607,7 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
             break;
         }
         t.done = AppendPlacedDueDate(t.book, t.day, t.month, t.year, t.description, t.type, t.amount, t.placement,
-                                     record, transaction)
+                                     record, transaction, otherStationsDueDatePlacesEnd)
                  != PlacedDueDateOutcome::Failed;
         break;
     }
@@ -899,25 +928,38 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         for (CollectionStep& t : plan.steps)
             if (t.kind == kStepStatement || t.kind == kStepCommission)
                 t.statementNumber = next++;
-    // The due dates take their places at their books' ends, and the journal lines their numbers and
-    // places on their sheets, all recorded before the record's one flush: after it every write of
-    // the run has its place on disk, and the run waits for the disk once more, at its end. A place
-    // not had now is taken at its write.
+    // The journal lines take their numbers and places on their sheets, and the due dates their
+    // places at their books' ends, all recorded before the record's one flush: after it every write
+    // of the run has its place on disk, and the run waits for the disk once more, at its end. A
+    // place not had now is taken at its write. The journal's placing may ask about a busy sheet: it
+    // comes first, while no book is held; the books stay held until the record holds their places.
+    if (!record.journal.empty() && ownJournal()) {
+        std::vector<JournalRegistrationRequest> requests;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            requests.push_back(JournalRequestOf(line, line.income, line.warnZero));
+        bool refused = false;
+        PlaceRecordedJournalLines(record, requests, transaction, &refused);
+        // No journal number, or a busy sheet the user gave up: nothing is posted and no record is
+        // left that a later opening would complete (the user posts it again). Told once what the
+        // transaction wrote (the numbers taken) is on disk.
+        if (refused) {
+            transaction.Finish();
+            ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+            return;
+        }
+    }
+    DueDateBookHolds dueDateBooks;
     if (ownDueDates()) {
         std::vector<DueDatePlacement*> places;
         for (CollectionStep& t : plan.steps)
             if (t.kind == kStepDueDate)
                 places.push_back(&t.placement);
-        PlaceDueDates(places, transaction);
-    }
-    if (!record.journal.empty() && ownJournal()) {
-        std::vector<JournalRegistrationRequest> requests;
-        for (const DocumentPostingRecord::JournalLine& line : record.journal)
-            requests.push_back(JournalRequestOf(line, line.income, line.warnZero));
-        PlaceRecordedJournalLines(record, requests, transaction);
+        PlaceDueDates(places, transaction, dueDateBooks, otherStationsDueDatePlacesEnd);
     }
     record.payload = encodePlan(plan);
-    if (!transaction.WriteRecord(CollectionRecordPath(), EncodeDocumentPostingRecord(record))) {
+    const bool recorded = transaction.WriteRecord(CollectionRecordPath(), EncodeDocumentPostingRecord(record));
+    dueDateBooks.clear();
+    if (!recorded) {
         // Nothing is posted: no record may complete it later.
         DeleteFileIfExists(CollectionRecordPath());
         ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));

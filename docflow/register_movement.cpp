@@ -386,7 +386,15 @@ void PostRegisteredMovement(const RegisteredMovement& m)
         for (DocumentPostingRecord::JournalLine& l : record.journal)
             lines.push_back(&l);
         std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-        PlaceRecordedJournalLines(record, requests, transaction);
+        bool refused = false;
+        PlaceRecordedJournalLines(record, requests, transaction, &refused);
+        // No journal number, or a busy sheet the user gave up: nothing is posted and no record is
+        // left that a later opening would complete (the user posts it again).
+        if (refused) {
+            transaction.Finish();
+            ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non registrato. Riprovare"));
+            return;
+        }
     }
     record.payload = encodeMovement(run);
     if (!transaction.WriteRecord(RegisteredMovementRecordPath(), EncodeDocumentPostingRecord(record))) {

@@ -209,6 +209,17 @@ TEST_F(DueDatesTest, OlderBooksAreReadAndSavedInTheCurrentLayout)
     EXPECT_EQ(DueDateList[0].Rd, 0);
     EXPECT_TRUE(DueDateList[0].TIPOSC.isEmpty());
 
+    // The place of a due date recorded and not written yet (a power cut kept a later one): zero
+    // bytes, read as nothing.
+    const QByteArray second = Lines({"2", "2", "2024", "20", "Dopo", "", " ", "0", ""});
+    const QByteArray first = Lines({"311", "1", "2", "2024", "10", "Prima", "", " ", "0", ""});
+    writeBook("0005", first + QByteArray(second.size(), '\0') + second);
+    load("0005");
+    ASSERT_EQ(DueDateList.size(), 2u);
+    EXPECT_EQ(DueDateList[0].Annotz, "Prima");
+    EXPECT_EQ(DueDateList[1].Annotz, "Dopo");
+    EXPECT_EQ(DueDateList[1].IMPORTO, 20);
+
     load("0009");  // missing
     EXPECT_TRUE(DueDateList.empty());
     EXPECT_TRUE(dialogs().shown().empty());

@@ -10,6 +10,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
 
@@ -334,11 +335,30 @@ TEST_F(JournalPostingTest, TotalsFilesOfAnyLayoutKeepEveryMonth)
     }
 }
 
+// The error is told once the sheet is let go: no other station waits on it.
 TEST_F(JournalPostingTest, TotalsFileThatCannotBeWrittenLeavesTheRegistration)
 {
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/SLD00002.24")));  // a folder where the file should be
+    QStringList heldWhileTold;
+    dialogs().QueueScript([&](const DomandRequest&) {
+        becomeStation(3, "CASSA");
+        for (const char* name : {"M0300002.24", "SLD00002.24"}) {
+            if (TakeNamedLock(name))
+                ReleaseNamedLock(name);
+            else
+                heldWhileTold << name;
+        }
+        becomeStation(1, "SERVER");
+        return DomandResult{kAnswerYes, false};
+    });
     EXPECT_TRUE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
     EXPECT_TRUE(dialogs().texts().join("|").contains("Nel salvataggio saldi"));
+    EXPECT_TRUE(heldWhileTold.isEmpty()) << heldWhileTold.join(u',').toStdString();
     EXPECT_EQ(sheet("M0300002.24"), registration(1012120, " 1.00000000000000E+0001", "Incasso", "E0001|1000"));
 }
 
@@ -364,8 +384,8 @@ TEST_F(JournalPostingTest, LockedSheetsAndTotalsAreWaitedForOrGivenUp)
     EXPECT_EQ(FailedJournalAccounts, " \"Banca\"");
     EXPECT_EQ(ActiveAccountNumber, "01");
 
-    // The sheet is let go while asked; the totals stay held and are given up: the registration
-    // stands, the totals are reported.
+    // The sheet is let go while asked; the totals stay held and are given up: the totals are taken
+    // with the sheet, before anything is written, so nothing is written and the account is told.
     dialogs().Clear();
     dialogs().QueueScript([this](const DomandRequest&) {
         becomeStation(3, "CASSA");
@@ -374,14 +394,100 @@ TEST_F(JournalPostingTest, LockedSheetsAndTotalsAreWaitedForOrGivenUp)
         return DomandResult{kAnswerYes, false};
     });
     dialogs().QueueAnswer(kAnswerNo);
-    EXPECT_TRUE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
+    EXPECT_FALSE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
     const QString busy = "Il conto 02 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare";
-    EXPECT_EQ(dialogs().texts(), QStringList({busy, busy, "Errore: Nel salvataggio saldi"}));
-    EXPECT_TRUE(exists("M0300002.24"));
+    EXPECT_EQ(dialogs().texts().join(u'|').toStdString(), QStringList({busy, busy}).join(u'|').toStdString());
+    EXPECT_FALSE(exists("M0300002.24"));
     EXPECT_FALSE(exists("SLD00002.24"));
-    // Both named locks are free again for this station.
+    // The sheet is free again for this station; the totals stay the other station's.
     EXPECT_TRUE(TakeNamedLock("M0300002.24"));
     EXPECT_FALSE(TakeNamedLock("SLD00002.24"));
+}
+
+// While the user is asked about a sheet or a month's totals another station holds, the posting
+// holds nothing: every sheet and totals lock it took is free for the other stations (checked from
+// within the question), no record of it waits on the disk and nothing it wrote is unflushed; once
+// answered it starts again and writes each row once, its totals with it.
+TEST_F(JournalPostingTest, NothingIsHeldWhileTheUserIsAskedAboutABusySheetOrTotals)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    const auto requestsOf = [](const char* annotation) {
+        std::vector<JournalRegistrationRequest> requests;
+        for (const auto& [account, name, amount] : {std::tuple{2, "Banca", 100.0}, std::tuple{5, "IVA", 22.0}}) {
+            JournalRegistrationRequest r;
+            r.day = 15;
+            r.month = 3;
+            r.year = 2024;
+            r.accountNumber = account;
+            r.code = QStringLiteral("E0001");
+            r.annotation = QString::fromLatin1(annotation);
+            r.accountText = QString::fromLatin1(name);
+            r.amount = amount;
+            requests.push_back(r);
+        }
+        return requests;
+    };
+    struct Case {
+        const char* name;
+        const char* busy;  // held by station 3 until the question
+    };
+    for (const Case& c : {Case{"a sheet", "M0300005.24"}, Case{"a month's totals", "SLD00005.24"}}) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        becomeStation(3, "CASSA");
+        ASSERT_TRUE(TakeNamedLock(c.busy));
+        becomeStation(1, "SERVER");
+        QStringList heldWhileAsked;
+        bool recordWhileAsked = true;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            becomeStation(3, "CASSA");
+            for (const char* name : {"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}) {
+                if (QString::fromLatin1(name) == QString::fromLatin1(c.busy))
+                    continue;
+                if (TakeNamedLock(name))
+                    ReleaseNamedLock(name);
+                else
+                    heldWhileAsked << name;
+            }
+            ReleaseNamedLock(c.busy);
+            becomeStation(1, "SERVER");
+            recordWhileAsked = QFile::exists(JournalPostingRecordPath());
+            return DomandResult{kAnswerYes, false};
+        });
+        std::vector<JournalRegistrationRequest> requests = requestsOf(c.name);
+        PostJournalRegistrations(requests);
+        EXPECT_EQ(dialogs().texts().join(u'|').toStdString(),
+                  "Il conto 05 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+        EXPECT_TRUE(heldWhileAsked.isEmpty()) << heldWhileAsked.join(u',').toStdString();
+        EXPECT_FALSE(recordWhileAsked);
+        EXPECT_TRUE(requests[0].written && requests[1].written);
+        EXPECT_EQ(sheet("M0300002.24").count(QByteArray(c.name) + "\r\n"), 1);
+        EXPECT_EQ(sheet("M0300005.24").count(QByteArray(c.name) + "\r\n"), 1);
+        EXPECT_FALSE(exists("M0300005.24.sld"));
+    }
+    EXPECT_EQ(totals("05", 3), std::make_pair(44.0, 0.0));
+    EXPECT_EQ(totals("02", 3), std::make_pair(200.0, 0.0));
+
+    // Placed for a posting that keeps its own record: a sheet given up is a refusal, which the
+    // posting's caller does not record; nothing is placed.
+    dialogs().Clear();
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("M0300005.24"));
+    becomeStation(1, "SERVER");
+    dialogs().QueueAnswer(kAnswerNo);
+    std::vector<JournalRegistrationRequest> requests = requestsOf("rifiutata");
+    bool refused = false;
+    {
+        PostingTransaction transaction;
+        EXPECT_FALSE(PlaceJournalRegistrations(requests, transaction, &refused));
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(requests[0].placements.empty() && requests[1].placements.empty());
+    EXPECT_EQ(dialogs().texts().size(), 1);
 }
 
 // A document's registrations go to several sheets: one held by another station lets this posting
@@ -511,9 +617,122 @@ TEST_F(JournalPostingTest, TotalsLeftBehindByAKillFollowTheSheetAtItsNextChange)
     }
 }
 
-// A mark whose month could not be summed again (the totals held elsewhere) outlives the change that
-// found it, even when that change's own totals are saved; the next change sums the month.
-TEST_F(JournalPostingTest, AMarkThatCouldNotBeSummedOutlivesTheChangeThatFoundIt)
+// The completion of rows placed by a posting cut short, while another station holds a sheet's month
+// totals: at the question no sheet or totals lock of the completion is held and what its transaction
+// wrote before is flushed; once answered every row is written once.
+TEST_F(JournalPostingTest, ACompletionHoldsNothingWhileTheUserIsAsked)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    std::vector<JournalRegistrationRequest> requests;
+    for (const auto& [account, name] : {std::pair{2, "Banca"}, std::pair{5, "IVA"}}) {
+        JournalRegistrationRequest r;
+        r.day = 15;
+        r.month = 3;
+        r.year = 2024;
+        r.accountNumber = account;
+        r.code = QStringLiteral("E0001");
+        r.annotation = QStringLiteral("Interrotta");
+        r.accountText = QString::fromLatin1(name);
+        r.amount = 10;
+        requests.push_back(r);
+    }
+    std::vector<JournalPlacement> placements;
+    {
+        PostingTransaction placing;
+        ASSERT_TRUE(PlaceJournalRegistrations(requests, placing));
+        placing.Finish();
+    }
+    for (const JournalRegistrationRequest& r : requests)
+        placements.insert(placements.end(), r.placements.begin(), r.placements.end());
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("SLD00005.24"));
+    becomeStation(1, "SERVER");
+    PostingTransaction transaction;
+    ASSERT_TRUE(transaction.Save(path("Dati/Archivi/Prima.txt"), "scritto prima"));
+    QStringList heldWhileAsked;
+    bool pendingWhileAsked = true;
+    dialogs().QueueScript([&](const DomandRequest&) {
+        pendingWhileAsked = transaction.pending();
+        becomeStation(3, "CASSA");
+        for (const char* name : {"M0300002.24", "SLD00002.24", "M0300005.24"}) {
+            if (TakeNamedLock(name))
+                ReleaseNamedLock(name);
+            else
+                heldWhileAsked << name;
+        }
+        ReleaseNamedLock("SLD00005.24");
+        becomeStation(1, "SERVER");
+        return DomandResult{kAnswerYes, false};
+    });
+    EXPECT_TRUE(CompleteJournalPlacements(placements, transaction, {}));
+    EXPECT_EQ(dialogs().texts().join(u'|').toStdString(),
+              "Il conto 05 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+    EXPECT_TRUE(heldWhileAsked.isEmpty()) << heldWhileAsked.join(u',').toStdString();
+    EXPECT_FALSE(pendingWhileAsked);
+    EXPECT_EQ(sheet("M0300002.24").count("Interrotta\r\n"), 1);
+    EXPECT_EQ(sheet("M0300005.24").count("Interrotta\r\n"), 1);
+    EXPECT_EQ(totals("05", 3), std::make_pair(10.0, 0.0));
+}
+
+// A registration taken off, or a month summed again from its sheet at the opening, while another
+// station holds the month's totals: the sheet is not held while the user is asked; once the totals
+// are free the change is made with them.
+TEST_F(JournalPostingTest, AChangeOfASheetHoldsNothingWhileTheUserIsAskedAboutItsTotals)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::pair<double, double> totals;
+    };
+    const Case cases[] = {
+        {"removal", [] { EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {0, 0}},
+        {"repair",
+         [this] {
+             writeFile("Dati/Archivi/M0300002.24.sld", "");
+             RepairInterruptedJournalTotals(3, 2024, "02 Banca");
+         },
+         {100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        QFile::remove(path("Dati/Archivi/M0300002.24"));
+        QFile::remove(path("Dati/Archivi/SLD00002.24"));
+        post(2, "E0001", "Fattura 1", "Banca", 100);
+        becomeStation(3, "CASSA");
+        ASSERT_TRUE(TakeNamedLock("SLD00002.24"));
+        becomeStation(1, "SERVER");
+        bool sheetFree = false;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            becomeStation(3, "CASSA");
+            sheetFree = TakeNamedLock("M0300002.24");
+            if (sheetFree)
+                ReleaseNamedLock("M0300002.24");
+            ReleaseNamedLock("SLD00002.24");
+            becomeStation(1, "SERVER");
+            return DomandResult{kAnswerYes, false};
+        });
+        c.change();
+        EXPECT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(sheetFree);
+        EXPECT_EQ(totals("02", 3), c.totals);
+        EXPECT_FALSE(exists("M0300002.24.sld"));
+    }
+}
+
+// A mark left by a change cut short, found while another station holds the month's totals: the user
+// is asked with nothing held, and once the totals are free the month is summed again from the sheet
+// with the change, the mark gone.
+TEST_F(JournalPostingTest, AMarkFoundWhileTheTotalsAreBusyIsSummedOnceTheyAreFree)
 {
     post(2, "E0001", "Fattura 1 (Tot)", "Banca", 100);
     QFile killed(path("Dati/Archivi/M0300002.24"));
@@ -529,19 +748,21 @@ TEST_F(JournalPostingTest, AMarkThatCouldNotBeSummedOutlivesTheChangeThatFoundIt
     becomeStation(3, "CASSA");
     ASSERT_TRUE(TakeNamedLock("SLD00002.24"));
     becomeStation(1, "SERVER");
-    // Summing again is given up; while the posting's own totals wait, the other station lets go.
-    dialogs().QueueAnswer(kAnswerNo);
-    dialogs().QueueScript([](const DomandRequest&) {
+    bool sheetFree = false;
+    dialogs().QueueScript([&](const DomandRequest&) {
         becomeStation(3, "CASSA");
+        sheetFree = TakeNamedLock("M0300002.24");
+        if (sheetFree)
+            ReleaseNamedLock("M0300002.24");
         ReleaseNamedLock("SLD00002.24");
         becomeStation(1, "SERVER");
         return DomandResult{kAnswerYes, false};
     });
     post(2, "U0003", "Bonifico", "Banca", 40);
-    EXPECT_EQ(totals("02", 3), std::make_pair(100.0, 40.0));
-    EXPECT_TRUE(exists("M0300002.24.sld"));
-    post(2, "U0003", "Bonifico", "Banca", 1);
-    EXPECT_EQ(totals("02", 3), std::make_pair(122.0, 41.0));
+    EXPECT_EQ(dialogs().texts().join(u'|').toStdString(),
+              "Il conto 02 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+    EXPECT_TRUE(sheetFree);
+    EXPECT_EQ(totals("02", 3), std::make_pair(122.0, 40.0));
     EXPECT_FALSE(exists("M0300002.24.sld"));
 }
 

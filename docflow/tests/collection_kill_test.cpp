@@ -39,11 +39,13 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace zel::collection_kill_test {
@@ -601,6 +603,78 @@ TEST_F(OwnLinesCrashStatesTest, ACollectionsStatementLineAndDueDateAreItsOwnOnce
     };
     c.posted = [] { return readInvoice(1) && CurrentDocumentHeader.REC.TrasfIncass; };
     CheckEveryState(c);
+}
+
+// Two stations collect 50 of invoice 1 on account, on one day: their withholding due dates are alike
+// byte for byte. Station 1's collection is cut by a kill or a power cut in the states sampled (those
+// that keep its record and lose its due date among them); station 2 collects meanwhile, then station
+// 1's next opening completes its own: both due dates are in the book, station 2's never taken for
+// station 1's, whichever of them the book held first.
+TEST_F(OwnLinesCrashStatesTest, TwoStationsWithholdingDueDatesAlikeAreEachTheirOwn)
+{
+    const QString data = path("Dati");
+    const auto collectOnAccount = [] {
+        CollectionPostingInput in;
+        ASSERT_TRUE(CollectionOfInvoice(1, in));
+        in.amountText = in.account1AmountText = FormatNumber(DocumentTotalsFormatCode, false, 50.0);
+        in.fullPayment = false;
+        CurrentDocumentKind = 1;
+        RunCollectionPosting(in);
+    };
+    const auto ownDueDates = [] {
+        const std::vector<RecGSCA> all = withholdingDueDates();
+        return int(std::count_if(all.begin(), all.end(), [](const RecGSCA& d) {
+            return d.Annotz.contains(QStringLiteral("in acconto")) && d.TIPOSC == QStringLiteral("RA.1");
+        }));
+    };
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    collectOnAccount();
+    log.Stop();
+    ASSERT_EQ(ownDueDates(), 1);
+    ASSERT_FALSE(QFile::exists(CollectionRecordPath()));
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const QString record = QDir(data).relativeFilePath(CollectionRecordPath());
+    const QString book = QDir(data).relativeFilePath(GetDueDateBookPath(QStringLiteral("0002")));
+    // A few states drawn with the seed, and as many of those that keep the record and lose the due
+    // date (the states where station 2 may take its place).
+    std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 6);
+    std::vector<std::size_t> lost;
+    for (std::size_t i = 0; i < crash.states.size(); ++i) {
+        const auto at = crash.states[i].find(book);
+        if (crash.states[i].count(record) != 0
+            && (at == crash.states[i].end() || !at->second.contains(QByteArrayLiteral("in acconto"))))
+            lost.push_back(i);
+    }
+    std::shuffle(lost.begin(), lost.end(), std::mt19937_64(seed));
+    lost.resize(std::min<std::size_t>(lost.size(), 6));
+    checked.insert(checked.end(), lost.begin(), lost.end());
+    std::sort(checked.begin(), checked.end());
+    checked.erase(std::unique(checked.begin(), checked.end()), checked.end());
+    test::PrintCrashStates("two collections alike", crash, checked.size(), seed);
+    int recordedWithoutDueDate = 0, failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::size_t i = checked[k];
+        SCOPED_TRACE("state " + std::to_string(i) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[i]);
+        const bool recorded =
+            crash.states[i].count(record) != 0 && !ReadDocumentPostingRecord(CollectionRecordPath()).empty();
+        const int there = ownDueDates();
+        recordedWithoutDueDate += recorded && there == 0 ? 1 : 0;
+        StationNumber = 2;
+        collectOnAccount();
+        StationNumber = 1;
+        EXPECT_TRUE(CompleteInterruptedCollection());
+        EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+        const int expected = recorded || there > 0 ? 2 : 1;
+        const int found = ownDueDates();
+        EXPECT_EQ(found, expected) << (recorded ? "recorded, " : "not recorded, ") << there
+                                   << " of station 1's due date in the state";
+        failures += found == expected ? 0 : 1;
+    }
+    EXPECT_GT(recordedWithoutDueDate, 0);
 }
 
 TEST_F(OwnLinesCrashStatesTest, AMovementsStatementLineIsItsOwnOnceBesideAnotherStationsAlike)

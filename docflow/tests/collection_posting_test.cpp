@@ -22,6 +22,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <map>
 #include <vector>
@@ -488,6 +489,45 @@ TEST_F(CollectionPostingTest, ScriptedRunWritesTheJournalAndSavesBothHeaders)
     EXPECT_EQ(NextJournalProgressive, 1003);
     ASSERT_EQ(statement.size(), 3u);
     EXPECT_TRUE(statement[0].hasArchive);
+}
+
+// A collection whose journal lines cannot be numbered (the counter at its last number) is refused
+// before anything is written: no header, statement line or row, and no record that a later opening
+// would complete once the counter is corrected (the user, told, posts it again).
+TEST_F(CollectionPostingTest, ACollectionTheJournalCounterRefusesLeavesNothingToComplete)
+{
+    const CollectionPostingServiceHooks fakes = CollectionPostingServices();
+    RestoreDefaultCollectionPostingServices();
+    CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
+    CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    CurrentDocumentNumber = 1;
+    ClearDocumentHeader();
+    ClearDocumentKey();
+    FreeDetailRows();
+    CurrentDocumentHeader.REC = addDocument(1, 100);
+    CurrentDocumentKey.NOMECLIFATT = 7;
+    ASSERT_TRUE(SaveCurrentDocument(true));
+    const auto nothingPosted = [this] {
+        CurrentDocumentNumber = 1;
+        ASSERT_TRUE(ReadCurrentDocument());
+        EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, 0);
+        EXPECT_TRUE(statement.empty());
+        EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0300001.24")));
+        EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+    };
+    NextJournalProgressive = 999999999;
+    CollectionPostingInput in = input("1", "100");
+    in.updateStatement = true;
+    RunCollectionPosting(in);
+    const QString told = dialogs().texts().join(u'|');
+    EXPECT_TRUE(told.contains(QStringLiteral("correggere il numero in NumPrgPN.dat"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("non registrato. Riprovare"))) << told.toStdString();
+    nothingPosted();
+    NextJournalProgressive = 1000;
+    EXPECT_TRUE(CompleteInterruptedCollection());
+    nothingPosted();
 }
 
 }  // namespace

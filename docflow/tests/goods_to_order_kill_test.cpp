@@ -35,6 +35,8 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <random>
+#include <vector>
 
 namespace zel::goods_to_order_kill_test {
 namespace {
@@ -387,6 +389,53 @@ TEST_F(GoodsToOrderCrashStatesTest, SupplierOrdersAreMadeOnceWholeOrNotInEverySt
               << " flushes of its posting transaction for " << kSupplierCount << " orders" << std::endl;
     // One for the record, one at the end, whatever the number of orders.
     EXPECT_LE(flushes, 2);
+}
+
+// The lists cut short by a kill or a power cut, then the data folder moved (restored elsewhere, or
+// reached by another path) while the folder it was in still holds a data folder: the next run
+// completes the lists in the folder moved, and writes nothing in the other one.
+TEST_F(GoodsToOrderCrashStatesTest, ListsOfARunCutShortAreCompletedInTheDataFolderMoved)
+{
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    MakeGoodsToOrder(true);
+    log.Stop();
+    ExpectOneListPerSupplierAndEachSourceMarked();
+
+    const quint64 seed = test::CrashSeed();
+    // Kills, and power cuts that lose all or nothing: the states of a record and no list are among them.
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 1);
+    const QString record = QDir(data).relativeFilePath(GoodsToOrderRecordPath());
+    // The states that hold the record and no list yet, three of them drawn with the seed.
+    std::vector<std::size_t> begun;
+    for (std::size_t s = 0; s < crash.states.size(); ++s) {
+        const test::FolderFiles& state = crash.states[s];
+        const bool anyList = std::any_of(state.begin(), state.end(), [](const auto& file) {
+            return file.first.endsWith(QStringLiteral(".Laa"), Qt::CaseInsensitive);
+        });
+        if (state.count(record) != 0 && !anyList)
+            begun.push_back(s);
+    }
+    ASSERT_FALSE(begun.empty());
+    std::shuffle(begun.begin(), begun.end(), std::mt19937_64(seed));
+    begun.resize(std::min<std::size_t>(begun.size(), 3));
+    std::cout << "goods to order moved: " << begun.size() << " of " << crash.states.size()
+              << " states, ZEL_CRASH_SEED=" << seed << std::endl;
+    const QString moved = path("Altrove") + u'/';
+    for (const std::size_t s : begun) {
+        SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, before);
+        test::WriteFolderFiles(moved + "Dati", crash.states[s]);
+        FreeOrdersArchives();
+        UseOrdersFolder(moved);
+        EXPECT_GE(CompleteInterruptedGoodsToOrder(), 0);
+        ExpectOneListPerSupplierAndEachSourceMarked();
+        EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
+        FreeOrdersArchives();
+        UseOrdersFolder(base());
+        EXPECT_TRUE(test::ReadFolderFiles(data) == before) << "a list written in the folder the data left";
+    }
 }
 
 }  // namespace
