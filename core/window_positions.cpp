@@ -398,12 +398,18 @@ QSize FrameMargins(const QWidget* window)
 }
 
 // Places the window's outer frame at the point. A window not created yet takes a move as its
-// frame's place; once created, a move places the client area wherever the frame is not known yet
-// (a window placed in its show event, before it is mapped, would come back one title bar lower
-// than asked and be stored one higher at each close), so the window system is told as well that
-// the point is the frame's.
+// frame's place. A framed window has its client area placed within the frame the window system
+// reports (the widget's own idea of its frame may be older). A window created but not framed
+// yet (placed in its show event, before it is mapped) would have its client area put at the
+// point by a move, and come back one title bar lower than asked and be stored one higher at each
+// close: the window system is told that the point is the frame's.
 void MoveWindowFrame(QWidget* window, const QPoint& topLeft)
 {
+    const QMargins own = OwnFrameMargins(window);
+    if (!own.isNull()) {
+        window->setGeometry(QRect(topLeft + QPoint(own.left(), own.top()), window->size()));
+        return;
+    }
     window->move(topLeft);
     if (QWindow* handle = window->isWindow() ? window->windowHandle() : nullptr)
         handle->setFramePosition(topLeft);

@@ -32,6 +32,7 @@
 #include "shell/startup_state.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,6 +321,34 @@ TEST_F(MainWindowTest, ClosingStoresLayoutAndTheNextStartRestoresIt)
     EXPECT_EQ(again->OutlookBar1->activePage(), 6);
     again->FormShow();
     EXPECT_TRUE(MainWindowRestored);
+}
+
+// Five starts closed with "Fine" and five with the title bar's close button: the main window comes
+// back where it was, at its size, each time, and the file keeps what it held.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasHoweverClosed)
+{
+    ConfirmMainWindowClose = false;
+    const QRect stored(60, 40, 900, 600);
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+    } closes[] = {
+        {"Fine", test::ClickToClose([](QWidget& form) { return static_cast<TForm1&>(form).EndButton; })},
+        {"title bar", test::CloseFromTitleBar()},
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        writeFile("Dati/Sys/Form1.pos", "900\r\n600\r\n40\r\n60\r\n0\r\n");
+        const test::WindowReopening reopening{[this] { return std::unique_ptr<QWidget>(Start()); }, close.close,
+                                              true};
+        const std::vector<QRect> frames = test::FramesOverReopenings(reopening, 5);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], stored) << "start " << i + 1;
+        int width = 0, height = 0, state = 0, left = 0, top = 0;
+        ASSERT_TRUE(LoadWindowPosition("Form1", width, height, state, left, top));
+        EXPECT_EQ(QRect(left, top, width, height), stored);
+    }
 }
 
 TEST_F(MainWindowTest, StartPageSettingWins)
