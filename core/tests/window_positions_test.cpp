@@ -1,10 +1,14 @@
+#include "core/long_description_form.h"
+#include "core/manual_document_form.h"
 #include "core/program_folders.h"
+#include "core/text_file_window.h"
 #include "core/system_settings.h"
 #include "core/window_positions.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/window_reopening.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QMainWindow>
@@ -382,6 +386,32 @@ TEST_F(WindowPositionsTest, FormsComeBackWhereTheyWereHoweverClosed)
             int width = 0, height = 0, state = 0, left = 0, top = 0;
             ASSERT_TRUE(LoadWindowPosition("FormRitorno", width, height, state, left, top));
             EXPECT_EQ(QRect(left, top, width, height), expected);
+        }
+    }
+}
+
+// The program's own small windows, moved at their first opening, then closed five times with
+// Esc and five times with the title bar's close button: each comes back where it was moved.
+TEST_F(WindowPositionsTest, TheSmallWindowsComeBackAfterEscAndTheCloseButton)
+{
+    const QRect moved(110, 85, 660, 470);
+    const struct {
+        const char* form;
+        std::function<std::unique_ptr<QWidget>()> open;
+    } forms[] = {
+        {"FormAgg", [] { return std::make_unique<TFormAgg>(); }},
+        {"FormFtDesc", [] { return std::make_unique<TFormFtDesc>(); }},
+        {"FormVisMan", [] { return std::make_unique<TFormVisMan>(); }},
+    };
+    for (const auto& form : forms) {
+        for (const auto& [how, close] : {std::pair{"Esc", test::PressEscape()},
+                                         std::pair{"title bar", test::CloseFromTitleBar()}}) {
+            SCOPED_TRACE(std::string(form.form) + ", " + how);
+            QFile::remove(GetWindowPositionFileName(form.form));
+            const std::vector<QRect> frames = test::FramesOverReopenings({form.open, close}, 5, moved);
+            ASSERT_EQ(frames.size(), 5u);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
         }
     }
 }
