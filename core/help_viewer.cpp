@@ -310,8 +310,14 @@ void TFormHelpHtml::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    placement_.Save(this);
     QDialog::closeEvent(event);
+}
+
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormHelpHtml::done(int code)
+{
+    placement_.Save(this);
+    QDialog::done(code);
 }
 
 bool TFormHelpHtml::FormCloseQuery()

@@ -298,11 +298,12 @@ void TFormInterprete::showEvent(QShowEvent* event)
     ResetGridSearchPosition();
 }
 
-void TFormInterprete::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormInterprete::done(int code)
 {
     if (Editing)
         placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormInterprete::ApplyInterpreteWindowLanguage(int language)

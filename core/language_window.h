@@ -112,7 +112,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
 
 private:
     std::array<QRadioButton*, 6> radios() const;

@@ -142,10 +142,11 @@ void TFormFtDesc::showEvent(QShowEvent* event)
     ApplyWindowColours(this, Panel1);
 }
 
-void TFormFtDesc::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormFtDesc::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormFtDesc::Memo1Change()

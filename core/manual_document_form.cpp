@@ -83,10 +83,11 @@ void TFormVisMan::showEvent(QShowEvent* event)
     NuovoRichEdit->setFocus();
 }
 
-void TFormVisMan::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormVisMan::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormVisMan::BitBtn1Click()

@@ -74,10 +74,11 @@ void TFormAgg::showEvent(QShowEvent* event)
     ApplyWindowColours(this, Panel1);
 }
 
-void TFormAgg::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormAgg::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormAgg::BitBtn1Click()

@@ -130,13 +130,18 @@ void TFormMessaggio::Timer_CronoTimer()
 {
     if (!isVisible())
         return;
+    ShowClockText();
+    repaint();
+    ProcessPendingEvents();
+}
+
+void TFormMessaggio::ShowClockText()
+{
     const QDateTime now = CurrentDateTime();
     // Measured on the full date and time, so a run across midnight keeps growing.
     const qint64 elapsed = g_startTime.isValid() ? std::max<qint64>(0, g_startTime.msecsTo(now)) : 0;
     LabelTitolo->setText(QStringLiteral("Attendere ... ") + FormatSystemTime(now.time()) + QStringLiteral(" - ")
                          + FormatSystemTime(QTime(0, 0).addMSecs(static_cast<int>(elapsed % kDayMs))));
-    repaint();
-    ProcessPendingEvents();
 }
 
 void TFormMessaggio::FormClick()
@@ -178,13 +183,13 @@ bool TFormMessaggio::eventFilter(QObject* watched, QEvent* event)
 namespace {
 
 // The work that follows a wait window does not return to the message loop: a window the window
-// manager has not mapped yet would stay empty (black) until it does, for the whole first start. Before
-// the message loop runs (the start), a window just shown is waited for, briefly, taking no input and
-// no timers; once the loop runs, nothing of the program's own is run from here.
+// manager has not mapped yet would stay empty (black) until it does, for the whole start or the
+// whole posting. A window just shown is waited for, briefly, taking no input and no timers, at the
+// start as within the message loop (a posting run from a menu).
 void WaitUntilExposed(QWidget* window)
 {
     QWindow* handle = window->windowHandle();
-    if (!handle || handle->isExposed() || QThread::currentThread()->loopLevel() > 0)
+    if (!handle || handle->isExposed())
         return;
     QElapsedTimer waited;
     waited.start();
@@ -211,6 +216,8 @@ void ShowWaitWindow(const QString& message, bool withProgress)
     g_form->ProgressBar1->setVisible(withProgress);
     g_form->ProgressBar1->setValue(0);
     if (!g_shown) {
+        // Never an empty window: the clock line is there from the first paint, not a second later.
+        g_form->ShowClockText();
         if (const QWidget* main = QApplication::activeWindow(); main && main != g_form.Existing())
             g_form->move(main->geometry().center() - g_form->rect().center());
         g_form->show();
@@ -328,8 +335,11 @@ WaitWindowAside::~WaitWindowAside()
         return;
     if (cursor_)
         SetWaitCursor(true);
-    if (hidden_)
+    if (hidden_) {
         g_form->show();
+        WaitUntilExposed(&g_form.Get());
+        g_form->repaint();
+    }
 }
 
 TFormMessaggio* WaitWindowForm()

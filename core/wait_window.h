@@ -22,6 +22,8 @@ public:
     void FormShow();
     void FormClose();
     void Timer_CronoTimer();
+    // "Attendere ... <now> - <time since the show>" in the title line.
+    void ShowClockText();
     void FormClick();
 
     QLabel* LabelTitolo;

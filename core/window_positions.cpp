@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -304,10 +305,47 @@ void SaveWindowPositionIfChanged(const QString& formName, int currentWidth, int 
                            currentLeft, currentTop);
 }
 
+namespace {
+
+bool IsDecoratedWindow(const QWidget* window)
+{
+    return window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint)
+           && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+}
+
+// The frame the window system reports for the window itself, live; none before the window
+// manager has framed it. The widget's own frameGeometry() keeps the frame it saw at its last move
+// and reads frameless for a window framed since: measured with it, a window is stored at its
+// client position and size and comes back one title bar higher and one frame larger.
+QMargins OwnFrameMargins(const QWidget* window)
+{
+    if (!window->isWindow())
+        return {};
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QSize MarginsSize(const QMargins& margins)
+{
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+void RememberFrame(const QMargins& margins)
+{
+    windowPlacementState.LastFrameOffset = QPoint(margins.left(), margins.top());
+    LastFrameMargins = MarginsSize(margins);
+}
+
+}  // namespace
+
 QRect WindowOuterGeometry(const QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
+    if (const QMargins own = OwnFrameMargins(window); !own.isNull()) {
+        RememberFrame(own);
+        return client.marginsAdded(own);
+    }
+    const QRect frame = window->frameGeometry();
     if (frame != client) {
         windowPlacementState.LastFrameOffset = client.topLeft() - frame.topLeft();
         LastFrameMargins = frame.size() - client.size();
@@ -315,33 +353,28 @@ QRect WindowOuterGeometry(const QWidget* window)
     }
     // A window shown again reads, for a moment, as if it had no frame: taken as it is, its client
     // position would be stored as the frame's and the window would creep down at each opening.
-    if (window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint)
-        && windowPlacementState.LastFrameOffset && LastFrameMargins.isValid())
+    if (IsDecoratedWindow(window) && windowPlacementState.LastFrameOffset && LastFrameMargins.isValid())
         return QRect(client.topLeft() - *windowPlacementState.LastFrameOffset, client.size() + LastFrameMargins);
     return frame;
 }
 
 namespace {
 
-// The decorations of a window not shown yet: those of the last window saved, else those of any
-// window on screen (normally the main window).
+// The decorations of a window not framed yet: those of the last window measured, else those of
+// any framed window on screen (normally the main window or the wait window).
 QSize ExpectedFrameMargins()
 {
-    if (LastFrameMargins.isValid())
+    if (LastFrameMargins.isValid() && LastFrameMargins != QSize(0, 0))
         return LastFrameMargins;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+        if (!window->isVisible() || !IsDecoratedWindow(window))
             continue;
-        const QSize margins = window->frameGeometry().size() - window->size();
-        if (margins != QSize(0, 0))
-            return margins;
+        const QMargins margins = OwnFrameMargins(window);
+        if (!margins.isNull())
+            return MarginsSize(margins);
     }
     return QSize(0, 0);
 }
-
-}  // namespace
-
-namespace {
 
 // The work area of the screen under the rectangle (a window kept on a second screen stays there),
 // else of the window's own screen.
@@ -353,12 +386,33 @@ QRect AvailableArea(const QWidget* window, const QRect& outer)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The window's own frame once it is framed, else the one expected for it.
 QSize FrameMargins(const QWidget* window)
 {
+    if (const QMargins own = OwnFrameMargins(window); !own.isNull())
+        return MarginsSize(own);
     QSize margins = window->frameGeometry().size() - window->size();
-    if (margins == QSize(0, 0) && !(window->windowFlags() & Qt::FramelessWindowHint))
+    if (margins == QSize(0, 0) && IsDecoratedWindow(window))
         margins = ExpectedFrameMargins();
     return margins;
+}
+
+// Places the window's outer frame at the point. A window not created yet takes a move as its
+// frame's place. A framed window has its client area placed within the frame the window system
+// reports (the widget's own idea of its frame may be older). A window created but not framed
+// yet (placed in its show event, before it is mapped) would have its client area put at the
+// point by a move, and come back one title bar lower than asked and be stored one higher at each
+// close: the window system is told that the point is the frame's.
+void MoveWindowFrame(QWidget* window, const QPoint& topLeft)
+{
+    const QMargins own = OwnFrameMargins(window);
+    if (!own.isNull()) {
+        window->setGeometry(QRect(topLeft + QPoint(own.left(), own.top()), window->size()));
+        return;
+    }
+    window->move(topLeft);
+    if (QWindow* handle = window->isWindow() ? window->windowHandle() : nullptr)
+        handle->setFramePosition(topLeft);
 }
 
 }  // namespace
@@ -376,9 +430,9 @@ QRect FitRectToArea(const QRect& outer, const QRect& available)
 
 namespace {
 
-// A window placed before its frame was known was given the whole outer size as its client size,
-// and would open one frame larger at every start. Once the window manager has framed it and the
-// decorations are known, the client is set to the outer size less the frame, once.
+// A window placed before its own frame was known took its client size from the frame it was
+// expected to have (or, with none known, from the whole outer size). Once the window manager has
+// framed it, the window is set to the outer rectangle it was given, once.
 class FrameCorrection : public QObject {
 public:
     FrameCorrection(QWidget* window, const QRect& outer) : QObject(window), window_(window), outer_(outer)
@@ -408,12 +462,12 @@ public:
         }
         if (!window_->isVisible())
             return false;
-        const QSize margins = window_->frameGeometry().size() - window_->size();
-        if (margins == QSize(0, 0))
+        const QMargins margins = OwnFrameMargins(window_);
+        if (margins.isNull())
             return false;
         done_ = true;
         // Not inside the window's own event: the correction is a resize and a move of it.
-        QTimer::singleShot(0, this, [this, margins] { Correct(margins); });
+        QTimer::singleShot(0, this, [this] { Correct(); });
         return false;
     }
 
@@ -425,16 +479,20 @@ public:
     }
 
 private:
-    void Correct(const QSize& margins)
+    void Correct()
     {
         if (cancelled_)
             return;
-        LastFrameMargins = margins;
-        const QRect area = AvailableArea(window_, outer_);
-        const QRect outer = FitRectToArea(outer_, area);
-        if (window_->frameGeometry() != outer && !window_->isMaximized() && !window_->isFullScreen()) {
-            window_->resize(std::max(1, outer.width() - margins.width()), std::max(1, outer.height() - margins.height()));
-            window_->move(outer.topLeft());
+        const QMargins own = OwnFrameMargins(window_);
+        if (!own.isNull() && !window_->isMaximized() && !window_->isFullScreen()) {
+            RememberFrame(own);
+            const QSize margins = MarginsSize(own);
+            const QRect outer = FitRectToArea(outer_, AvailableArea(window_, outer_));
+            if (WindowOuterGeometry(window_) != outer) {
+                window_->resize(std::max(1, outer.width() - margins.width()),
+                                std::max(1, outer.height() - margins.height()));
+                MoveWindowFrame(window_, outer.topLeft());
+            }
         }
         Finish();
     }
@@ -460,40 +518,42 @@ private:
 
 void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, int top)
 {
+    const bool framed = !OwnFrameMargins(window).isNull();
     const QSize margins = FrameMargins(window);
     const QRect wanted(left, top, std::max(1, width), std::max(1, height));
     // Before any window has been framed the decorations are unknown; room is kept for a title bar
     // and borders, so that the framed window still lies on the screen.
     QSize unknownFrame(0, 0);
-    if (margins == QSize(0, 0) && !(window->windowFlags() & Qt::FramelessWindowHint))
+    if (margins == QSize(0, 0) && IsDecoratedWindow(window))
         unknownFrame = QSize(8, 32);
     const QRect area = AvailableArea(window, wanted);
     QRect outer = FitRectToArea(wanted.adjusted(0, 0, unknownFrame.width(), unknownFrame.height()), area);
     outer.setSize(outer.size() - unknownFrame);
     window->resize(std::max(1, outer.width() - margins.width()), std::max(1, outer.height() - margins.height()));
     // The window may have refused the size (its contents need more): placed by the size it took.
-    const QSize taken = window->size() + margins + unknownFrame;
-    outer = FitRectToArea(QRect(outer.topLeft(), taken), area);
-    // For a window, move() places the outer frame.
-    window->move(outer.topLeft());
-    // A window not framed yet has its client at the outer size for now: mended once it is framed.
+    const QSize taken = window->size() + margins;
+    outer = FitRectToArea(QRect(outer.topLeft(), taken + unknownFrame), area);
+    outer.setSize(taken);
+    MoveWindowFrame(window, outer.topLeft());
     for (QObject* child : window->children()) {
         if (auto* pending = dynamic_cast<FrameCorrection*>(child))
             pending->Cancel();
     }
-    if (margins == QSize(0, 0) && window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint))
-        new FrameCorrection(window, QRect(wanted.topLeft(), window->size()));
+    // Not framed yet: its frame may not be the one expected; mended once it is known.
+    if (!framed && IsDecoratedWindow(window))
+        new FrameCorrection(window, outer);
 }
 
 void FitWindowToScreen(QWidget* window)
 {
     const QSize margins = FrameMargins(window);
-    const QRect outer(window->pos(), window->size() + margins);
-    const QRect fitted = FitRectToArea(outer, AvailableArea(window, outer));
-    if (fitted == outer)
+    const QRect outer = WindowOuterGeometry(window);
+    const QRect measured = outer.size() == window->size() ? QRect(outer.topLeft(), window->size() + margins) : outer;
+    const QRect fitted = FitRectToArea(measured, AvailableArea(window, measured));
+    if (fitted == measured)
         return;
     window->resize(std::max(1, fitted.width() - margins.width()), std::max(1, fitted.height() - margins.height()));
-    window->move(fitted.topLeft());
+    MoveWindowFrame(window, fitted.topLeft());
 }
 
 bool KeptWindowPlacement::Restore(QWidget* form)
@@ -506,8 +566,6 @@ bool KeptWindowPlacement::Restore(QWidget* form)
 void KeptWindowPlacement::Save(const QWidget* form) const
 {
     const QRect outer = WindowOuterGeometry(form);
-    if (form->isVisible())
-        LastFrameMargins = outer.size() - form->size();
     SaveWindowPositionIfChanged(form->objectName(), outer.width(), outer.height(), left, top, height, width,
                                 outer.left(), outer.top());
 }

@@ -77,9 +77,10 @@ struct ToolPageSpec {
     bool correctable;  // hidden when a group is hidden; else the widths stand as computed
 };
 
-// The buttons take their caption's width and a small margin; when the bar is still wider than the
-// page, the captions step down a point at a time (to 7 points at least), so that no button goes
-// behind the bar's overflow arrow on a narrow screen.
+// The buttons take the width their style gives their caption, margins included, and no more (a
+// narrower one cuts its caption and runs it into the next one's); when the bar is still wider than
+// the page, the captions step down a point at a time (to 7 points at least), so that no button
+// goes behind the bar's overflow arrow on a narrow screen.
 void FitToolbarToWidth(QToolBar* bar, int available, const QFont& base)
 {
     const int largest = base.pointSize();
@@ -88,10 +89,14 @@ void FitToolbarToWidth(QToolBar* bar, int available, const QFont& base)
         if (largest > 0)
             font.setPointSize(size);
         bar->setFont(font);
-        const QFontMetrics metrics(font);
         for (QAction* action : bar->actions()) {
-            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
-                button->setMaximumWidth(metrics.horizontalAdvance(action->text()) + 12);
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                // Set on the button itself: under the page control's style sheet a font set on the
+                // bar does not reach its buttons, which would keep the larger caption.
+                button->setFont(font);
+                button->setMaximumWidth(QWIDGETSIZE_MAX);
+                button->setMaximumWidth(button->sizeHint().width());
+            }
         }
         if (bar->layout())
             bar->layout()->invalidate();

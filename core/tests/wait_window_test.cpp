@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QWindow>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,6 +160,38 @@ TEST_F(WaitWindowTest, ClockShowsNowAndTheElapsedTimeAcrossMidnight)
     WaitWindowForm()->Timer_CronoTimer();
     EXPECT_EQ(WaitWindowForm()->LabelTitolo->text(), "Attendere ... 00:01:07 - 00:00:02");
     EXPECT_EQ(WaitWindowForm()->Timer_Crono->interval(), 1000);
+}
+
+// A wait shown by a posting run from a menu, inside the message loop, as at the start before it:
+// when the work goes on the window is on the screen with its lines drawn, never empty.
+TEST_F(WaitWindowTest, TheWindowIsShownAndDrawnBeforeTheWorkGoesOn)
+{
+    for (const bool insideTheLoop : {false, true}) {
+        SCOPED_TRACE(insideTheLoop ? "inside the message loop" : "before it");
+        FreeWaitWindow();
+        bool exposed = false;
+        QString title;
+        const auto show = [&] {
+            ShowWaitMessage("Registrazione");
+            // The work goes on from here without returning to the loop.
+            exposed = WaitWindowForm()->windowHandle() && WaitWindowForm()->windowHandle()->isExposed();
+            title = WaitWindowForm()->LabelTitolo->text();
+        };
+        if (insideTheLoop) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                show();
+                loop.quit();
+            });
+            loop.exec();
+        } else {
+            show();
+        }
+        EXPECT_TRUE(exposed);
+        EXPECT_TRUE(title.startsWith("Attendere ... ")) << title.toStdString();
+        EXPECT_EQ(Message(), "Registrazione");
+        HideWaitWindow();
+    }
 }
 
 // A question asked during a long run: the wait window is off the screen and the cursor an arrow

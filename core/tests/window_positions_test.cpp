@@ -1,9 +1,16 @@
+#include "core/long_description_form.h"
+#include "core/manual_document_form.h"
 #include "core/program_folders.h"
+#include "core/text_file_window.h"
 #include "core/system_settings.h"
 #include "core/window_positions.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QTest>
 #include <QGuiApplication>
@@ -319,6 +326,94 @@ TEST_F(WindowPositionsTest, RestoredWindowsFitTheScreenAndComeBackOnIt)
     const QRect outer = WindowOuterGeometry(&form);
     EXPECT_TRUE(screen.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
                                         << outer.height() << " on " << screen.width() << "x" << screen.height();
+}
+
+// A form that places itself as it is shown and keeps its place when it ends, by "Ok", by Esc or
+// by the title bar's close button, as the program's dialogs do.
+class PlacedOnShowForm : public QDialog {
+public:
+    PlacedOnShowForm()
+    {
+        setObjectName("FormRitorno");
+        Ok = new QPushButton("Ok", this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Ok);
+        connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        placement.Restore(this);
+    }
+
+    void done(int code) override
+    {
+        placement.Save(this);
+        QDialog::done(code);
+    }
+
+    QPushButton* Ok;
+    KeptWindowPlacement placement;
+};
+
+// Five openings for each way of closing: the frame comes back where it was closed, at its size,
+// each time; the first time as stored, or where the user moved it.
+TEST_F(WindowPositionsTest, FormsComeBackWhereTheyWereHoweverClosed)
+{
+    const QRect stored(80, 60, 700, 500);
+    const QRect moved(130, 95, 640, 420);
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+    } closes[] = {
+        {"Ok", test::ClickToClose([](QWidget& form) { return static_cast<PlacedOnShowForm&>(form).Ok; })},
+        {"title bar", test::CloseFromTitleBar()},
+        {"Esc", test::PressEscape()},
+    };
+    for (const auto& close : closes) {
+        for (const bool userMoves : {false, true}) {
+            SCOPED_TRACE(std::string(close.how) + (userMoves ? ", moved at the first opening" : ""));
+            LastFrameMargins = QSize();
+            writeFile("Dati/Sys/FormRitorno.pos", "700\r\n500\r\n60\r\n80\r\n0\r\n");
+            const test::WindowReopening reopening{[] { return std::make_unique<PlacedOnShowForm>(); }, close.close};
+            const QRect expected = userMoves ? moved : stored;
+            const std::vector<QRect> frames =
+                test::FramesOverReopenings(reopening, 5, userMoves ? moved : QRect());
+            ASSERT_EQ(frames.size(), 5u);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(frames[i], expected) << "opening " << i + 1;
+            int width = 0, height = 0, state = 0, left = 0, top = 0;
+            ASSERT_TRUE(LoadWindowPosition("FormRitorno", width, height, state, left, top));
+            EXPECT_EQ(QRect(left, top, width, height), expected);
+        }
+    }
+}
+
+// The program's own small windows, moved at their first opening, then closed five times with
+// Esc and five times with the title bar's close button: each comes back where it was moved.
+TEST_F(WindowPositionsTest, TheSmallWindowsComeBackAfterEscAndTheCloseButton)
+{
+    const QRect moved(110, 85, 660, 470);
+    const struct {
+        const char* form;
+        std::function<std::unique_ptr<QWidget>()> open;
+    } forms[] = {
+        {"FormAgg", [] { return std::make_unique<TFormAgg>(); }},
+        {"FormFtDesc", [] { return std::make_unique<TFormFtDesc>(); }},
+        {"FormVisMan", [] { return std::make_unique<TFormVisMan>(); }},
+    };
+    for (const auto& form : forms) {
+        for (const auto& [how, close] : {std::pair{"Esc", test::PressEscape()},
+                                         std::pair{"title bar", test::CloseFromTitleBar()}}) {
+            SCOPED_TRACE(std::string(form.form) + ", " + how);
+            QFile::remove(GetWindowPositionFileName(form.form));
+            const std::vector<QRect> frames = test::FramesOverReopenings({form.open, close}, 5, moved);
+            ASSERT_EQ(frames.size(), 5u);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        }
+    }
 }
 
 }  // namespace zel

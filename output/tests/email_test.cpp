@@ -11,11 +11,13 @@
 #include "core/modal_forms.h"
 #include "core/shell_open.h"
 #include "core/text_scrambler.h"
+#include "core/window_positions.h"
 #include "core/xml_view_form.h"
 #include "output/email_texts.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,6 +125,29 @@ TEST_F(EmailTest, AccountIsCompletedFromTheSenderAddressThroughTheProviderTable)
     EXPECT_EQ(form.ComboVersion->currentIndex(), 1);
     EXPECT_EQ(form.ComboMode->currentIndex(), 1);
     EXPECT_EQ(form.ComboUseTls->currentIndex(), kUseImplicitTls);
+}
+
+// The mail form opened five times for each way of closing it ("Chiudi", the title bar's close
+// button, Esc), moved by the user at the first opening: it comes back there, at that size.
+TEST_F(EmailTest, TheFormComesBackWhereItWasHoweverClosed)
+{
+    const QRect moved(150, 70, 820, 640);
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+    } closes[] = {
+        {"Chiudi", test::ClickToClose([](QWidget& form) { return static_cast<TFormEmail&>(form).ButtonClose; })},
+        {"title bar", test::CloseFromTitleBar()},
+        {"Esc", test::PressEscape()},
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        const test::WindowReopening reopening{[] { return std::make_unique<TFormEmail>(); }, close.close};
+        const std::vector<QRect> frames = test::FramesOverReopenings(reopening, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+    }
 }
 
 TEST_F(EmailTest, MapiErrorTextsAndTheirBox)

@@ -32,6 +32,7 @@
 #include "shell/startup_state.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace zel {
 namespace {
@@ -322,6 +324,34 @@ TEST_F(MainWindowTest, ClosingStoresLayoutAndTheNextStartRestoresIt)
     EXPECT_TRUE(MainWindowRestored);
 }
 
+// Five starts closed with "Fine" and five with the title bar's close button: the main window comes
+// back where it was, at its size, each time, and the file keeps what it held.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasHoweverClosed)
+{
+    ConfirmMainWindowClose = false;
+    const QRect stored(60, 40, 900, 600);
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+    } closes[] = {
+        {"Fine", test::ClickToClose([](QWidget& form) { return static_cast<TForm1&>(form).EndButton; })},
+        {"title bar", test::CloseFromTitleBar()},
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        writeFile("Dati/Sys/Form1.pos", "900\r\n600\r\n40\r\n60\r\n0\r\n");
+        const test::WindowReopening reopening{[this] { return std::unique_ptr<QWidget>(Start()); }, close.close,
+                                              true};
+        const std::vector<QRect> frames = test::FramesOverReopenings(reopening, 5);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], stored) << "start " << i + 1;
+        int width = 0, height = 0, state = 0, left = 0, top = 0;
+        ASSERT_TRUE(LoadWindowPosition("Form1", width, height, state, left, top));
+        EXPECT_EQ(QRect(left, top, width, height), stored);
+    }
+}
+
 TEST_F(MainWindowTest, StartPageSettingWins)
 {
     StartPageSetting = 3;
@@ -419,6 +449,45 @@ TEST_F(MainWindowTest, EveryToolbarButtonIsOnTheBarAt1024PixelsWide)
                     << form->PageControl1->tabText(p).toStdString() << ": " << action->text().toStdString() << " at "
                     << onPage.left() << ".." << onPage.right() << " of " << page->width();
             }
+    }
+}
+
+// From the second start as at the first, every tool button keeps its caption whole with room
+// around it, and no two buttons of a bar overlap.
+TEST_F(MainWindowTest, ToolButtonCaptionsStayApartAfterARestart)
+{
+    ConfirmMainWindowClose = false;
+    writeFile("Dati/Sys/Form1.pos", "1024\r\n700\r\n40\r\n60\r\n0\r\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        auto form = Start();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        for (int p = 0; p < form->PageControl1->count(); ++p) {
+            form->PageControl1->setCurrentIndex(p);
+            QCoreApplication::processEvents();
+            QToolBar* bar = form->ToolPages[p].toolBar;
+            std::vector<std::pair<QString, QRect>> shown;
+            for (QAction* action : bar->actions()) {
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                if (!button || !button->isVisible())
+                    continue;
+                const QString caption = action->text();
+                const int textWidth = button->fontMetrics().horizontalAdvance(caption.trimmed());
+                EXPECT_GE(button->width(), textWidth + 4)
+                    << form->PageControl1->tabText(p).toStdString() << ": \"" << caption.toStdString() << "\" cut";
+                for (const auto& [other, rect] : shown)
+                    EXPECT_FALSE(rect.intersects(button->geometry()))
+                        << form->PageControl1->tabText(p).toStdString() << ": \"" << other.toStdString() << "\" over \""
+                        << caption.toStdString() << "\"";
+                shown.emplace_back(caption, button->geometry());
+            }
+        }
+        form->EndButton->click();
+        for (int i = 0; i < 10 && form->isVisible(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(form->isVisible());
     }
 }
 

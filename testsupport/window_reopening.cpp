@@ -1,0 +1,95 @@
+#include "testsupport/window_reopening.h"
+
+#include "core/window_positions.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace zel {
+
+extern QSize& LastFrameMargins;
+
+namespace test {
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QRect ReportedFrame(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameGeometry() : QRect();
+}
+
+}  // namespace
+
+WindowCloser ClickToClose(std::function<QAbstractButton*(QWidget& window)> button)
+{
+    return [button](QWidget& window) {
+        QAbstractButton* target = button(window);
+        ASSERT_TRUE(target && target->isVisible());
+        QTest::mouseClick(target, Qt::LeftButton);
+    };
+}
+
+WindowCloser CloseFromTitleBar()
+{
+    return [](QWidget& window) {
+        ASSERT_TRUE(window.windowHandle());
+        window.windowHandle()->close();
+    };
+}
+
+WindowCloser PressEscape()
+{
+    return [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); };
+}
+
+std::vector<QRect> FramesOverReopenings(const WindowReopening& reopening, int times, const QRect& movedTo)
+{
+    std::vector<QRect> frames;
+    for (int opening = 0; opening < times; ++opening) {
+        if (reopening.newRun)
+            LastFrameMargins = QSize();
+        std::unique_ptr<QWidget> window = reopening.open();
+        if (!window)
+            return frames;
+        if (!window->isVisible())
+            window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return frames;
+        Settle();
+        if (opening == 0 && movedTo.isValid()) {
+            ApplyWindowOuterGeometry(window.get(), movedTo.width(), movedTo.height(), movedTo.left(), movedTo.top());
+            Settle();
+        }
+        frames.push_back(ReportedFrame(*window));
+        // The client area lies within the frame, the frame's margins around it.
+        const QMargins margins = window->windowHandle()->frameMargins();
+        EXPECT_EQ(window->geometry(), frames.back().marginsRemoved(margins)) << "opening " << opening + 1;
+        window->activateWindow();
+        window->setFocus();
+        Settle();
+        QPointer<QWidget> closing = window.get();
+        reopening.close(*window);
+        for (int i = 0; i < 50 && closing && closing->isVisible(); ++i)
+            QTest::qWait(5);
+        EXPECT_TRUE(!closing || !closing->isVisible()) << "opening " << opening + 1 << ": not closed";
+        if (!closing)
+            window.release();
+    }
+    return frames;
+}
+
+}  // namespace test
+}  // namespace zel
