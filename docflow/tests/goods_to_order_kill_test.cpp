@@ -6,6 +6,7 @@
 
 #include "docflow/article_summary.h"
 
+#include "accounting/recorded_posting.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/system_parameters.h"
@@ -407,16 +408,27 @@ TEST_F(GoodsToOrderCrashStatesTest, ListsOfARunCutShortAreCompletedInTheDataFold
     // Kills, and power cuts that lose all or nothing: the states of a record and no list are among them.
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 1);
     const QString record = QDir(data).relativeFilePath(GoodsToOrderRecordPath());
-    // The states that hold the record and no list yet, three of them drawn with the seed.
+    // The states that hold the whole record and no list yet, three of them drawn with the seed (a
+    // record a power cut kept only in part was written before anything else: nothing to complete).
+    const QString probe = path("probe.rec");
+    const auto wholeRecord = [&probe](const QByteArray& bytes) {
+        QFile file(probe);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+        return !ReadDocumentPostingRecord(probe).payload.isEmpty();
+    };
     std::vector<std::size_t> begun;
     for (std::size_t s = 0; s < crash.states.size(); ++s) {
         const test::FolderFiles& state = crash.states[s];
         const bool anyList = std::any_of(state.begin(), state.end(), [](const auto& file) {
             return file.first.endsWith(QStringLiteral(".Laa"), Qt::CaseInsensitive);
         });
-        if (state.count(record) != 0 && !anyList)
+        const auto kept = state.find(record);
+        if (kept != state.end() && !anyList && wholeRecord(kept->second))
             begun.push_back(s);
     }
+    QFile::remove(probe);
     ASSERT_FALSE(begun.empty());
     std::shuffle(begun.begin(), begun.end(), std::mt19937_64(seed));
     begun.resize(std::min<std::size_t>(begun.size(), 3));
