@@ -272,10 +272,11 @@ void TFormCatImg::showEvent(QShowEvent* event)
     FitPicture();
 }
 
-void TFormCatImg::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormCatImg::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormCatImg::resizeEvent(QResizeEvent* event)

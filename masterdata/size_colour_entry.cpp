@@ -794,10 +794,11 @@ void TFormInsMis::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormInsMis::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormInsMis::done(int code)
 {
     keptPlacement().Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 }  // namespace zel

@@ -503,10 +503,11 @@ void ChartWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void ChartWindow::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void ChartWindow::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 namespace {

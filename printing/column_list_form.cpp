@@ -857,10 +857,11 @@ void TFormStAnag::showEvent(QShowEvent* event)
     StringGridOrd->setColumnWidth(1, StringGridOrd->viewport()->width() * 88 / 100);
 }
 
-void TFormStAnag::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormStAnag::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 // --- Entry ---------------------------------------------------------------------------------------------

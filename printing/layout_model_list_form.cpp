@@ -460,11 +460,12 @@ void TFormLeggiPdp::showEvent(QShowEvent* event)
     }
 }
 
-void TFormLeggiPdp::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormLeggiPdp::done(int code)
 {
     if (!PreviewEnlarged)
         listPlacement().Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 bool TFormLeggiPdp::eventFilter(QObject* watched, QEvent* event)

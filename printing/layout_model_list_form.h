@@ -93,7 +93,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

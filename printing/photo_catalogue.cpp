@@ -617,10 +617,11 @@ void TFormCatMulti::showEvent(QShowEvent* event)
     DrawPage();
 }
 
-void TFormCatMulti::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormCatMulti::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 bool ShowPhotoCatalogue(RecArchivio* archive, bool showPrint)

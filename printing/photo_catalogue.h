@@ -143,7 +143,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
 
 private:
     void drawCell(QPainter& painter, const CatalogueGeometry& g, QPoint origin, const ELEM* element,

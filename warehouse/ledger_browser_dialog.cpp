@@ -924,10 +924,11 @@ void LedgerBrowserDialog::showEvent(QShowEvent* event)
     ApplyWindowColours(this);
 }
 
-void LedgerBrowserDialog::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void LedgerBrowserDialog::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 }  // namespace zel

@@ -269,7 +269,7 @@ protected:
     static QColor Darkened(const QColor& colour, int step);
 
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
 
     // The guard of a search: the wait window with its caption, hidden at the end.
     class SearchWait {

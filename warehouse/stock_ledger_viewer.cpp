@@ -842,10 +842,11 @@ void TFormPnotaM::showEvent(QShowEvent* event)
     placement_.Restore(this);
 }
 
-void TFormPnotaM::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormPnotaM::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void ShowStockLedgerViewer()

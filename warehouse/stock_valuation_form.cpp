@@ -608,10 +608,11 @@ void TFormValMag::showEvent(QShowEvent* event)
     SetColumnWidths();
 }
 
-void TFormValMag::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormValMag::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 // --- Lists and configurations --------------------------------------------------------------------------

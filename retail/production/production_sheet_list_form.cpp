@@ -232,10 +232,11 @@ void TFormScSchPro::showEvent(QShowEvent* event)
     SetColumnWidths();
 }
 
-void TFormScSchPro::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormScSchPro::done(int code)
 {
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormScSchPro::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,7 @@
 #include "core/radio_group.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/window_reopening.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
@@ -285,6 +286,27 @@ TEST_F(StockLedgerViewerTest, TheLedgerEditorKeepsAMovedEntryInItsFileAndDeletes
     });
     EXPECT_FALSE(ShowLedgerEntryEditor(9, kViewerYear));
     EXPECT_EQ(CountStockMovements(kViewerYear, false), 3);
+}
+
+// Moved at its first opening, then closed five times with Esc and five times with the title bar's
+// close button: the viewer comes back where it was moved.
+TEST_F(StockLedgerViewerTest, ComesBackWhereItWasMovedAfterEscAndTheCloseButton)
+{
+    writeLedger(10);
+    const QRect moved(120, 90, 700, 480);
+    for (const auto& [how, close] :
+         {std::pair{"Esc", test::PressEscape()}, std::pair{"title bar", test::CloseFromTitleBar()}}) {
+        SCOPED_TRACE(how);
+        const auto open = [] {
+            auto form = std::make_unique<TFormPnotaM>();
+            form->Prepare(kViewerYear);
+            return std::unique_ptr<QWidget>(std::move(form));
+        };
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, close}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+    }
 }
 
 }  // namespace
