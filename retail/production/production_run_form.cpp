@@ -530,11 +530,12 @@ void TFormDisLav::resizeEvent(QResizeEvent* event)
     SetColumnWidths();
 }
 
-void TFormDisLav::closeEvent(QCloseEvent* event)
+// Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.
+void TFormDisLav::done(int code)
 {
     PersonalisationInteger(kRunActiveWarehouseLine) = GetActiveWarehouseCode();
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 // --- Settings ----------------------------------------------------------------------------------------------
