@@ -71,6 +71,24 @@ protected:
         StationName = name;
     }
 
+    // What station 3 - CASSA finds while station 1 is asked: of `names`, those it cannot take (still
+    // held by the station asking); then it lets go of `release`, the lock it held itself.
+    static QStringList lockedForTheOtherStation(std::initializer_list<const char*> names, const char* release = nullptr)
+    {
+        becomeStation(3, "CASSA");
+        QStringList held;
+        for (const char* name : names) {
+            if (TakeNamedLock(name))
+                ReleaseNamedLock(name);
+            else
+                held << name;
+        }
+        if (release)
+            ReleaseNamedLock(release);
+        becomeStation(1, "SERVER");
+        return held;
+    }
+
     QString note;
 };
 
@@ -346,14 +364,7 @@ TEST_F(JournalPostingTest, TotalsFileThatCannotBeWrittenLeavesTheRegistration)
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/SLD00002.24")));  // a folder where the file should be
     QStringList heldWhileTold;
     dialogs().QueueScript([&](const DomandRequest&) {
-        becomeStation(3, "CASSA");
-        for (const char* name : {"M0300002.24", "SLD00002.24"}) {
-            if (TakeNamedLock(name))
-                ReleaseNamedLock(name);
-            else
-                heldWhileTold << name;
-        }
-        becomeStation(1, "SERVER");
+        heldWhileTold = lockedForTheOtherStation({"M0300002.24", "SLD00002.24"});
         return DomandResult{kAnswerYes, false};
     });
     EXPECT_TRUE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
@@ -444,17 +455,9 @@ TEST_F(JournalPostingTest, NothingIsHeldWhileTheUserIsAskedAboutABusySheetOrTota
         QStringList heldWhileAsked;
         bool recordWhileAsked = true;
         dialogs().QueueScript([&](const DomandRequest&) {
-            becomeStation(3, "CASSA");
-            for (const char* name : {"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}) {
-                if (QString::fromLatin1(name) == QString::fromLatin1(c.busy))
-                    continue;
-                if (TakeNamedLock(name))
-                    ReleaseNamedLock(name);
-                else
-                    heldWhileAsked << name;
-            }
-            ReleaseNamedLock(c.busy);
-            becomeStation(1, "SERVER");
+            heldWhileAsked =
+                lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}, c.busy);
+            heldWhileAsked.removeAll(QString::fromLatin1(c.busy));
             recordWhileAsked = QFile::exists(JournalPostingRecordPath());
             return DomandResult{kAnswerYes, false};
         });
@@ -519,12 +522,7 @@ TEST_F(JournalPostingTest, ABusySheetLetsGoOfTheOtherSheetsWhileTheUserIsAsked)
     bool otherSheetFree = false;
     dialogs().QueueScript([&](const DomandRequest&) {
         // While asked: the bank's sheet, taken first, is free for the other station.
-        becomeStation(3, "CASSA");
-        otherSheetFree = TakeNamedLock("M0300002.24");
-        if (otherSheetFree)
-            ReleaseNamedLock("M0300002.24");
-        ReleaseNamedLock("M0300005.24");
-        becomeStation(1, "SERVER");
+        otherSheetFree = lockedForTheOtherStation({"M0300002.24"}, "M0300005.24").isEmpty();
         return DomandResult{kAnswerYes, false};
     });
     PostJournalRegistrations(requests);
@@ -657,15 +655,7 @@ TEST_F(JournalPostingTest, ACompletionHoldsNothingWhileTheUserIsAsked)
     bool pendingWhileAsked = true;
     dialogs().QueueScript([&](const DomandRequest&) {
         pendingWhileAsked = transaction.pending();
-        becomeStation(3, "CASSA");
-        for (const char* name : {"M0300002.24", "SLD00002.24", "M0300005.24"}) {
-            if (TakeNamedLock(name))
-                ReleaseNamedLock(name);
-            else
-                heldWhileAsked << name;
-        }
-        ReleaseNamedLock("SLD00005.24");
-        becomeStation(1, "SERVER");
+        heldWhileAsked = lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "M0300005.24"}, "SLD00005.24");
         return DomandResult{kAnswerYes, false};
     });
     EXPECT_TRUE(CompleteJournalPlacements(placements, transaction, {}));
@@ -713,12 +703,7 @@ TEST_F(JournalPostingTest, AChangeOfASheetHoldsNothingWhileTheUserIsAskedAboutIt
         becomeStation(1, "SERVER");
         bool sheetFree = false;
         dialogs().QueueScript([&](const DomandRequest&) {
-            becomeStation(3, "CASSA");
-            sheetFree = TakeNamedLock("M0300002.24");
-            if (sheetFree)
-                ReleaseNamedLock("M0300002.24");
-            ReleaseNamedLock("SLD00002.24");
-            becomeStation(1, "SERVER");
+            sheetFree = lockedForTheOtherStation({"M0300002.24"}, "SLD00002.24").isEmpty();
             return DomandResult{kAnswerYes, false};
         });
         c.change();
@@ -750,12 +735,7 @@ TEST_F(JournalPostingTest, AMarkFoundWhileTheTotalsAreBusyIsSummedOnceTheyAreFre
     becomeStation(1, "SERVER");
     bool sheetFree = false;
     dialogs().QueueScript([&](const DomandRequest&) {
-        becomeStation(3, "CASSA");
-        sheetFree = TakeNamedLock("M0300002.24");
-        if (sheetFree)
-            ReleaseNamedLock("M0300002.24");
-        ReleaseNamedLock("SLD00002.24");
-        becomeStation(1, "SERVER");
+        sheetFree = lockedForTheOtherStation({"M0300002.24"}, "SLD00002.24").isEmpty();
         return DomandResult{kAnswerYes, false};
     });
     post(2, "U0003", "Bonifico", "Banca", 40);
