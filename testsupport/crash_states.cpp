@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iostream>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -81,6 +82,13 @@ void FileOperationLog::Stop()
     recording_ = false;
 }
 
+// What every state of one run is built from.
+struct CrashStateSource {
+    QString root;
+    FolderFiles before;
+    std::vector<FileOperation> operations;
+};
+
 namespace {
 
 // A folder as the file system keeps it: names pointing at files, so that a rename moves a file
@@ -90,6 +98,17 @@ struct Simulated {
     std::map<int, QByteArray> data;
     int next = 1;
 };
+
+Simulated simulatedFolder(const QString& root, const FolderFiles& files)
+{
+    Simulated fs;
+    for (const auto& [name, bytes] : files) {
+        const int id = fs.next++;
+        fs.names[root + name] = id;
+        fs.data[id] = bytes;
+    }
+    return fs;
+}
 
 QString parentOf(const QString& path)
 {
@@ -216,12 +235,7 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                       << (op.target.isEmpty() ? std::string() : " -> " + op.target.mid(root.size()).toStdString())
                       << std::endl;
     }
-    Simulated start;
-    for (const auto& [name, bytes] : before) {
-        const int id = start.next++;
-        start.names[root + name] = id;
-        start.data[id] = bytes;
-    }
+    const Simulated start = simulatedFolder(root, before);
     // Which flush makes each operation durable: a file's writes by the flush of the file they went
     // to, a folder's names by the flush of the folder. Found on the run that kept everything.
     const std::size_t n = ops.size();
@@ -282,23 +296,33 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                                                     + unflushed.join(QStringLiteral(", ")));
         }
     }
-    std::set<FolderFiles> seen;
+    // A state is the operations it keeps: those before its prefix but the ones lost. Flushes change
+    // no file, so two ways that keep the same other operations are one state; each way is known by a
+    // sum of a random key of each operation it keeps (two 64-bit sums, never alike by chance), and
+    // only the states a test asks for are ever built.
+    std::mt19937_64 keys(0x5A454C31u);
+    std::vector<std::pair<quint64, quint64>> key(n);
+    std::vector<std::pair<quint64, quint64>> prefixKey(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool flush = ops[i].kind == FileOperation::FlushFile || ops[i].kind == FileOperation::FlushFolder;
+        key[i] = flush ? std::pair<quint64, quint64>{0, 0} : std::pair<quint64, quint64>{keys(), keys()};
+        prefixKey[i + 1] = {prefixKey[i].first ^ key[i].first, prefixKey[i].second ^ key[i].second};
+    }
+    std::set<std::pair<quint64, quint64>> seen;
+    std::vector<CrashStateList::Kept> kept;
+    std::optional<CrashStateList::Kept> everything;
     std::mt19937_64 random(seed);
     const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& lost) {
-        Simulated fs = start;
-        std::size_t l = 0;
-        for (std::size_t i = 0; i < prefix; ++i) {
-            if (l < lost.size() && lost[l] == i) {
-                ++l;
-                continue;
-            }
-            apply(fs, ops[i]);
-        }
-        FolderFiles files;
-        for (const auto& [path, id] : fs.names)
-            files[path.mid(root.size())] = fs.data[id];
-        if (seen.insert(files).second)
-            result.states.push_back(std::move(files));
+        std::pair<quint64, quint64> k = prefixKey[prefix];
+        for (std::size_t i : lost)
+            k = {k.first ^ key[i].first, k.second ^ key[i].second};
+        if (!seen.insert(k).second)
+            return;
+        // The whole run's state goes last, wherever it was first met.
+        if (k == prefixKey[n])
+            everything = CrashStateList::Kept{prefix, lost};
+        else
+            kept.push_back({prefix, lost});
     };
     for (std::size_t prefix = 0; prefix <= n; ++prefix) {
         ++result.prefixes;
@@ -352,7 +376,35 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             keep(prefix, lost);
         }
     }
+    if (everything)
+        kept.push_back(*everything);
+    auto source = std::make_shared<CrashStateSource>();
+    source->root = root;
+    source->before = before;
+    source->operations = std::move(ops);
+    result.states = CrashStateList(std::move(source), std::move(kept));
     return result;
+}
+
+const FolderFiles& CrashStateList::operator[](std::size_t i) const
+{
+    const auto found = built_.find(i);
+    if (found != built_.end())
+        return found->second;
+    const Kept& state = kept_.at(i);
+    Simulated fs = simulatedFolder(source_->root, source_->before);
+    std::size_t l = 0;
+    for (std::size_t k = 0; k < state.prefix; ++k) {
+        if (l < state.lost.size() && state.lost[l] == k) {
+            ++l;
+            continue;
+        }
+        apply(fs, source_->operations[k]);
+    }
+    FolderFiles files;
+    for (const auto& [path, id] : fs.names)
+        files[path.mid(source_->root.size())] = fs.data[id];
+    return built_.emplace(i, std::move(files)).first->second;
 }
 
 quint64 CrashSeed()

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace zel::test {
@@ -50,8 +51,38 @@ private:
     bool recording_ = true;
 };
 
+struct CrashStateSource;
+
+// The distinct states, each built from the operations it keeps when a test first asks for it: a
+// posting leaves thousands of them and a test opens a sample, so only those are ever made.
+class CrashStateList {
+public:
+    std::size_t size() const { return kept_.size(); }
+    bool empty() const { return kept_.empty(); }
+    // The folder's files in state i; the reference stays good while the list lives.
+    const FolderFiles& operator[](std::size_t i) const;
+    // The state the whole run left (everything reached the disk).
+    const FolderFiles& back() const { return (*this)[size() - 1]; }
+
+    // Used by BuildCrashStates: the state of the operations before `prefix` but those `lost`.
+    struct Kept {
+        std::size_t prefix = 0;
+        std::vector<std::size_t> lost;
+    };
+    CrashStateList() = default;
+    CrashStateList(std::shared_ptr<const CrashStateSource> source, std::vector<Kept> kept)
+        : source_(std::move(source)), kept_(std::move(kept))
+    {
+    }
+
+private:
+    std::shared_ptr<const CrashStateSource> source_;
+    std::vector<Kept> kept_;
+    mutable std::map<std::size_t, FolderFiles> built_;
+};
+
 struct CrashStates {
-    std::vector<FolderFiles> states;
+    CrashStateList states;
     int prefixes = 0;
     // The writes, names made and renames of the folder not flushed when the posting ended (its
     // removals of marks and records may follow its last flush).

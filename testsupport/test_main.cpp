@@ -27,6 +27,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Under AddressSanitizer the test programs keep a small quarantine of freed memory and short
+// allocation stacks: the crash-state and kill tests copy data folders over and over and start their
+// own program again as a child, and the default quarantine (256 MB a process) makes the machine map
+// fresh pages for each copy. Use-after-free is still caught for memory freed a moment ago, which is
+// where the tests' own runs free it. ASAN_OPTIONS set in the environment still win.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16:malloc_context_size=10";
+}
+#endif
+
 namespace {
 
 QString MakeRunFolder(const QString& parent)
