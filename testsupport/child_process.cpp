@@ -9,11 +9,19 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace zel::test {
 
@@ -50,7 +58,230 @@ std::vector<std::string> ChildEnvironment()
     return environment;
 }
 
+// The launcher: a copy of the test program made before it did anything, which makes each child as
+// a copy of itself. The test program asks over a socket (one message: the arguments, the
+// environment, the working folder, and the child's output and status pipes); the launcher answers
+// with the child's pid, reaps it when it ends and writes its wait status on the status pipe.
+int g_launcher = -1;
+
+// Strings packed one after another, each ended by a zero.
+void Pack(std::string& message, const std::string& text)
+{
+    message.append(text);
+    message.push_back('\0');
+}
+
+std::vector<std::string> Unpack(const char* data, std::size_t size)
+{
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (data[i] == '\0') {
+            texts.emplace_back(data + start, i - start);
+            start = i + 1;
+        }
+    return texts;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, bytes, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= std::size_t(put);
+    }
+    return true;
+}
+
+// The child's arguments, kept for the rest of its life (main's argv points into them).
+std::vector<std::string>& ChildArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+std::vector<char*>& ChildArgv()
+{
+    static std::vector<char*> argv;
+    return argv;
+}
+
+// Runs in the launcher until the test program closes its end. Returns only in a child, true then.
+bool ServeLaunches(int socket, const sigset_t& previousMask, int& argc, char**& argv)
+{
+    sigset_t children;
+    sigemptyset(&children);
+    sigaddset(&children, SIGCHLD);
+    const int ended = ::signalfd(-1, &children, SFD_CLOEXEC | SFD_NONBLOCK);
+    std::map<pid_t, int> statusOf;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        for (;;) {
+            int status = 0;
+            const pid_t gone = ::waitpid(-1, &status, WNOHANG);
+            if (gone <= 0)
+                break;
+            const auto it = statusOf.find(gone);
+            if (it != statusOf.end()) {
+                WriteAll(it->second, &status, sizeof status);
+                ::close(it->second);
+                statusOf.erase(it);
+            }
+        }
+        struct pollfd watched[2] = {{socket, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (watched[1].revents & POLLIN) {
+            struct signalfd_siginfo info;
+            while (::read(ended, &info, sizeof info) > 0) {
+            }
+        }
+        if (!(watched[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        struct iovec part {buffer.data(), buffer.size()};
+        alignas(struct cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
+        struct msghdr message {};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        int fds[2] = {-1, -1};
+        for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+                std::memcpy(fds, CMSG_DATA(c), sizeof fds);
+        const std::vector<std::string> texts = Unpack(buffer.data(), std::size_t(got));
+        const pid_t pid = fds[0] < 0 || fds[1] < 0 || texts.size() < 2 ? -1 : ::fork();
+        if (pid == 0) {
+            // The child: the test program's arguments, environment and folder, its output to the pipe.
+            ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+            ::close(ended);
+            ::close(socket);
+            for (const auto& [other, fd] : statusOf)
+                ::close(fd);
+            ::close(fds[1]);
+            ::dup2(fds[0], STDOUT_FILENO);
+            ::close(fds[0]);
+            // arguments count, arguments, environment count, environment, working folder
+            std::size_t at = 0;
+            const std::size_t count = std::stoul(texts[at++]);
+            std::vector<std::string>& arguments = ChildArguments();
+            for (std::size_t i = 0; i < count && at < texts.size(); ++i)
+                arguments.push_back(texts[at++]);
+            const std::size_t variables = at < texts.size() ? std::stoul(texts[at++]) : 0;
+            ::clearenv();
+            for (std::size_t i = 0; i < variables && at < texts.size(); ++i) {
+                const std::string& entry = texts[at++];
+                const std::size_t equals = entry.find('=');
+                if (equals != std::string::npos)
+                    ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            }
+            if (at < texts.size() && ::chdir(texts[at].c_str()) != 0)
+                ::_exit(126);
+            for (std::string& argument : arguments)
+                ChildArgv().push_back(argument.data());
+            ChildArgv().push_back(nullptr);
+            argc = int(arguments.size());
+            argv = ChildArgv().data();
+#if defined(__SANITIZE_ADDRESS__)
+            // A child is killed and started dozens of times: its leaks are the test program's to find.
+            __lsan_disable();
+#endif
+            return true;
+        }
+        ::close(fds[0]);
+        if (pid > 0)
+            statusOf[pid] = fds[1];
+        else if (fds[1] >= 0)
+            ::close(fds[1]);
+        const int answer = pid;
+        WriteAll(socket, &answer, sizeof answer);
+    }
+    for (const auto& [pid, fd] : statusOf)
+        ::close(fd);
+    return false;
+}
+
+// Asks the launcher for a child; its pid, or -1.
+pid_t Launch(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int output,
+             int status)
+{
+    std::string message;
+    Pack(message, std::to_string(arguments.size()));
+    for (const std::string& argument : arguments)
+        Pack(message, argument);
+    Pack(message, std::to_string(environment.size()));
+    for (const std::string& entry : environment)
+        Pack(message, entry);
+    char folder[4096];
+    Pack(message, ::getcwd(folder, sizeof folder) ? folder : "/");
+    struct iovec part {message.data(), message.size()};
+    alignas(struct cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    struct msghdr request {};
+    request.msg_iov = &part;
+    request.msg_iovlen = 1;
+    request.msg_control = control;
+    request.msg_controllen = sizeof control;
+    struct cmsghdr* c = CMSG_FIRSTHDR(&request);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(2 * sizeof(int));
+    const int fds[2] = {output, status};
+    std::memcpy(CMSG_DATA(c), fds, sizeof fds);
+    ssize_t sent;
+    do
+        sent = ::sendmsg(g_launcher, &request, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    if (sent != ssize_t(message.size()))
+        return -1;
+    int pid = -1;
+    ssize_t got;
+    do
+        got = ::read(g_launcher, &pid, sizeof pid);
+    while (got < 0 && errno == EINTR);
+    return got == sizeof pid ? pid : -1;
+}
+
 }  // namespace
+
+void StartChildLauncher(int& argc, char**& argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], kChildFlag) == 0)
+        return;
+    const char* way = std::getenv("ZEL_TEST_CHILDREN");
+    if (way && std::strcmp(way, "exec") == 0)
+        return;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    // SIGCHLD blocked from before the fork, so that none is missed before the launcher reads them.
+    sigset_t children, previous;
+    sigemptyset(&children);
+    sigaddset(&children, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &children, &previous);
+    const pid_t launcher = ::fork();
+    if (launcher == 0) {
+        ::close(ends[0]);
+        if (ServeLaunches(ends[1], previous, argc, argv))
+            return;
+        ::_exit(0);
+    }
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    ::close(ends[1]);
+    if (launcher < 0) {
+        ::close(ends[0]);
+        return;
+    }
+    g_launcher = ends[0];
+}
 
 ChildRoutineRegistration::ChildRoutineRegistration(const char* name, ChildRoutine routine)
 {
@@ -116,6 +347,25 @@ bool ChildProcess::Start(const QString& routine, const QStringList& arguments)
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    if (g_launcher >= 0) {
+        int statusFds[2];
+        if (::pipe2(statusFds, O_CLOEXEC) != 0) {
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            return false;
+        }
+        pid_ = Launch(args, environment, pipeFds[1], statusFds[1]);
+        ::close(pipeFds[1]);
+        ::close(statusFds[1]);
+        if (pid_ < 0) {
+            ::close(pipeFds[0]);
+            ::close(statusFds[0]);
+            return false;
+        }
+        out_ = pipeFds[0];
+        status_ = statusFds[0];
+        return true;
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
@@ -128,6 +378,25 @@ bool ChildProcess::Start(const QString& routine, const QStringList& arguments)
         return false;
     }
     out_ = pipeFds[0];
+    return true;
+}
+
+bool ChildProcess::Reaped(bool block, int& status)
+{
+    if (status_ < 0)
+        return ::waitpid(pid_, &status, block ? 0 : WNOHANG) == pid_;
+    struct pollfd p {status_, POLLIN, 0};
+    if (!block && ::poll(&p, 1, 0) <= 0)
+        return false;
+    ssize_t got;
+    do
+        got = ::read(status_, &status, sizeof status);
+    while (got < 0 && errno == EINTR);
+    ::close(status_);
+    status_ = -1;
+    // The launcher gone without a word: the child is gone with it.
+    if (got != sizeof status)
+        status = SIGKILL;
     return true;
 }
 
@@ -167,7 +436,7 @@ void ChildProcess::Kill()
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        Reaped(true, status);
         pid_ = -1;
     }
     Drain();
@@ -178,7 +447,7 @@ int ChildProcess::Wait(int timeoutMs)
     for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 5) {
         Drain();
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        if (Reaped(false, status)) {
             pid_ = -1;
             Drain();
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -18,6 +18,13 @@ struct ChildRoutineRegistration {
     ChildRoutineRegistration(const char* name, ChildRoutine routine);
 };
 
+// Called by the test main first of all, while the program is one thread and has made nothing: a
+// copy of the program as it stands is kept aside, and each child is a copy of it, so that a child
+// does not load the program and its libraries again (a kill trial starts dozens). Returns in the
+// test program, and in each child with the child's arguments, working folder and environment, as
+// if it had been started with them. ZEL_TEST_CHILDREN=exec starts every child anew instead.
+void StartChildLauncher(int& argc, char**& argv);
+
 // Called by the test main: when the program was started as a child, runs its routine and returns
 // the exit code; -1 otherwise.
 int RunChildRoutineIfAsked(int argc, char** argv);
@@ -46,8 +53,13 @@ public:
 private:
     void Drain();
 
+    // The child's end: from waitpid for a child of this process, else from the launcher, which
+    // reaps its children and writes their status on `status_`.
+    bool Reaped(bool block, int& status);
+
     pid_t pid_ = -1;
     int out_ = -1;
+    int status_ = -1;
     QByteArray received_;
 };
 

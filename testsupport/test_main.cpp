@@ -74,6 +74,8 @@ QStringList LeftIn(const QString& folder, const QStringList& expected)
 
 int main(int argc, char** argv)
 {
+    // First of all, while nothing is made: the copy of the program that starts the tests' children.
+    zel::test::StartChildLauncher(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A child routine lives in the folders of the test that started it.
