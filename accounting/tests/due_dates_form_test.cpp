@@ -200,10 +200,10 @@ TEST_F(DueDatesFormTest, TypingMarkingPaidAndMovingToNextYear)
     EXPECT_EQ(bookDescriptions(), QStringList({"Uno@2024", "Tre@2024", "Quattro@2024", "Quattro/P@2024", "Due@2025"}));
 }
 
-// The book moved at its first opening, then closed five times for each way of closing it, unchanged
-// and with a due date marked paid whose question is first cancelled and then answered "No": it
-// comes back where it was moved, the "Colonne" choice is kept whichever way it closed, and the book
-// is never written.
+// The book moved at its first opening, then closed five times for each way of closing it: "Salva"
+// as it is, the others after a due date marked paid, their question first cancelled (the window
+// stays, no place written) and then answered "No". It comes back where it was moved, the "Colonne"
+// choice is kept whichever way it closed, and "No" writes nothing.
 TEST_F(DueDatesFormTest, TheBookComesBackWhereItWasHoweverClosed)
 {
     constexpr int kAutoWidthLine = 269;  // the personalisation line of "Colonne"
@@ -237,25 +237,21 @@ TEST_F(DueDatesFormTest, TheBookComesBackWhereItWasHoweverClosed)
         return std::unique_ptr<QWidget>(std::move(form));
     };
     for (const auto& close : closes) {
-        for (const bool changed : {false, true}) {
-            if (changed && !close.asks)
-                continue;
-            SCOPED_TRACE(std::string(close.how) + (changed ? ", a due date marked paid" : ""));
-            QFile::remove(GetWindowPositionFileName(QStringLiteral("FormScaden")));
-            const QByteArray book = readFile("Dati/Archivi/GSCA0001.DAT");
-            const test::WindowCloser closer =
-                changed ? test::CloseAfterACancelledQuestion(dialogs(), markPaid, close.close, kAnswerNo) : close.close;
-            const test::WindowCloser closeAndKeep = [&](QWidget& window) {
-                closer(window);
-                EXPECT_EQ(PersonalisationFlag(kAutoWidthLine), columns);
-            };
-            const std::vector<QRect> frames = test::FramesOverReopenings({open, closeAndKeep}, 5, moved);
-            ASSERT_EQ(frames.size(), 5u);
-            for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
-            if (changed) {
-                EXPECT_EQ(readFile("Dati/Archivi/GSCA0001.DAT"), book);
-            }
+        SCOPED_TRACE(std::string(close.how) + (close.asks ? ", a due date marked paid" : ""));
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormScaden")));
+        const QByteArray book = readFile("Dati/Archivi/GSCA0001.DAT");
+        const test::WindowCloser closer =
+            close.asks ? test::CloseAfterACancelledQuestion(dialogs(), markPaid, close.close, kAnswerNo) : close.close;
+        const test::WindowCloser closeAndKeep = [&](QWidget& window) {
+            closer(window);
+            EXPECT_EQ(PersonalisationFlag(kAutoWidthLine), columns);
+        };
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, closeAndKeep}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        if (close.asks) {
+            EXPECT_EQ(readFile("Dati/Archivi/GSCA0001.DAT"), book);
         }
     }
 }

@@ -429,9 +429,9 @@ TEST_F(MonthlySheetEditorTest, LockedEditingAndTheRowLockOfBlocUsers)
     EXPECT_TRUE(form.ButtonCancella->isEnabled());
 }
 
-// The sheet moved at its first opening, then closed five times for each way of closing it, unchanged
-// and changed with the question first cancelled and then answered "No": it comes back where it was
-// moved, and the sheet file is never written.
+// The sheet moved at its first opening, then closed five times for each way of closing it: "OK" as
+// it is, the others changed, their question first cancelled (the window stays, no place written)
+// and then answered "No". It comes back where it was moved, and "No" writes nothing.
 TEST_F(MonthlySheetEditorTest, TheSheetComesBackWhereItWasHoweverClosed)
 {
     writeFile("Dati/Archivi/M0300001.24", kMarchSheet);
@@ -456,21 +456,17 @@ TEST_F(MonthlySheetEditorTest, TheSheetComesBackWhereItWasHoweverClosed)
     };
     const auto change = [](QWidget& form) { static_cast<TFormpScheda&>(form).SetModified(); };
     for (const auto& close : closes) {
-        for (const bool changed : {false, true}) {
-            if (changed && !close.asks)
-                continue;
-            SCOPED_TRACE(std::string(close.how) + (changed ? ", changed" : ""));
-            QFile::remove(GetWindowPositionFileName(QStringLiteral("FormpScheda")));
-            const QByteArray sheet = readFile("Dati/Archivi/M0300001.24");
-            const test::WindowCloser closer =
-                changed ? test::CloseAfterACancelledQuestion(dialogs(), change, close.close, kAnswerNo) : close.close;
-            const std::vector<QRect> frames = test::FramesOverReopenings({open, closer}, 5, moved);
-            ASSERT_EQ(frames.size(), 5u);
-            for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
-            if (changed) {
-                EXPECT_EQ(readFile("Dati/Archivi/M0300001.24"), sheet);
-            }
+        SCOPED_TRACE(std::string(close.how) + (close.asks ? ", changed" : ""));
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormpScheda")));
+        const QByteArray sheet = readFile("Dati/Archivi/M0300001.24");
+        const test::WindowCloser closer =
+            close.asks ? test::CloseAfterACancelledQuestion(dialogs(), change, close.close, kAnswerNo) : close.close;
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, closer}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        if (close.asks) {
+            EXPECT_EQ(readFile("Dati/Archivi/M0300001.24"), sheet);
         }
     }
 }

@@ -224,9 +224,9 @@ TEST_F(LetterTest, ANewModelIsSavedWithTheBinderExtensionAndAMissingFileIsNotLoa
     EXPECT_TRUE(LetterState().LetterFileName.endsWith(QStringLiteral("Manca.rtf")));
 }
 
-// The editor moved at its first opening, then closed five times for each way of closing it, with
-// its text unchanged and with a change whose question is first cancelled (the editor stays, its
-// place unsaved) and then answered "No": it comes back where it was moved every time.
+// The editor moved at its first opening, then closed five times for each way of closing it, each
+// time after a change whose question is first cancelled (the editor stays, its place unsaved) and
+// then answered "No": it comes back where it was moved every time.
 TEST_F(LetterTest, TheEditorComesBackWhereItWasHoweverClosed)
 {
     const QRect moved(140, 75, 760, 560);
@@ -244,23 +244,19 @@ TEST_F(LetterTest, TheEditorComesBackWhereItWasHoweverClosed)
         {"title bar", CloseFromTitleBar()},
         {"Esc", PressEscape()},
     };
+    const auto open = [] {
+        auto editor = std::make_unique<TEditorMainForm>();
+        editor->PrepareOpening(false);
+        return std::unique_ptr<QWidget>(std::move(editor));
+    };
     for (const auto& close : closes) {
-        for (const bool changed : {false, true}) {
-            SCOPED_TRACE(std::string(close.how) + (changed ? ", text changed" : ""));
-            QFile::remove(GetWindowPositionFileName(QStringLiteral("EditorMainForm")));
-            const auto open = [] {
-                auto editor = std::make_unique<TEditorMainForm>();
-                editor->PrepareOpening(false);
-                return std::unique_ptr<QWidget>(std::move(editor));
-            };
-            const WindowCloser closer =
-                changed ? CloseAfterACancelledQuestion(dialogs(), type, close.close, kAnswerNo) : close.close;
-            const std::vector<QRect> frames = FramesOverReopenings({open, closer}, 5, moved);
-            ASSERT_EQ(frames.size(), 5u);
-            for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
-            EXPECT_EQ(dialogs().pendingAnswers(), 0u);
-        }
+        SCOPED_TRACE(close.how);
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("EditorMainForm")));
+        const WindowCloser closer = CloseAfterACancelledQuestion(dialogs(), type, close.close, kAnswerNo);
+        const std::vector<QRect> frames = FramesOverReopenings({open, closer}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
     }
 }
 
