@@ -936,7 +936,7 @@ void TFormModPdP::showEvent(QShowEvent* event)
     ShowNamesHelp();
 }
 
-// Every way out ("Ok", "Annulla", Esc, the close button) ends here: the place is kept however the
+// Every way out ("OK", "Annulla", Esc, the close button) ends here: the place is kept however the
 // window closed.
 void TFormModPdP::done(int code)
 {
