@@ -28,7 +28,6 @@
 #include "masterdata/grid_sort_dialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -703,15 +702,12 @@ bool TFormScaden::CloseQuery()
     });
 }
 
+// "Chiudi", Esc and the close button come here (QDialog turns a close into reject()): the question
+// is asked once, and the window closes through CloseNow, which keeps its place and its columns.
 void TFormScaden::reject()
 {
     if (closed_ || CloseQuery())
         CloseNow(QDialog::Rejected);
-}
-
-void TFormScaden::closeEvent(QCloseEvent* event)
-{
-    AcceptEditorClose(this, event, closed_, [this] { return CloseQuery(); }, dueDatesFormState.placement);
 }
 
 void TFormScaden::showEvent(QShowEvent* event)

@@ -8,7 +8,6 @@
 #include "core/text_input_form.h"
 #include "core/window_positions.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -107,19 +106,6 @@ bool PassSaveQuestion(bool ask, const std::function<bool()>& save)
     case kAnswerNo: return true;
     default: return false;
     }
-}
-
-bool AcceptEditorClose(QWidget* form, QCloseEvent* event, bool& closed, const std::function<bool()>& query,
-                       const KeptWindowPlacement& placement)
-{
-    if (closed || query()) {
-        closed = true;
-        placement.Save(form);
-        event->accept();
-        return true;
-    }
-    event->ignore();
-    return false;
 }
 
 bool RestorePlacementOnFirstShow(QWidget* form, bool& restored, KeptWindowPlacement& placement)

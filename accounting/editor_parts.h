@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QCloseEvent;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -41,10 +40,6 @@ void NumberGridRows(RememberedGridCell& cell, int column, int lastRow, bool clea
 // The save question of an edited window: none when ask is false; Yes saves (a save that fails keeps
 // the window), No goes without saving, the third answer stays. True when the window may go.
 bool PassSaveQuestion(bool ask, const std::function<bool()>& save);
-// The close box of an editor: a window already going, or one that passes its question, goes with
-// its placement kept (true); else the close is refused.
-bool AcceptEditorClose(QWidget* form, QCloseEvent* event, bool& closed, const std::function<bool()>& query,
-                       const KeptWindowPlacement& placement);
 // The editor's kept placement restored on its first show only; true then.
 bool RestorePlacementOnFirstShow(QWidget* form, bool& restored, KeptWindowPlacement& placement);
 

@@ -38,7 +38,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -974,16 +973,12 @@ void TFormpScheda::ToolButtonApriClick()
     CloseWithoutQuestion();
 }
 
+// "Annulla", Esc and the close button come here (QDialog turns a close into reject()): the question
+// is asked once, and the window closes through CloseWithoutQuestion, which keeps its place.
 void TFormpScheda::reject()
 {
     if (closing_ || CloseQuery())
         CloseWithoutQuestion();
-}
-
-void TFormpScheda::closeEvent(QCloseEvent* event)
-{
-    if (AcceptEditorClose(this, event, closing_, [this] { return CloseQuery(); }, sheetEditorState.placement))
-        QDialog::closeEvent(event);
 }
 
 // --- Opening --------------------------------------------------------------------------------------------------

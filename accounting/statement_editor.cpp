@@ -45,7 +45,6 @@
 #include "output/grid_print_dialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -1381,15 +1380,12 @@ bool TFormEstCon::CloseQuery()
     return PassSaveQuestion(editable_ && modified_, [this] { return SaveStatement(); });
 }
 
+// "Chiudi", Esc and the close button come here (QDialog turns a close into reject()): the question
+// is asked once, and the window closes through CloseNow, which keeps its place.
 void TFormEstCon::reject()
 {
     if (closed_ || CloseQuery())
         CloseNow(QDialog::Rejected);
-}
-
-void TFormEstCon::closeEvent(QCloseEvent* event)
-{
-    AcceptEditorClose(this, event, closed_, [this] { return CloseQuery(); }, statementEditorState.placement);
 }
 
 void TFormEstCon::showEvent(QShowEvent* event)

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
@@ -304,13 +303,12 @@ void TFormHelpHtml::FormShow()
     ApplyWindowColours(this, Panel2);
 }
 
-void TFormHelpHtml::closeEvent(QCloseEvent* event)
+// Esc and the close button come here (QDialog turns a close into reject()): edits of the index are
+// asked about whichever way the window is left, and a cancelled answer keeps it open.
+void TFormHelpHtml::reject()
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    if (FormCloseQuery())
+        QDialog::reject();
 }
 
 // Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.

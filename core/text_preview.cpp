@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -609,16 +608,8 @@ void TFormAnteprimaSt::showEvent(QShowEvent* event)
     setWindowTitle(TranslateText(windowTitle()));
 }
 
-void TFormAnteprimaSt::closeEvent(QCloseEvent* event)
-{
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QDialog::closeEvent(event);
-}
-
+// Every way out (the menu, Esc, the close button: QDialog turns a close into reject()) ends here:
+// the question is asked once, and the place is kept once the window really closes.
 void TFormAnteprimaSt::reject()
 {
     if (FormCloseQuery()) {
@@ -779,7 +770,9 @@ void TFormAnteprimaSt::JvXPButton1Click()
 void TFormAnteprimaSt::BitBtn3xClick()
 {
     ParametersRequested = true;
-    close();
+    // Kept open at the question: no parameters follow.
+    if (!close())
+        ParametersRequested = false;
 }
 
 void TFormAnteprimaSt::BitBtn4xClick()
@@ -1276,10 +1269,12 @@ void TFormAnteprimaSt3::showEvent(QShowEvent* event)
     setWindowTitle(TranslateText(windowTitle()));
 }
 
-void TFormAnteprimaSt3::closeEvent(QCloseEvent* event)
+// Every way out (the menu, Esc, the close button) ends here: the place is kept however the window
+// closed.
+void TFormAnteprimaSt3::done(int code)
 {
     FormClose();
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void ShowRichTextPagePreview(const QString& path)

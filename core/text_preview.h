@@ -203,7 +203,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
@@ -272,7 +271,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
 
 public:
     // The pages of "Più pagine" (rendered for the screen) and their layout.

@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QDateEdit>
@@ -816,7 +815,6 @@ void TFormMfat3::CloseDetailFormWithCode(int code)
         if (const QString changed = DescribeChangedRowsUnderBlockedTotals(); !changed.isEmpty())
             ShowWarning(changed);
     DetailFormState.ExitCode = code;
-    FormClose();
     done(code == -10 ? QDialog::Rejected : QDialog::Accepted);
 }
 
@@ -873,11 +871,12 @@ void TFormMfat3::SpinEdit5Change()
     ShowDueDateBookName();
 }
 
-void TFormMfat3::closeEvent(QCloseEvent* event)
+// Every way out (the buttons, Esc, the close button) ends here: the options and the place are kept
+// however the window closed, and any way other than the buttons leaves the document.
+void TFormMfat3::done(int code)
 {
-    // Closing the window leaves the document.
     FormClose();
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormMfat3::showEvent(QShowEvent* event)

@@ -332,7 +332,7 @@ public:
     void CheckBox_bloccaClick();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

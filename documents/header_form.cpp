@@ -951,13 +951,14 @@ void TFormMfat1::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormMfat1::closeEvent(QCloseEvent* event)
+// Every way out (the buttons, Esc, the close button) ends here: the place is kept however the
+// window closed, and any way other than the buttons leaves the document.
+void TFormMfat1::done(int code)
 {
-    // Any other way of closing leaves the document.
     if (!closingByButton_)
         S().HeaderExitDelta = -10;
     headerPlacement.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormMfat1::resizeEvent(QResizeEvent* event)

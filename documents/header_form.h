@@ -168,7 +168,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int code) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -498,7 +497,9 @@ void TEditorMainForm::SendEmailClick()
 void TEditorMainForm::ExitClick()
 {
     LetterState().LetterStopStepping = true;
-    close();
+    // Kept open at the question: the letters go on.
+    if (!close())
+        LetterState().LetterStopStepping = false;
 }
 
 bool TEditorMainForm::AskToSave()
@@ -751,22 +752,20 @@ void TEditorMainForm::showEvent(QShowEvent* event)
         setWindowTitle(TranslateMessage(windowTitle()));
 }
 
-void TEditorMainForm::closeEvent(QCloseEvent* event)
-{
-    if (!AskToSave()) {
-        event->ignore();
-        return;
-    }
-    placement_.Save(this);
-    QDialog::closeEvent(event);
-}
-
+// The close button, Esc and "Chiudi" come here (QDialog turns a close into reject()): the question
+// is asked once, and a cancelled answer keeps the window open.
 void TEditorMainForm::reject()
 {
     if (!AskToSave())
         return;
-    placement_.Save(this);
     QDialog::reject();
+}
+
+// Every way out ends here: the place is kept however the window closed.
+void TEditorMainForm::done(int code)
+{
+    placement_.Save(this);
+    QDialog::done(code);
 }
 
 void TEditorMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -936,10 +936,12 @@ void TFormModPdP::showEvent(QShowEvent* event)
     ShowNamesHelp();
 }
 
-void TFormModPdP::closeEvent(QCloseEvent* event)
+// Every way out ("OK", "Annulla", Esc, the close button) ends here: the place is kept however the
+// window closed.
+void TFormModPdP::done(int code)
 {
     SaveLayoutEditorPlacement();
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 void TFormModPdP::resizeEvent(QResizeEvent* event)

@@ -48,7 +48,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -432,14 +431,15 @@ void TFormProduz::resizeEvent(QResizeEvent* event)
     SetColumnWidths();
 }
 
-void TFormProduz::closeEvent(QCloseEvent* event)
+// Every way out (" OK ", "Esci", Esc, the close button) ends here: the photo choice and the place
+// are kept however the window closed; closing other than by " OK " leaves as "Esci" does.
+void TFormProduz::done(int code)
 {
-    // Closing the window leaves as "Esci" does.
     if (!closing_)
         saved_ = false;
     BomEditorShowsPhoto() = CheckBoxFoto->isChecked();
     placement_.Save(this);
-    QDialog::closeEvent(event);
+    QDialog::done(code);
 }
 
 // --- Cells ------------------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "testsupport/window_reopening.h"
 
 #include "core/window_positions.h"
+#include "testsupport/scripted_dialog_host.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -55,6 +57,37 @@ WindowCloser PressEscape()
     return [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); };
 }
 
+WindowCloser CloseAfterACancelledQuestion(ScriptedDialogHost& host, std::function<void(QWidget& window)> change,
+                                          WindowCloser close, int answer)
+{
+    return [&host, change, close, answer](QWidget& window) {
+        change(window);
+        Settle();
+        QFile file(GetWindowPositionFileName(window.objectName()));
+        const bool existed = file.exists();
+        const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        const std::size_t asked = host.shown().size();
+
+        host.QueueAnswer(kAnswerCancel);
+        close(window);
+        Settle();
+        EXPECT_TRUE(window.isVisible()) << "closed although the question was cancelled";
+        EXPECT_EQ(host.shown().size(), asked + 1) << "questions at the cancelled close";
+        EXPECT_EQ(file.exists(), existed) << "place file made at a cancelled close";
+        if (file.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(file.readAll(), kept) << "place file written at a cancelled close";
+            file.close();
+        }
+
+        host.QueueAnswer(answer);
+        close(window);
+        Settle();
+        EXPECT_EQ(host.shown().size(), asked + 2) << "questions at the close";
+        EXPECT_EQ(host.pendingAnswers(), 0u);
+    };
+}
+
 std::vector<QRect> FramesOverReopenings(const WindowReopening& reopening, int times, const QRect& movedTo)
 {
     std::vector<QRect> frames;
@@ -64,6 +97,16 @@ std::vector<QRect> FramesOverReopenings(const WindowReopening& reopening, int ti
         std::unique_ptr<QWidget> window = reopening.open();
         if (!window)
             return frames;
+        // A kept window is given back to the program however the opening ends.
+        struct GiveBack {
+            std::unique_ptr<QWidget>& window;
+            bool kept;
+            ~GiveBack()
+            {
+                if (kept)
+                    window.release();
+            }
+        } giveBack{window, reopening.keptByTheProgram};
         if (!window->isVisible())
             window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

@@ -24,12 +24,23 @@ WindowCloser CloseFromTitleBar();
 // Esc pressed in the window.
 WindowCloser PressEscape();
 
+class ScriptedDialogHost;
+
+// A window that asks before it closes (unsaved changes): `change` makes the change, then `close`
+// is tried twice. The first question is cancelled: the window stays open, asked once, its place
+// file as it was. The second is answered `answer` and the window closes, asked once more.
+WindowCloser CloseAfterACancelledQuestion(ScriptedDialogHost& host, std::function<void(QWidget& window)> change,
+                                          WindowCloser close, int answer);
+
 struct WindowReopening {
     // Makes the window, shown or not; a window not shown is shown.
     std::function<std::unique_ptr<QWidget>()> open;
     WindowCloser close;
     // Each opening a new run of the program: no frame seen yet.
     bool newRun = false;
+    // The program keeps the window for the whole run: `open` hands the same one each time and it
+    // is never deleted here.
+    bool keptByTheProgram = false;
 };
 
 // The frame at each of `times` openings, each measured once the window is framed and settled. At

@@ -12,11 +12,15 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/window_positions.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -194,6 +198,62 @@ TEST_F(DueDatesFormTest, TypingMarkingPaidAndMovingToNextYear)
     EXPECT_TRUE(form.Result());
     EXPECT_EQ(dialogs().last().request.text, "Salvare le modifiche");
     EXPECT_EQ(bookDescriptions(), QStringList({"Uno@2024", "Tre@2024", "Quattro@2024", "Quattro/P@2024", "Due@2025"}));
+}
+
+// The book moved at its first opening, then closed five times for each way of closing it: "Salva"
+// as it is, the others after a due date marked paid, their question first cancelled (the window
+// stays, no place written) and then answered "No". It comes back where it was moved, the "Colonne"
+// choice is kept whichever way it closed, and "No" writes nothing.
+TEST_F(DueDatesFormTest, TheBookComesBackWhereItWasHoweverClosed)
+{
+    constexpr int kAutoWidthLine = 269;  // the personalisation line of "Colonne"
+    writeBook({{1, 1, 2024, 10, "Uno", "", false}});
+    const QRect moved(100, 70, 860, 560);
+    const auto button = [](QPushButton* TFormScaden::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormScaden&>(form).*which; });
+    };
+    const auto markPaid = [](QWidget& window) {
+        auto& form = static_cast<TFormScaden&>(window);
+        form.StringGrid1->setCurrentCell(1, kDueDescriptionColumn);
+        form.ButtonPagataClick();
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+        bool asks;  // a change is asked about (Salva writes it instead)
+    } closes[] = {
+        {"Salva", button(&TFormScaden::BitBtnSalva), false},
+        {"Chiudi", button(&TFormScaden::BitBtnChiudi), true},
+        {"title bar", test::CloseFromTitleBar(), true},
+        {"Esc", test::PressEscape(), true},
+    };
+    bool columns = false;
+    const auto open = [&columns] {
+        PersonalisationFlag(kAutoWidthLine) = columns;
+        auto form = std::make_unique<TFormScaden>(true, false, QString());
+        // The user turns "Colonne" over: the choice is kept however the window closes.
+        columns = !columns;
+        form->CheckColonne->setChecked(columns);
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(std::string(close.how) + (close.asks ? ", a due date marked paid" : ""));
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormScaden")));
+        const QByteArray book = readFile("Dati/Archivi/GSCA0001.DAT");
+        const test::WindowCloser closer =
+            close.asks ? test::CloseAfterACancelledQuestion(dialogs(), markPaid, close.close, kAnswerNo) : close.close;
+        const test::WindowCloser closeAndKeep = [&](QWidget& window) {
+            closer(window);
+            EXPECT_EQ(PersonalisationFlag(kAutoWidthLine), columns);
+        };
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, closeAndKeep}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        if (close.asks) {
+            EXPECT_EQ(readFile("Dati/Archivi/GSCA0001.DAT"), book);
+        }
+    }
 }
 
 TEST_F(DueDatesFormTest, ABookThatCannotBeWrittenKeepsTheWindow)

@@ -20,12 +20,15 @@
 #include "core/resource_register.h"
 #include "core/shared_names.h"
 #include "core/users_rights.h"
+#include "core/window_positions.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/window_reopening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -424,6 +427,48 @@ TEST_F(MonthlySheetEditorTest, LockedEditingAndTheRowLockOfBlocUsers)
     type(form, 4, 2, "Nuova");
     EXPECT_EQ(cell(form, 4, 2), "Nuova");
     EXPECT_TRUE(form.ButtonCancella->isEnabled());
+}
+
+// The sheet moved at its first opening, then closed five times for each way of closing it: "OK" as
+// it is, the others changed, their question first cancelled (the window stays, no place written)
+// and then answered "No". It comes back where it was moved, and "No" writes nothing.
+TEST_F(MonthlySheetEditorTest, TheSheetComesBackWhereItWasHoweverClosed)
+{
+    writeFile("Dati/Archivi/M0300001.24", kMarchSheet);
+    const QRect moved(70, 40, 1120, 700);
+    const auto button = [](QPushButton* TFormpScheda::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormpScheda&>(form).*which; });
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+        bool asks;
+    } closes[] = {
+        {"OK", button(&TFormpScheda::BitBtnOk), false},
+        {"Annulla", button(&TFormpScheda::BitBtnAnnulla), true},
+        {"title bar", test::CloseFromTitleBar(), true},
+        {"Esc", test::PressEscape(), true},
+    };
+    const auto open = [] {
+        auto form = std::make_unique<TFormpScheda>();
+        form->LoadSheetIntoEditor(false);
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
+    const auto change = [](QWidget& form) { static_cast<TFormpScheda&>(form).SetModified(); };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(std::string(close.how) + (close.asks ? ", changed" : ""));
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormpScheda")));
+        const QByteArray sheet = readFile("Dati/Archivi/M0300001.24");
+        const test::WindowCloser closer =
+            close.asks ? test::CloseAfterACancelledQuestion(dialogs(), change, close.close, kAnswerNo) : close.close;
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, closer}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        if (close.asks) {
+            EXPECT_EQ(readFile("Dati/Archivi/M0300001.24"), sheet);
+        }
+    }
 }
 
 TEST_F(MonthlySheetEditorTest, ConversionsAreAskedAboutOnOk)

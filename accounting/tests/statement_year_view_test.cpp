@@ -18,9 +18,11 @@
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
+#include "core/window_positions.h"
 #include "output/grid_print_dialog.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/window_reopening.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -209,6 +211,53 @@ TEST_F(StatementToolsTest, TheYearViewListsTheChosenYearAndRestsTheEditingTools)
     EXPECT_EQ(form.LabelAnnoEC->text(), "");
     EXPECT_EQ(GridCellText(form.JvSg, 3, 2), "Acconto");
     EXPECT_FALSE(form.Modified());
+}
+
+// The statement moved at its first opening, then closed five times for each way of closing it:
+// "Salva" as it is, the others after a row cleared, their question first cancelled (the window
+// stays, no place written) and then answered "No". It comes back where it was moved, and the
+// statement keeps its operations.
+TEST_F(StatementToolsTest, TheStatementComesBackWhereItWasHoweverClosed)
+{
+    saveStatement({YearOperation(1, 5, 2024, "Fattura 1", 300, 0, 1)});
+    const QRect moved(60, 45, 1100, 700);
+    const auto button = [](QPushButton* TFormEstCon::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormEstCon&>(form).*which; });
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+        bool asks;
+    } closes[] = {
+        {"Salva", button(&TFormEstCon::BitBtn1), false},
+        {"Annulla", button(&TFormEstCon::BitBtn2), true},
+        {"title bar", test::CloseFromTitleBar(), true},
+        {"Esc", test::PressEscape(), true},
+    };
+    const auto open = [this] {
+        LoadPartyStatement(CustomersArchive.get(), party);
+        auto form = std::make_unique<TFormEstCon>(CustomersArchive.get(), party, true, true);
+        form->FillGrid();
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
+    const auto clearRow = [](QWidget& window) {
+        auto& form = static_cast<TFormEstCon&>(window);
+        form.JvSg->setCurrentCell(1, kStatementDescriptionColumn);
+        form.ButtonCancellaRigaClick();
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(std::string(close.how) + (close.asks ? ", a row cleared" : ""));
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormEstCon")));
+        const test::WindowCloser closer =
+            close.asks ? test::CloseAfterACancelledQuestion(dialogs(), clearRow, close.close, kAnswerNo) : close.close;
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, closer}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), party));
+        ASSERT_EQ(StatementOperations.size(), 1u);
+        EXPECT_EQ(StatementOperations[0].Description, QStringLiteral("Fattura 1"));
+    }
 }
 
 TEST_F(StatementToolsTest, CalcolaSaldoReplacesTheOperationsUpToTheDate)

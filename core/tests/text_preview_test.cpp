@@ -2,10 +2,12 @@
 
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/output_hooks.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/system_settings.h"
 #include "core/users_rights.h"
+#include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -197,6 +199,34 @@ TEST_F(TextPreviewTest, PreviewLoopSwitchesToTextAndRemembersIt)
     graphicRuns = 0;
     PreviewGridForPrint(&grid, 5, 0, QString(), "Titolo", mask, {}, 0, 2, 0, 2);
     EXPECT_EQ(graphicRuns, 0);
+}
+
+// "Parametri" cancelled at the save question keeps the preview open; closed afterwards with
+// "Chiudi", no parameters window follows.
+TEST_F(TextPreviewTest, ParametersCancelledAtTheQuestionOpenNoParameters)
+{
+    QTableWidget grid(1, 1);
+    int parameterRuns = 0;
+    OutputServices().ShowTextPrintParameters = [&](QTableWidget*, int, int, bool, QString&) {
+        ++parameterRuns;
+        return false;
+    };
+    test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& form) {
+        form.show();
+        form.RichEdit1->setFocus();
+        test::RealKeyClicks(form.RichEdit1, "x");
+        dialogs().QueueAnswer(kAnswerCancel);
+        test::RealClick(form.BitBtn3x);
+        EXPECT_TRUE(form.isVisible());
+        dialogs().QueueAnswer(kAnswerNo);
+        form.Close1Click();
+        EXPECT_FALSE(form.isVisible());
+        return QDialog::Rejected;
+    });
+    QString mask;
+    EXPECT_TRUE(ShowTextPreviewDialog(&grid, 0, 0, false, mask));
+    EXPECT_EQ(parameterRuns, 0);
+    EXPECT_EQ(dialogs().shown().size(), 2u);
 }
 
 TEST_F(TextPreviewTest, ParametersConfirmedRenderAgain)

@@ -1,14 +1,19 @@
+#include "core/help_viewer.h"
 #include "core/long_description_form.h"
 #include "core/manual_document_form.h"
 #include "core/program_folders.h"
 #include "core/text_file_window.h"
+#include "core/text_preview.h"
 #include "core/system_settings.h"
 #include "core/window_positions.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/window_reopening.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QMainWindow>
@@ -402,6 +407,9 @@ TEST_F(WindowPositionsTest, TheSmallWindowsComeBackAfterEscAndTheCloseButton)
         {"FormAgg", [] { return std::make_unique<TFormAgg>(); }},
         {"FormFtDesc", [] { return std::make_unique<TFormFtDesc>(); }},
         {"FormVisMan", [] { return std::make_unique<TFormVisMan>(); }},
+        {"FormAnteprimaSt", [] { return std::make_unique<TFormAnteprimaSt>(); }},
+        {"FormAnteprimaSt3", [] { return std::make_unique<TFormAnteprimaSt3>(); }},
+        {"FormHelpHtml", [] { return std::make_unique<TFormHelpHtml>(false, QString()); }},
     };
     for (const auto& form : forms) {
         for (const auto& [how, close] : {std::pair{"Esc", test::PressEscape()},
@@ -414,6 +422,58 @@ TEST_F(WindowPositionsTest, TheSmallWindowsComeBackAfterEscAndTheCloseButton)
                 EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
         }
     }
+}
+
+// The windows that ask before they go (an edited text, an edited help index), moved at their first
+// opening and closed five times for each way: a cancelled question keeps the window and writes no
+// place, "No" lets it go, asked once each time, and it comes back where it was moved.
+TEST_F(WindowPositionsTest, WindowsThatAskComeBackWhereTheyWereHoweverClosed)
+{
+    writeFile("Manuale/IndiceHelp.txt", "1|Uno|uno.html\r\n2|Due|due.html\r\n");
+    const QRect moved(95, 60, 700, 500);
+    const QString index = path("Manuale/IndiceHelp.txt");
+    const struct {
+        const char* form;
+        std::function<std::unique_ptr<QWidget>()> open;
+        std::function<void(QWidget&)> change;
+        test::WindowCloser menu;
+    } forms[] = {
+        {"FormAnteprimaSt",
+         [] {
+             auto form = std::make_unique<TFormAnteprimaSt>();
+             form->SetEditable(true);
+             return std::unique_ptr<QWidget>(std::move(form));
+         },
+         [](QWidget& window) {
+             auto& form = static_cast<TFormAnteprimaSt&>(window);
+             form.RichEdit1->setFocus();
+             test::RealKeyClicks(form.RichEdit1, QStringLiteral("x"));
+         },
+         [](QWidget& window) { static_cast<TFormAnteprimaSt&>(window).Close1Click(); }},
+        {"FormHelpHtml", [index] { return std::make_unique<TFormHelpHtml>(true, index); },
+         [](QWidget& window) {
+             auto& viewer = static_cast<TFormHelpHtml&>(window);
+             ASSERT_EQ(viewer.TreeView1->topLevelItemCount(), 2);
+             ASSERT_TRUE(viewer.TreeView1DragDrop(viewer.TreeView1->topLevelItem(1), viewer.TreeView1->topLevelItem(0)));
+         },
+         {}},
+    };
+    for (const auto& form : forms) {
+        std::vector<std::pair<const char*, test::WindowCloser>> closes = {{"Esc", test::PressEscape()},
+                                                                          {"title bar", test::CloseFromTitleBar()}};
+        if (form.menu)
+            closes.emplace_back("Chiudi", form.menu);
+        for (const auto& [how, close] : closes) {
+            SCOPED_TRACE(std::string(form.form) + ", " + how);
+            QFile::remove(GetWindowPositionFileName(form.form));
+            const test::WindowCloser closer = test::CloseAfterACancelledQuestion(dialogs(), form.change, close, kAnswerNo);
+            const std::vector<QRect> frames = test::FramesOverReopenings({form.open, closer}, 5, moved);
+            ASSERT_EQ(frames.size(), 5u);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        }
+    }
+    EXPECT_EQ(readFile("Manuale/IndiceHelp.txt"), QByteArray("1|Uno|uno.html\r\n2|Due|due.html\r\n"));
 }
 
 }  // namespace zel

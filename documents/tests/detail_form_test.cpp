@@ -6,6 +6,7 @@
 #include "archive/file_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/window_positions.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
 #include "documents/document_kinds.h"
@@ -14,6 +15,7 @@
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -122,6 +124,45 @@ TEST_F(DetailFormTest, PurchaseInvoiceCaptionsThePostingButtonByTheTickedBoxes)
     f.CheckBox_Scad->setChecked(false);
     UpdatePostingButton();
     EXPECT_FALSE(f.JvXPButton_Contab->isEnabled());
+}
+
+// The form moved at its first opening, then closed five times for each way of closing it: it comes
+// back where it was moved, and each way takes its own step out of the detail (Esc and the close
+// button leave as "Annulla" does).
+TEST_F(DetailFormTest, TheFormComesBackWhereItWasHoweverClosed)
+{
+    const QRect moved(85, 50, 1020, 690);
+    const auto button = [](QPushButton* TFormMfat3::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormMfat3&>(form).*which; });
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+        int step;
+    } closes[] = {
+        {"Annulla", button(&TFormMfat3::BitBtn1), -10},
+        {"Salva", button(&TFormMfat3::BitBtn3), 10},
+        {"Dati Testata", button(&TFormMfat3::BitBtn5), -2},
+        {"title bar", test::CloseFromTitleBar(), -10},
+        {"Esc", test::PressEscape(), -10},
+    };
+    open(1);
+    const auto reopen = [] {
+        DetailFormState.ExitCode = 0;
+        return std::unique_ptr<QWidget>(&DetailFormInstance());
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormMfat3")));
+        const test::WindowCloser closeAndStep = [&close](QWidget& window) {
+            close.close(window);
+            EXPECT_EQ(DetailFormState.ExitCode, close.step);
+        };
+        const std::vector<QRect> frames = test::FramesOverReopenings({reopen, closeAndStep, false, true}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+    }
 }
 
 TEST_F(DetailFormTest, DatesAndPostingBoxesFollowTheKind)

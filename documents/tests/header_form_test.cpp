@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/window_positions.h"
 #include "documents/detail_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
@@ -16,6 +17,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QButtonGroup>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,7 +138,8 @@ TEST_F(HeaderFormTest, ExitStepsFromTheHeaderState)
         const char* how;
         int state;
     };
-    for (const Case& c : std::vector<Case>{{"Salva", 11}, {"Dettaglio", 3}, {"Chiudi", -9}, {"window", -9}}) {
+    for (const Case& c :
+         std::vector<Case>{{"Salva", 11}, {"Dettaglio", 3}, {"Chiudi", -9}, {"window", -9}, {"Esc", -9}}) {
         SetHeaderFormCaptions();
         HeaderFormState.DocumentModified = false;
         const QString how = QString::fromLatin1(c.how);
@@ -148,10 +152,52 @@ TEST_F(HeaderFormTest, ExitStepsFromTheHeaderState)
                 test::RealClick(f.BitBtn4);
             else if (how == QStringLiteral("Chiudi"))
                 test::RealClick(f.BitBtn1);
+            else if (how == QStringLiteral("Esc"))
+                test::RealKeyClick(&f, Qt::Key_Escape);
             else
                 f.close();
         });
         EXPECT_EQ(state, c.state) << c.how;
+    }
+}
+
+// The form moved at its first opening, then closed five times for each way of closing it: it
+// comes back where it was moved, and each way takes its own step out of the header.
+TEST_F(HeaderFormTest, TheFormComesBackWhereItWasHoweverClosed)
+{
+    const QRect moved(105, 65, 860, 620);
+    const auto button = [](QPushButton* TFormMfat1::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormMfat1&>(form).*which; });
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+        int step;
+    } closes[] = {
+        {"Salva", button(&TFormMfat1::BitBtn3), 10},
+        {"Dettaglio", button(&TFormMfat1::BitBtn4), 2},
+        {"Chiudi", button(&TFormMfat1::BitBtn1), -10},
+        {"title bar", test::CloseFromTitleBar(), -10},
+        {"Esc", test::PressEscape(), -10},
+    };
+    const auto open = [] {
+        SetHeaderFormCaptions();
+        HeaderFormState.HeaderExitDelta = 0;
+        return std::unique_ptr<QWidget>(&form());
+    };
+    const QString file = GetWindowPositionFileName(QStringLiteral("FormMfat1_1") + GetCurrentSeriesLetter());
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        QFile::remove(file);
+        const test::WindowCloser closeAndStep = [&close](QWidget& window) {
+            close.close(window);
+            EXPECT_EQ(HeaderFormState.HeaderExitDelta, close.step);
+        };
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, closeAndStep, false, true}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+        EXPECT_TRUE(QFile::exists(file));
     }
 }
 

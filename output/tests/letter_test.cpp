@@ -13,11 +13,14 @@
 #include "core/program_folders.h"
 #include "core/rtf_document.h"
 #include "core/shared_names.h"
+#include "core/window_positions.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -221,6 +224,42 @@ TEST_F(LetterTest, ANewModelIsSavedWithTheBinderExtensionAndAMissingFileIsNotLoa
     EXPECT_TRUE(LetterState().LetterFileName.endsWith(QStringLiteral("Manca.rtf")));
 }
 
+// The editor moved at its first opening, then closed five times for each way of closing it, each
+// time after a change whose question is first cancelled (the editor stays, its place unsaved) and
+// then answered "No": it comes back where it was moved every time.
+TEST_F(LetterTest, TheEditorComesBackWhereItWasHoweverClosed)
+{
+    const QRect moved(140, 75, 760, 560);
+    const auto type = [](QWidget& window) {
+        auto& editor = static_cast<TEditorMainForm&>(window);
+        editor.Editor->setFocus();
+        RealKeyClicks(editor.Editor, QStringLiteral("x"));
+        ASSERT_TRUE(editor.Editor->document()->isModified());
+    };
+    const struct {
+        const char* how;
+        WindowCloser close;
+    } closes[] = {
+        {"Chiudi", [](QWidget& window) { static_cast<TEditorMainForm&>(window).FileCloseItem->trigger(); }},
+        {"title bar", CloseFromTitleBar()},
+        {"Esc", PressEscape()},
+    };
+    const auto open = [] {
+        auto editor = std::make_unique<TEditorMainForm>();
+        editor->PrepareOpening(false);
+        return std::unique_ptr<QWidget>(std::move(editor));
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("EditorMainForm")));
+        const WindowCloser closer = CloseAfterACancelledQuestion(dialogs(), type, close.close, kAnswerNo);
+        const std::vector<QRect> frames = FramesOverReopenings({open, closer}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+    }
+}
+
 TEST_F(LetterTest, RtfKeepsBoldColourAlignmentAndAccentedLetters)
 {
     QTextDocument document;
@@ -352,6 +391,33 @@ TEST_F(LetterListTest, ACancelledSearchOpensNothingAndKeepsTheCursor)
     test::ExpectNoModalForm();
     ShowLetterModelList(archive.get(), true, true, false, false, false);
     EXPECT_EQ(archive->PElemtr, cursor);
+}
+
+// "Esci" cancelled at the question keeps the editor open and the letters going.
+TEST_F(LetterListTest, EsciCancelledAtTheQuestionKeepsTheLettersGoing)
+{
+    MakeSelection(3, 1);
+    WriteModel(BuildFilePath(GetArchiveRootFolder(), QStringLiteral("Sollecito.mlc")),
+               QStringLiteral("Gentile {{201*Ragione_Sociale}}"));
+    TFormWriteDoc form(archive.get(), true, false, false);
+    form.show();
+    form.ListModels->setCurrentRow(1);
+    int letters = 0;
+    test::ScriptModalForm<TEditorMainForm>([&](TEditorMainForm& editor) {
+        if (++letters == 1) {
+            editor.show();
+            editor.Editor->document()->setModified(true);
+            dialogs().QueueAnswer(kAnswerCancel);
+            editor.ExitClick();
+            EXPECT_TRUE(editor.isVisible());
+            editor.Editor->document()->setModified(false);
+            editor.hide();
+        }
+        return int(QDialog::Rejected);
+    });
+    RealClick(form.ButtonPreview);
+    EXPECT_EQ(letters, 3);
+    EXPECT_EQ(dialogs().shown().size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
+#include "core/window_positions.h"
 #include "core/radio_group.h"
 #include "documents/document_kinds.h"
 #include "output/field_option_choosers.h"
@@ -23,11 +24,13 @@
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
+#include "testsupport/window_reopening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +123,35 @@ TEST_F(LayoutEditorTest, GridsHaveTheirRowsHeadingsAndCaptions)
     EXPECT_EQ(f.GetLayoutGridCell(2, 1, 9), "Descrizione");
     EXPECT_EQ(f.GetLayoutGridCell(1, 1, 5), "Nome");
     EXPECT_EQ(f.PageControl1->count(), 13);
+}
+
+// The editor moved at its first opening, then closed five times for each way of closing it: it
+// comes back where it was moved.
+TEST_F(LayoutEditorTest, TheEditorComesBackWhereItWasHoweverClosed)
+{
+    // Within the screen less the 30 pixels the placement leaves below a window.
+    const QRect moved(25, 10, 1200, 760);
+    const auto button = [](QPushButton* TFormModPdP::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormModPdP&>(form).*which; });
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+    } closes[] = {
+        {"OK", button(&TFormModPdP::ButtonOk)},
+        {"Annulla", button(&TFormModPdP::ButtonAnnulla)},
+        {"title bar", test::CloseFromTitleBar()},
+        {"Esc", test::PressEscape()},
+    };
+    const auto open = [] { return std::unique_ptr<QWidget>(&LayoutEditorForm()); };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("TFormModPdP")));
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, close.close, false, true}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+    }
 }
 
 TEST_F(LayoutEditorTest, ModelThroughThePagesComesBackEqual)

@@ -3,6 +3,7 @@
 // the article's as a start) and the article mode over several articles, and the detail editor's
 // round trip through the row-mode editor.
 
+#include "retail/bom_editor.h"
 #include "retail/bom_editor_form.h"
 #include "retail/bom_tree_form.h"
 
@@ -18,6 +19,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/window_positions.h"
 #include "core/record_bytes.h"
 #include "documents/article_lookup.h"
 #include "documents/detail_article_tools.h"
@@ -33,6 +35,7 @@
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/window_reopening.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +45,7 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <tuple>
@@ -478,6 +482,44 @@ TEST_F(BomEditorTest, TheArticleModeEditsEachSelectedArticleInTurn)
     EXPECT_TRUE(articleBill(shelf).isEmpty());
     EXPECT_EQ(keyEntry(shelf->CodiceInt), kNoBomRecord);
     EXPECT_EQ(stored(shelf, fComposed), "N");
+}
+
+// The editor moved at its first opening, then closed five times for each way of closing it: it
+// comes back where it was moved, and the photo choice is kept whichever way it closed.
+TEST_F(BomEditorTest, TheEditorComesBackWhereItWasHoweverClosed)
+{
+    const QRect moved(125, 80, 900, 600);
+    const auto button = [](QToolButton* TFormProduz::*which) {
+        return test::ClickToClose([which](QWidget& form) { return static_cast<TFormProduz&>(form).*which; });
+    };
+    const struct {
+        const char* how;
+        test::WindowCloser close;
+    } closes[] = {
+        {" OK ", button(&TFormProduz::ToolButtonOk)},
+        {"Esci", button(&TFormProduz::ToolButtonEsci)},
+        {"title bar", test::CloseFromTitleBar()},
+        {"Esc", test::PressEscape()},
+    };
+    const auto open = [] { return std::unique_ptr<QWidget>(std::make_unique<TFormProduz>(ArticlesArchive.get(), false)); };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        QFile::remove(GetWindowPositionFileName(QStringLiteral("FormProduz")));
+        const std::vector<QRect> frames = test::FramesOverReopenings({open, close.close}, 5, moved);
+        ASSERT_EQ(frames.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames[i], moved) << "opening " << i + 1;
+
+        for (const bool photo : {true, false}) {
+            BomEditorShowsPhoto() = !photo;
+            const test::WindowCloser tickAndClose = [&](QWidget& form) {
+                static_cast<TFormProduz&>(form).CheckBoxFoto->setChecked(photo);
+                close.close(form);
+            };
+            test::FramesOverReopenings({open, tickAndClose}, 1);
+            EXPECT_EQ(BomEditorShowsPhoto(), photo);
+        }
+    }
 }
 
 TEST_F(BomEditorTest, PrintingKeepsOnlyTheArticlesWithABill)
