@@ -9,6 +9,8 @@
 #include "core/message_dialogs.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
+#include "core/busy_questions.h"
+#include "core/resource_register.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
@@ -75,7 +77,7 @@ bool lockCountersWaiting(SharedFile& lock)
         bool busy = false;
         if (LockCounters(lock, GetNumProgrPNotaPath(), &busy))
             return true;
-        if (!busy || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+        if (!busy || BusyQuestionsAreWithheld() || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
             return false;
     }
 }
@@ -304,6 +306,17 @@ void SaveNumProgrPNota(bool force)
         TraceDebugEvent(kSaveTag, kIoSharingViolation);
     lock.Close();
     TakeIOResult();
+}
+
+bool ProgressiveNumbersLeft(bool journal, int count)
+{
+    LoadNumProgrPNota(false);
+    const int counter = journal ? NextJournalProgressive : NextStatementProgressive;
+    count = std::max(count, 1);
+    if (NumberAfter(counter, count) != 0)
+        return true;
+    ShowError(ExhaustedSeriesError(journal, counter, count));
+    return false;
 }
 
 int TakeNextProgressiveNumber(bool journal)
