@@ -73,11 +73,22 @@ bool LockCounters(SharedFile& lock, const QString& path, bool* busy = nullptr)
 // it cannot be had for another reason, or the user gives up.
 bool lockCountersWaiting(SharedFile& lock)
 {
+    // Rounds of attempts a posting that holds its locks waits on its own: another station holds the
+    // file only while it takes its numbers.
+    constexpr int kQuietRounds = 100;
+    int quietRounds = 0;
     for (;;) {
         bool busy = false;
         if (LockCounters(lock, GetNumProgrPNotaPath(), &busy))
             return true;
-        if (!busy || BusyQuestionsAreWithheld() || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+        if (!busy)
+            return false;
+        if (BusyQuestionsAreWithheld()) {
+            if (++quietRounds > kQuietRounds)
+                return false;
+            continue;
+        }
+        if (!AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
             return false;
     }
 }
