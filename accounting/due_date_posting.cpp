@@ -172,6 +172,11 @@ bool AppendDueDate(int book, int day, int month, int year, const QString& descri
     return CloseBook(file);
 }
 
+QString DocumentDueDateBookPath(bool customerBook, int book)
+{
+    return DocumentBookPath(customerBook, book);
+}
+
 bool PostDocumentDueDates(const QString& instalments, const QString& party, const QString& documentNumber,
                           const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
                           int documentMonth, int documentYear, bool customerBook, bool paid, int book,

@@ -74,6 +74,8 @@ bool PlaceDueDates(const std::vector<DueDatePlacement*>& placements, PostingTran
 // (-1 for credit notes). The customers' book GSCA0001.DAT with customerBook, else the given book. An
 // instalment whose date cannot be read is skipped but keeps its number. True when done or when there
 // is nothing to post; false when the lock was refused or the book could not be written.
+// The book PostDocumentDueDates writes, whose named lock it takes ("L'Archivio Scadenze").
+QString DocumentDueDateBookPath(bool customerBook, int book);
 bool PostDocumentDueDates(const QString& instalments, const QString& party, const QString& documentNumber,
                           const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
                           int documentMonth, int documentYear, bool customerBook, bool paid, int book,

@@ -9,6 +9,8 @@
 #include "core/message_dialogs.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
+#include "core/busy_questions.h"
+#include "core/resource_register.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
@@ -71,11 +73,22 @@ bool LockCounters(SharedFile& lock, const QString& path, bool* busy = nullptr)
 // it cannot be had for another reason, or the user gives up.
 bool lockCountersWaiting(SharedFile& lock)
 {
+    // Rounds of attempts a posting that holds its locks waits on its own: another station holds the
+    // file only while it takes its numbers.
+    constexpr int kQuietRounds = 100;
+    int quietRounds = 0;
     for (;;) {
         bool busy = false;
         if (LockCounters(lock, GetNumProgrPNotaPath(), &busy))
             return true;
-        if (!busy || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+        if (!busy)
+            return false;
+        if (BusyQuestionsAreWithheld()) {
+            if (++quietRounds > kQuietRounds)
+                return false;
+            continue;
+        }
+        if (!AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
             return false;
     }
 }
@@ -304,6 +317,17 @@ void SaveNumProgrPNota(bool force)
         TraceDebugEvent(kSaveTag, kIoSharingViolation);
     lock.Close();
     TakeIOResult();
+}
+
+bool ProgressiveNumbersLeft(bool journal, int count)
+{
+    LoadNumProgrPNota(false);
+    const int counter = journal ? NextJournalProgressive : NextStatementProgressive;
+    count = std::max(count, 1);
+    if (NumberAfter(counter, count) != 0)
+        return true;
+    ShowError(ExhaustedSeriesError(journal, counter, count));
+    return false;
 }
 
 int TakeNextProgressiveNumber(bool journal)

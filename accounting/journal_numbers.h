@@ -38,6 +38,10 @@ int TakeNextProgressiveNumber(bool journal);
 // keep the record and take the new count back, so the record's completion moves the count past its
 // numbers (KeepJournalCounterPast) before it writes a row.
 int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* transaction = nullptr);
+// Whether the series still has count numbers to give, read as the next take reads it (the shared
+// file in multi-user mode); when not, the error "Numeri progressivi ... esauriti" is told at once.
+// Nothing is taken: a posting asks it before it holds anything.
+bool ProgressiveNumbersLeft(bool journal, int count);
 // Before an interrupted posting writes the rows it had numbered: a power cut may have taken back the
 // count saved with its record while the record stayed, so the count is moved past the highest number
 // in the rows (journal sheet rows, four lines each) and saved durably. False when it could not be.

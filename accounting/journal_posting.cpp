@@ -17,6 +17,7 @@
 #include "core/windows1252.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/busy_questions.h"
 #include "core/resource_register.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
@@ -100,7 +101,7 @@ bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QSt
         const QString holder = LastNamedLockHolder;
         totals.reset();
         sheet.reset();
-        if (!busy)
+        if (!busy || BusyQuestionsAreWithheld())
             return false;
         if (PostingTransaction* open = PostingTransaction::Open(); open && open->pending())
             open->Flush();
@@ -352,7 +353,7 @@ bool placeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries)
         bool busy = false;
         if (tryPlaceGroup(group, entries, busy))
             return true;
-        if (!busy)
+        if (!busy || BusyQuestionsAreWithheld())
             return false;
         const QString holder = group.busyHolder;
         if (!AskYesNoAround(group.subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
@@ -773,11 +774,14 @@ bool placeRegistrations(std::vector<JournalRegistrationRequest>& requests, Posti
             group.placed = false;
             group.offset = -1;
         }
-        // What the posting saved so far (its numbers) reaches the disk before the question.
-        if (transaction && transaction->pending())
+        // A posting that holds its locks asks nothing: the sheet is given up at once. Else what the
+        // posting saved so far (its numbers) reaches the disk before the question.
+        const bool withheld = BusyQuestionsAreWithheld();
+        if (!withheld && transaction && transaction->pending())
             transaction->Flush();
-        if (!AskYesNoAround(groups[busyGroup].subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
-                            QStringLiteral(". Riprovare"))) {
+        if (withheld
+            || !AskYesNoAround(groups[busyGroup].subject + QStringLiteral(" risulta occupato dalla postazione N° "),
+                               holder, QStringLiteral(". Riprovare"))) {
             givenUp[busyGroup] = true;
             if (givenUpOut)
                 *givenUpOut = true;
@@ -833,6 +837,31 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
         requests[placed[p].request].written = false;
         AddFailedAccount(placed[p].failedName);
     }
+}
+
+std::vector<PostingLockName> JournalPostingLockNames(const std::vector<JournalRegistrationRequest>& requests)
+{
+    ActiveAccountKeeper keeper;
+    std::vector<PostingLockName> names;
+    const auto add = [&](int accountNumber, int month, int year) {
+        if (accountNumber <= 0)
+            return;
+        ActivateAccountNumber(accountNumber);
+        const QString subject = PostingLockSubject(accountNumber);
+        names.push_back({GetJournalSheetPath(month, year), subject});
+        if (!ActiveAccountSingleSheet && month >= 1 && month <= 12)
+            names.push_back({GetMonthlyTotalsPath(ActiveAccountNumber, year), subject});
+    };
+    for (const JournalRegistrationRequest& r : requests) {
+        if (!isWorthWriting(r.code, r.annotation, r.amount))
+            continue;
+        // The account as the posting reads it, without the warning it gives for a text that is no number.
+        const int accountNumber = r.accountNumber > 0 ? r.accountNumber : r.accountText.trimmed().left(3).trimmed().toInt();
+        add(accountNumber, r.month, r.year);
+        if (AutoUpdateReceiptsPaymentsAccount && r.collectionOrPayment && ReceiptsPaymentsAccount > 0)
+            add(ReceiptsPaymentsAccount, r.month, r.year);
+    }
+    return names;
 }
 
 bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, PostingTransaction& transaction,
@@ -1048,6 +1077,11 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
         for (HeldSheet& held : sheets) {
             held.totals.reset();
             held.sheet.reset();
+        }
+        // A posting that holds its locks asks nothing: the sheet is given up at once.
+        if (BusyQuestionsAreWithheld()) {
+            sheets[busy].givenUp = true;
+            continue;
         }
         if (transaction.pending() && !transaction.Flush())
             return false;

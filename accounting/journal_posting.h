@@ -101,6 +101,15 @@ struct JournalPlacing {
 };
 void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing);
 
+// A named lock a posting takes, with the subject the user is told of while another station holds it.
+struct PostingLockName {
+    QString name;
+    QString subject;
+};
+// The locks a posting of these registrations takes, in the order it takes them: each sheet a row
+// goes to (its mirror's too) and that month's totals.
+std::vector<PostingLockName> JournalPostingLockNames(const std::vector<JournalRegistrationRequest>& requests);
+
 // The first half of it for a posting that writes its rows later, with CompleteJournalPlacements
 // and within the same transaction: the numbers taken (the counter saved within the transaction),
 // each row placed at its sheet's end and the sheet's lock given up again, nothing written. The

@@ -6,6 +6,7 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/multi_account_lists.h"
+#include "accounting/posting_locks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
@@ -529,11 +530,23 @@ bool CompleteInterruptedMultiAccountPosting()
     // A record whose marks say whole still has its lists checked at their places: a power cut may
     // have kept the mark and lost a list's record.
     completion.rerunMarked = true;
+    PostingLocks locks;
     completion.complete = [&](DocumentPostingRecord& record) {
         LoadNumProgrPNota(false);
         first = NextJournalProgressive;
         FailedJournalAccounts.clear();
-        return continueMultiAccountRun(record, run, first);
+        // The lines still to write have their sheets taken first: a busy one is asked about holding
+        // nothing but the record, which stays for the next opening when the user gives up.
+        std::vector<DocumentPostingRecord::JournalLine> left;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            if (!line.done)
+                left.push_back(line);
+        locks.AddJournalLines(left);
+        if (!locks.Take())
+            return false;
+        const bool whole = continueMultiAccountRun(record, run, first);
+        locks.Release();
+        return whole;
     };
     completion.reportWhole = [&run] {
         ReportPostingCompleted(QStringLiteral("La registrazione multipla [") + run.summary
@@ -634,13 +647,24 @@ void TFormRegMultipla::PostMultiAccountRegistration()
     record.intended = record.journal.empty() ? 0 : kPostedJournal;
     record.intended |= kMultiAccountListed | kMultiAccountLogged;
     record.payload = encodeRun(run);
+    // Every sheet and its totals taken, and the numbers known to be there, before the record is
+    // written: a busy sheet is asked about holding nothing, and a refusal leaves nothing behind.
+    PostingLocks locks;
+    locks.AddJournalLines(record.journal);
+    locks.NeedJournalNumbers(int(record.journal.size()));
+    if (!locks.Take()) {
+        ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita"));
+        return;
+    }
     // The journal's posting flushes the record with the places of its rows, before writing them.
     if (!WriteDocumentPostingRecord(MultiAccountRecordPath(), record,
                                     record.journal.empty() ? Durability::Durable : Durability::KillSafe)) {
+        locks.Release();
         ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita"));
         return;
     }
     continueMultiAccountRun(record, run, first);
+    locks.Release();
 
     // 6-7. A registration the journal could not store is no success.
     ReportNumericError(numberError, QString());

@@ -122,6 +122,11 @@ bool sameOperation(const RecStatementOperation& stored, const RecStatementOperat
 
 }  // namespace
 
+QString StatementPostingLockName(const RecArchivio* archive, const ELEM* party)
+{
+    return PartyLockName(archive, party);
+}
+
 bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                             const QString& description, const QString& reference, double dare, double avere,
                             int documentNumber, int book)

@@ -22,6 +22,9 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
                             const QString& description, const QString& reference, double dare, double avere,
                             int documentNumber, int book);
 
+// The named lock under which the party's statement is posted ("L'Archivio Estratti Conto" to the user).
+QString StatementPostingLockName(const RecArchivio* archive, const ELEM* party);
+
 // What a posting finds of an operation numbered beforehand (PostNumberedStatementOperation).
 enum class NumberedOperationOutcome {
     Written,      // written now

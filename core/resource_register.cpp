@@ -1,5 +1,6 @@
 #include "core/resource_register.h"
 
+#include "core/busy_questions.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -309,8 +310,8 @@ bool TakeNamedLockWithPrompt(const QString& name, const QString& subject)
     for (;;) {
         if (TakeNamedLock(name))
             return true;
-        // The user has already been asked about the network.
-        if (NamedLockUnavailable)
+        // The user has already been asked about the network; a posting holding its locks asks nothing.
+        if (NamedLockUnavailable || BusyQuestionsAreWithheld())
             return false;
         if (!AskYesNoAround(shownSubject + QStringLiteral(" risulta occupato dalla postazione N° "),
                             LastNamedLockHolder, QStringLiteral(". Riprovare")))

@@ -4,6 +4,7 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
+#include "accounting/posting_locks.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/element_field_updates.h"
@@ -923,6 +924,27 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     int numbered = 0;
     for (const CollectionStep& t : plan.steps)
         numbered += t.kind == kStepStatement || t.kind == kStepCommission ? 1 : 0;
+    // The journal's sheets and totals, the parties' statements and the due-date books are taken
+    // before anything is numbered or recorded: one another station holds is asked about holding
+    // nothing, and a refusal leaves no record and takes no number.
+    PostingLocks locks;
+    if (!record.journal.empty() && ownJournal()) {
+        locks.AddJournalLines(record.journal);
+        locks.NeedJournalNumbers(int(record.journal.size()));
+    }
+    for (const CollectionStep& t : plan.steps) {
+        if (t.kind == kStepStatement) {
+            const RecArchivio* archive = partyArchive(t.suppliers);
+            if (const ELEM* party = partyOf(t); archive && party)
+                locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
+        } else if (t.kind == kStepDueDate && ownDueDates()) {
+            locks.Add(DocumentDueDateBookPath(false, t.book), QStringLiteral("L'Archivio Scadenze"));
+        }
+    }
+    if (!locks.Take()) {
+        ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+        return;
+    }
     PostingTransaction transaction;
     if (int next = numbered > 0 ? TakeNextProgressiveNumbers(false, numbered, &transaction) : 0; next > 0)
         for (CollectionStep& t : plan.steps)
@@ -944,6 +966,7 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         // transaction wrote (the numbers taken) is on disk.
         if (refused) {
             transaction.Finish();
+            locks.Release();
             ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
             return;
         }
@@ -962,10 +985,12 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     if (!recorded) {
         // Nothing is posted: no record may complete it later.
         DeleteFileIfExists(CollectionRecordPath());
+        locks.Release();
         ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
         return;
     }
     const bool whole = continueCollection(record, plan, firstJournalNumber);
+    locks.Release();
     ReportPostedJournalEntries(firstJournalNumber);
     if (!whole)
         ShowError(QStringLiteral("§§§ Nell'aggiornamento: ") + plan.subject

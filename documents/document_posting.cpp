@@ -3,6 +3,7 @@
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/posting_locks.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
@@ -327,6 +328,7 @@ void PostDocument(bool stockOnly)
             return;
     }
     const int before = HeaderFormState.HeaderPostedFlags;
+    bool newRecord = false;
     // A posting cut short is completed: the areas it set out to post that are not marked, whatever is
     // ticked now.
     const bool resumed = !stockOnly && record.intended != 0;
@@ -377,7 +379,8 @@ void PostDocument(bool stockOnly)
             o.dueDateBook = f.SpinEdit5->value();
             o.rows = EncodeRowsPayload(CurrentDocumentRows);
             record.payload = encodeOrigin(o);
-            WriteDocumentPostingRecord(ledgerRecord, record);
+            // Written once the posting holds what it will lock (below).
+            newRecord = true;
         }
     }
 
@@ -463,19 +466,50 @@ void PostDocument(bool stockOnly)
         services.PostJournalRegistrations(requests);
         MarkWrittenJournalLines(lines, requests);
     };
+    // An area not posted is told once the posting holds nothing.
+    std::vector<QString> failedAreas;
     steps.report = [&](int area, bool done) {
+        if (done)
+            return;
         switch (area) {
-        case kPostedStock: ReportPostingError(QStringLiteral("del Magazzino"), done); break;
-        case kPostedStatement: ReportPostingError(QStringLiteral("dell'Estratto Conto"), done); break;
-        case kPostedDueDates: ReportPostingError(QStringLiteral("delle Scadenze"), done); break;
-        default:
-            ReportPostingError(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', done);
-            break;
+        case kPostedStock: failedAreas.push_back(QStringLiteral("del Magazzino")); break;
+        case kPostedStatement: failedAreas.push_back(QStringLiteral("dell'Estratto Conto")); break;
+        case kPostedDueDates: failedAreas.push_back(QStringLiteral("delle Scadenze")); break;
+        default: failedAreas.push_back(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']'); break;
         }
     };
+
+    // The journal's sheets and totals, the party's statement and the due-date book are taken before
+    // the record is written: one another station holds is asked about holding nothing, and a refusal
+    // leaves no record and takes no number. The lines are planned now, to know their sheets.
+    const int toPost = areas & ~record.done;
+    if ((toPost & kPostedJournal) != 0 && record.journal.empty())
+        record.journal = steps.journalLines();
+    PostingLocks locks;
+    if ((toPost & kPostedJournal) != 0) {
+        std::vector<DocumentPostingRecord::JournalLine> left;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            if (!line.done)
+                left.push_back(line);
+        locks.AddJournalLines(left);
+        if (newRecord)
+            locks.NeedJournalNumbers(int(left.size()));
+    }
+    if ((toPost & kPostedStatement) != 0 && archive && party)
+        locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
+    if ((toPost & kPostedDueDates) != 0)
+        locks.Add(DocumentDueDateBookPath(false, f.SpinEdit5->value()), QStringLiteral("L'Archivio Scadenze"));
+    if (!locks.Take())
+        return;
+    if (newRecord)
+        WriteDocumentPostingRecord(ledgerRecord, record);
+
     DocumentPostingRecord none;
     const int done = stockOnly ? RunRecordedPosting(QString(), QString(), none, areas, steps)
                                : RunRecordedPosting(ledgerRecord, stockRecord, record, areas, steps);
+    locks.Release();
+    for (const QString& area : failedAreas)
+        ReportPostingError(area, false);
 
     // 7.
     FreeDetailRows();

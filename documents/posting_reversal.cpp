@@ -2,6 +2,7 @@
 
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
+#include "accounting/posting_locks.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
@@ -444,21 +445,37 @@ bool startUndo(DocumentPostingRecord& record, UndoRun& run)
 {
     record.intended |= kUndoDocument | kUndoLogged;
     record.payload = encodeUndo(run);
-    if (WriteDocumentPostingRecord(undoRecordPath(QStringLiteral("PsC")), record))
-        return true;
-    ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non eseguita. Riprovare"));
-    return false;
+    return WriteDocumentPostingRecord(undoRecordPath(QStringLiteral("PsC")), record);
 }
 
 void finishUndo(DocumentPostingRecord& record, UndoRun& run)
 {
-    if (!startUndo(record, run))
+    // The journal's sheets and totals, the party's statement and the due-date book are taken before
+    // the record is written: one another station holds is asked about holding nothing, and a refusal
+    // leaves nothing to complete.
+    PostingLocks locks;
+    if ((record.intended & kPostedJournal) != 0)
+        locks.AddJournalLines(record.journal);
+    if ((record.intended & kPostedStatement) != 0) {
+        RecArchivio* archive = run.kind == 1 ? CustomersArchive.get() : SuppliersArchive.get();
+        if (const ELEM* party = archive && run.partyCode >= 0 ? FindElementByCode(archive->PE(), run.partyCode) : nullptr)
+            locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
+    }
+    if ((record.intended & kPostedDueDates) != 0)
+        locks.Add(DocumentDueDateBookPath(false, run.dueBook), QStringLiteral("L'Archivio Scadenze"));
+    if (!locks.Take())
         return;
+    if (!startUndo(record, run)) {
+        locks.Release();
+        ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non eseguita. Riprovare"));
+        return;
+    }
     bool whole = false;
     {
         WaitCursor wait;
         whole = continueUndo(record, run, true);
     }
+    locks.Release();
     if (!whole)
         ShowError(run.subject + QStringLiteral(" non è stata eseguita per intero: sarà completata alla prossima "
                                                "cancellazione. Riprovare"));

@@ -2,6 +2,7 @@
 
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
+#include "accounting/posting_locks.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
@@ -179,14 +180,23 @@ QString PartyBankText()
     return text;
 }
 
+namespace {
+
+// The error of an area of the current document not posted; logged at once.
+QString postingFailure(const QString& area)
+{
+    LogDocumentOperation(QStringLiteral("§§§ Errore nell'aggiornamento ") + area);
+    return QStringLiteral("§§§ Nell'aggiornamento ") + area + QStringLiteral(" [ ND=") + FormatInteger(CurrentDocumentNumber)
+           + FormatSeriesSuffix() + u'/' + QString::number(CurrentDocumentYear) + QStringLiteral(" - ")
+           + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + QStringLiteral("] Esegui successivamente l'aggiornamento");
+}
+
+}  // namespace
+
 void ReportPostingFailure(const QString& area, bool succeeded)
 {
-    if (succeeded)
-        return;
-    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + area + QStringLiteral(" [ ND=") + FormatInteger(CurrentDocumentNumber)
-              + FormatSeriesSuffix() + u'/' + QString::number(CurrentDocumentYear) + QStringLiteral(" - ")
-              + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + QStringLiteral("] Esegui successivamente l'aggiornamento"));
-    LogDocumentOperation(QStringLiteral("§§§ Errore nell'aggiornamento ") + area);
+    if (!succeeded)
+        ShowError(postingFailure(area));
 }
 
 namespace {
@@ -332,6 +342,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
                                 || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
     QStringList incomplete;
+    QStringList failures;
     // The documents whose due-date area had nothing to post, named in the run's report.
     QStringList withoutInstalments;
     QStringList unprinted;
@@ -410,6 +421,34 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             && !AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1.trimmed() + u'"',
                                QStringLiteral(" già scaricato. Confermi nuovo scarico")))
             doUpdates = false;
+        // The journal's sheets and totals, the customer's statement and the due-date book are taken
+        // before the record is written, without a question: a document whose ledgers another station
+        // holds is left with nothing recorded, and named at the end as not updated.
+        PostingLocks ledgerLocks;
+        if (doUpdates && !stockOnly && movementType == 4) {
+            const int toPost = areas & ~(resumed ? record.done : 0);
+            if ((toPost & kPostedJournal) != 0) {
+                std::vector<DocumentPostingRecord::JournalLine> left;
+                const bool planned = resumed && !record.journal.empty();
+                for (const DocumentPostingRecord::JournalLine& line :
+                     planned ? record.journal : BuildJournalLines(form, h.NotaCreditoOk ? -1 : 1))
+                    if (!line.done)
+                        left.push_back(line);
+                ledgerLocks.AddJournalLines(left);
+            }
+            RecArchivio* customers = CustomersArchive.get();
+            const ELEM* party = customers && !customers->Elements.empty()
+                                    ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
+                                    : nullptr;
+            if ((toPost & kPostedStatement) != 0 && party)
+                ledgerLocks.Add(StatementPostingLockName(customers, party), QStringLiteral("L'Archivio Estratti Conto"));
+            if ((toPost & kPostedDueDates) != 0)
+                ledgerLocks.Add(DocumentDueDateBookPath(true, 1), QStringLiteral("L'Archivio Scadenze"));
+            if (!ledgerLocks.TryTake()) {
+                doUpdates = false;
+                incomplete << FormatInteger(number);
+            }
+        }
         if (doUpdates && !stockOnly && !resumed) {
             record = DocumentPostingRecord();
             record.intended = areas;
@@ -484,18 +523,20 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             services.PostJournalRegistrations(requests);
             MarkWrittenJournalLines(lines, requests);
         };
+        // An area not posted is told once the run holds nothing.
         steps.report = [&](int area, bool done) {
+            failed = failed || !done;
+            if (done)
+                return;
             switch (area) {
-            case kPostedStock: ReportPostingFailure(QStringLiteral("del Magazzino"), done); break;
-            case kPostedStatement: ReportPostingFailure(QStringLiteral("dell'Estratto Conto"), done); break;
-            case kPostedDueDates: ReportPostingFailure(QStringLiteral("delle Scadenze"), done); break;
+            case kPostedStock: failures << postingFailure(QStringLiteral("del Magazzino")); break;
+            case kPostedStatement: failures << postingFailure(QStringLiteral("dell'Estratto Conto")); break;
+            case kPostedDueDates: failures << postingFailure(QStringLiteral("delle Scadenze")); break;
             default:
-                ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts.mid(failedBefore)
-                                         + u']',
-                                     done);
+                failures << postingFailure(QStringLiteral("della Prima Nota [conti:")
+                                           + FailedJournalAccounts.mid(failedBefore) + u']');
                 break;
             }
-            failed = failed || !done;
         };
         // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
         // areas marked and the next run completes the others.
@@ -546,6 +587,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             transaction.Finish();
         }
     }
+    for (const QString& failure : failures)
+        ShowError(failure);
     if (!withoutInstalments.isEmpty()) {
         withoutInstalments.removeDuplicates();
         ShowWarning(NoInstalmentsReport(withoutInstalments));

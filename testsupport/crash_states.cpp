@@ -284,7 +284,12 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                 const FileOperation& o = ops[j];
                 const bool change = o.kind == FileOperation::Write || o.kind == FileOperation::Truncate
                                     || o.kind == FileOperation::Create || o.kind == FileOperation::Rename;
-                if (change && coveredAt[j] > i && target[j] != 0 && target[j] != target[i]
+                // The register of named resources holds only who holds what: a name a power cut
+                // leaves taken is let go at the station's next start, and nothing a record
+                // protects is in it.
+                const bool lockRegister =
+                    QFileInfo(o.path).fileName().compare(QStringLiteral("InfoMuCf.dat"), Qt::CaseInsensitive) == 0;
+                if (change && !lockRegister && coveredAt[j] > i && target[j] != 0 && target[j] != target[i]
                     && named.count(target[j]) != 0) {
                     const QString written = (o.kind == FileOperation::Rename ? o.target : o.path).mid(root.size());
                     if (!unflushed.contains(written))

@@ -8,6 +8,7 @@
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/posting_locks.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
@@ -294,13 +295,6 @@ bool TFormCarPro::PostGoodsLoading()
     q.quantity = mode != 1 || CheckBoxQuantita->isChecked();
     q.rows = EncodeRowsPayload(CurrentDocumentRows);
 
-    // The same load posted by another station waits for it, or is not posted.
-    HeldNamedLock lock;
-    if (!takeLoadLock(lock, q)) {
-        CurrentDocumentRows.clear();
-        return false;
-    }
-
     // 5. The amounts.
     const double taxable = ParseNumberOrWarn(EditImp->text(), DocumentTotalsFormatCode);
     const double vat = ParseNumberOrWarn(EditIva->text(), DocumentTotalsFormatCode);
@@ -339,6 +333,18 @@ bool TFormCarPro::PostGoodsLoading()
             record.journal.push_back(line);
         }
     }
+    // The same load posted by another station, or a sheet of its journal lines another station
+    // holds, is asked about before anything is recorded or held: the load waits for it, or is not
+    // posted.
+    PostingLocks locks;
+    locks.Add(loadLockKey(q.reference), QStringLiteral("Il Carico N.") + q.plainReference);
+    locks.AddJournalLines(record.journal);
+    locks.NeedJournalNumbers(int(record.journal.size()));
+    if (!locks.Take()) {
+        CurrentDocumentRows.clear();
+        return false;
+    }
+
     const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
     // A stock record left by a finished load (a kill before its removal) is not this load's: the
     // stock posting would complete it instead of posting these rows.
@@ -346,6 +352,7 @@ bool TFormCarPro::PostGoodsLoading()
     // Saved kill-safe: the posting's transaction flushes it before it writes anything it protects.
     if (!WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe)) {
         CurrentDocumentRows.clear();
+        locks.Release();
         ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
         return false;
     }
@@ -354,17 +361,20 @@ bool TFormCarPro::PostGoodsLoading()
     // stay for a later "Aggiorna", and no journal registration is made for goods that were not loaded.
     const PostedRowsOutcome outcome = PostRecordedRows(
         recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")), record, loadPostingCalls(q));
+    // The user is told how it went with nothing held.
     if (!outcome.stocked) {
         DeleteFileIfExists(recordPath);
         CurrentDocumentRows.clear();
+        locks.Release();
         ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
         return false;
     }
-    ReportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
-                              outcome.journalDone, firstJournalNumber);
     // Kept until the form closes, with nothing left in it to post again.
     if (outcome.journalDone)
         SettleFinishedPostingRecord(recordPath, record);
+    locks.Release();
+    ReportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
+                              outcome.journalDone, firstJournalNumber);
 
     // 7. The log.
     LogSessionEvent(kGoodsLogArea,

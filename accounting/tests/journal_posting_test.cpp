@@ -2,6 +2,7 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/posting_locks.h"
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/personalisation.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <tuple>
@@ -491,6 +493,117 @@ TEST_F(JournalPostingTest, NothingIsHeldWhileTheUserIsAskedAboutABusySheetOrTota
     EXPECT_TRUE(refused);
     EXPECT_TRUE(requests[0].placements.empty() && requests[1].placements.empty());
     EXPECT_EQ(dialogs().texts().size(), 1);
+}
+
+// While a posting holds its locks, a sheet that another station took over meanwhile is not asked
+// about: its registration is given up at once and its account told afterwards, and a lock asked
+// for with a prompt gives up too. Once the posting lets go, questions come back.
+TEST_F(JournalPostingTest, APostingHoldingItsLocksAsksNothingAboutASheetLostMeanwhile)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    becomeStation(1, "SERVER");
+    std::vector<JournalRegistrationRequest> requests;
+    for (const auto& [account, name, amount] : {std::tuple{2, "Banca", 100.0}, std::tuple{5, "IVA", 22.0}}) {
+        JournalRegistrationRequest r;
+        r.day = 15;
+        r.month = 3;
+        r.year = 2024;
+        r.accountNumber = account;
+        r.code = QStringLiteral("E0001");
+        r.annotation = QStringLiteral("F.3");
+        r.accountText = QString::fromLatin1(name);
+        r.amount = amount;
+        requests.push_back(r);
+    }
+    PostingLocks locks;
+    const std::vector<PostingLockName> names = JournalPostingLockNames(requests);
+    QStringList taken;
+    for (const PostingLockName& name : names)
+        taken << QFileInfo(name.name).fileName();
+    EXPECT_EQ(taken, QStringList({"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}));
+    locks.Add(names);
+    ASSERT_TRUE(locks.Take());
+    EXPECT_EQ(lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}).size(), 4);
+    // Another station takes the IVA sheet over, as it does from a station it finds gone.
+    ASSERT_TRUE(ReleaseNamedLock("M0300005.24"));
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("M0300005.24"));
+    becomeStation(1, "SERVER");
+    FailedJournalAccounts.clear();
+    PostJournalRegistrations(requests);
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(requests[0].written);
+    EXPECT_FALSE(requests[1].written);
+    EXPECT_TRUE(FailedJournalAccounts.contains("IVA")) << FailedJournalAccounts.toStdString();
+    EXPECT_FALSE(TakeNamedLockWithPrompt("M0300005.24", QString()));
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    locks.Release();
+    EXPECT_EQ(lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "SLD00005.24"}), QStringList());
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("M0300005.24"));
+    becomeStation(1, "SERVER");
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(TakeNamedLockWithPrompt("M0300005.24", QString()));
+    EXPECT_EQ(dialogs().texts(), QStringList({"L'Archivio risulta occupato dalla postazione N° 3 - CASSA. Riprovare"}));
+}
+
+// A posting's locks are all taken or none: one another station holds lets go of the others before
+// the user is asked; a counter without the numbers is told with nothing held.
+TEST_F(JournalPostingTest, APostingTakesAllItsLocksOrNoneAndAsksHoldingNothing)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("SLD00005.24"));
+    becomeStation(1, "SERVER");
+    struct Case {
+        const char* name;
+        int answer;
+        bool taken;
+    };
+    for (const Case& c : {Case{"refused", kAnswerNo, false}, Case{"retried", kAnswerYes, true}}) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        QStringList heldWhileAsked;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            // The busy one stays with station 3 for the refusal, and goes for the retry.
+            heldWhileAsked = lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "M0300005.24"},
+                                                      c.taken ? "SLD00005.24" : nullptr);
+            return DomandResult{c.answer, false};
+        });
+        PostingLocks locks;
+        locks.Add(QStringLiteral("M0300002.24"), QStringLiteral("Il conto 02 di Prima Nota"));
+        locks.Add(QStringLiteral("SLD00002.24"), QStringLiteral("Il conto 02 di Prima Nota"));
+        locks.Add(QStringLiteral("M0300005.24"), QStringLiteral("Il conto 05 di Prima Nota"));
+        locks.Add(QStringLiteral("SLD00005.24"), QStringLiteral("Il conto 05 di Prima Nota"));
+        EXPECT_EQ(locks.Take(), c.taken);
+        EXPECT_EQ(locks.givenUp(), !c.taken);
+        EXPECT_EQ(dialogs().texts(),
+                  QStringList({"Il conto 05 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare"}));
+        EXPECT_TRUE(heldWhileAsked.isEmpty()) << heldWhileAsked.join(u',').toStdString();
+        EXPECT_EQ(lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}).size(),
+                  c.taken ? 4 : 1);
+    }
+
+    // No numbers left: told at once, nothing taken.
+    dialogs().Clear();
+    NextJournalProgressive = 999999999;
+    SaveNumProgrPNota(true);
+    PostingLocks locks;
+    locks.Add(QStringLiteral("M0300002.24"), QStringLiteral("Il conto 02 di Prima Nota"));
+    locks.NeedJournalNumbers(1);
+    EXPECT_FALSE(locks.Take());
+    EXPECT_FALSE(locks.givenUp());
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains("correggere il numero in NumPrgPN.dat"));
+    EXPECT_TRUE(lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "M0300005.24", "SLD00005.24"}).isEmpty());
 }
 
 // A document's registrations go to several sheets: one held by another station lets this posting

@@ -21,6 +21,7 @@
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -600,57 +601,76 @@ TEST_F(MultiAccountPostingTest, UnparsableAmountsPostZeroWithOneMessage)
     EXPECT_EQ(sheet("01"), QStringList({"U0001 0 (Saldo) #1002 15/3"}));
 }
 
-// A sheet that another station holds: the other lines are posted and the failure is reported
-// instead of the success.
-TEST_F(MultiAccountPostingTest, ARefusedSheetLockIsReportedInsteadOfTheSuccess)
+// A sheet or a month's totals that another station holds is asked about before anything is
+// written or held: while the user is asked, the other station can take every sheet and totals of
+// the registration, no transaction is open and no record is on disk. A retry posts each line once;
+// a refusal leaves nothing: no row, no number taken, no record for the next opening to complete.
+TEST_F(MultiAccountPostingTest, ABusySheetIsAskedAboutHoldingNothing)
 {
     MultiUserMode = true;
     StationCount = 5;
     RetryLimit = 2;
     SetWaitSecondsHandler([](double) {});
     writeFile("Dati/Archivi/InfoMuCf.dat", {});
-    StationNumber = 3;
-    StationName = "CASSA";
-    ASSERT_TRUE(TakeNamedLock("M0300005.24"));
     StationNumber = 1;
     StationName = "SERVER";
-    FailedJournalAccounts = " \"stale\"";
-
-    TFormRegMultipla& f = open();
-    clickKind(kMultiAccountDocuments);
-    f.EditA1->setText("100");
-    f.EditA2->setText("U0001");
-    f.EditB1->setText("22");
-    f.EditB2->setText("U0002");
-    f.EditC1->setText("122");
-    f.EditC2->setText("E0001");
-    f.CheckBoxE1->setChecked(false);
-    dialogs().SetDefaultAnswer(kAnswerNo);
-    test::RealClick(f.BitBtn1);
-    EXPECT_EQ(sheet("04").size(), 1);
-    EXPECT_EQ(sheet("06").size(), 1);
-    EXPECT_EQ(sheet("05"), QStringList());
-    const QStringList texts = dialogs().texts();
-    EXPECT_TRUE(texts.last().startsWith("Errore: §§§ Nell'aggiornamento della Prima Nota [conti: \""))
-        << texts.join(" | ").toStdString();
-    EXPECT_TRUE(texts.last().contains("IVA\"]"));
-    EXPECT_FALSE(texts.last().contains("stale"));
-    EXPECT_FALSE(texts.contains("Registrazione effettuata"));
-    EXPECT_TRUE(GetSessionLogBuffer(kLogAreaJournal).contains("{PN=1000-1002}"));
-
-    // Once the sheet is free, the next opening writes the refused registration, and only it.
-    StationNumber = 3;
-    ASSERT_TRUE(ReleaseNamedLock("M0300005.24"));
-    StationNumber = 1;
-    dialogs().Clear();
-    test::ScriptModalForm<TFormRegMultipla>([](TFormRegMultipla&) { return QDialog::Rejected; });
-    OpenMultiAccountPostingForm();
-    EXPECT_EQ(sheet("04").size(), 1);
-    EXPECT_EQ(sheet("06").size(), 1);
-    EXPECT_EQ(sheet("05"), QStringList({"U0002 22 ***IVA*** #1003 15/3"})) << dialogs().texts().join(" | ").toStdString();
-    EXPECT_TRUE(dialogs().texts().join(u'|').contains("rimasta interrotta, è stata completata"))
-        << dialogs().texts().join(" | ").toStdString();
-    EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
+    const QStringList locks = {"M0300004.24", "SLD00004.24", "M0300005.24", "SLD00005.24", "M0300006.24", "SLD00006.24"};
+    struct Case {
+        const char* name;
+        const char* busy;  // held by station 3 until the question
+        int answer;
+        const char* question;
+        int rows;  // on each sheet afterwards
+    };
+    const Case cases[] = {
+        {"Foglio", "M0300005.24", kAnswerYes, "Il conto 05 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare", 1},
+        {"Totali", "SLD00006.24", kAnswerYes, "Il conto 06 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare", 1},
+        {"Rifiutata", "M0300004.24", kAnswerNo, "Il conto 04 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        StationNumber = 3;
+        StationName = "CASSA";
+        ASSERT_TRUE(TakeNamedLock(c.busy));
+        StationNumber = 1;
+        StationName = "SERVER";
+        const int next = NextJournalProgressive;
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked(locks, {MultiAccountRecordPath()}, c.busy);
+            return DomandResult{c.answer, false};
+        });
+        TFormRegMultipla& f = open();
+        clickKind(kMultiAccountDocuments);
+        f.EditT1->setText(c.name);
+        f.EditA1->setText("100");
+        f.EditA2->setText("U0001");
+        f.EditB1->setText("22");
+        f.EditB2->setText("U0002");
+        f.EditC1->setText("122");
+        f.EditC2->setText("E0001");
+        f.CheckBoxE1->setChecked(false);
+        test::RealClick(f.BitBtn1);
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), c.question);
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        for (const char* account : {"04", "05", "06"})
+            EXPECT_EQ(sheet(account).filter(c.name).size(), c.rows) << account;
+        EXPECT_EQ(NextJournalProgressive, next + 3 * c.rows);
+        EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
+        if (c.rows == 0)
+            EXPECT_EQ(texts.last(), "Errore: §§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita")
+                << texts.join(" | ").toStdString();
+        else
+            EXPECT_FALSE(texts.join(u'|').contains("Errore")) << texts.join(" | ").toStdString();
+        // The next opening finds nothing to complete.
+        dialogs().Clear();
+        EXPECT_TRUE(CompleteInterruptedMultiAccountPosting());
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+        form.reset();
+    }
 }
 
 // Each kind remembers its window from one opening to the next, through the personalisation file.

@@ -15,10 +15,13 @@
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
 #include "core/program_folders.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "testsupport/posting_asks.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -528,6 +531,68 @@ TEST_F(CollectionPostingTest, ACollectionTheJournalCounterRefusesLeavesNothingTo
     NextJournalProgressive = 1000;
     EXPECT_TRUE(CompleteInterruptedCollection());
     nothingPosted();
+}
+
+// A journal sheet another station holds is asked about before anything is numbered, recorded or
+// held: while the user is asked the other station can take the sheet's totals, no transaction is
+// open and no record is on disk. A refusal leaves nothing; a retry posts the collection once.
+TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
+{
+    const CollectionPostingServiceHooks fakes = CollectionPostingServices();
+    RestoreDefaultCollectionPostingServices();
+    CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
+    CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    MultiUserMode = true;
+    ASSERT_TRUE(CreaRecMultiUt());
+    MultiUserMode = false;
+    struct Case {
+        int answer;
+        double collected;
+    };
+    CurrentDocumentNumber = 1;
+    ClearDocumentHeader();
+    ClearDocumentKey();
+    FreeDetailRows();
+    CurrentDocumentHeader.REC = addDocument(1, 100);
+    CurrentDocumentKey.NOMECLIFATT = 7;
+    ASSERT_TRUE(SaveCurrentDocument(true));
+    for (const Case& c : {Case{kAnswerNo, 0}, Case{kAnswerYes, 100}}) {
+        SCOPED_TRACE(c.answer);
+        dialogs().Clear();
+        // Several stations while the collection is posted.
+        MultiUserMode = true;
+        StationNumber = 3;
+        StationName = QStringLiteral("CASSA");
+        ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0300001.24")));
+        StationNumber = 1;
+        StationName = QStringLiteral("SERVER");
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {CollectionRecordPath()}, "M0300001.24");
+            return DomandResult{c.answer, false};
+        });
+        RunCollectionPosting(input("1", "100"));
+        EXPECT_TRUE(test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {}).heldLocks.isEmpty());
+        MultiUserMode = false;
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), "Il conto 01 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        CurrentDocumentNumber = 1;
+        ASSERT_TRUE(ReadCurrentDocument());
+        EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, c.collected);
+        EXPECT_EQ(QFile::exists(path("Dati/Archivi/M0300001.24")), c.answer == kAnswerYes);
+        EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+    }
+    ActiveAccountNumber = "01";
+    SetActiveAccountType(u'C');
+    EXPECT_EQ(LoadJournalSheet(GetJournalSheetPath(3, 2024), true), 1);
 }
 
 }  // namespace

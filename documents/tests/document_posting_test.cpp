@@ -3,11 +3,14 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/accounting_hooks.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/resource_register.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "documents/detail_form.h"
@@ -19,6 +22,7 @@
 #include "documents/header_form.h"
 #include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/posting_asks.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -389,6 +393,71 @@ TEST_F(DocumentPostingTest, ContabilizzaAsksForConfirmationWhenTicked)
     EXPECT_EQ(stock.size(), 1u);
     EXPECT_EQ(DetailFormState.ExitCode, 10);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The party's statement or the due-date book that another station holds is asked about before
+// anything is recorded or held: while the user is asked the other station can take
+// every lock of the posting, no transaction is open and no posting record is on disk. A retry posts
+// every area once; a refusal posts nothing and leaves no record.
+TEST_F(DocumentPostingTest, ABusyLedgerIsAskedAboutHoldingNothing)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    {
+        QFile registerFile(GetNamedLockFilePath());
+        ASSERT_TRUE(registerFile.open(QIODevice::WriteOnly));
+    }
+    const QString statementLock = StatementPostingLockName(SuppliersArchive.get(), supplier);
+    const QStringList locks = {statementLock, "GSCA0002.DAT"};
+    const QStringList records = {DocumentPostingRecordPath(QStringLiteral("PsC")),
+                                 DocumentPostingRecordPath(QStringLiteral("PsM"))};
+    struct Case {
+        QString busy;
+        QString question;
+        int answer;
+    };
+    const QString tail = QStringLiteral(" risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+    const Case cases[] = {
+        {statementLock, "L'Archivio Estratti Conto" + tail, kAnswerYes},
+        {"GSCA0002.DAT", "L'Archivio Scadenze" + tail, kAnswerYes},
+        {"GSCA0002.DAT", "L'Archivio Scadenze" + tail, kAnswerNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busy.toStdString());
+        open(5, 3);
+        stock.clear();
+        statement.clear();
+        dueDates.clear();
+        journal.clear();
+        dialogs().Clear();
+        StationNumber = 3;
+        StationName = QStringLiteral("CASSA");
+        ASSERT_TRUE(TakeNamedLock(c.busy));
+        StationNumber = 1;
+        StationName = QStringLiteral("SERVER");
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked(locks, records, c.busy);
+            return DomandResult{c.answer, false};
+        });
+        PostDocument(false);
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_EQ(dialogs().texts().first(), c.question) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        const std::size_t posted = c.answer == kAnswerYes ? 1 : 0;
+        EXPECT_EQ(stock.size(), posted);
+        EXPECT_EQ(statement.size(), posted);
+        EXPECT_EQ(dueDates.size(), posted);
+        EXPECT_EQ(journal.size(), 3 * posted);
+        if (posted == 0) {
+            EXPECT_FALSE(QFile::exists(records[0]));
+        }
+        EXPECT_EQ(HeaderFormState.HeaderPostedFlags, posted == 1 ? 15 : 0);
+        // Nothing of the posting stays held.
+        EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
+    }
 }
 
 }  // namespace

@@ -9,14 +9,17 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/workspace.h"
 #include "core/dates.h"
+#include "core/io_checks.h"
 #include "core/document_hooks.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "core/warehouse_hooks.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
@@ -34,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -271,6 +275,59 @@ TEST_F(DispatchRunsTest, StampaPostsEachInvoiceOfTheRangeAndMarksWhatWasDone)
     EXPECT_TRUE(failures[0].contains("Nell'aggiornamento della Prima Nota [conti: \"05  IVA\"] [ ND=1/2024 - Rossi & Figli] "
                                      "Esegui successivamente l'aggiornamento"))
         << failures[0].toStdString();
+}
+
+// The customers' due-date book held by another station: the run asks nothing, posts nothing of the
+// documents whose ledgers it could not take and records nothing for them, and names them at the end
+// as not updated; the next run, the book free, posts them.
+TEST_F(DispatchRunsTest, ADocumentWhoseLedgersAnotherStationHoldsIsLeftWithoutAQuestion)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    saveDocument(1, 2);
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    ASSERT_TRUE(CreaRecMultiUt());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    StationNumber = 3;
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
+    StationNumber = 1;
+    const auto recorded = [this] {
+        QStringList records;
+        for (int number : {1, 2}) {
+            stored(1, number);
+            if (QFile::exists(DocumentPostingRecordPath(QStringLiteral("PsC"))))
+                records << QString::number(number);
+        }
+        return records;
+    };
+    const auto run = [this] {
+        open(1, 2, 1, [&](TFormFattSt& f) {
+            chooseRange(f, 1, 2);
+            test::RealClick(f.BitBtn1_St);
+        });
+    };
+    run();
+    EXPECT_TRUE(dialogs().texts().filter("occupato").isEmpty()) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_TRUE(stock.empty() && statement.empty() && dueDates.empty() && journal.empty());
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 0);
+    EXPECT_EQ(int(stored(1, 2).ScaricatoMag), 0);
+    EXPECT_TRUE(recorded().isEmpty()) << recorded().join(u',').toStdString();
+    EXPECT_EQ(dialogs().texts().filter("Documenti non aggiornati del tutto: 1, 2").size(), 1)
+        << dialogs().texts().join(" | ").toStdString();
+
+    StationNumber = 3;
+    ASSERT_TRUE(ReleaseNamedLock(QStringLiteral("GSCA0001.DAT")));
+    StationNumber = 1;
+    dialogs().Clear();
+    run();
+    EXPECT_EQ(stock.size(), 2u);
+    EXPECT_EQ(dueDates.size(), 2u);
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 15);
+    EXPECT_EQ(int(stored(1, 2).ScaricatoMag), 15);
+    EXPECT_TRUE(dialogs().texts().filter("non aggiornati").isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
 
 // A document whose pages could not be drawn is neither marked printed nor passed over in silence;

@@ -5,6 +5,7 @@
 
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/posting_locks.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/clock.h"
@@ -322,11 +323,6 @@ bool TFormVenDet::PostCounterSale()
     q.updateQuantity = CheckBoxQuantitaAttuale->isChecked();
     q.rows = EncodeRowsPayload(CurrentDocumentRows);
 
-    // The same sale posted by another station waits for it, or is not posted.
-    HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(saleLockKey(q), QStringLiteral("La Vendita N.") + q.numberText))
-        return false;
-
     // The whole sale is recorded before anything is written: stock, then the cash book.
     DocumentPostingRecord record;
     record.intended = kPostedStock;
@@ -376,6 +372,15 @@ bool TFormVenDet::PostCounterSale()
         if (!record.journal.empty())
             record.intended |= kPostedJournal;
     }
+    // The same sale posted by another station, or a sheet of its cash rows another station holds,
+    // is asked about before anything is recorded or held: the sale waits for it, or is not posted.
+    PostingLocks locks;
+    locks.Add(saleLockKey(q), QStringLiteral("La Vendita N.") + q.numberText);
+    locks.AddJournalLines(record.journal);
+    locks.NeedJournalNumbers(int(record.journal.size()));
+    if (!locks.Take())
+        return false;
+
     const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
     // The last sale's record, which this one's replaces: put back when this sale posts nothing, so
     // that its number is never given again.
@@ -387,6 +392,7 @@ bool TFormVenDet::PostCounterSale()
     DeleteFileIfExists(GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")));
     // Saved kill-safe: the posting's transaction flushes it before it writes anything it protects.
     if (!WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe)) {
+        locks.Release();
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;
     }
@@ -396,18 +402,21 @@ bool TFormVenDet::PostCounterSale()
     const PostedRowsOutcome outcome = PostRecordedRows(
         recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record,
         salePostingCalls(q));
+    // The user is told how it went with nothing held.
     if (!outcome.stocked) {
         if (lastSaleRecord.isEmpty())
             DeleteFileIfExists(recordPath);
         else
             ReplaceFileContents(recordPath, lastSaleRecord, Durability::KillSafe);
+        locks.Release();
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;
     }
     // The record, whole or not, stays for the next opening (see CompleteInterruptedCounterSale).
     if (outcome.journalDone)
         SettleFinishedPostingRecord(recordPath, record);
-    else
+    locks.Release();
+    if (!outcome.journalDone)
         reportSaleFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', q.referenceText,
                           q.number, firstJournalNumber);
 

@@ -852,10 +852,11 @@ bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q)
     const ProductionSheetPostingOutcome outcome = RunProductionSheetPosting(q, [&] {
         numbers.Close();
         TakeIOResult();
-        ReportClaimedNumber();
-        if (!missing.isEmpty())
-            ShowError(QStringLiteral("Articoli non in archivio:[") + missing + u']');
     });
+    // Told once the run is over, its record gone or left for the next opening.
+    ReportClaimedNumber();
+    if (!missing.isEmpty())
+        ShowError(QStringLiteral("Articoli non in archivio:[") + missing + u']');
     if (q.makeArticle)
         lotArticleMade_ = q.lotCode;
     ReportNumericError(numericError, QString());

@@ -22,6 +22,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
+#include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -33,6 +34,7 @@
 #include "retail/counter/register_output.h"
 #include "retail/retail_services.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -426,6 +428,60 @@ TEST_F(CounterPostingTest, AProgramKilledAfterASaleNeverGivesItsNumberAgain)
         ASSERT_FALSE(stockCalls.empty());
         EXPECT_EQ(stockCalls.front().reference, "V-01");
         EXPECT_EQ(stockCalls.back().reference, "V-02");
+    }
+}
+
+// A cash-book sheet another station holds is asked about before the sale is recorded or anything
+// of it is held: while the user is asked the other station can take the sale's sheets and totals,
+// no transaction is open and no record is on disk. A refusal posts nothing, leaves no record and
+// keeps the number; a retry posts the sale once.
+TEST_F(CounterPostingTest, ABusyCashBookSheetIsAskedAboutHoldingNothing)
+{
+    saveParameters([] { CurrentCounterParameters.PaymentTypesToJournal = false; });
+    const QString record = GetCounterPostingRecordPath(true, 0, "PsC");
+    QFile::remove(record);
+    {
+        QFile registerFile(GetNamedLockFilePath());
+        ASSERT_TRUE(registerFile.open(QIODevice::WriteOnly));
+    }
+    QStringList locks;
+    for (int account = 1; account <= 4; ++account)
+        locks << QStringLiteral("M030000%1.24").arg(account) << QStringLiteral("SLD0000%1.24").arg(account);
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        const bool retried = answer == kAnswerYes;
+        stockCalls.clear();
+        journal.clear();
+        dialogs().Clear();
+        test::SeenWhileAsked seen;
+        EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+            const int number = f.SpinEditNumero->value();
+            f.DateEditData->setDate(QDate(2024, 3, 15));
+            sell(f, 1, "VITE", "1", "10");
+            tickJournal(f);
+            MultiUserMode = true;
+            StationCount = 5;
+            StationNumber = 3;
+            StationName = QStringLiteral("CASSA");
+            ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0300002.24")));
+            StationNumber = 1;
+            StationName = QStringLiteral("SERVER");
+            dialogs().QueueScript([&](const DomandRequest&) {
+                seen = test::LookWhileAsked(locks, {record}, QStringLiteral("M0300002.24"));
+                return DomandResult{answer, false};
+            });
+            EXPECT_EQ(f.PostCounterSale(), retried);
+            EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
+            MultiUserMode = false;
+            EXPECT_EQ(f.SpinEditNumero->value(), number + (retried ? 1 : 0));
+        }));
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_EQ(dialogs().texts().first(),
+                  "Il conto 02 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(stockCalls.size(), retried ? 1u : 0u);
+        EXPECT_EQ(journal.size(), retried ? 4u : 0u);
+        EXPECT_EQ(QFile::exists(record), retried);
     }
 }
 

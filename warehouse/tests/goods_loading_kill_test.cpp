@@ -22,8 +22,10 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/goods_loading_form.h"
+#include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
 #include "warehouse/tests/goods_load_seven.h"
@@ -191,6 +193,54 @@ TEST_F(GoodsLoadingStationsTest, ALoadHeldByAnotherStationIsNotPosted)
     EXPECT_TRUE(form.PostGoodsLoading());
     EXPECT_EQ(posted(QStringLiteral("1/7")), (Posted{2, 3}));
     EXPECT_EQ(form.EditNumero->text(), "8");
+}
+
+// A journal sheet another station holds is asked about before the load is recorded or anything of
+// it is held: while the user is asked the other station can take the load's sheets and totals, no
+// transaction is open and no record is on disk. "No" posts nothing and leaves no record; the next
+// "Aggiorna", answered "Sì", posts the load once.
+TEST_F(GoodsLoadingStationsTest, ABusySheetIsAskedAboutHoldingNothing)
+{
+    // Without its alive lock this station takes over nobody's names: station 2 counts as running.
+    BecomeStation(1);
+    ASSERT_TRUE(CreaRecMultiUt());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_TRUE(LoadArchives());
+    const QStringList locks = {"KeyCarC-1-7", "M0500004.24", "SLD00004.24", "M0500005.24",
+                               "SLD00005.24", "M0500006.24", "SLD00006.24"};
+    const QString record = GetGoodsLoadingRecordPath(0, 0, QStringLiteral("PsC"));
+    TFormCarPro form;
+    form.Prepare(0, 0);
+    struct Case {
+        int answer;
+        Posted posted;
+    };
+    for (const Case& c : {Case{kAnswerNo, Posted{}}, Case{kAnswerYes, Posted{2, 3}}}) {
+        SCOPED_TRACE(c.answer);
+        dialogs().Clear();
+        BecomeStation(2);
+        ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0500005.24")));
+        BecomeStation(1);
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked(locks, {record}, QStringLiteral("M0500005.24"));
+            return DomandResult{c.answer, false};
+        });
+        // The rows stay in the form after a refusal: the retry posts them as they are.
+        const bool done = c.answer == kAnswerNo ? PostLoadSeven(form) : form.PostGoodsLoading();
+        EXPECT_EQ(done, c.answer == kAnswerYes);
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(),
+                  "Il conto 05 di Prima Nota risulta occupato dalla postazione N° 2 - Postazione2. Riprovare");
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(posted(QStringLiteral("1/7")), c.posted);
+        if (c.answer == kAnswerNo) {
+            EXPECT_FALSE(QFile::exists(record));
+        }
+        EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
+    }
+    expectTotalsFollowTheSheets();
 }
 
 // The load killed at a random moment, then the form opened again: load 7 is there once.

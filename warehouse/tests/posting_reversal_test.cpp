@@ -3,6 +3,7 @@
 // document that is not marked posted, the flags cleared and saved, the deletion, and a stock undo
 // that cannot run leaving the document posted and in place.
 
+#include "accounting/statement_operations.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
 #include "archive/record_file.h"
@@ -12,9 +13,12 @@
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
 #include "core/number_parsing.h"
 #include "core/warehouse_hooks.h"
 #include "documents/article_lookup.h"
@@ -34,6 +38,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
@@ -513,6 +518,53 @@ TEST_F(PostingReversalTest, InvoiceAreasAreUndoneOnlyWhereTicked)
         // Every flag goes, the stock one too though its box was not ticked.
         EXPECT_EQ(storedHeader(7).ScaricatoMag, 0);
         EXPECT_TRUE(stored(7));
+    }
+}
+
+// The due-date book another station holds is asked about before the undo is recorded or anything of
+// it is held: while the user is asked the other station can take the statement and the book, no
+// transaction is open and no undo record is on disk. "No" takes nothing back and leaves no record
+// to complete; "Sì" takes the areas back once.
+TEST_F(PostingReversalTest, ABusyBookIsAskedAboutHoldingNothing)
+{
+    saveDocument(1, 7, 11, 15);
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    ASSERT_TRUE(CreaRecMultiUt());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    const QStringList locks = {StatementPostingLockName(CustomersArchive.get(), customer), "GSCA0001.DAT"};
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        const bool retried = answer == kAnswerYes;
+        statement.clear();
+        dueDates.clear();
+        dialogs().Clear();
+        StationNumber = 3;
+        StationName = QStringLiteral("CASSA");
+        ASSERT_TRUE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
+        StationNumber = 1;
+        StationName = QStringLiteral("SERVER");
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked(locks, {PostingUndoRecordPath()}, QStringLiteral("GSCA0001.DAT"));
+            return DomandResult{answer, false};
+        });
+        InvoiceReversalChoice choice = everything(true);
+        choice.stock = false;
+        choice.journal = false;
+        CurrentDocumentNumber = 7;
+        ReverseInvoicePostings(choice);
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), "L'Archivio Scadenze risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(statement.size(), retried ? 1u : 0u);
+        EXPECT_EQ(dueDates.size(), retried ? 1u : 0u);
+        EXPECT_EQ(storedHeader(7).ScaricatoMag, retried ? 0 : 15);
+        EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
+        EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
     }
 }
 

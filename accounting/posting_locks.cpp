@@ -1,0 +1,94 @@
+#include "accounting/posting_locks.h"
+
+#include "accounting/held_named_lock.h"
+#include "accounting/journal_numbers.h"
+#include "core/message_dialogs.h"
+#include "core/resource_register.h"
+
+namespace zel {
+
+PostingLocks::PostingLocks() = default;
+
+PostingLocks::~PostingLocks()
+{
+    Release();
+}
+
+void PostingLocks::Add(const QString& name, const QString& subject)
+{
+    names_.push_back({name, subject});
+}
+
+void PostingLocks::Add(const std::vector<PostingLockName>& names)
+{
+    names_.insert(names_.end(), names.begin(), names.end());
+}
+
+void PostingLocks::AddJournalLines(const std::vector<DocumentPostingRecord::JournalLine>& lines)
+{
+    std::vector<JournalRegistrationRequest> requests;
+    for (const DocumentPostingRecord::JournalLine& line : lines)
+        requests.push_back(JournalRequestOf(line, line.payment && line.income, line.payment || line.warnZero));
+    Add(JournalPostingLockNames(requests));
+}
+
+bool PostingLocks::takeAll(const PostingLockName*& busy, QString& holder)
+{
+    busy = nullptr;
+    for (const PostingLockName& name : names_) {
+        auto lock = std::make_unique<HeldNamedLock>();
+        if (lock->TryTakeOrOwnHold(name.name)) {
+            held_.push_back(std::move(lock));
+            continue;
+        }
+        if (!NamedLockUnavailable) {
+            busy = &name;
+            holder = LastNamedLockHolder;
+        }
+        Release();
+        return false;
+    }
+    withheld_.emplace();
+    return true;
+}
+
+bool PostingLocks::Take()
+{
+    Release();
+    givenUp_ = false;
+    for (;;) {
+        // The counter is read with nothing held: its own file may be busy a moment.
+        if (journalNumbers_ > 0 && !ProgressiveNumbersLeft(true, journalNumbers_))
+            return false;
+        const PostingLockName* busy = nullptr;
+        QString holder;
+        if (takeAll(busy, holder))
+            return true;
+        if (!busy)
+            return false;
+        if (!AskYesNoAround(busy->subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
+                            QStringLiteral(". Riprovare"))) {
+            givenUp_ = true;
+            return false;
+        }
+    }
+}
+
+bool PostingLocks::TryTake()
+{
+    Release();
+    givenUp_ = false;
+    const PostingLockName* busy = nullptr;
+    QString holder;
+    return takeAll(busy, holder);
+}
+
+void PostingLocks::Release()
+{
+    withheld_.reset();
+    // The last taken goes first.
+    while (!held_.empty())
+        held_.pop_back();
+}
+
+}  // namespace zel

@@ -1,0 +1,61 @@
+#pragma once
+
+// What a posting holds while it writes, taken before its record is written: the journal's sheets
+// and their months' totals, a party's statement, a due-date book, the numbers it will take from the
+// journal counter. One held by another station lets go of every one taken before the user is asked
+// to retry, so that nobody waits on a question; a posting refused writes no record and takes no
+// number. While they are held nothing asks about a busy name: a lock lost after the record was
+// written (another station took it over) gives up at once, and the record completes it later.
+
+#include "accounting/journal_posting.h"
+#include "accounting/recorded_posting.h"
+#include "core/busy_questions.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zel {
+
+class HeldNamedLock;
+
+class PostingLocks {
+public:
+    PostingLocks();
+    ~PostingLocks();
+    PostingLocks(const PostingLocks&) = delete;
+    PostingLocks& operator=(const PostingLocks&) = delete;
+
+    void Add(const QString& name, const QString& subject);
+    void Add(const std::vector<PostingLockName>& names);
+    // The sheets and totals the registrations of these lines go to.
+    void AddJournalLines(const std::vector<DocumentPostingRecord::JournalLine>& lines);
+    // Numbers the journal counter must still have.
+    void NeedJournalNumbers(int count) { journalNumbers_ += count; }
+
+    // Takes them all, without asking while any is held: a name another station holds lets go of
+    // every one taken, "<subject> risulta occupato dalla postazione N° <holder>. Riprovare" is asked,
+    // and on yes the taking starts again. False, nothing held, when the user gives up (`givenUp`),
+    // the register cannot be reached or the counter has not the numbers (told).
+    bool Take();
+    // The same without a question, for a run over many postings that leaves a busy one for later:
+    // false, nothing held, when a name is held by another station or the register cannot be reached.
+    bool TryTake();
+    // Lets go of every one, before the user is told how the posting went.
+    void Release();
+    bool givenUp() const { return givenUp_; }
+
+private:
+    // Every name taken, or none: `busy` names the one another station holds.
+    bool takeAll(const PostingLockName*& busy, QString& holder);
+
+    std::vector<PostingLockName> names_;
+    int journalNumbers_ = 0;
+    std::vector<std::unique_ptr<HeldNamedLock>> held_;
+    std::optional<BusyQuestionsWithheld> withheld_;
+    bool givenUp_ = false;
+};
+
+}  // namespace zel

@@ -1,0 +1,44 @@
+#include "testsupport/posting_asks.h"
+
+#include "core/posting_transaction.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
+
+#include <QFile>
+
+namespace zel::test {
+
+QString SeenWhileAsked::describe() const
+{
+    return QStringLiteral("held [") + heldLocks.join(u',') + QStringLiteral("] transaction ")
+           + (transactionOpen ? QStringLiteral("open") : QStringLiteral("closed")) + QStringLiteral(" records [")
+           + records.join(u',') + u']';
+}
+
+SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release)
+{
+    SeenWhileAsked seen;
+    seen.transactionOpen = PostingTransaction::Open() != nullptr;
+    for (const QString& record : records)
+        if (QFile::exists(record))
+            seen.records << record;
+    const int station = StationNumber;
+    const QString stationName = StationName;
+    StationNumber = 3;
+    StationName = QStringLiteral("CASSA");
+    for (const QString& name : names) {
+        if (name.compare(release, Qt::CaseInsensitive) == 0)
+            continue;
+        if (TakeNamedLock(name))
+            ReleaseNamedLock(name);
+        else
+            seen.heldLocks << name;
+    }
+    if (!release.isEmpty())
+        ReleaseNamedLock(release);
+    StationNumber = station;
+    StationName = stationName;
+    return seen;
+}
+
+}  // namespace zel::test

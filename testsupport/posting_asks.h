@@ -1,0 +1,25 @@
+#pragma once
+
+// What another station finds while a posting asks the user something: the locks of the posting it
+// cannot take, whether a posting transaction is open, and which of the posting's records are on
+// disk. Called from the scripted dialog host's script, at the moment of the question.
+
+#include <QString>
+#include <QStringList>
+
+namespace zel::test {
+
+struct SeenWhileAsked {
+    QStringList heldLocks;  // of the names looked at, those another station cannot take
+    bool transactionOpen = false;
+    QStringList records;  // of the records looked at, those on disk
+    // Nothing of the posting held or recorded: what a question may be asked with.
+    bool nothingHeld() const { return heldLocks.isEmpty() && !transactionOpen && records.isEmpty(); }
+    QString describe() const;
+};
+
+// Station 3 "CASSA" tries each name (and lets go of it again); then it lets go of `release`, a name
+// it held itself to make the posting ask. The station in use comes back afterwards.
+SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release = QString());
+
+}  // namespace zel::test
