@@ -377,7 +377,8 @@ void PostDocument(bool stockOnly)
             o.dueDateBook = f.SpinEdit5->value();
             o.rows = EncodeRowsPayload(CurrentDocumentRows);
             record.payload = encodeOrigin(o);
-            WriteDocumentPostingRecord(ledgerRecord, record);
+            // Kill-safe: the run's first flush takes it to the disk, before anything it protects.
+            WriteDocumentPostingRecord(ledgerRecord, record, Durability::KillSafe);
         }
     }
 

@@ -303,7 +303,8 @@ bool PostWarehouseTransfer(int number, int day, int month, const QString& descri
         DocumentPostingRecord record;
         record.intended = kPostedStock | kTransferUnloaded;
         record.payload = encodeTransfer(q);
-        failed = !WriteDocumentPostingRecord(WarehouseTransferRecordPath(false, false), record)
+        // Kill-safe: the load's first flush takes it to the disk, before anything it protects.
+        failed = !WriteDocumentPostingRecord(WarehouseTransferRecordPath(false, false), record, Durability::KillSafe)
                  || !continueTransfer(q, record);
     }
     if (failed)
