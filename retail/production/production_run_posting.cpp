@@ -135,21 +135,26 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             DeleteFileIfExists(unloadPath);
         }
     }
+    // A mark of the run's record on disk: written in place and flushed, one wait.
+    const auto mark = [&](int step) {
+        record.done |= step;
+        PostingTransaction transaction;
+        if (SaveDocumentPostingRecordState(loadPath, record, transaction))
+            transaction.Wrote(loadPath);
+        transaction.Finish();
+    };
     // The log tells of the loads even when the components could not be unloaded yet.
     if ((record.done & kRunLogged) == 0) {
         const bool begun = (record.done & kRunLogBegun) != 0;
-        if (!begun) {
-            record.done |= kRunLogBegun;
-            WriteDocumentPostingRecord(loadPath, record);
-        }
+        if (!begun)
+            mark(kRunLogBegun);
         {
             // The line reaches the disk before the record says it is there.
             PostingTransaction transaction;
             logRun(q, begun);
             transaction.Finish();
         }
-        record.done |= kRunLogged;
-        WriteDocumentPostingRecord(loadPath, record);
+        mark(kRunLogged);
     }
     return outcome;
 }
