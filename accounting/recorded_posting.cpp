@@ -203,6 +203,16 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
         DeleteFileIfExists(path);
         return !QFile::exists(path);
     }
+    // A record made afresh replaces nothing a rerun needs: a power cut before its flush leaves no
+    // record or one not whole, which the next opening removes. So it is saved kill-safe and flushed
+    // with its folder in one wait, not flushed once before its rename and once after.
+    if (durability == Durability::Durable && !OwnFileExists(path)) {
+        bool written = ReplaceFileContents(path, encodeRecord(record), Durability::KillSafe);
+        TakeIOResult();
+        const QString saved = OwnFilePath(path);
+        written = written && FlushFilesToDisk({saved}, {FolderOfPath(saved)});
+        return written;
+    }
     const bool written = ReplaceFileContents(path, encodeRecord(record), durability);
     TakeIOResult();
     return written;
