@@ -467,10 +467,40 @@ bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRu
 {
     const QString path = MultiAccountRecordPath();
     bool refused = false;
+    bool listed = false;
+    // The lists' records at the places the record holds: written once the record is on disk.
+    const auto writeLists = [&](PostingTransaction& transaction) {
+        // A record of version 1 has no places: its lists were appended with the record saved
+        // after them, as its "listed" mark says.
+        const bool placed = run.listPlace >= 0 || (run.model && run.modelPlace >= 0);
+        if (!IsBlank(run.listText) && (placed || (record.done & kMultiAccountListed) == 0)) {
+            MultiAccountListServiceHooks& lists = MultiAccountListServices();
+            // The yearly list is the one of the year in the box, not of the registration date.
+            if (run.model)
+                lists.appendAt(run.listText, kMultiAccountModelListId, run.modelPlace, transaction);
+            lists.appendAt(run.listText, run.listYear, run.listPlace, transaction);
+        }
+        listed = true;
+    };
     RecordedPostingSteps steps;
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
     steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
         std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        // The lists' records go with the rows, between the record's flush and the rows' one: the
+        // posting waits for the disk twice.
+        JournalPlacing withLists;
+        const JournalPlacing* placing = lines.empty() ? nullptr : lines.front()->placing;
+        if (placing && placing->transaction) {
+            withLists.transaction = placing->transaction;
+            withLists.record = [&, placing](std::vector<JournalRegistrationRequest>& placed) {
+                if (!placing->record(placed))
+                    return false;
+                writeLists(*placing->transaction);
+                return true;
+            };
+            for (JournalRegistrationRequest& r : requests)
+                r.placing = &withLists;
+        }
         PostJournalRegistrations(requests);
         MarkWrittenJournalLines(lines, requests);
         bool numbered = false;
@@ -486,16 +516,8 @@ bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRu
             transaction.RemoveAfterFlush(path);
             return false;
         }
-        // A record of version 1 has no places: its lists were appended with the record saved
-        // after them, as its "listed" mark says.
-        const bool placed = run.listPlace >= 0 || (run.model && run.modelPlace >= 0);
-        if (!IsBlank(run.listText) && (placed || (record.done & kMultiAccountListed) == 0)) {
-            MultiAccountListServiceHooks& lists = MultiAccountListServices();
-            // The yearly list is the one of the year in the box, not of the registration date.
-            if (run.model)
-                lists.appendAt(run.listText, kMultiAccountModelListId, run.modelPlace, transaction);
-            lists.appendAt(run.listText, run.listYear, run.listPlace, transaction);
-        }
+        if (!listed)
+            writeLists(transaction);
         record.done |= kMultiAccountListed;
         if ((record.done & kMultiAccountLogged) == 0) {
             LogSessionEvent(kLogAreaJournal,

@@ -140,10 +140,11 @@ QByteArray encodeRecord(const DocumentPostingRecord& record)
     return bytes;
 }
 
-// A record on disk that the new state leaves the same size (marks of work done, counts, a row's
-// new place) takes the bytes that differ where they are, in one write: a kill or a power cut leaves
-// the old state or the new one, never a record that is not whole, as a rename whose content had not
-// reached the disk might. False when the file holds anything else.
+// A later state of a record on disk takes the bytes that differ where they are, in one write: a
+// kill or a power cut leaves the old state or the new one, never a record that is not whole, as a
+// rename whose content had not reached the disk might. A longer state runs on past the old end in
+// that write; a shorter one leaves the old tail behind its end mark, where the reader stops. False
+// when the file cannot be opened or written.
 bool updateInPlace(const QString& path, const DocumentPostingRecord& record)
 {
     if (record.empty())
@@ -156,14 +157,17 @@ bool updateInPlace(const QString& path, const DocumentPostingRecord& record)
     }
     bool updated = false;
     try {
-        if (file.Size() == bytes.size()) {
-            const QByteArray stored = file.Read(bytes.size());
+        const qint64 size = file.Size();
+        // A file with no whole state in it (cut short by a kill) is not the record to follow.
+        if (size > 0) {
+            const QByteArray stored = file.Read(std::min<qint64>(size, bytes.size()));
             qsizetype first = 0;
-            while (first < bytes.size() && stored[first] == bytes[first])
+            while (first < stored.size() && stored[first] == bytes[first])
                 ++first;
             qsizetype last = bytes.size();
-            while (last > first && stored[last - 1] == bytes[last - 1])
-                --last;
+            if (last == stored.size())
+                while (last > first && stored[last - 1] == bytes[last - 1])
+                    --last;
             if (first < last)
                 file.WriteAt(first, bytes.constData() + first, last - first);
             updated = true;
@@ -198,6 +202,16 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
     if (record.empty()) {
         DeleteFileIfExists(path);
         return !QFile::exists(path);
+    }
+    // A record made afresh replaces nothing a rerun needs: a power cut before its flush leaves no
+    // record or one not whole, which the next opening removes. So it is saved kill-safe and flushed
+    // with its folder in one wait, not flushed once before its rename and once after.
+    if (durability == Durability::Durable && !OwnFileExists(path)) {
+        bool written = ReplaceFileContents(path, encodeRecord(record), Durability::KillSafe);
+        TakeIOResult();
+        const QString saved = OwnFilePath(path);
+        written = written && FlushFilesToDisk({saved}, {FolderOfPath(saved)});
+        return written;
     }
     const bool written = ReplaceFileContents(path, encodeRecord(record), durability);
     TakeIOResult();
@@ -363,9 +377,9 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             onDisk = false;
             return true;
         }
-        // A state of another size replaces the record whole, flushed before the rename (with
-        // everything written so far): the state it replaces may be what a rerun needs.
-        onDisk = WriteDocumentPostingRecord(recordPath, record, Durability::Durable) && transaction.Flush();
+        // A record not on disk yet replaces nothing a rerun needs: saved whole and flushed with
+        // everything written so far, in one wait.
+        onDisk = transaction.UpdateRecord(recordPath, encodeRecord(record)) && transaction.Flush();
         return onDisk;
     };
     // The stock record goes once everything the stock posting wrote is flushed: until then a power

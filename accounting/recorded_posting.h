@@ -98,11 +98,11 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record,
                                 Durability durability = Durability::Durable);
 QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record);
-// A later state of a record on disk, within the posting's transaction: of the same size, the bytes
-// that differ are written in place (a kill or a power cut leaves the old state or the new one, never
-// a record that is not whole) and flushed at the transaction's next flush; of another size, what the
-// transaction wrote so far is flushed first (the state replaced may be what a rerun needs) and the
-// record is saved whole and durable. False when it could not be saved.
+// A later state of a record on disk, within the posting's transaction: the bytes that differ are
+// written in place in one write, whatever the new state's size (a kill or a power cut leaves the
+// old state or the new one, never a record that is not whole), and flushed at the transaction's
+// next flush. A record missing is saved whole and durable, after what the transaction wrote so far.
+// False when it could not be saved.
 bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
                                     PostingTransaction& transaction);
 

@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/shared_names.h"
@@ -746,6 +747,8 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     qint32 newNext = after;
     if (!fresh.empty()) {
         const std::vector<qint32> places = recordsToWrite(file, count, chain, fresh.size());
+        // Free records or past the end: nothing reads them before the link below.
+        const PostingTransaction::UnlinkedWrites unlinked;
         for (std::size_t n = 0; n < fresh.size(); ++n) {
             const qint32 next = n + 1 < fresh.size() ? places[n + 1] : after;
             const QByteArray record = EncodeStatementRecord(StatementOperations[fresh[n]], next, code, 'N');
@@ -759,6 +762,14 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     // place of the part, and reaches the disk before the part's records are freed.
     if (!closed || (!fresh.empty() && !FlushFilesToDisk({arcPath}, {})))
         return false;
+    std::vector<std::size_t> left;
+    for (std::size_t i = std::size_t(at + 1); i < end; ++i)
+        if (chain[i].own)
+            left.push_back(i);
+    // The link reaches the disk before the part it replaces is freed. Within a posting with nothing
+    // to free it goes with the posting's own flush, which comes before its record goes: a power cut
+    // before it leaves the old chain whole and the record to post the line again.
+    const bool flushLink = !left.empty() || !PostingTransaction::Following();
     if (at >= 0) {
         SharedFile again;
         if (!OpenStatementFile(again, arcPath, kOpenAttempts, true, QString()))
@@ -767,17 +778,14 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
         closed = again.Close();
         TakeIOResult();
         slot.Release(false);
-        if (!closed || !FlushFilesToDisk({arcPath}, {}))
+        if (!closed || (flushLink && !FlushFilesToDisk({arcPath}, {})))
             return false;
     } else {
         slot.Release(false);
-        if (!WriteStatementKeyRecord(archive, party, newNext) || !FlushFilesToDisk({FindExistingPath(keyPath)}, {}))
+        if (!WriteStatementKeyRecord(archive, party, newNext)
+            || (flushLink && !FlushFilesToDisk({FindExistingPath(keyPath)}, {})))
             return false;
     }
-    std::vector<std::size_t> left;
-    for (std::size_t i = std::size_t(at + 1); i < end; ++i)
-        if (chain[i].own)
-            left.push_back(i);
     freeRecords(left);
     return true;
 }

@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<long long> g_flushes{0};
 thread_local PostingTransaction* t_outermost = nullptr;
+thread_local bool t_unlinkedWrites = false;
 
 void addOnce(QStringList& list, const QString& item)
 {
@@ -67,9 +68,39 @@ PostingTransaction* PostingTransaction::Open()
     return t_outermost;
 }
 
+bool PostingTransaction::Following()
+{
+    return t_outermost && !t_outermost->finished_;
+}
+
 bool PostingTransaction::WriteRecord(const QString& path, const QByteArray& bytes)
 {
     return UpdateRecord(path, bytes) && Flush();
+}
+
+bool PostingTransaction::WriteRecordFirst(const QString& path, const QByteArray& bytes)
+{
+    if (outer_)
+        return outer_->WriteRecordFirst(path, bytes);
+    if (!Save(path, bytes))
+        return false;
+    recordFirst_ = NativePath(path);
+    return true;
+}
+
+PostingTransaction::UnlinkedWrites::UnlinkedWrites() : previous_(std::exchange(t_unlinkedWrites, true)) {}
+
+PostingTransaction::UnlinkedWrites::~UnlinkedWrites()
+{
+    t_unlinkedWrites = previous_;
+}
+
+void PostingTransaction::flushRecordFirst(const QString& path)
+{
+    // The record's own later states, and writes nothing reads yet, go before its flush.
+    if (recordFirst_.isEmpty() || t_unlinkedWrites || NativePath(path) == recordFirst_)
+        return;
+    flushNow(true);
 }
 
 bool PostingTransaction::UpdateRecord(const QString& path, const QByteArray& bytes)
@@ -145,6 +176,7 @@ bool PostingTransaction::flushNow(bool counted)
     if (flushed) {
         flushes_ += counted ? 1 : 0;
         saveToFlush_ = false;
+        recordFirst_.clear();
         return true;
     }
     // Flushed again at the next try.
@@ -177,6 +209,7 @@ void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, 
     switch (kind) {
     case FileOperation::Write:
     case FileOperation::Truncate:
+        flushRecordFirst(path);
         // A durable save before it reaches the disk first: what is written now may rely on it.
         // The save's own wait, as it would have made it, not one of the posting's. A save's
         // temporary file relies on nothing until it is in place: its flush takes the name along.
@@ -230,6 +263,7 @@ void PostingTransaction::BeforeRemove(const QString& path)
 {
     if (finished_)
         return;
+    flushRecordFirst(path);
     // What was written before the removal reaches the disk before it: a record or a mark that goes
     // first would leave a power cut nothing to complete.
     const bool others = !folders_.isEmpty() || saveToFlush_

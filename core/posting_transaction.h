@@ -43,6 +43,11 @@ public:
     // The record, saved whole (kill-safe) and flushed with everything noted so far: after it, what
     // it protects may be written. False when it could not be saved or flushed.
     bool WriteRecord(const QString& path, const QByteArray& bytes);
+    // The record, saved whole (kill-safe), that reaches the disk before anything it protects: with
+    // the first flush, made at the latest before the posting's next write or removal. Writes that
+    // nothing reads until a later write links them in (UnlinkedWrites) do not wait for it, so that
+    // their own flush takes the record along: one wait for both.
+    bool WriteRecordFirst(const QString& path, const QByteArray& bytes);
     // A later state of a record: kill-safe, flushed at the next flush.
     bool UpdateRecord(const QString& path, const QByteArray& bytes);
     // A whole-file save of the posting: kill-safe, flushed at the next flush.
@@ -67,8 +72,25 @@ public:
     bool pending() const { return outer_ ? outer_->pending() : !files_.isEmpty() || !folders_.isEmpty(); }
     // Whether this transaction joined another open on its thread.
     bool joined() const { return outer_ != nullptr; }
+    // While it lives, the thread's writes are of places nothing reads until a later write links them
+    // in (a store's new records before the link to them): a record saved by WriteRecordFirst does
+    // not have to reach the disk before them.
+    class UnlinkedWrites {
+    public:
+        UnlinkedWrites();
+        ~UnlinkedWrites();
+        UnlinkedWrites(const UnlinkedWrites&) = delete;
+        UnlinkedWrites& operator=(const UnlinkedWrites&) = delete;
+
+    private:
+        bool previous_;
+    };
+
     // The outermost transaction open on the calling thread, or none.
     static PostingTransaction* Open();
+    // Whether a transaction open on the calling thread follows its writes (one not finished): what
+    // the thread writes now is flushed by it before its record goes.
+    static bool Following();
 
     // Makes everything noted reach the disk: one flush however many files. False when a file could
     // not be flushed; nothing deferred is removed then.
@@ -87,11 +109,14 @@ private:
     bool Flush(const QStringList& files, const QStringList& folders) override;
     void BeforeRemove(const QString& path) override;
     bool flushNow(bool counted);
+    void flushRecordFirst(const QString& path);
 
     PostingTransaction* outer_ = nullptr;
     FileOperationObserver* previousObserver_ = nullptr;
     // A save that must reach the disk before the next write.
     bool saveToFlush_ = false;
+    // A record saved by WriteRecordFirst not flushed yet: flushed before the next linked write.
+    QString recordFirst_;
     // Ended by Finish: the file layer's operations are no longer followed.
     bool finished_ = false;
     QStringList files_;

@@ -980,7 +980,7 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         PlaceDueDates(places, transaction, dueDateBooks, otherStationsDueDatePlacesEnd);
     }
     record.payload = encodePlan(plan);
-    const bool recorded = transaction.WriteRecord(CollectionRecordPath(), EncodeDocumentPostingRecord(record));
+    const bool recorded = transaction.WriteRecordFirst(CollectionRecordPath(), EncodeDocumentPostingRecord(record));
     dueDateBooks.clear();
     if (!recorded) {
         // Nothing is posted: no record may complete it later.

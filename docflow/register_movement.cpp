@@ -397,7 +397,7 @@ void PostRegisteredMovement(const RegisteredMovement& m)
         }
     }
     record.payload = encodeMovement(run);
-    if (!transaction.WriteRecord(RegisteredMovementRecordPath(), EncodeDocumentPostingRecord(record))) {
+    if (!transaction.WriteRecordFirst(RegisteredMovementRecordPath(), EncodeDocumentPostingRecord(record))) {
         // Nothing is posted: no record may complete it later.
         DeleteFileIfExists(RegisteredMovementRecordPath());
         ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non registrato. Riprovare"));

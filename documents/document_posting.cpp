@@ -501,8 +501,9 @@ void PostDocument(bool stockOnly)
         locks.Add(DocumentDueDateBookPath(false, f.SpinEdit5->value()), QStringLiteral("L'Archivio Scadenze"));
     if (!locks.Take())
         return;
+    // Kill-safe: the run's first flush takes it to the disk, before anything it protects.
     if (newRecord)
-        WriteDocumentPostingRecord(ledgerRecord, record);
+        WriteDocumentPostingRecord(ledgerRecord, record, Durability::KillSafe);
 
     DocumentPostingRecord none;
     const int done = stockOnly ? RunRecordedPosting(QString(), QString(), none, areas, steps)

@@ -452,7 +452,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         if (doUpdates && !stockOnly && !resumed) {
             record = DocumentPostingRecord();
             record.intended = areas;
-            WriteDocumentPostingRecord(ledgerRecord, record);
+            // Kill-safe: the run's first flush takes it to the disk, before anything it protects.
+            WriteDocumentPostingRecord(ledgerRecord, record, Durability::KillSafe);
         }
         const bool ledgers = doUpdates && movementType == 4 && !stockOnly;
         if (!doUpdates)

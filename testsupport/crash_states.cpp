@@ -62,8 +62,21 @@ void WriteFolderFiles(const QString& folder, const FolderFiles& files)
     }
 }
 
+namespace {
+
+// ZEL_CRASH_MARKS=1 marks on the standard output where each log begins and ends, so that a system
+// call trace (strace) of a test can be cut to the operations the log records.
+void markLog(const char* what)
+{
+    if (!qgetenv("ZEL_CRASH_MARKS").isEmpty())
+        std::cout << "file operation log " << what << std::endl;
+}
+
+}  // namespace
+
 FileOperationLog::FileOperationLog()
 {
+    markLog("begins");
     SetFileOperationRecorder([this](const FileOperation& operation) {
         if (recording_)
             operations_.push_back(operation);
@@ -77,8 +90,10 @@ FileOperationLog::~FileOperationLog()
 
 void FileOperationLog::Stop()
 {
-    if (recording_)
+    if (recording_) {
         SetFileOperationRecorder({});
+        markLog("ends");
+    }
     recording_ = false;
 }
 

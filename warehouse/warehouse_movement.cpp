@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -23,6 +24,8 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QStringList>
+
+#include <functional>
 
 namespace zel {
 
@@ -95,7 +98,8 @@ bool decodeTransfer(const QByteArray& bytes, TransferRequest& q)
 
 // One side through the shared recorded posting: the load into the destinations, or the unload from
 // the sources.
-bool postTransferSide(const TransferRequest& q, bool unload, DocumentPostingRecord& record)
+bool postTransferSide(const TransferRequest& q, bool unload, DocumentPostingRecord& record,
+                      const std::function<bool(PostingTransaction&)>& lastWrites = {})
 {
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
@@ -106,6 +110,7 @@ bool postTransferSide(const TransferRequest& q, bool unload, DocumentPostingReco
                                        q.month, q.year, 0, 0, 0, QString(), QString(), QString(), QString(), false,
                                        true, true, false, false, false);
     };
+    steps.lastWrites = lastWrites;
     return (RunRecordedPosting(WarehouseTransferRecordPath(unload, false), WarehouseTransferRecordPath(unload, true),
                                record, kPostedStock, steps)
             & kPostedStock)
@@ -125,17 +130,37 @@ bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
             DeleteFileIfExists(loadPath);
         return false;
     }
-    if ((record.done & kTransferUnloaded) == 0) {
+    // The mark of the unload reaches the disk with the unload's writes: a power cut may keep it and
+    // take back a write, which the unload's stock record, still there, then completes.
+    if ((record.done & kTransferUnloaded) == 0 || OwnFileExists(WarehouseTransferRecordPath(true, true))) {
         DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
         if (unloadRecord.empty()) {
             unloadRecord.intended = kPostedStock;
-            WriteDocumentPostingRecord(unloadPath, unloadRecord);
+            // Kill-safe: the unload's first flush takes it to the disk, before anything it protects.
+            WriteDocumentPostingRecord(unloadPath, unloadRecord, Durability::KillSafe);
         }
-        if (!postTransferSide(q, true, unloadRecord))
+        // The move's mark of the unload is written in place within the unload's transaction, whose
+        // last flush it causes; both records go only after that flush, the unload's first.
+        bool marked = false;
+        const auto markUnloaded = [&](PostingTransaction& transaction) {
+            if ((unloadRecord.done & kPostedStock) == 0)
+                return false;
+            record.done |= kTransferUnloaded;
+            marked = SaveDocumentPostingRecordState(loadPath, record, transaction);
+            if (marked) {
+                transaction.Wrote(loadPath);
+                transaction.RemoveAfterFlush(unloadPath);
+                transaction.RemoveAfterFlush(loadPath);
+            }
             return false;
-        record.done |= kTransferUnloaded;
-        WriteDocumentPostingRecord(loadPath, record);
-        DeleteFileIfExists(unloadPath);
+        };
+        if (!postTransferSide(q, true, unloadRecord, markUnloaded))
+            return false;
+        if (!marked) {
+            record.done |= kTransferUnloaded;
+            WriteDocumentPostingRecord(loadPath, record);
+            DeleteFileIfExists(unloadPath);
+        }
     }
     DeleteFileIfExists(loadPath);
     return true;
@@ -303,7 +328,8 @@ bool PostWarehouseTransfer(int number, int day, int month, const QString& descri
         DocumentPostingRecord record;
         record.intended = kPostedStock | kTransferUnloaded;
         record.payload = encodeTransfer(q);
-        failed = !WriteDocumentPostingRecord(WarehouseTransferRecordPath(false, false), record)
+        // Kill-safe: the load's first flush takes it to the disk, before anything it protects.
+        failed = !WriteDocumentPostingRecord(WarehouseTransferRecordPath(false, false), record, Durability::KillSafe)
                  || !continueTransfer(q, record);
     }
     if (failed)

@@ -156,9 +156,10 @@ TEST_F(MultiAccountCrashStatesTest, ARegistrationIsWholeAndListedOnceOrNotBegunI
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 60);
     test::PrintCrashStates("multi-account registration", crash, checked.size(), seed);
-    // The waits of the run as it stands (the number file's reservation and the record's saves
-    // included), for the measures.
+    // Every wait of the run, the number file's save included: one for the record with the rows'
+    // places, one for the rows, the lists' records and the months' totals together.
     std::cout << "multi-account registration: " << waits << " disk waits" << std::endl;
+    EXPECT_LE(waits, 2);
     EXPECT_GT(crash.states.size(), 20U);
     // Nothing the registration wrote is left unflushed but the session log's line: a list's record
     // written after the last flush would be lost to a power cut that kept the rest.

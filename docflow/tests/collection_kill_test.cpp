@@ -532,7 +532,11 @@ protected:
         const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(c.name, crash, checked.size(), seed);
-        std::cout << c.name << ": " << test::CountFlushWaits(log.operations()) << " waits for the disk" << std::endl;
+        // One wait for the record with the statement's new lines, one for everything else.
+        const int allWaits = test::CountFlushWaits(log.operations());
+        std::cout << c.name << ": " << allWaits << " waits for the disk" << std::endl;
+        EXPECT_LE(waits.posting, 2);
+        EXPECT_LE(allWaits, 2);
         const QString record = QDir(data).relativeFilePath(c.record);
         int recordedStates = 0, failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <functional>
+
 namespace zel {
 
 namespace {
@@ -52,7 +54,8 @@ bool decodeRequest(const QByteArray& bytes, ProductionRunRequest& q)
 }
 
 // One side of the run through the shared recorded posting.
-bool postSide(const ProductionRunRequest& q, bool unload, DocumentPostingRecord& record)
+bool postSide(const ProductionRunRequest& q, bool unload, DocumentPostingRecord& record,
+              const std::function<bool(PostingTransaction&)>& lastWrites = {})
 {
     DetailRowList rows;
     DecodeRowsPayload(q.rows, rows);
@@ -65,6 +68,7 @@ bool postSide(const ProductionRunRequest& q, bool unload, DocumentPostingRecord&
         DocumentParameters.StockCheckWarning = savedWarning;
         return posted;
     };
+    steps.lastWrites = lastWrites;
     return (RunRecordedPosting(ProductionRunRecordPath(unload, false), ProductionRunRecordPath(unload, true), record,
                                kPostedStock, steps)
             & kPostedStock)
@@ -97,7 +101,9 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             DeleteFileIfExists(loadPath);
         return outcome;
     }
-    outcome.unloaded = (record.done & kRunUnloaded) != 0;
+    // The mark of the unload reaches the disk with the unload's writes: a power cut may keep it and
+    // take back a write, which the unload's stock record, still there, then completes.
+    outcome.unloaded = (record.done & kRunUnloaded) != 0 && !OwnFileExists(ProductionRunRecordPath(true, true));
     if (outcome.unloaded) {
         // Left by a kill between the mark and its removal.
         DeleteFileIfExists(unloadPath);
@@ -105,30 +111,50 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
         DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
         if (unloadRecord.empty()) {
             unloadRecord.intended = kPostedStock;
-            WriteDocumentPostingRecord(unloadPath, unloadRecord);
+            // Kill-safe: the unload's first flush takes it to the disk, before anything it protects.
+            WriteDocumentPostingRecord(unloadPath, unloadRecord, Durability::KillSafe);
         }
-        outcome.unloaded = postSide(q, true, unloadRecord);
-        if (outcome.unloaded) {
+        // The run's mark of the unload is written in place within the unload's transaction, whose
+        // last flush it causes; the unload's record goes only after that flush.
+        bool marked = false;
+        const auto markUnloaded = [&](PostingTransaction& transaction) {
+            if ((unloadRecord.done & kPostedStock) == 0)
+                return false;
+            record.done |= kRunUnloaded;
+            marked = SaveDocumentPostingRecordState(loadPath, record, transaction);
+            if (marked) {
+                transaction.Wrote(loadPath);
+                transaction.RemoveAfterFlush(unloadPath);
+            }
+            return false;
+        };
+        outcome.unloaded = postSide(q, true, unloadRecord, markUnloaded);
+        if (outcome.unloaded && !marked) {
             record.done |= kRunUnloaded;
             WriteDocumentPostingRecord(loadPath, record);
             DeleteFileIfExists(unloadPath);
         }
     }
+    // A mark of the run's record on disk: written in place and flushed, one wait.
+    const auto mark = [&](int step) {
+        record.done |= step;
+        PostingTransaction transaction;
+        if (SaveDocumentPostingRecordState(loadPath, record, transaction))
+            transaction.Wrote(loadPath);
+        transaction.Finish();
+    };
     // The log tells of the loads even when the components could not be unloaded yet.
     if ((record.done & kRunLogged) == 0) {
         const bool begun = (record.done & kRunLogBegun) != 0;
-        if (!begun) {
-            record.done |= kRunLogBegun;
-            WriteDocumentPostingRecord(loadPath, record);
-        }
+        if (!begun)
+            mark(kRunLogBegun);
         {
             // The line reaches the disk before the record says it is there.
             PostingTransaction transaction;
             logRun(q, begun);
             transaction.Finish();
         }
-        record.done |= kRunLogged;
-        WriteDocumentPostingRecord(loadPath, record);
+        mark(kRunLogged);
     }
     return outcome;
 }
@@ -146,7 +172,8 @@ ProductionRunOutcome RunProductionRunPosting(const ProductionRunRequest& request
     DocumentPostingRecord record;
     record.intended = kRunWhole;
     record.payload = encodeRequest(request);
-    if (!WriteDocumentPostingRecord(ProductionRunRecordPath(false, false), record))
+    // Kill-safe: the load's first flush takes it to the disk, before anything it protects.
+    if (!WriteDocumentPostingRecord(ProductionRunRecordPath(false, false), record, Durability::KillSafe))
         return {};
     return continueRun(request, record);
 }

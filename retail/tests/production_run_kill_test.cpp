@@ -221,7 +221,10 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     const Posted once{2, 2, 0, 1};
     ASSERT_EQ(posted(), once);
     ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
-    std::cout << "production run: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+    // Two waits for the load, two for the unload (with the run's mark of it), three for the log.
+    const int waits = test::CountFlushWaits(log.operations());
+    std::cout << "production run: " << waits << " disk waits" << std::endl;
+    EXPECT_LE(waits, 7);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);

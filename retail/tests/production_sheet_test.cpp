@@ -744,7 +744,10 @@ TEST_F(ProductionSheetTest, ASheetRunIsWholeOnceOrNotBegunInEveryStateAKillOrPow
     log.Stop();
     const QString whole = found();
     EXPECT_EQ(whole, QStringLiteral("loads 1 unloads 1, lot 5 screws -1, 2 quantity moves, 1 sheets"));
-    std::cout << "production sheet: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+    // No more waits than the run makes now: a record saved durably twice would show here.
+    const int waits = test::CountFlushWaits(log.operations());
+    std::cout << "production sheet: " << waits << " disk waits" << std::endl;
+    EXPECT_LE(waits, 9);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);

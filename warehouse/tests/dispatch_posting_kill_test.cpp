@@ -326,6 +326,9 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
         const int waits = test::CountFlushWaits(log.operations());
         std::cout << c.name << ": " << waits << " disk waits for " << c.last << " invoices" << std::endl;
+        // No more waits than the run makes now: six for the first invoice (the numbers' reservation
+        // among them), two for each further one.
+        EXPECT_LE(waits, 4 + 2 * c.last);
 
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed);

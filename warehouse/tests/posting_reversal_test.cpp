@@ -354,7 +354,10 @@ TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     log.Stop();
     const QString whole = found();
     ASSERT_EQ(whole, QStringLiteral("A 10 B 5, 0 quantity moves, marks 0"));
-    std::cout << "posting undo: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+    // No more waits than the undo makes now: a record saved durably twice would show here.
+    const int waits = test::CountFlushWaits(log.operations());
+    std::cout << "posting undo: " << waits << " disk waits" << std::endl;
+    EXPECT_LE(waits, 22);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);

@@ -231,7 +231,10 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
     const QString whole = found();
     EXPECT_TRUE(whole.startsWith(QStringLiteral("load 1 unload 1 "))) << whole.toStdString();
     EXPECT_TRUE(whole.endsWith(QStringLiteral(" central 2 north 4"))) << whole.toStdString();
-    std::cout << "warehouse move: " << test::CountFlushWaits(log.operations()) << " disk waits" << std::endl;
+    // Two waits for the load and two for the unload, whose last flush takes the move's mark along.
+    const int waits = test::CountFlushWaits(log.operations());
+    std::cout << "warehouse move: " << waits << " disk waits" << std::endl;
+    EXPECT_LE(waits, 4);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
