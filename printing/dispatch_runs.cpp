@@ -268,6 +268,13 @@ public:
         held_ = AcquireDocumentLock(key_, false);
         return held_;
     }
+    // Let go before a question: another station is never kept waiting on this one's answer.
+    void Release()
+    {
+        if (held_ && MultiUserMode)
+            ReleaseNamedLock(key_);
+        held_ = false;
+    }
 
 private:
     QString key_;
@@ -352,7 +359,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // station is left alone, and its save cannot take the marks of this posting back.
         DocumentPostingLock lock;
         CurrentDocumentNumber = number;
-        const bool busy = postsSomething && !lock.Take();
+        bool busy = postsSomething && !lock.Take();
         if (!ReadDispatchDocument(number) || !MatchesPeriodFilter(form) || !IsDocumentOwnerSilent())
             continue;
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -416,11 +423,28 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         }
         // Asked only when an area about to be posted is posted already: the other areas of a
         // document whose stock is done are posted without a question.
+        // The question is asked with the document free; once answered the document is taken and
+        // read again, and one another station changed meanwhile is left, named as not updated.
         const bool postsAgain = !resumed && (areas & postedAreas) != 0;
-        if (!stockOnly && doUpdates && postsAgain
-            && !AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1.trimmed() + u'"',
-                               QStringLiteral(" già scaricato. Confermi nuovo scarico")))
-            doUpdates = false;
+        if (!stockOnly && doUpdates && postsAgain) {
+            lock.Release();
+            doUpdates = AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1.trimmed() + u'"',
+                                       QStringLiteral(" già scaricato. Confermi nuovo scarico"));
+            CurrentDocumentNumber = number;
+            const bool taken = lock.Take();
+            if (!ReadDispatchDocument(number)) {
+                incomplete << FormatInteger(number);
+                continue;
+            }
+            if (!taken) {
+                busy = true;
+                doUpdates = false;
+                incomplete << FormatInteger(number);
+            } else if (h.ScaricatoMag != postedAreas && doUpdates) {
+                doUpdates = false;
+                incomplete << FormatInteger(number);
+            }
+        }
         // The journal's sheets and totals, the customer's statement and the due-date book are taken
         // before the record is written, without a question: a document whose ledgers another station
         // holds is left with nothing recorded, and named at the end as not updated.

@@ -455,6 +455,64 @@ TEST_F(DispatchRunsTest, PostingTheRemainingAreasAsksOnlyAboutAnAreaPostedAgain)
     }
 }
 
+// Asked whether a document posted already is to be posted again, the run holds nothing: another
+// station can open the document meanwhile. A document another station changed while the user was
+// asked is left and named; one left as it was is posted again once, under its lock.
+TEST_F(DispatchRunsTest, ADocumentPostedAlreadyIsAskedAboutWithTheDocumentFree)
+{
+    writeModules(1);
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    ASSERT_TRUE(CreaRecMultiUt());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    struct Case {
+        bool changedMeanwhile;
+        std::size_t stockPosts;
+        int postedAfter;
+        bool named;
+    };
+    int number = 0;
+    for (const Case& c : {Case{false, 1, 15, false}, Case{true, 0, 3, true}}) {
+        ++number;
+        const std::string label = "document " + std::to_string(number);
+        saveDocument(1, number, [&](Rec_TestFatt2v& h) { h.ScaricatoMag = 1; });
+        stock.clear();
+        dialogs().Clear();
+        bool freeWhileAsked = false;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            QString key;
+            BuildDocumentLockKey(key);
+            StationNumber = 3;
+            freeWhileAsked = TakeNamedLock(key);
+            if (freeWhileAsked)
+                ReleaseNamedLock(key);
+            StationNumber = 1;
+            // Another station posts the statement meanwhile.
+            if (c.changedMeanwhile) {
+                stored(1, number);
+                CurrentDocumentHeader.REC.ScaricatoMag = 3;
+                EXPECT_TRUE(SaveDocumentHeaderAndKey());
+            }
+            return DomandResult{kAnswerYes, false};
+        });
+        open(1, number, 1, [&](TFormFattSt& f) {
+            f.CheckBox13->setChecked(true);
+            for (QCheckBox* box : {f.CheckBox1_Mag, f.CheckBox2_Eco, f.CheckBox4_Sca, f.CheckBox5_Pno})
+                box->setChecked(true);
+            test::RealClick(f.BitBtn6);
+        });
+        EXPECT_TRUE(dialogs().texts().join(u'\n').contains("già scaricato. Confermi nuovo scarico")) << label;
+        EXPECT_TRUE(freeWhileAsked) << label;
+        EXPECT_EQ(stock.size(), c.stockPosts) << label;
+        EXPECT_EQ(int(stored(1, number).ScaricatoMag), c.postedAfter) << label;
+        EXPECT_EQ(!dialogs().texts().filter("Documenti non aggiornati del tutto: " + QString::number(number)).isEmpty(),
+                  c.named)
+            << dialogs().texts().join(" | ").toStdString();
+    }
+}
+
 TEST_F(DispatchRunsTest, ACancelledPrinterDialogTurnsTheRunIntoPostingOnlyWhenConfirmed)
 {
     writeModules(1);
