@@ -235,6 +235,10 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
         deadHolder = record.Station;
     if (position >= 0 && record.State != 0 && state != 0 && deadHolder == 0) {
         result = false;
+    } else if (position >= 0 && record.State != 0 && state == 0 && record.Station != StationNumber) {
+        // Another station's now (taken over while this one was thought gone): this station has
+        // nothing there to give back, and the name stays that station's.
+        namedLockState.heldHere.remove(key);
     } else {
         if (position < 0) {
             position = count;

@@ -34,6 +34,12 @@ SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& recor
         else
             seen.heldLocks << name;
     }
+    // The name is let go by the station that holds it: a station gives back only its own names.
+    if (!release.isEmpty() && !TakeNamedLock(release)) {
+        const int holder = LastNamedLockHolder.section(u' ', 0, 0).toInt();
+        if (holder > 0)
+            StationNumber = holder;
+    }
     if (!release.isEmpty())
         ReleaseNamedLock(release);
     StationNumber = station;

@@ -18,8 +18,8 @@ struct SeenWhileAsked {
     QString describe() const;
 };
 
-// Station 3 "CASSA" tries each name (and lets go of it again); then it lets go of `release`, a name
-// it held itself to make the posting ask. The station in use comes back afterwards.
+// Station 3 "CASSA" tries each name (and lets go of it again); then the station that holds `release`,
+// the name held to make the posting ask, lets go of it. The station in use comes back afterwards.
 SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release = QString());
 
 }  // namespace zel::test

@@ -543,9 +543,9 @@ TEST_F(JournalPostingTest, APostingHoldingItsLocksAsksNothingAboutASheetLostMean
     EXPECT_TRUE(dialogs().texts().isEmpty());
     locks.Release();
     EXPECT_EQ(lockedForTheOtherStation({"M0300002.24", "SLD00002.24", "SLD00005.24"}), QStringList());
-    becomeStation(3, "CASSA");
-    ASSERT_TRUE(TakeNamedLock("M0300005.24"));
-    becomeStation(1, "SERVER");
+    // The IVA sheet stays the station's that took it over: letting go of ours gives back nothing of its.
+    EXPECT_FALSE(TakeNamedLock("M0300005.24"));
+    EXPECT_EQ(LastNamedLockHolder, "3 - CASSA");
     dialogs().QueueAnswer(kAnswerNo);
     EXPECT_FALSE(TakeNamedLockWithPrompt("M0300005.24", QString()));
     EXPECT_EQ(dialogs().texts(), QStringList({"L'Archivio risulta occupato dalla postazione N° 3 - CASSA. Riprovare"}));

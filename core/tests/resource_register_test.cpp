@@ -151,14 +151,22 @@ TEST_F(ResourceRegisterTest, ReleasedRecordIsReusedByTheNextTaker)
     EXPECT_EQ(r.Holder, "MAGAZZINO");
     EXPECT_EQ(r.Name, "LISTINO 7");
 
-    // Releasing a name never taken appends a free record; releasing another station's name frees it.
+    // Releasing a name never taken appends a free record. A name another station holds (taken over
+    // from this one while it was thought gone) stays that station's: this one gives back nothing.
     becomeStation(2, QStringLiteral("CASSA"));
     EXPECT_TRUE(ReleaseNamedLock(QStringLiteral("MAI PRESO")));
     EXPECT_EQ(recordCount(), 2);
     EXPECT_EQ(record(1).State, 0);
     EXPECT_TRUE(ReleaseNamedLock(QStringLiteral("LISTINO 7")));
+    EXPECT_EQ(record(0).State, 1);
+    EXPECT_EQ(record(0).Station, 3);
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("LISTINO 7")));
+    EXPECT_EQ(LastNamedLockHolder, "3 - MAGAZZINO");
+
+    // Its holder gives it back.
+    becomeStation(3, QStringLiteral("MAGAZZINO"));
+    EXPECT_TRUE(ReleaseNamedLock(QStringLiteral("LISTINO 7")));
     EXPECT_EQ(record(0).State, 0);
-    EXPECT_EQ(record(0).Station, 2);
 }
 
 // Another station's register as it may look after an empty and a refill: the names in another
