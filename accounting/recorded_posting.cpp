@@ -406,13 +406,6 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         if (steps.report)
             steps.report(area, done);
     };
-    // The path is this posting's only for its own call, an error thrown from it included.
-    struct RecordPathScope {
-        explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-        ~RecordPathScope() { StockPostingRecordPath.clear(); }
-        RecordPathScope(const RecordPathScope&) = delete;
-        RecordPathScope& operator=(const RecordPathScope&) = delete;
-    };
     // An area counted before it began and marked done is trusted only while its count shows it: a
     // power cut may have kept the mark and taken back the rows.
     const auto countedDone = [&](int area, int before, const std::function<int()>& count) {
@@ -437,7 +430,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     // only what is missing.
     if ((areas & record.done & kPostedStock) != 0 && !stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)
         && steps.stock) {
-        RecordPathScope scope(stockRecordPath);
+        StockPostingRecordScope scope(stockRecordPath);
         if (steps.stock())
             dropStockRecordAfterFlush();
     } else if ((record.done & kPostedStock) != 0) {
@@ -471,7 +464,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     const auto postStock = [&] {
         stockTried = true;
         {
-            RecordPathScope scope(stockRecordPath);
+            StockPostingRecordScope scope(stockRecordPath);
             stockDone = steps.stock();
         }
         if (stockDone) {
@@ -639,13 +632,6 @@ bool WritePlacedJournalLines(DocumentPostingRecord& record, PostingTransaction& 
 
 namespace {
 
-struct StockRecordPathScope {
-    explicit StockRecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-    ~StockRecordPathScope() { StockPostingRecordPath.clear(); }
-    StockRecordPathScope(const StockRecordPathScope&) = delete;
-    StockRecordPathScope& operator=(const StockRecordPathScope&) = delete;
-};
-
 // The account number of a line's "NN name" text, as the posting reads it.
 int lineAccountNumber(const QString& account)
 {
@@ -683,7 +669,7 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     if (!stockRecordPath.isEmpty() && QFile::exists(stockRecordPath)) {
         bool completed = false;
         {
-            StockRecordPathScope scope(stockRecordPath);
+            StockPostingRecordScope scope(stockRecordPath);
             completed = undo.completeStock && undo.completeStock();
         }
         if (completed && QFile::exists(stockRecordPath)) {

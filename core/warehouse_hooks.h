@@ -48,6 +48,15 @@ WarehouseServiceHooks& WarehouseServices();
 // the stock record is flushed with the caller's own before any movement is written, and the
 // movements and articles written are flushed at its end.
 extern QString& StockPostingRecordPath;
+// StockPostingRecordPath set for one stock posting call, and cleared however the call ends (an error
+// thrown from it included).
+class StockPostingRecordScope {
+public:
+    explicit StockPostingRecordScope(const QString& path) { StockPostingRecordPath = path; }
+    ~StockPostingRecordScope() { StockPostingRecordPath.clear(); }
+    StockPostingRecordScope(const StockPostingRecordScope&) = delete;
+    StockPostingRecordScope& operator=(const StockPostingRecordScope&) = delete;
+};
 void RestoreDefaultWarehouseServices();
 
 }  // namespace zel

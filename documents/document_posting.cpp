@@ -183,12 +183,7 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             o.day = h.DGG;
             o.month = h.DMM;
             o.year = h.DAA;
-            struct RecordPathScope {
-                explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-                ~RecordPathScope() { StockPostingRecordPath.clear(); }
-                RecordPathScope(const RecordPathScope&) = delete;
-                RecordPathScope& operator=(const RecordPathScope&) = delete;
-            } scope(stockRecord);
+            StockPostingRecordScope scope(stockRecord);
             if (undo.completeStock())
                 DeleteFileIfExists(stockRecord);
         }

@@ -189,13 +189,6 @@ QString undoRecordPath(const QString& extension)
     return StationPostingRecordPath(QStringLiteral("CanAgg"), extension);
 }
 
-struct StockRecordScope {
-    explicit StockRecordScope(const QString& path) { StockPostingRecordPath = path; }
-    ~StockRecordScope() { StockPostingRecordPath.clear(); }
-    StockRecordScope(const StockRecordScope&) = delete;
-    StockRecordScope& operator=(const StockRecordScope&) = delete;
-};
-
 // The document the undo began on: the same number holding the same party, date and total.
 bool isUndoDocument(const UndoRun& run)
 {
@@ -241,7 +234,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
         if ((record.done & kUndoStockReversed) == 0) {
             bool reversed = false;
             if (readDocument()) {
-                StockRecordScope scope(stockPath);
+                StockPostingRecordScope scope(stockPath);
                 reversed = reverseStock(run.movementType, run.quantity, run.value, run.deferred);
             } else {
                 // Gone: deleted after its stock was taken back (the last step), nothing to do.

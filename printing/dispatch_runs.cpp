@@ -398,12 +398,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             if ((postedAreas & kPostedStock) != 0 && OwnFileExists(stockRecord)) {
                 bool completed = false;
                 {
-                    struct RecordPathScope {
-                        explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-                        ~RecordPathScope() { StockPostingRecordPath.clear(); }
-                        RecordPathScope(const RecordPathScope&) = delete;
-                        RecordPathScope& operator=(const RecordPathScope&) = delete;
-                    } scope(stockRecord);
+                    StockPostingRecordScope scope(stockRecord);
                     completed = WarehouseServices().PostDocumentRowsToStock(
                         nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(), 0, h.DGG, h.DMM, h.DAA, 0, 0, 0,
                         QString(), QString(), QString(), QString(), false, false, false, false, false, false);
