@@ -143,6 +143,17 @@ protected:
         });
     }
 
+    // Multi-user work as station 1 "SERVER" of five, with an empty register of names.
+    void becomeServerOfFiveStations()
+    {
+        MultiUserMode = true;
+        StationCount = 5;
+        StationNumber = 1;
+        StationName = QStringLiteral("SERVER");
+        ASSERT_TRUE(CreaRecMultiUt());
+        ResetNamedLockFile(GetNamedLockFilePath());
+    }
+
     Rec_TestFatt2v stored(int kind, int number)
     {
         CurrentDocumentKind = kind;
@@ -285,12 +296,7 @@ TEST_F(DispatchRunsTest, ADocumentWhoseLedgersAnotherStationHoldsIsLeftWithoutAQ
     writeModules(1);
     saveDocument(1, 1);
     saveDocument(1, 2);
-    MultiUserMode = true;
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    ASSERT_TRUE(CreaRecMultiUt());
-    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_NO_FATAL_FAILURE(becomeServerOfFiveStations());
     StationNumber = 3;
     ASSERT_TRUE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
     StationNumber = 1;
@@ -461,12 +467,7 @@ TEST_F(DispatchRunsTest, PostingTheRemainingAreasAsksOnlyAboutAnAreaPostedAgain)
 TEST_F(DispatchRunsTest, ADocumentPostedAlreadyIsAskedAboutWithTheDocumentFree)
 {
     writeModules(1);
-    MultiUserMode = true;
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    ASSERT_TRUE(CreaRecMultiUt());
-    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_NO_FATAL_FAILURE(becomeServerOfFiveStations());
     struct Case {
         bool changedMeanwhile;
         std::size_t stockPosts;
