@@ -12,6 +12,8 @@
 #include "core/translation.h"
 #include "core/warehouse_hooks.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -63,12 +65,96 @@ PostingCompletionReports::~PostingCompletionReports()
     gatheredCompletions = outer_;
 }
 
+namespace {
+
+// A record is a run of states, each in a frame of its own: the frame's mark, the length of the
+// state, the state and a check of its bytes. A later state is appended after the last whole one in
+// one write, so that a write a power cut tears (some of its sectors on disk, others not) leaves a
+// frame that does not check, and the state before it stands whole. The reader takes the last frame
+// that checks. A record of one state without a frame (saved before frames were used) is still read.
+constexpr quint32 kFrameMagic = 0x5A504446;  // "ZPDF"
+constexpr int kFrameHead = 8;
+constexpr int kFrameCheck = 8;
+
+QByteArray frameCheck(const char* data, qsizetype size)
+{
+    return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).left(kFrameCheck);
+}
+
+quint32 readBigEndian32(const char* data)
+{
+    return quint32(quint8(data[0])) << 24 | quint32(quint8(data[1])) << 16 | quint32(quint8(data[2])) << 8
+           | quint32(quint8(data[3]));
+}
+
+void appendBigEndian32(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char(quint8(value >> shift)));
+}
+
+QByteArray framed(const QByteArray& state)
+{
+    QByteArray frame;
+    frame.reserve(kFrameHead + state.size() + kFrameCheck);
+    appendBigEndian32(frame, kFrameMagic);
+    appendBigEndian32(frame, quint32(state.size()));
+    frame.append(state);
+    frame.append(frameCheck(state.constData(), state.size()));
+    return frame;
+}
+
+// The frames of a framed record that check, in order: where each state begins and its length. The
+// first frame that does not check ends them (a torn or lost write, and whatever lies after it).
+struct FrameSpan {
+    qsizetype at = 0;
+    qsizetype size = 0;
+};
+std::vector<FrameSpan> wholeFrames(const QByteArray& bytes)
+{
+    std::vector<FrameSpan> frames;
+    qsizetype at = 0;
+    while (bytes.size() - at >= kFrameHead + kFrameCheck && readBigEndian32(bytes.constData() + at) == kFrameMagic) {
+        const qint64 size = readBigEndian32(bytes.constData() + at + 4);
+        if (size > bytes.size() - at - kFrameHead - kFrameCheck)
+            break;
+        const char* state = bytes.constData() + at + kFrameHead;
+        if (frameCheck(state, size) != QByteArrayView(state + size, kFrameCheck))
+            break;
+        frames.push_back({at + kFrameHead, qsizetype(size)});
+        at += kFrameHead + size + kFrameCheck;
+    }
+    return frames;
+}
+
+bool isFramed(const QByteArray& bytes)
+{
+    return bytes.size() >= 4 && readBigEndian32(bytes.constData()) == kFrameMagic;
+}
+
+DocumentPostingRecord decodeState(const QByteArray& bytes);
+
+}  // namespace
+
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QDataStream in(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (!isFramed(bytes))
+        return decodeState(bytes);
+    const std::vector<FrameSpan> frames = wholeFrames(bytes);
+    if (frames.empty())
+        return {};
+    return decodeState(bytes.mid(frames.back().at, frames.back().size));
+}
+
+namespace {
+
+DocumentPostingRecord decodeState(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
     quint16 version = 0;
@@ -121,8 +207,6 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
     return record;
 }
 
-namespace {
-
 QByteArray encodeRecord(const DocumentPostingRecord& record)
 {
     QByteArray bytes;
@@ -137,19 +221,19 @@ QByteArray encodeRecord(const DocumentPostingRecord& record)
         WriteJournalPlacements(out, line.placements);
     }
     out << record.payload << kMagic;
-    return bytes;
+    return framed(bytes);
 }
 
-// A later state of a record on disk takes the bytes that differ where they are, in one write: a
-// kill or a power cut leaves the old state or the new one, never a record that is not whole, as a
-// rename whose content had not reached the disk might. A longer state runs on past the old end in
-// that write; a shorter one leaves the old tail behind its end mark, where the reader stops. False
-// when the file cannot be opened or written.
+// A later state of a record on disk is appended after its last whole state, in one write: a kill
+// leaves the old state or the new one, and so does a power cut, even one that keeps only some of the
+// write's sectors (the new frame then does not check). A rename whose content had not reached the
+// disk might leave neither. False when the file cannot be opened or written, or holds no whole
+// framed state (cut short by a kill, or saved before frames were used): it is then saved whole.
 bool updateInPlace(const QString& path, const DocumentPostingRecord& record)
 {
     if (record.empty())
         return false;
-    const QByteArray bytes = encodeRecord(record);
+    const QByteArray frame = encodeRecord(record);
     BinaryFile file;
     if (!file.OpenReadWrite(path)) {
         TakeIOResult();
@@ -157,19 +241,14 @@ bool updateInPlace(const QString& path, const DocumentPostingRecord& record)
     }
     bool updated = false;
     try {
-        const qint64 size = file.Size();
-        // A file with no whole state in it (cut short by a kill) is not the record to follow.
-        if (size > 0) {
-            const QByteArray stored = file.Read(std::min<qint64>(size, bytes.size()));
-            qsizetype first = 0;
-            while (first < stored.size() && stored[first] == bytes[first])
-                ++first;
-            qsizetype last = bytes.size();
-            if (last == stored.size())
-                while (last > first && stored[last - 1] == bytes[last - 1])
-                    --last;
-            if (first < last)
-                file.WriteAt(first, bytes.constData() + first, last - first);
+        const QByteArray stored = file.Read(file.Size());
+        const std::vector<FrameSpan> frames = isFramed(stored) ? wholeFrames(stored) : std::vector<FrameSpan>{};
+        if (!frames.empty()) {
+            const FrameSpan& last = frames.back();
+            // The same state again writes nothing.
+            if (QByteArrayView(stored.constData() + last.at, last.size)
+                != QByteArrayView(frame.constData() + kFrameHead, frame.size() - kFrameHead - kFrameCheck))
+                file.WriteAt(last.at + last.size + kFrameCheck, frame.constData(), frame.size());
             updated = true;
         }
     } catch (const IoError&) {

@@ -545,5 +545,123 @@ TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWit
     expectTotalsFollowSheets(QStringLiteral("after the reversal"));
 }
 
+
+// A record's later state is written while the posting runs; a power cut may keep only some sectors
+// of that write. Whatever it keeps, the next opening reads one whole state of the record, the old or
+// the new, never a record that is not whole (which it would remove, and the posting with it).
+class RecordStatesTest : public test::JournalFolderTest {
+protected:
+    static DocumentPostingRecord stateWith(int lines)
+    {
+        DocumentPostingRecord r;
+        r.intended = kPostedJournal | kPostedStatement;
+        r.statementBefore = 3;
+        r.payload = QByteArray(40, 'p');
+        for (int i = 0; i < lines; ++i) {
+            JournalLine l = lineOf("04 Clienti", "FV", QStringLiteral("Fattura n.%1 del 10/04/2024 a Rossi Mario").arg(i), 10 + i);
+            JournalPlacement place;
+            place.accountNumber = 4;
+            place.month = 4;
+            place.year = 2024;
+            place.sheetPath = QStringLiteral("CO04.dat");
+            place.offset = 17 * (i + 1);
+            place.bytes = QByteArray(48, char('a' + i % 26));
+            l.placements.push_back(place);
+            r.journal.push_back(l);
+        }
+        return r;
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void setBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The later state saved as a posting saves it.
+    static void saveState(const QString& path, const DocumentPostingRecord& r)
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(SaveDocumentPostingRecordState(path, r, transaction));
+        transaction.Finish();
+    }
+    // The file as a power cut may leave the write that made `after` out of `before`: every subset of
+    // its 512-byte sectors of a few kinds (each alone, the first ones, the last ones), where a sector
+    // not kept holds what it held before (zeros past the old end).
+    static std::vector<QByteArray> tornStates(const QByteArray& before, const QByteArray& after)
+    {
+        constexpr qsizetype kSector = 512;
+        qsizetype first = 0;
+        while (first < before.size() && first < after.size() && before[first] == after[first])
+            ++first;
+        first -= first % kSector;
+        const qsizetype sectors = (after.size() - first + kSector - 1) / kSector;
+        const auto keep = [&](const std::function<bool(qsizetype)>& kept) {
+            QByteArray torn = before.leftJustified(after.size(), '\0', true);
+            for (qsizetype s = 0; s < sectors; ++s)
+                if (kept(s))
+                    for (qsizetype i = first + s * kSector; i < std::min(after.size(), first + (s + 1) * kSector); ++i)
+                        torn[i] = after[i];
+            return torn;
+        };
+        std::vector<QByteArray> states;
+        for (qsizetype k = 0; k < sectors; ++k) {
+            states.push_back(keep([&](qsizetype s) { return s == k; }));
+            states.push_back(keep([&](qsizetype s) { return s <= k; }));
+            states.push_back(keep([&](qsizetype s) { return s >= k; }));
+        }
+        return states;
+    }
+};
+
+TEST_F(RecordStatesTest, ALaterStateTornByAPowerCutLeavesTheOldStateOrTheNewWhole)
+{
+    const QString file = path("Dati/Archivi/Stato01.PsC");
+    const DocumentPostingRecord first = stateWith(2);
+    const QByteArray firstBytes = EncodeDocumentPostingRecord(first);
+    // A record saved by the earlier program: one state without a frame, still read and followed.
+    const QByteArray unframed = firstBytes.mid(8, firstBytes.size() - 16);
+    struct Case {
+        const char* name;
+        QByteArray onDisk;
+        DocumentPostingRecord next;
+    } cases[] = {
+        {"a longer state", firstBytes, stateWith(9)},
+        {"a shorter state", EncodeDocumentPostingRecord(stateWith(9)), stateWith(2)},
+        {"a state of the same size", firstBytes, [&] { DocumentPostingRecord r = first; r.done = kPostedStatement; return r; }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setBytes(file, c.onDisk);
+        const QByteArray before = fileBytes(file);
+        const QByteArray old = EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file));
+        saveState(file, c.next);
+        const QByteArray after = fileBytes(file);
+        const QByteArray next = EncodeDocumentPostingRecord(c.next);
+        ASSERT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), next);
+        int oldStates = 0;
+        for (const QByteArray& torn : tornStates(before, after)) {
+            setBytes(file, torn);
+            const QByteArray read = EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file));
+            ASSERT_TRUE(read == old || read == next) << "a torn state read as neither";
+            oldStates += read == old;
+            // The posting's next state, saved over what the power cut left, is the one read.
+            const DocumentPostingRecord third = stateWith(4);
+            saveState(file, third);
+            ASSERT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), EncodeDocumentPostingRecord(third));
+        }
+        EXPECT_GT(oldStates, 0);
+    }
+    // The earlier program's record: read as it was, and its next state saved whole.
+    setBytes(file, unframed);
+    EXPECT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), firstBytes);
+    saveState(file, stateWith(5));
+    EXPECT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), EncodeDocumentPostingRecord(stateWith(5)));
+}
+
 }  // namespace
 }  // namespace zel
