@@ -1,5 +1,7 @@
 #include "core/slot_file.h"
 
+#include "core/busy_questions.h"
+
 #include "core/clock.h"
 #include "core/dialog_parts.h"
 #include "core/file_io.h"
@@ -437,6 +439,10 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
         ++attempt;
         WaitSeconds(attempt * 0.12);
         if (attempt > RetryLimit) {
+            // A posting holding its record, locks or transaction asks nobody: it gives up as a user
+            // answering no would, and leaves the rest to its record.
+            if (BusyQuestionsAreWithheld())
+                break;
             attempt = 0;
             hourglass.release();
             const bool retry = AskYesNo(opened ? QStringLiteral("Archivio occupato, riprovare")

@@ -1,5 +1,6 @@
 #include "core/slot_file.h"
 
+#include "core/busy_questions.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
@@ -414,6 +415,25 @@ TEST_F(SlotFileTest, AnotherProcessHoldingTheFileCountsAsNetworkFailure)
     };
     EXPECT_EQ(LockMultiUserSlot(kSlotCustomers, false), 0);
     EXPECT_EQ(slot(kSlotCustomers), 10000);
+}
+
+// A posting that holds its record, locks or transaction asks nobody about a busy slot or an absent
+// network: after the quiet retries it gives up, as a user answering no would.
+TEST_F(SlotFileTest, AWithheldQuestionGivesUpAfterTheQuietRetriesWithoutAsking)
+{
+    StationNumber = 1;
+    ASSERT_EQ(LockMultiUserSlot(kSlotCustomers, false), 0);
+    StationNumber = 2;
+    {
+        const BusyQuestionsWithheld withheld;
+        waits.clear();
+        EXPECT_NE(LockMultiUserSlot(kSlotCustomers, false), 0);
+        EXPECT_EQ(waits, (std::vector<double>{0.12, 0.24, 0.36, 0.48, 0.60, 0.72}));
+        ArchiveRootFolder = path("Dati/Missing/");
+        EXPECT_NE(LockMultiUserSlot(kSlotCustomers, false), 0);
+    }
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_FALSE(ExitRequested);
 }
 
 TEST_F(SlotFileTest, SecondStationIsToldTheArchiveIsBusyAndTakesItOnceReleased)
