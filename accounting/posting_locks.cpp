@@ -3,6 +3,8 @@
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_numbers.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
+#include "core/program_folders.h"
 #include "core/resource_register.h"
 
 namespace zel {
@@ -89,6 +91,32 @@ void PostingLocks::Release()
     // The last taken goes first.
     while (!held_.empty())
         held_.pop_back();
+}
+
+void ShowPostingNotRegistered(const QString& subject)
+{
+    ShowError(QStringLiteral("§§§ ") + subject + QStringLiteral(": non registrato. Riprovare"));
+}
+
+void GiveUpUnrecordedPosting(const QString& recordPath, PostingLocks& locks, const QString& subject)
+{
+    DeleteFileIfExists(recordPath);
+    locks.Release();
+    ShowPostingNotRegistered(subject);
+}
+
+bool PlaceJournalLinesOrGiveUp(DocumentPostingRecord& record, std::vector<JournalRegistrationRequest>& requests,
+                               PostingTransaction& transaction, PostingLocks& locks, const QString& subject)
+{
+    bool refused = false;
+    PlaceRecordedJournalLines(record, requests, transaction, &refused);
+    if (!refused)
+        return true;
+    // Told once what the transaction wrote (the numbers taken) is on disk and nothing is held.
+    transaction.Finish();
+    locks.Release();
+    ShowPostingNotRegistered(subject);
+    return false;
 }
 
 }  // namespace zel

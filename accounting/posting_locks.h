@@ -58,4 +58,18 @@ private:
     bool givenUp_ = false;
 };
 
+class PostingTransaction;
+
+// "§§§ <subject>: non registrato. Riprovare": a posting refused before anything of it was written.
+void ShowPostingNotRegistered(const QString& subject);
+// A run that had its locks and could not record itself: the record, if any of it was saved, goes
+// (nothing is posted, so nothing may complete it later), the locks are let go and the user told.
+void GiveUpUnrecordedPosting(const QString& recordPath, PostingLocks& locks, const QString& subject);
+// The record's journal lines given their numbers and places within the run's transaction, to be
+// saved in the record before its first flush (PlaceRecordedJournalLines). Refused (no number, a
+// busy sheet given up): the transaction ends, the locks are let go and the user is told; false,
+// nothing posted and no record left that a later opening would complete (the user posts it again).
+bool PlaceJournalLinesOrGiveUp(DocumentPostingRecord& record, std::vector<JournalRegistrationRequest>& requests,
+                               PostingTransaction& transaction, PostingLocks& locks, const QString& subject);
+
 }  // namespace zel

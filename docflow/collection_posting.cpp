@@ -942,7 +942,7 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         }
     }
     if (!locks.Take()) {
-        ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+        ShowPostingNotRegistered(plan.subject);
         return;
     }
     PostingTransaction transaction;
@@ -959,17 +959,8 @@ void RunCollectionPosting(const CollectionPostingInput& input)
         std::vector<JournalRegistrationRequest> requests;
         for (const DocumentPostingRecord::JournalLine& line : record.journal)
             requests.push_back(JournalRequestOf(line, line.income, line.warnZero));
-        bool refused = false;
-        PlaceRecordedJournalLines(record, requests, transaction, &refused);
-        // No journal number, or a busy sheet the user gave up: nothing is posted and no record is
-        // left that a later opening would complete (the user posts it again). Told once what the
-        // transaction wrote (the numbers taken) is on disk.
-        if (refused) {
-            transaction.Finish();
-            locks.Release();
-            ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+        if (!PlaceJournalLinesOrGiveUp(record, requests, transaction, locks, plan.subject))
             return;
-        }
     }
     DueDateBookHolds dueDateBooks;
     if (ownDueDates()) {
@@ -983,10 +974,7 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     const bool recorded = transaction.WriteRecordFirst(CollectionRecordPath(), EncodeDocumentPostingRecord(record));
     dueDateBooks.clear();
     if (!recorded) {
-        // Nothing is posted: no record may complete it later.
-        DeleteFileIfExists(CollectionRecordPath());
-        locks.Release();
-        ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+        GiveUpUnrecordedPosting(CollectionRecordPath(), locks, plan.subject);
         return;
     }
     const bool whole = continueCollection(record, plan, firstJournalNumber);

@@ -6,6 +6,7 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/posting_locks.h"
 #include "accounting/recorded_posting.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
@@ -376,6 +377,20 @@ void PostRegisteredMovement(const RegisteredMovement& m)
                       | (partyType ? kMovementPartyType : 0) | kMovementLogged;
     // The statement line takes its number now, and the record holds it before the line is written: a
     // rerun knows the line by it. A number not had now is taken when the line is posted.
+    // The journal's sheets and totals and the party's statement are taken before anything is
+    // numbered or recorded: one another station holds is asked about holding nothing, and a refusal
+    // leaves no record and takes no number.
+    PostingLocks locks;
+    if (!record.journal.empty()) {
+        locks.AddJournalLines(record.journal);
+        locks.NeedJournalNumbers(int(record.journal.size()));
+    }
+    if (statement)
+        locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
+    if (!locks.Take()) {
+        ShowPostingNotRegistered(run.subject);
+        return;
+    }
     PostingTransaction transaction;
     if (statement)
         run.statementNumber = std::max(0, TakeNextProgressiveNumbers(false, 1, &transaction));
@@ -386,24 +401,16 @@ void PostRegisteredMovement(const RegisteredMovement& m)
         for (DocumentPostingRecord::JournalLine& l : record.journal)
             lines.push_back(&l);
         std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-        bool refused = false;
-        PlaceRecordedJournalLines(record, requests, transaction, &refused);
-        // No journal number, or a busy sheet the user gave up: nothing is posted and no record is
-        // left that a later opening would complete (the user posts it again).
-        if (refused) {
-            transaction.Finish();
-            ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non registrato. Riprovare"));
+        if (!PlaceJournalLinesOrGiveUp(record, requests, transaction, locks, run.subject))
             return;
-        }
     }
     record.payload = encodeMovement(run);
     if (!transaction.WriteRecordFirst(RegisteredMovementRecordPath(), EncodeDocumentPostingRecord(record))) {
-        // Nothing is posted: no record may complete it later.
-        DeleteFileIfExists(RegisteredMovementRecordPath());
-        ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non registrato. Riprovare"));
+        GiveUpUnrecordedPosting(RegisteredMovementRecordPath(), locks, run.subject);
         return;
     }
     const bool whole = continueMovement(record, run, firstJournalNumber);
+    locks.Release();
     ReportPostedJournalEntries(firstJournalNumber);
     if (!whole) {
         QString text = QStringLiteral("§§§ Nell'aggiornamento: ") + run.subject

@@ -18,15 +18,19 @@
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
+#include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
 #include "masterdata/tests/search_window_script.h"
 #include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -387,6 +391,51 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
     EXPECT_TRUE(GetSessionLogBuffer(3).contains("Reg. mov. e/c cliente {PN=12-12}"));
     // The customer had no collection type: the one used is now his.
     EXPECT_EQ(GetElementFieldValue(customers, customers->PE(), 2), "Bonifico [Cassa] [E0001]");
+}
+
+// A journal sheet another station holds is asked about before anything is numbered, recorded or
+// held: while the user is asked the other station can take the sheet's totals, no transaction is
+// open and no record is on disk. A refusal leaves nothing; a retry posts the movement once.
+TEST_F(RegisterMovementTest, ABusySheetIsAskedAboutHoldingNothing)
+{
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    MultiUserMode = true;
+    ASSERT_TRUE(CreaRecMultiUt());
+    MultiUserMode = false;
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        dialogs().Clear();
+        auto f = form(1, "E0001", "100");
+        f->ButtonOkClick();
+        ASSERT_TRUE(f->Confirmed());
+        MultiUserMode = true;
+        StationNumber = 3;
+        StationName = QStringLiteral("CASSA");
+        ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0300001.24")));
+        StationNumber = 1;
+        StationName = QStringLiteral("SERVER");
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24", "M0300009.24"},
+                                        {RegisteredMovementRecordPath()}, "M0300001.24");
+            return DomandResult{answer, false};
+        });
+        f->PostRegisteredMovement();
+        EXPECT_TRUE(test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {}).heldLocks.isEmpty());
+        MultiUserMode = false;
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), "Il conto 01 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(postedJournal().size(), answer == kAnswerYes ? 1u : 0u);
+        EXPECT_EQ(statement.size(), answer == kAnswerYes ? 1u : 0u);
+        EXPECT_FALSE(QFile::exists(RegisteredMovementRecordPath()));
+        statement.clear();
+        clearJournal();
+    }
 }
 
 // Every state a kill or a power cut may leave while a movement posts, then station 2 posting the
