@@ -15,6 +15,18 @@ QString SeenWhileAsked::describe() const
            + records.join(u',') + u']';
 }
 
+bool HoldAsAnotherStation(const QString& name)
+{
+    const int station = StationNumber;
+    const QString stationName = StationName;
+    StationNumber = 3;
+    StationName = QStringLiteral("CASSA");
+    const bool taken = TakeNamedLock(name);
+    StationNumber = station;
+    StationName = stationName;
+    return taken;
+}
+
 SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release)
 {
     SeenWhileAsked seen;

@@ -20,6 +20,10 @@ struct SeenWhileAsked {
 
 // Station 3 "CASSA" tries each name (and lets go of it again); then the station that holds `release`,
 // the name held to make the posting ask, lets go of it. The station in use comes back afterwards.
+// Station 3 "CASSA" takes the name (to make a posting ask); the station in use comes back. False
+// when it could not take it.
+bool HoldAsAnotherStation(const QString& name);
+
 SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release = QString());
 
 }  // namespace zel::test

@@ -567,11 +567,7 @@ TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
         dialogs().Clear();
         // Several stations while the collection is posted.
         MultiUserMode = true;
-        StationNumber = 3;
-        StationName = QStringLiteral("CASSA");
-        ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0300001.24")));
-        StationNumber = 1;
-        StationName = QStringLiteral("SERVER");
+        ASSERT_TRUE(test::HoldAsAnotherStation(QStringLiteral("M0300001.24")));
         test::SeenWhileAsked seen;
         dialogs().QueueScript([&](const DomandRequest&) {
             seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {CollectionRecordPath()}, "M0300001.24");

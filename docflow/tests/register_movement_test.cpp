@@ -412,11 +412,7 @@ TEST_F(RegisterMovementTest, ABusySheetIsAskedAboutHoldingNothing)
         f->ButtonOkClick();
         ASSERT_TRUE(f->Confirmed());
         MultiUserMode = true;
-        StationNumber = 3;
-        StationName = QStringLiteral("CASSA");
-        ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0300001.24")));
-        StationNumber = 1;
-        StationName = QStringLiteral("SERVER");
+        ASSERT_TRUE(test::HoldAsAnotherStation(QStringLiteral("M0300001.24")));
         test::SeenWhileAsked seen;
         dialogs().QueueScript([&](const DomandRequest&) {
             seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24", "M0300009.24"},
