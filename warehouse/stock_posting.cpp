@@ -102,7 +102,12 @@ QString readArticle(ELEM* element, StockPostingContext& context)
     if (found != context.articleByRecord.end())
         return context.articles[found->second].after;
     REC_254 stored;
-    ReadArchiveRecord(articles(), element->NUM_REC, stored);
+    const auto planned = context.plannedArticles ? context.plannedArticles->find(element->NUM_REC)
+                                                 : std::map<int, QString>::const_iterator();
+    if (context.plannedArticles && planned != context.plannedArticles->end())
+        stored.s = planned->second;
+    else
+        ReadArchiveRecord(articles(), element->NUM_REC, stored);
     context.articleByRecord.emplace(element->NUM_REC, context.articles.size());
     context.articles.push_back({element, stored.s, stored.s});
     return stored.s;
@@ -571,6 +576,82 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
     return true;
 }
 
+// What the postings of one plan share: each year's files, held from the first plan to the plan's
+// end, and the article records as the postings planned so far leave them.
+struct PlanState {
+    std::map<int, std::unique_ptr<StockPlanYear>> years;
+    std::map<int, QString> articles;
+};
+
+PlanState& planStateOf(StockPostingPlan& plan)
+{
+    if (!plan.state())
+        plan.state() = std::make_shared<PlanState>();
+    return *std::static_pointer_cast<PlanState>(plan.state());
+}
+
+void logLostMovements(const StockPostingRecord& record, const StockPostingContext& context, QStringList& lostLedger,
+                      QStringList& lostQuantity)
+{
+    for (const REC_PNOT2v& m : context.ledgerMovements)
+        lostLedger << m.CodArt3.trimmed();
+    for (const REC_PNOT2v& m : context.quantityMovements)
+        lostQuantity << m.CodArt3.trimmed();
+    for (const QString& code : lostLedger + lostQuantity)
+        LogArchiveError(DescribeLostStockMovements({code}, context.request.documentReference, record.year,
+                                                   lostQuantity.contains(code)));
+}
+
+// Works out what the rows write and records it within the plan: the record saved into the
+// transaction, unflushed, the movements numbered under the year's held slot; the writes wait for
+// the plan's Write, which the caller makes once the records are on disk.
+bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& path, PostingTransaction& transaction,
+                 StockPostingPlan& plan)
+{
+    auto record = std::make_shared<StockPostingRecord>();
+    record->year = context.request.year;
+    std::vector<std::pair<ELEM*, QString>> changes;
+    for (const StockPostingContext::ArticleChange& change : context.articles) {
+        if (change.before == change.after)
+            continue;
+        record->articles.push_back({change.element->NUM_REC, change.before, change.after});
+        changes.emplace_back(change.element, change.after);
+    }
+    if (record->articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
+        return true;
+    PlanState& state = planStateOf(plan);
+    std::unique_ptr<StockPlanYear>& year = state.years[record->year];
+    if (!year)
+        year = std::make_unique<StockPlanYear>(record->year);
+    bool recorded = PlanStockPostingMovements(*record, context.ledgerMovements, context.quantityMovements, *year);
+    if (recorded) {
+        recorded = transaction.Save(OwnFilePath(path), EncodeStockPostingRecord(*record));
+        TakeIOResult();
+    }
+    if (!recorded) {
+        // Nothing was written: the articles keep their quantities as well.
+        logLostMovements(*record, context, context.lostLedger, context.lostQuantity);
+        return false;
+    }
+    for (const auto& [element, after] : changes)
+        state.articles[element->NUM_REC] = after;
+    // The articles' file stays open until the plan ends, for the writes and their flush.
+    ApriArchivio(a, false, false);
+    plan.AtEnd([a] { CHIUDI_ARC_REC(a); });
+    StockPlanYear* files = year.get();
+    plan.AddWrite([a, record, changes, files, context = std::make_shared<StockPostingContext>(context)] {
+        if (!PlaceStockPostingMovements(*record, *files)) {
+            QStringList lostLedger, lostQuantity;
+            logLostMovements(*record, *context, lostLedger, lostQuantity);
+            return false;
+        }
+        for (const auto& [element, after] : changes)
+            UpdateElementRecord(a, element, after);
+        return true;
+    });
+    return true;
+}
+
 void recomputeQuantities(const std::vector<ELEM*>& elements, int year)
 {
     RecArchivio* a = articles();
@@ -633,6 +714,9 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         // This posting's transaction, part of the caller's when one is open: what is written is
         // flushed before the record that protects it goes.
         PostingTransaction transaction;
+        // Within the caller's transaction and a plan open, the rows are only worked out and recorded
+        // here: the caller writes them with the plan.
+        StockPostingPlan* plan = transaction.joined() ? StockPostingPlan::Open() : nullptr;
         const QString stationPath = StationStockPostingRecordPath();
         if (OwnFileExists(stationPath)) {
             int stationYear = year;
@@ -663,6 +747,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             posted = completeRecord(a, callerRecord, callerPath, recompute, recomputeYear, transaction);
         } else {
             StockPostingContext context;
+            if (plan)
+                context.plannedArticles = &planStateOf(*plan).articles;
             StockPostingRequest& q = context.request;
             q.partyName = partyName;
             q.documentReference = documentReference;
@@ -700,7 +786,7 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 PostRowToStock(*row, movementType, 1, context);
             }
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
-            posted = writePosting(a, context, path, transaction);
+            posted = plan ? planPosting(a, context, path, transaction, *plan) : writePosting(a, context, path, transaction);
             // Within the caller's posting, its own record goes at the caller's end.
             if (posted && callerPath.isEmpty())
                 (transaction.joined() ? *PostingTransaction::Open() : transaction).RemoveAfterFlush(path);

@@ -202,6 +202,64 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
     return closed;
 }
 
+StockPlanYear::StockPlanYear(int year) : year_(year), slot_(StockLedgerSlot(year)) {}
+
+StockPlanYear::~StockPlanYear()
+{
+    if (quantities_ && quantities_->isOpen())
+        quantities_->Close();
+    if (ledger_ && ledger_->isOpen())
+        ledger_->Close();
+    TakeIOResult();
+    if (held_)
+        UnlockMultiUserSlot(slot_, false, false);
+}
+
+bool PlanStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
+                               const std::vector<REC_PNOT2v>& quantities, StockPlanYear& year)
+{
+    if (!year.held_) {
+        if (LockMultiUserSlot(year.slot_, false) != 0)
+            return false;
+        year.held_ = true;
+    }
+    const auto open = [&](std::unique_ptr<SharedFile>& file, qint32& next, bool quantityFile) {
+        if (file)
+            return file->isOpen();
+        file = std::make_unique<SharedFile>();
+        if (!openForWriting(*file, year.year_, quantityFile))
+            return false;
+        next = qint32(wholeRecords(file->file()));
+        return true;
+    };
+    if (!quantities.empty() && !open(year.quantities_, year.nextQuantities_, true))
+        return false;
+    if (!ledger.empty() && !open(year.ledger_, year.nextLedger_, false))
+        return false;
+    record.quantitiesStart = quantities.empty() ? 0 : year.nextQuantities_;
+    record.ledgerStart = ledger.empty() ? 0 : year.nextLedger_;
+    record.quantities = encodeBlock(quantities, record.quantitiesStart);
+    record.ledger = encodeBlock(ledger, record.ledgerStart);
+    year.nextQuantities_ += qint32(quantities.size());
+    year.nextLedger_ += qint32(ledger.size());
+    return true;
+}
+
+bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear& year)
+{
+    try {
+        // The quantity movements first: the article quantities they explain are written after both.
+        if (!record.quantities.isEmpty())
+            placeBlock(year.quantities_->file(), record.quantitiesStart, record.quantities);
+        if (!record.ledger.isEmpty())
+            placeBlock(year.ledger_->file(), record.ledgerStart, record.ledger);
+    } catch (const IoError&) {
+        TakeIOResult();
+        return false;
+    }
+    return true;
+}
+
 QString StationStockPostingRecordPath()
 {
     return BuildFilePath(ArchiveRootFolder, QStringLiteral("PnotaMag_.p") + FormatTwoDigitsMod100(StationNumber));

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace zel {
@@ -47,6 +48,42 @@ bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, boo
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
                                 const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
                                 PostingTransaction& transaction);
+
+class SharedFile;
+
+// One year's movement files held from a posting's plan to its writes: the year's slot taken, each
+// file opened when a posting first needs it, and the number the next movement planned takes in it,
+// so that the postings of one plan number theirs one after the other. Its end closes the files and
+// gives the slot back.
+class StockPlanYear {
+public:
+    explicit StockPlanYear(int year);
+    ~StockPlanYear();
+    StockPlanYear(const StockPlanYear&) = delete;
+    StockPlanYear& operator=(const StockPlanYear&) = delete;
+    int year() const { return year_; }
+
+private:
+    friend bool PlanStockPostingMovements(StockPostingRecord&, const std::vector<REC_PNOT2v>&,
+                                          const std::vector<REC_PNOT2v>&, StockPlanYear&);
+    friend bool PlaceStockPostingMovements(const StockPostingRecord&, StockPlanYear&);
+    int year_ = 0;
+    int slot_ = 0;
+    bool held_ = false;
+    std::unique_ptr<SharedFile> ledger_;
+    std::unique_ptr<SharedFile> quantities_;
+    qint32 nextLedger_ = 0;
+    qint32 nextQuantities_ = 0;
+};
+
+// Numbers the movements after those planned before in the year, taking its slot and opening its
+// files as needed, and encodes them into the record; writes nothing but a year's file made with its
+// header record when missing. False when the slot or a file could not be had.
+bool PlanStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
+                               const std::vector<REC_PNOT2v>& quantities, StockPlanYear& year);
+// Writes the planned blocks where the record numbered them (another station's movements written
+// meanwhile cannot be there: the slot is held from the plan on). False when a write failed.
+bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear& year);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();
