@@ -576,11 +576,19 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
     return true;
 }
 
+// A posting planned: its record, its article records as they become, and what its losses name.
+struct PlannedPosting {
+    std::shared_ptr<StockPostingRecord> record;
+    std::vector<std::pair<ELEM*, QString>> changes;
+    std::shared_ptr<StockPostingContext> context;
+};
+
 // What the postings of one plan share: each year's files, held from the first plan to the plan's
-// end, and the article records as the postings planned so far leave them.
+// end, the article records as the postings planned so far leave them, and the postings in order.
 struct PlanState {
     std::map<int, std::unique_ptr<StockPlanYear>> years;
     std::map<int, QString> articles;
+    std::vector<PlannedPosting> postings;
 };
 
 PlanState& planStateOf(StockPostingPlan& plan)
@@ -602,53 +610,88 @@ void logLostMovements(const StockPostingRecord& record, const StockPostingContex
                                                    lostQuantity.contains(code)));
 }
 
+// Writes every posting of the plan: each year's movements of all its postings in one write per file
+// (numbered one after the other, so that a power cut never keeps a later posting's movements past a
+// gap that an earlier one's lost write leaves), then the article records posting by posting, each
+// as its own record says it becomes.
+bool writePlan(RecArchivio* a, PlanState& state)
+{
+    for (const auto& [year, files] : state.years) {
+        StockPostingRecord movements;
+        movements.year = year;
+        for (const PlannedPosting& p : state.postings) {
+            if (p.record->year != year)
+                continue;
+            if (!p.record->quantities.isEmpty()) {
+                if (movements.quantities.isEmpty())
+                    movements.quantitiesStart = p.record->quantitiesStart;
+                movements.quantities += p.record->quantities;
+            }
+            if (!p.record->ledger.isEmpty()) {
+                if (movements.ledger.isEmpty())
+                    movements.ledgerStart = p.record->ledgerStart;
+                movements.ledger += p.record->ledger;
+            }
+        }
+        if (!PlaceStockPostingMovements(movements, *files)) {
+            for (const PlannedPosting& p : state.postings) {
+                if (p.record->year != year)
+                    continue;
+                QStringList lostLedger, lostQuantity;
+                logLostMovements(*p.record, *p.context, lostLedger, lostQuantity);
+            }
+            return false;
+        }
+    }
+    for (const PlannedPosting& p : state.postings)
+        for (const auto& [element, after] : p.changes)
+            UpdateElementRecord(a, element, after);
+    return true;
+}
+
 // Works out what the rows write and records it within the plan: the record saved into the
 // transaction, unflushed, the movements numbered under the year's held slot; the writes wait for
 // the plan's Write, which the caller makes once the records are on disk.
 bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& path, PostingTransaction& transaction,
                  StockPostingPlan& plan)
 {
-    auto record = std::make_shared<StockPostingRecord>();
-    record->year = context.request.year;
-    std::vector<std::pair<ELEM*, QString>> changes;
+    PlannedPosting planned;
+    planned.record = std::make_shared<StockPostingRecord>();
+    StockPostingRecord& record = *planned.record;
+    record.year = context.request.year;
     for (const StockPostingContext::ArticleChange& change : context.articles) {
         if (change.before == change.after)
             continue;
-        record->articles.push_back({change.element->NUM_REC, change.before, change.after});
-        changes.emplace_back(change.element, change.after);
+        record.articles.push_back({change.element->NUM_REC, change.before, change.after});
+        planned.changes.emplace_back(change.element, change.after);
     }
-    if (record->articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
+    if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
     PlanState& state = planStateOf(plan);
-    std::unique_ptr<StockPlanYear>& year = state.years[record->year];
+    std::unique_ptr<StockPlanYear>& year = state.years[record.year];
     if (!year)
-        year = std::make_unique<StockPlanYear>(record->year);
-    bool recorded = PlanStockPostingMovements(*record, context.ledgerMovements, context.quantityMovements, *year);
+        year = std::make_unique<StockPlanYear>(record.year);
+    bool recorded = PlanStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, *year);
     if (recorded) {
-        recorded = transaction.Save(OwnFilePath(path), EncodeStockPostingRecord(*record));
+        recorded = transaction.Save(OwnFilePath(path), EncodeStockPostingRecord(record));
         TakeIOResult();
     }
     if (!recorded) {
         // Nothing was written: the articles keep their quantities as well.
-        logLostMovements(*record, context, context.lostLedger, context.lostQuantity);
+        logLostMovements(record, context, context.lostLedger, context.lostQuantity);
         return false;
     }
-    for (const auto& [element, after] : changes)
+    for (const auto& [element, after] : planned.changes)
         state.articles[element->NUM_REC] = after;
-    // The articles' file stays open until the plan ends, for the writes and their flush.
-    ApriArchivio(a, false, false);
-    plan.AtEnd([a] { CHIUDI_ARC_REC(a); });
-    StockPlanYear* files = year.get();
-    plan.AddWrite([a, record, changes, files, context = std::make_shared<StockPostingContext>(context)] {
-        if (!PlaceStockPostingMovements(*record, *files)) {
-            QStringList lostLedger, lostQuantity;
-            logLostMovements(*record, *context, lostLedger, lostQuantity);
-            return false;
-        }
-        for (const auto& [element, after] : changes)
-            UpdateElementRecord(a, element, after);
-        return true;
-    });
+    planned.context = std::make_shared<StockPostingContext>(context);
+    // The first posting of the plan writes them all; the articles' file stays open until the plan
+    // ends, for the writes and their flush.
+    if (state.postings.empty()) {
+        ApriArchivio(a, false, false);
+        plan.AtEnd([a] { CHIUDI_ARC_REC(a); });
+        plan.AddWrite([a, &state] { return writePlan(a, state); });
+    }
+    state.postings.push_back(std::move(planned));
     return true;
 }
 
