@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace zel {
 
@@ -528,7 +529,7 @@ void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vec
             continue;
         REC_254 stored;
         ReadArchiveRecord(a, change.record, stored);
-        if (stored.s == change.after)
+        if (stored.s == change.after || (!change.final.isEmpty() && stored.s == change.final))
             continue;
         if (stored.s == change.before)
             UpdateElementRecord(a, element, change.after);
@@ -555,7 +556,7 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
     record.year = context.request.year;
     for (const StockPostingContext::ArticleChange& change : context.articles)
         if (change.before != change.after)
-            record.articles.push_back({change.element->NUM_REC, change.before, change.after});
+            record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString()});
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
     if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true,
@@ -578,6 +579,7 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
 
 // A posting planned: its record, its article records as they become, and what its losses name.
 struct PlannedPosting {
+    QString path;
     std::shared_ptr<StockPostingRecord> record;
     std::vector<std::pair<ELEM*, QString>> changes;
     std::shared_ptr<StockPostingContext> context;
@@ -643,9 +645,13 @@ bool writePlan(RecArchivio* a, PlanState& state)
             return false;
         }
     }
+    // Each article once, as the last posting leaves it: two writes of one record, the later kept and
+    // the earlier lost by a power cut, would leave a state no posting's record knows.
+    std::map<int, bool> written;
     for (const PlannedPosting& p : state.postings)
         for (const auto& [element, after] : p.changes)
-            UpdateElementRecord(a, element, after);
+            if (!std::exchange(written[element->NUM_REC], true))
+                UpdateElementRecord(a, element, state.articles[element->NUM_REC]);
     return true;
 }
 
@@ -662,7 +668,7 @@ bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& pa
     for (const StockPostingContext::ArticleChange& change : context.articles) {
         if (change.before == change.after)
             continue;
-        record.articles.push_back({change.element->NUM_REC, change.before, change.after});
+        record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString()});
         planned.changes.emplace_back(change.element, change.after);
     }
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
@@ -683,7 +689,26 @@ bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& pa
     }
     for (const auto& [element, after] : planned.changes)
         state.articles[element->NUM_REC] = after;
+    // An article an earlier posting of the plan changed too is written once, as this one leaves it:
+    // the earlier record says so (saved again, its first state not on disk yet).
+    for (PlannedPosting& earlier : state.postings) {
+        bool changed = false;
+        for (StockPostingRecord::Article& article : earlier.record->articles) {
+            const auto found = std::find_if(planned.changes.begin(), planned.changes.end(),
+                                            [&](const auto& change) { return change.first->NUM_REC == article.record; });
+            if (found != planned.changes.end()) {
+                article.final = found->second;
+                changed = true;
+            }
+        }
+        if (changed && !transaction.Save(OwnFilePath(earlier.path), EncodeStockPostingRecord(*earlier.record))) {
+            TakeIOResult();
+            logLostMovements(record, context, context.lostLedger, context.lostQuantity);
+            return false;
+        }
+    }
     planned.context = std::make_shared<StockPostingContext>(context);
+    planned.path = path;
     // The first posting of the plan writes them all; the articles' file stays open until the plan
     // ends, for the writes and their flush.
     if (state.postings.empty()) {

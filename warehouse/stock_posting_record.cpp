@@ -19,7 +19,7 @@ namespace zel {
 namespace {
 
 constexpr quint32 kRecordMagic = 0x5A505354;  // "ZPST"
-constexpr quint16 kRecordVersion = 1;
+constexpr quint16 kRecordVersion = 2;
 constexpr int kOpenAttempts = 6;
 
 QByteArray encodeBlock(const std::vector<REC_PNOT2v>& movements, qint32 start)
@@ -115,7 +115,7 @@ QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
     out << kRecordMagic << kRecordVersion << qint32(record.year) << record.ledgerStart << record.quantitiesStart
         << record.ledger << record.quantities << quint32(record.articles.size());
     for (const StockPostingRecord::Article& a : record.articles)
-        out << a.record << a.before << a.after;
+        out << a.record << a.before << a.after << a.final;
     out << kRecordMagic;
     return bytes;
 }
@@ -130,14 +130,17 @@ bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& recor
     quint32 count = 0;
     StockPostingRecord r;
     in >> magic >> version >> year >> r.ledgerStart >> r.quantitiesStart >> r.ledger >> r.quantities >> count;
-    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version != kRecordVersion
+    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version < 1 || version > kRecordVersion
         || r.ledger.size() % kStockMovementRecordSize != 0 || r.quantities.size() % kStockMovementRecordSize != 0
         || count > quint32(bytes.size()))
         return false;
     r.year = year;
     r.articles.resize(count);
-    for (StockPostingRecord::Article& a : r.articles)
+    for (StockPostingRecord::Article& a : r.articles) {
         in >> a.record >> a.before >> a.after;
+        if (version >= 2)
+            in >> a.final;
+    }
     quint32 end = 0;
     in >> end;
     if (in.status() != QDataStream::Ok || end != kRecordMagic)

@@ -28,6 +28,10 @@ struct StockPostingRecord {
         qint32 record = 0;  // NUM_REC in the articles archive
         QString before;
         QString after;
+        // Within a plan whose later postings change the article again, the record as the last of
+        // them leaves it, the only state written: found stored, this posting's change is there.
+        // Empty otherwise.
+        QString final;
     };
     std::vector<Article> articles;
 };
