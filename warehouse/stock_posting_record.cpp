@@ -263,6 +263,18 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
     return true;
 }
 
+bool StockPostingRecordWhole(const QString& path)
+{
+    StockPostingRecord record;
+    return OwnFileExists(path) && ReadStockPostingRecord(path, record);
+}
+
+void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath)
+{
+    if (OwnFileExists(secondPath) && !StockPostingRecordWhole(firstPath))
+        DeleteFileIfExists(secondPath);
+}
+
 QString StationStockPostingRecordPath()
 {
     return BuildFilePath(ArchiveRootFolder, QStringLiteral("PnotaMag_.p") + FormatTwoDigitsMod100(StationNumber));

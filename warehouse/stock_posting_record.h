@@ -89,6 +89,14 @@ bool PlanStockPostingMovements(StockPostingRecord& record, const std::vector<REC
 // meanwhile cannot be there: the slot is held from the plan on). False when a write failed.
 bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear& year);
 
+// Whether a whole record is at the path.
+bool StockPostingRecordWhole(const QString& path);
+// The second record of a plan whose first is not whole (or is gone) while the posting they belong to
+// is not marked done: the plan's first flush never ended, so nothing of either was written, and
+// the second record is removed, to be planned again with the first. A record completed alone would
+// write its movements where the first's, planned again, then go.
+void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath);
+
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();
 

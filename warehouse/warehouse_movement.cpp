@@ -21,6 +21,7 @@
 #include "documents/document_totals.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/stock_posting_record.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -121,6 +122,8 @@ bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
     steps.stock = [&] {
         // The load, then the unload: each completes its stock record when a kill left one, else is
         // planned. An unload marked done whose record is gone was whole.
+        if ((record.done & kPostedStock) == 0)
+            DropUnflushedPlanRecord(WarehouseTransferRecordPath(false, true), unloadStockPath);
         if (!postTransferStock(q, false))
             return false;
         if ((record.done & kTransferUnloaded) != 0 && !OwnFileExists(unloadStockPath))

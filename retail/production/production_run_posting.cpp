@@ -13,6 +13,7 @@
 #include "documents/document_parameters.h"
 #include "retail/production/production_run.h"
 #include "warehouse/inventory_computation.h"
+#include "warehouse/stock_posting_record.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -111,6 +112,8 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
         // The load, then the unload: each completes its stock record when a kill left one, else is
         // planned. An unload marked done whose record is gone was whole. The loads are posted even
         // when the unload cannot be.
+        if ((record.done & kPostedStock) == 0)
+            DropUnflushedPlanRecord(ProductionRunRecordPath(false, true), unloadStockPath);
         if (!postStock(q, rows, false))
             return false;
         if ((record.done & kRunUnloaded) != 0 && !OwnFileExists(unloadStockPath))
