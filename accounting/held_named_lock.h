@@ -60,6 +60,10 @@ public:
         return TakeWithPrompt(name, subject);
     }
 
+    // Whether this object took the name (and gives it back at its end): not for a name this program
+    // held already.
+    bool held() const { return held_; }
+
 private:
     QString name_;
     bool held_ = false;

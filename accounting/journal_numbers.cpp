@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace zel {
 
@@ -335,8 +336,27 @@ int TakeNextProgressiveNumber(bool journal)
     return TakeNextProgressiveNumbers(journal, 1);
 }
 
+namespace {
+
+thread_local int t_statementNumberAhead = 0;
+
+}  // namespace
+
+StatementNumberTakenAhead::StatementNumberTakenAhead(PostingTransaction& transaction)
+    : previous_(std::exchange(t_statementNumberAhead, 0))
+{
+    t_statementNumberAhead = std::max(0, TakeNextProgressiveNumbers(false, 1, &transaction));
+}
+
+StatementNumberTakenAhead::~StatementNumberTakenAhead()
+{
+    t_statementNumberAhead = previous_;
+}
+
 int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* transaction)
 {
+    if (!journal && count <= 1 && t_statementNumberAhead > 0)
+        return std::exchange(t_statementNumberAhead, 0);
     int& counter = journal ? NextJournalProgressive : NextStatementProgressive;
     count = std::max(count, 1);
     if (!MultiUserMode) {

@@ -38,6 +38,20 @@ int TakeNextProgressiveNumber(bool journal);
 // keep the record and take the new count back, so the record's completion moves the count past its
 // numbers (KeepJournalCounterPast) before it writes a row.
 int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* transaction = nullptr);
+// A statement number taken within a posting's transaction before its records reach the disk: while
+// it lives, the next take of one statement number on the thread gives it out instead of taking
+// another, so that the count is on disk with the records before the operation bearing it is
+// written, and the posting waits for the disk no more for it. A number not given out stays unused.
+class StatementNumberTakenAhead {
+public:
+    explicit StatementNumberTakenAhead(PostingTransaction& transaction);
+    ~StatementNumberTakenAhead();
+    StatementNumberTakenAhead(const StatementNumberTakenAhead&) = delete;
+    StatementNumberTakenAhead& operator=(const StatementNumberTakenAhead&) = delete;
+
+private:
+    int previous_ = 0;
+};
 // Whether the series still has count numbers to give, read as the next take reads it (the shared
 // file in multi-user mode); when not, the error "Numeri progressivi ... esauriti" is told at once.
 // Nothing is taken: a posting asks it before it holds anything.

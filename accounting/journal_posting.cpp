@@ -33,6 +33,7 @@
 #include <tuple>
 #include <utility>
 #include <memory>
+#include <optional>
 
 namespace zel {
 
@@ -396,22 +397,29 @@ bool tryPlaceGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, bo
 }
 
 // Writes a placed group and adds its rows to the month's totals; the month's mark goes once the
-// transaction flushed them.
-bool writeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, PostingTransaction& transaction)
+// transaction flushed them. `begun`: the month's mark set already (before the caller's records
+// reached the disk).
+bool writeGroup(SheetGroup& group, const std::vector<SheetEntry>& entries, PostingTransaction& transaction,
+                MonthTotalsPendingGuard* begun = nullptr)
 {
     ActiveAccountKeeper keeper;
     ActivateAccountNumber(group.accountNumber);
-    MonthTotalsPendingGuard pending(group.month, group.year, group.sheetPath, group.subject);
-    if (!pending.Begin())
-        return false;
+    std::optional<MonthTotalsPendingGuard> own;
+    MonthTotalsPendingGuard* pending = begun;
+    if (!pending) {
+        own.emplace(group.month, group.year, group.sheetPath, group.subject);
+        if (!own->Begin())
+            return false;
+        pending = &*own;
+    }
     if (!writeAtPlace(group.sheetPath, group.offset, group.bytes, transaction))
         return false;
-    if (pending.active()) {
+    if (pending->active()) {
         std::vector<std::pair<QString, double>> amounts;
         for (const SheetEntry& e : entries)
             amounts.emplace_back(e.code, e.amount);
-        pending.Finish(AddManyToMonthlyTotals(group.month, group.year, amounts, group.subject, transaction),
-                       &transaction);
+        pending->Finish(AddManyToMonthlyTotals(group.month, group.year, amounts, group.subject, transaction),
+                        &transaction);
     }
     return true;
 }
@@ -819,13 +827,39 @@ void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& req
     const std::vector<PlacedRow>& placed = placedRows.placed;
     std::vector<SheetGroup>& groups = placedRows.groups;
     const std::vector<std::vector<SheetEntry>>& groupEntries = placedRows.groupEntries;
+    // A caller that writes its other areas between its records' flush and the rows has the months'
+    // marks set first, so that they reach the disk with its records: a power cut that keeps its
+    // later marks of work done and takes back the months' totals leaves the marks, by which the
+    // totals are summed again.
+    std::vector<std::unique_ptr<MonthTotalsPendingGuard>> marks(groups.size());
+    if (placing.endsWithCaller && placing.record) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (!groups[g].placed)
+                continue;
+            ActiveAccountKeeper keeper;
+            ActivateAccountNumber(groups[g].accountNumber);
+            marks[g] = std::make_unique<MonthTotalsPendingGuard>(groups[g].month, groups[g].year, groups[g].sheetPath,
+                                                                 groups[g].subject);
+            if (!marks[g]->Begin())
+                groups[g].placed = false;
+        }
+    }
     // The places reach the caller's record before any row is written.
     const bool recorded = !placing.record || placing.record(requests);
     if (recorded)
         for (std::size_t g = 0; g < groups.size(); ++g)
-            groups[g].written = groups[g].placed && writeGroup(groups[g], groupEntries[g], transaction);
-    // Flushed, and the months' marks removed, while the sheets are still locked.
-    const bool flushed = transaction.Finish();
+            groups[g].written =
+                groups[g].placed && writeGroup(groups[g], groupEntries[g], transaction, marks[g].get());
+    // Flushed, and the months' marks removed, while the sheets are still locked: by the caller's end
+    // when it holds them all.
+    // (In single-user mode no other station takes them.)
+    const auto callers = [](const std::unique_ptr<HeldNamedLock>& lock) {
+        return !MultiUserMode || !lock || !lock->held();
+    };
+    bool callerHolds = placing.endsWithCaller && placing.transaction;
+    for (const SheetGroup& group : groups)
+        callerHolds = callerHolds && callers(group.lock) && callers(group.totalsLock);
+    const bool flushed = callerHolds || transaction.Finish();
     std::vector<bool> written(placed.size(), false);
     for (const SheetGroup& group : groups)
         for (std::size_t b : group.entries)

@@ -98,6 +98,11 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
 struct JournalPlacing {
     PostingTransaction* transaction = nullptr;
     std::function<bool(std::vector<JournalRegistrationRequest>& requests)> record;
+    // The caller ends the transaction itself, holding every sheet and month's totals the rows go to
+    // until then (its posting's locks): the rows are flushed, and the months' marks removed, by its
+    // end with everything else it writes. A sheet or totals this routine had to take itself is
+    // still flushed before its lock goes.
+    bool endsWithCaller = false;
 };
 void PostPlacedJournalRegistrations(std::vector<JournalRegistrationRequest>& requests, const JournalPlacing& placing);
 

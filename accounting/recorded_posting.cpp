@@ -1,5 +1,6 @@
 #include "accounting/recorded_posting.h"
 
+#include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -20,6 +21,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <optional>
 
 namespace zel {
 
@@ -496,10 +498,20 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     if ((areas & record.done & kPostedDueDates) != 0
         && !countedDone(kPostedDueDates, record.dueDatesBefore, steps.countDueDates))
         record.done &= ~kPostedDueDates;
-    // Journal lines marked done are trusted only when their rows are at their places.
+    // Journal lines marked done are trusted only when their rows are at their places, and their
+    // months' totals not marked as behind their sheets (a power cut that kept the rows and the mark
+    // of them done may have taken back the totals): a line not trusted is completed, which finds its
+    // rows and sums their months again.
+    const auto totalsPending = [](const JournalLine& line) {
+        for (const JournalPlacement& p : line.placements)
+            if (OwnFileExists(MonthlyTotalsPendingMarkPath(p.sheetPath)))
+                return true;
+        return false;
+    };
     if ((areas & kPostedJournal) != 0) {
         for (JournalLine& line : record.journal) {
-            if (line.done && !line.placements.empty() && !JournalPlacementsWritten(line.placements)) {
+            if (line.done && !line.placements.empty()
+                && (!JournalPlacementsWritten(line.placements) || totalsPending(line))) {
                 line.done = false;
                 record.done &= ~kPostedJournal;
             }
@@ -526,6 +538,24 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             steps.markDone(area);
     }
     const int toPost = areas & ~record.done;
+    // The run works everything out before it writes: the stock posting planned and recorded, the
+    // counts of the counted areas, the journal lines' numbers and places. Their records are saved
+    // unflushed and reach the disk together with one flush; then every area is written, and the
+    // run's last flush takes it all along before the records go. Two waits for the disk.
+    StockPostingPlan plan;
+    bool stockPlanned = false;
+    bool stockDone = false;
+    if ((toPost & kPostedStock) != 0) {
+        {
+            StockPostingRecordScope scope(stockRecordPath);
+            stockPlanned = steps.stock();
+        }
+        if (!stockPlanned) {
+            report(kPostedStock, false);
+            if (steps.restAfterStock)
+                return finish();
+        }
+    }
     // The counts of the counted areas are taken before anything is written, and reach the disk with
     // the run's first flush, before their area is written.
     int countsSavedAt = -1;
@@ -533,39 +563,12 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         record.statementBefore = steps.countStatement(), countsSavedAt = 0;
     if ((toPost & kPostedDueDates) != 0 && record.dueDatesBefore < 0 && steps.countDueDates)
         record.dueDatesBefore = steps.countDueDates(), countsSavedAt = 0;
-    if (countsSavedAt == 0) {
-        save();
-        countsSavedAt = transaction.flushes();
-    }
-
-    bool stockTried = false;
-    bool stockDone = false;
-    const auto postStock = [&] {
-        stockTried = true;
-        {
-            StockPostingRecordScope scope(stockRecordPath);
-            stockDone = steps.stock();
-        }
-        if (stockDone) {
-            complete(kPostedStock);
-            dropStockRecordAfterFlush();
-        }
-        report(kPostedStock, stockDone);
-        return stockDone;
-    };
-    // A first run of the stock and of journal lines planned beforehand shares one flush between
-    // them: the rows are placed and their places saved in the record, unflushed; the stock posting's
-    // own record then takes them to the disk with its flush, before any stock file or row is written;
-    // the rows are written once the stock is. So the posting waits for the disk twice, not three times.
-    bool stockWithJournal = (toPost & kPostedStock) != 0 && (toPost & kPostedJournal) != 0 && steps.restAfterStock
-                            && (toPost & (kPostedStatement | kPostedDueDates)) == 0 && !recordPath.isEmpty()
-                            && !record.journal.empty();
-    for (const JournalLine& line : record.journal)
-        stockWithJournal = stockWithJournal && !line.done && line.placements.empty();
-    if ((toPost & kPostedStock) != 0 && !stockWithJournal) {
-        if (!postStock() && steps.restAfterStock)
-            return finish();
-    }
+    if ((toPost & kPostedJournal) != 0 && record.journal.empty())
+        record.journal = steps.journalLines();
+    std::optional<StatementNumberTakenAhead> statementNumber;
+    if ((toPost & kPostedStatement) != 0 && steps.statementTakesNumber && steps.countStatement
+        && (countsSavedAt == 0 || steps.countStatement() <= record.statementBefore))
+        statementNumber.emplace(transaction);
 
     // An area counted before it began and found grown since was written before a kill.
     const auto postCounted = [&](int area, int& before, const std::function<int()>& count,
@@ -591,45 +594,67 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             complete(area);
         report(area, done);
     };
-    postCounted(kPostedStatement, record.statementBefore, steps.countStatement, steps.statement);
-    postCounted(kPostedDueDates, record.dueDatesBefore, steps.countDueDates, steps.dueDates);
+    // The lines placed before a kill or a power cut are found at their places, or written there now.
+    std::vector<JournalLine*> placedBefore;
+    if ((toPost & kPostedJournal) != 0)
+        for (JournalLine& line : record.journal)
+            if (!line.done && !line.placements.empty())
+                placedBefore.push_back(&line);
+    const auto completePlacedLines = [&] {
+        for (JournalLine* line : placedBefore)
+            line->done = CompleteJournalPlacements(line->placements, transaction, [&] {
+                save();
+                return true;
+            });
+        // Its end flush is not the run's: what the run writes next is followed again.
+        if (!placedBefore.empty())
+            transaction.Resume();
+    };
+    // Once everything is worked out and recorded: the one flush, then the writes of the stock and of
+    // the counted areas. False when the rest is not to be written.
+    bool written = false;
+    bool writing = true;
+    const auto writeAreas = [&] {
+        written = true;
+        if (countsSavedAt == 0)
+            countsSavedAt = transaction.flushes();
+        if (!save() || !transaction.Flush()) {
+            if (stockPlanned)
+                report(kPostedStock, false);
+            return writing = false;
+        }
+        if (stockPlanned) {
+            stockDone = plan.Write();
+            if (stockDone) {
+                complete(kPostedStock);
+                dropStockRecordAfterFlush();
+            }
+            report(kPostedStock, stockDone);
+            if (!stockDone && steps.restAfterStock)
+                return writing = false;
+        }
+        postCounted(kPostedStatement, record.statementBefore, steps.countStatement, steps.statement);
+        postCounted(kPostedDueDates, record.dueDatesBefore, steps.countDueDates, steps.dueDates);
+        completePlacedLines();
+        return true;
+    };
 
     if ((toPost & kPostedJournal) != 0) {
-        if (record.journal.empty()) {
-            record.journal = steps.journalLines();
-            save();
-        }
-        // A line placed before a kill or a power cut is found at its places, or written there now.
         std::vector<JournalLine*> pending;
-        for (JournalLine& line : record.journal) {
-            if (line.done)
-                continue;
-            if (!line.placements.empty())
-                line.done = CompleteJournalPlacements(line.placements, transaction, [&] {
-                    save();
-                    return true;
-                });
-            else
+        for (JournalLine& line : record.journal)
+            if (!line.done && line.placements.empty())
                 pending.push_back(&line);
-        }
         if (!pending.empty()) {
-            // The places reach the record, and the disk, before any row is written there.
+            // The places reach the record, and the disk with the rest, before any row is written
+            // there; the other areas are written then, the rows last.
             JournalPlacing placing;
             placing.transaction = &transaction;
+            // Its last flush is the run's, after the marks.
+            placing.endsWithCaller = true;
             placing.record = [&](std::vector<JournalRegistrationRequest>& requests) {
                 for (std::size_t i = 0; i < pending.size() && i < requests.size(); ++i)
                     pending[i]->placements = requests[i].placements;
-                if (!stockWithJournal)
-                    return save() && transaction.Flush();
-                // Nothing is written yet that the record's earlier state protects: the new state
-                // replaces it kill-safe and reaches the disk with the stock posting's record.
-                if (!transaction.UpdateRecord(recordPath, EncodeDocumentPostingRecord(record)))
-                    return false;
-                onDisk = true;
-                const int flushes = transaction.flushes();
-                if (!postStock())
-                    return false;
-                return transaction.flushes() > flushes || transaction.Flush();
+                return writeAreas();
             };
             for (JournalLine* line : pending)
                 line->placing = &placing;
@@ -637,12 +662,13 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             for (JournalLine* line : pending)
                 line->placing = nullptr;
         }
-        if (stockWithJournal && !stockTried) {
-            // A journal call that placed nothing (none of its rows worth writing): the stock alone.
-            postStock();
-        }
-        if (stockWithJournal && !stockDone)
-            return finish();
+    }
+    // A journal call that placed nothing (none of its rows worth writing), or no journal at all.
+    if (!written)
+        writeAreas();
+    if (!writing)
+        return finish();
+    if ((toPost & kPostedJournal) != 0) {
         bool done = true;
         for (const JournalLine& line : record.journal)
             done = done && line.done;

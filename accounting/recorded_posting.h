@@ -184,6 +184,9 @@ struct RecordedPostingSteps {
     std::function<void(int area)> markDone;
     // The other areas only once the stock is whole (no cash for goods that did not leave the stock).
     bool restAfterStock = false;
+    // The statement step takes one number of the statement series (TakeNextProgressiveNumber): taken
+    // before the run's first flush, which takes the count to the disk with the records.
+    bool statementTakesNumber = false;
     // Last, within the run's transaction before its last flush: writes that follow the areas (noted
     // in the transaction) and the marks of them in the record. True when the record changed, which
     // is then saved with the rest.

@@ -202,6 +202,13 @@ bool PostingTransaction::Finish()
     return true;
 }
 
+void PostingTransaction::Resume()
+{
+    if (outer_)
+        return outer_->Resume();
+    finished_ = false;
+}
+
 void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, const QString& target)
 {
     if (finished_)

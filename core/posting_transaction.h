@@ -99,6 +99,9 @@ public:
     // order they were asked. The posting ends there: what the thread writes afterwards is no longer
     // followed, until the transaction saves again.
     bool Finish();
+    // The posting goes on after a routine within it made its end (Finish): what the thread writes
+    // is followed again, to be flushed by the next flush.
+    void Resume();
 
     // The flushes made by postings since the program started (for the measures).
     static long long flushCount();

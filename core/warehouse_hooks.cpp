@@ -3,6 +3,8 @@
 #include "core/global_state.h"
 #include "core/hook_defaults.h"
 
+#include <utility>
+
 namespace zel {
 
 namespace {
@@ -35,6 +37,7 @@ WarehouseServiceHooks& warehouseServices()
 }
 
 QString stockPostingRecordPath;
+thread_local StockPostingPlan* t_stockPostingPlan = nullptr;
 
 const HookTableRegistration registerWarehouseServices("WarehouseServices()", WarehouseServices);
 StateResetRegistration resetWarehouseHooks([] {
@@ -49,6 +52,32 @@ QString& StockPostingRecordPath = stockPostingRecordPath;
 WarehouseServiceHooks& WarehouseServices()
 {
     return warehouseServices();
+}
+
+StockPostingPlan::StockPostingPlan() : previous_(t_stockPostingPlan)
+{
+    t_stockPostingPlan = this;
+}
+
+StockPostingPlan::~StockPostingPlan()
+{
+    t_stockPostingPlan = previous_;
+    for (auto end = ends_.rbegin(); end != ends_.rend(); ++end)
+        (*end)();
+}
+
+StockPostingPlan* StockPostingPlan::Open()
+{
+    return t_stockPostingPlan;
+}
+
+bool StockPostingPlan::Write()
+{
+    // A posting not written stops the ones after it: their records stay for the next posting.
+    for (const std::function<bool()>& write : std::exchange(writes_, {}))
+        if (!write())
+            return false;
+    return true;
 }
 
 void RestoreDefaultWarehouseServices()

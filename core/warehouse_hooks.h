@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace zel {
 
@@ -58,5 +60,42 @@ public:
     StockPostingRecordScope& operator=(const StockPostingRecordScope&) = delete;
 };
 void RestoreDefaultWarehouseServices();
+
+// While it lives on a thread, a stock posting made there within the caller's open posting
+// transaction (core/posting_transaction.h) is worked out and recorded only: its movements numbered,
+// its article records as they become, its record saved into the transaction unflushed, and its
+// articles archive, year's lock and files held. The caller saves its own record's state beside it,
+// has everything reach the disk with one flush, then calls Write, which writes every posting planned
+// under it in the order planned; its last flush takes them along. A posting that completes a record
+// left by a kill writes at once and plans nothing. A plan never written releases what it holds; the
+// records saved stay, and the next posting completes them as it completes those a kill leaves.
+class StockPostingPlan {
+public:
+    StockPostingPlan();
+    ~StockPostingPlan();
+    StockPostingPlan(const StockPostingPlan&) = delete;
+    StockPostingPlan& operator=(const StockPostingPlan&) = delete;
+
+    // Whether a posting planned under it waits to be written.
+    bool pending() const { return !writes_.empty(); }
+    // Writes what was planned, once, in order, up to the first posting that could not be written;
+    // true when every posting was written whole.
+    bool Write();
+
+    // For the stock posting: the plan open on the calling thread, or none.
+    static StockPostingPlan* Open();
+    // What a posting planned writes when the plan is written.
+    void AddWrite(std::function<bool()> write) { writes_.push_back(std::move(write)); }
+    // What it gives back at the plan's end, written or not (run in the reverse order).
+    void AtEnd(std::function<void()> release) { ends_.push_back(std::move(release)); }
+    // The stock posting's own state shared by the postings of one plan.
+    std::shared_ptr<void>& state() { return state_; }
+
+private:
+    StockPostingPlan* previous_ = nullptr;
+    std::vector<std::function<bool()>> writes_;
+    std::vector<std::function<void()>> ends_;
+    std::shared_ptr<void> state_;
+};
 
 }  // namespace zel

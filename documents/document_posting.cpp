@@ -396,6 +396,7 @@ void PostDocument(bool stockOnly)
                                                 h.NuovoCli, quantityFlag, valueFlag, h.NotaCreditoOk, subType == 10, true);
     };
     // 6.1.
+    steps.statementTakesNumber = true;
     steps.countStatement = [&] {
         return party ? CountDocumentStatementOperations(archive, party, h.NumDoc, CurrentDocumentYear, series) : 0;
     };
@@ -481,10 +482,12 @@ void PostDocument(bool stockOnly)
     if ((toPost & kPostedJournal) != 0 && record.journal.empty())
         record.journal = steps.journalLines();
     PostingLocks locks;
-    if ((toPost & kPostedJournal) != 0) {
+    // A resumed run may find lines marked done to complete (their months summed again): their sheets
+    // are taken as well.
+    if (((resumed ? areas : toPost) & kPostedJournal) != 0) {
         std::vector<DocumentPostingRecord::JournalLine> left;
         for (const DocumentPostingRecord::JournalLine& line : record.journal)
-            if (!line.done)
+            if (!line.done || resumed)
                 left.push_back(line);
         locks.AddJournalLines(left);
         if (newRecord)

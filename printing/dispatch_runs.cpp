@@ -446,12 +446,14 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         PostingLocks ledgerLocks;
         if (doUpdates && !stockOnly && movementType == 4) {
             const int toPost = areas & ~(resumed ? record.done : 0);
-            if ((toPost & kPostedJournal) != 0) {
+            // A resumed run may find lines marked done to complete (their months summed again):
+            // their sheets are taken as well.
+            if (((resumed ? areas : toPost) & kPostedJournal) != 0) {
                 std::vector<DocumentPostingRecord::JournalLine> left;
                 const bool planned = resumed && !record.journal.empty();
                 for (const DocumentPostingRecord::JournalLine& line :
                      planned ? record.journal : BuildJournalLines(form, h.NotaCreditoOk ? -1 : 1))
-                    if (!line.done)
+                    if (!line.done || resumed)
                         left.push_back(line);
                 ledgerLocks.AddJournalLines(left);
             }
@@ -497,6 +499,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         ELEM* party = customers && !customers->Elements.empty() ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
                                                                 : nullptr;
         const int series = GetCurrentSeriesIndex();
+        steps.statementTakesNumber = true;
         steps.countStatement = [&] {
             return party ? CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series) : 0;
         };
@@ -565,6 +568,25 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             if (!stockOnly)
                 SaveDocumentHeaderAndKey();
         };
+        // The settings of the registrations go with the marks the run saves.
+        if (ledgers && (areas & kPostedJournal) != 0)
+            h.sRegPnotaDoc = form.BuildJournalPostingSettings();
+        // Last in the run's transaction: the document with every mark, and the record once the marks
+        // hold every area it set out to post; its last flush takes the document to the disk before
+        // the record goes.
+        bool savedInRun = false;
+        bool settledInRun = false;
+        steps.lastWrites = [&](PostingTransaction& transaction) {
+            if (stockOnly || !doUpdates)
+                return false;
+            SaveDocumentHeaderAndKey();
+            savedInRun = true;
+            if (record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended) {
+                transaction.RemoveAfterFlush(ledgerRecord);
+                settledInRun = true;
+            }
+            return false;
+        };
         if (stockOnly) {
             // The stock-only run marks nothing, so it keeps no record either.
             DocumentPostingRecord none;
@@ -572,11 +594,10 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         } else {
             RunRecordedPosting(ledgerRecord, stockRecord, record, areas, steps);
         }
-        if (ledgers && (areas & kPostedJournal) != 0)
-            h.sRegPnotaDoc = form.BuildJournalPostingSettings();
         if (failed)
             incomplete << FormatInteger(number);
-        const bool settled = record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
+        const bool settled =
+            !settledInRun && record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
         if (doUpdates) {
             changed = true;
             if (many) {
@@ -595,12 +616,16 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             if (!printed)
                 unprinted << FormatInteger(number);
         }
-        if (printing && !busy && printed)
+        // Saved in the run unless printing marks it since.
+        bool unsaved = changed && !savedInRun;
+        if (printing && !busy && printed) {
             MarkDocumentOutput(1, changed);
-        {
+            unsaved = changed;
+        }
+        if (unsaved || settled) {
             // The record goes once the document that marks its areas is on disk.
             PostingTransaction transaction;
-            if (changed && !stockOnly)
+            if (unsaved && !stockOnly)
                 SaveDocumentHeaderAndKey();
             if (settled)
                 WriteDocumentPostingRecord(ledgerRecord, DocumentPostingRecord());

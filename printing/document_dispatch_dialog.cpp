@@ -21,6 +21,8 @@
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
+#include "accounting/recorded_posting.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "masterdata/record_editor.h"
@@ -620,7 +622,11 @@ void TFormFattSt::RefreshDispatchDocument()
             const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
             Label17->setText(DoubleFirstAmpersand(h.DestFattNom1.trimmed()));
             Label4->setText(DoubleFirstAmpersand(h.NomeDoc.trimmed().isEmpty() ? singularKindName() : h.NomeDoc.trimmed()));
-            ApplyDispatchDefaults(h.ScaricatoMag);
+            // The areas of a posting that a kill or a power cut interrupted are offered again, whatever
+            // the document marks: a mark may reach the disk without what it marks, and the run finds
+            // what is whole and only marks it.
+            const int interrupted = ReadDocumentPostingRecord(DocumentPostingRecordPath(QStringLiteral("PsC"))).intended;
+            ApplyDispatchDefaults(h.ScaricatoMag & ~(interrupted & 15));
             if (h.ScaricatoMag != 0 && (kind_ == 1 || kind_ == 2) && mode_ == 1)
                 Label_Agg->show();
             if (shown(CheckBox14)) {

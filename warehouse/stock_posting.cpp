@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace zel {
 
@@ -102,7 +103,12 @@ QString readArticle(ELEM* element, StockPostingContext& context)
     if (found != context.articleByRecord.end())
         return context.articles[found->second].after;
     REC_254 stored;
-    ReadArchiveRecord(articles(), element->NUM_REC, stored);
+    const auto planned = context.plannedArticles ? context.plannedArticles->find(element->NUM_REC)
+                                                 : std::map<int, QString>::const_iterator();
+    if (context.plannedArticles && planned != context.plannedArticles->end())
+        stored.s = planned->second;
+    else
+        ReadArchiveRecord(articles(), element->NUM_REC, stored);
     context.articleByRecord.emplace(element->NUM_REC, context.articles.size());
     context.articles.push_back({element, stored.s, stored.s});
     return stored.s;
@@ -523,7 +529,7 @@ void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vec
             continue;
         REC_254 stored;
         ReadArchiveRecord(a, change.record, stored);
-        if (stored.s == change.after)
+        if (stored.s == change.after || (!change.final.isEmpty() && stored.s == change.final))
             continue;
         if (stored.s == change.before)
             UpdateElementRecord(a, element, change.after);
@@ -550,7 +556,7 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
     record.year = context.request.year;
     for (const StockPostingContext::ArticleChange& change : context.articles)
         if (change.before != change.after)
-            record.articles.push_back({change.element->NUM_REC, change.before, change.after});
+            record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString()});
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
     if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true,
@@ -568,6 +574,149 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
     for (const StockPostingContext::ArticleChange& change : context.articles)
         if (change.before != change.after)
             UpdateElementRecord(a, change.element, change.after);
+    return true;
+}
+
+// A posting planned: its record, its article records as they become, and what its losses name.
+struct PlannedPosting {
+    QString path;
+    std::shared_ptr<StockPostingRecord> record;
+    std::vector<std::pair<ELEM*, QString>> changes;
+    std::shared_ptr<StockPostingContext> context;
+};
+
+// What the postings of one plan share: each year's files, held from the first plan to the plan's
+// end, the article records as the postings planned so far leave them, and the postings in order.
+struct PlanState {
+    std::map<int, std::unique_ptr<StockPlanYear>> years;
+    std::map<int, QString> articles;
+    std::vector<PlannedPosting> postings;
+};
+
+PlanState& planStateOf(StockPostingPlan& plan)
+{
+    if (!plan.state())
+        plan.state() = std::make_shared<PlanState>();
+    return *std::static_pointer_cast<PlanState>(plan.state());
+}
+
+void logLostMovements(const StockPostingRecord& record, const StockPostingContext& context, QStringList& lostLedger,
+                      QStringList& lostQuantity)
+{
+    for (const REC_PNOT2v& m : context.ledgerMovements)
+        lostLedger << m.CodArt3.trimmed();
+    for (const REC_PNOT2v& m : context.quantityMovements)
+        lostQuantity << m.CodArt3.trimmed();
+    for (const QString& code : lostLedger + lostQuantity)
+        LogArchiveError(DescribeLostStockMovements({code}, context.request.documentReference, record.year,
+                                                   lostQuantity.contains(code)));
+}
+
+// Writes every posting of the plan: each year's movements of all its postings in one write per file
+// (numbered one after the other, so that a power cut never keeps a later posting's movements past a
+// gap that an earlier one's lost write leaves), then the article records posting by posting, each
+// as its own record says it becomes.
+bool writePlan(RecArchivio* a, PlanState& state)
+{
+    for (const auto& [year, files] : state.years) {
+        StockPostingRecord movements;
+        movements.year = year;
+        for (const PlannedPosting& p : state.postings) {
+            if (p.record->year != year)
+                continue;
+            if (!p.record->quantities.isEmpty()) {
+                if (movements.quantities.isEmpty())
+                    movements.quantitiesStart = p.record->quantitiesStart;
+                movements.quantities += p.record->quantities;
+            }
+            if (!p.record->ledger.isEmpty()) {
+                if (movements.ledger.isEmpty())
+                    movements.ledgerStart = p.record->ledgerStart;
+                movements.ledger += p.record->ledger;
+            }
+        }
+        if (!PlaceStockPostingMovements(movements, *files)) {
+            for (const PlannedPosting& p : state.postings) {
+                if (p.record->year != year)
+                    continue;
+                QStringList lostLedger, lostQuantity;
+                logLostMovements(*p.record, *p.context, lostLedger, lostQuantity);
+            }
+            return false;
+        }
+    }
+    // Each article once, as the last posting leaves it: two writes of one record, the later kept and
+    // the earlier lost by a power cut, would leave a state no posting's record knows.
+    std::map<int, bool> written;
+    for (const PlannedPosting& p : state.postings)
+        for (const auto& [element, after] : p.changes)
+            if (!std::exchange(written[element->NUM_REC], true))
+                UpdateElementRecord(a, element, state.articles[element->NUM_REC]);
+    return true;
+}
+
+// Works out what the rows write and records it within the plan: the record saved into the
+// transaction, unflushed, the movements numbered under the year's held slot; the writes wait for
+// the plan's Write, which the caller makes once the records are on disk.
+bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& path, PostingTransaction& transaction,
+                 StockPostingPlan& plan)
+{
+    PlannedPosting planned;
+    planned.record = std::make_shared<StockPostingRecord>();
+    StockPostingRecord& record = *planned.record;
+    record.year = context.request.year;
+    for (const StockPostingContext::ArticleChange& change : context.articles) {
+        if (change.before == change.after)
+            continue;
+        record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString()});
+        planned.changes.emplace_back(change.element, change.after);
+    }
+    if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
+        return true;
+    PlanState& state = planStateOf(plan);
+    std::unique_ptr<StockPlanYear>& year = state.years[record.year];
+    if (!year)
+        year = std::make_unique<StockPlanYear>(record.year);
+    bool recorded = PlanStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, *year);
+    if (recorded) {
+        recorded = transaction.Save(OwnFilePath(path), EncodeStockPostingRecord(record));
+        TakeIOResult();
+    }
+    if (!recorded) {
+        // Nothing was written: the articles keep their quantities as well.
+        logLostMovements(record, context, context.lostLedger, context.lostQuantity);
+        return false;
+    }
+    for (const auto& [element, after] : planned.changes)
+        state.articles[element->NUM_REC] = after;
+    // An article an earlier posting of the plan changed too is written once, as this one leaves it:
+    // the earlier record says so (saved again, its first state not on disk yet).
+    for (PlannedPosting& earlier : state.postings) {
+        bool changed = false;
+        for (StockPostingRecord::Article& article : earlier.record->articles) {
+            const auto found = std::find_if(planned.changes.begin(), planned.changes.end(),
+                                            [&](const auto& change) { return change.first->NUM_REC == article.record; });
+            if (found != planned.changes.end()) {
+                article.final = found->second;
+                changed = true;
+            }
+        }
+        if (changed && !transaction.Save(OwnFilePath(earlier.path), EncodeStockPostingRecord(*earlier.record))) {
+            TakeIOResult();
+            logLostMovements(record, context, context.lostLedger, context.lostQuantity);
+            return false;
+        }
+    }
+    planned.context = std::make_shared<StockPostingContext>(context);
+    planned.path = path;
+    // The first posting of the plan writes them all; the articles' file stays open until the plan
+    // ends, for the writes and their flush.
+    if (state.postings.empty()) {
+        ApriArchivio(a, false, false);
+        plan.AtEnd([a] { CHIUDI_ARC_REC(a); });
+        plan.AddWrite([a, &state] { return writePlan(a, state); });
+    }
+    state.postings.push_back(std::move(planned));
     return true;
 }
 
@@ -633,6 +782,9 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         // This posting's transaction, part of the caller's when one is open: what is written is
         // flushed before the record that protects it goes.
         PostingTransaction transaction;
+        // Within the caller's transaction and a plan open, the rows are only worked out and recorded
+        // here: the caller writes them with the plan.
+        StockPostingPlan* plan = transaction.joined() ? StockPostingPlan::Open() : nullptr;
         const QString stationPath = StationStockPostingRecordPath();
         if (OwnFileExists(stationPath)) {
             int stationYear = year;
@@ -663,6 +815,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             posted = completeRecord(a, callerRecord, callerPath, recompute, recomputeYear, transaction);
         } else {
             StockPostingContext context;
+            if (plan)
+                context.plannedArticles = &planStateOf(*plan).articles;
             StockPostingRequest& q = context.request;
             q.partyName = partyName;
             q.documentReference = documentReference;
@@ -700,7 +854,7 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 PostRowToStock(*row, movementType, 1, context);
             }
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
-            posted = writePosting(a, context, path, transaction);
+            posted = plan ? planPosting(a, context, path, transaction, *plan) : writePosting(a, context, path, transaction);
             // Within the caller's posting, its own record goes at the caller's end.
             if (posted && callerPath.isEmpty())
                 (transaction.joined() ? *PostingTransaction::Open() : transaction).RemoveAfterFlush(path);

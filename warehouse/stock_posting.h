@@ -72,6 +72,9 @@ struct StockPostingContext {
     };
     std::vector<ArticleChange> articles;
     std::map<int, std::size_t> articleByRecord;
+    // Within a plan (core/warehouse_hooks.h), the article records as its earlier postings, not
+    // written yet, leave them.
+    const std::map<int, QString>* plannedArticles = nullptr;
 };
 
 // The bill-of-materials calls of the posting.

@@ -19,7 +19,7 @@ namespace zel {
 namespace {
 
 constexpr quint32 kRecordMagic = 0x5A505354;  // "ZPST"
-constexpr quint16 kRecordVersion = 1;
+constexpr quint16 kRecordVersion = 2;
 constexpr int kOpenAttempts = 6;
 
 QByteArray encodeBlock(const std::vector<REC_PNOT2v>& movements, qint32 start)
@@ -115,7 +115,7 @@ QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
     out << kRecordMagic << kRecordVersion << qint32(record.year) << record.ledgerStart << record.quantitiesStart
         << record.ledger << record.quantities << quint32(record.articles.size());
     for (const StockPostingRecord::Article& a : record.articles)
-        out << a.record << a.before << a.after;
+        out << a.record << a.before << a.after << a.final;
     out << kRecordMagic;
     return bytes;
 }
@@ -130,14 +130,17 @@ bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& recor
     quint32 count = 0;
     StockPostingRecord r;
     in >> magic >> version >> year >> r.ledgerStart >> r.quantitiesStart >> r.ledger >> r.quantities >> count;
-    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version != kRecordVersion
+    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version < 1 || version > kRecordVersion
         || r.ledger.size() % kStockMovementRecordSize != 0 || r.quantities.size() % kStockMovementRecordSize != 0
         || count > quint32(bytes.size()))
         return false;
     r.year = year;
     r.articles.resize(count);
-    for (StockPostingRecord::Article& a : r.articles)
+    for (StockPostingRecord::Article& a : r.articles) {
         in >> a.record >> a.before >> a.after;
+        if (version >= 2)
+            in >> a.final;
+    }
     quint32 end = 0;
     in >> end;
     if (in.status() != QDataStream::Ok || end != kRecordMagic)
@@ -200,6 +203,76 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
         closed = ledgerFile.Close() && closed;
     TakeIOResult();
     return closed;
+}
+
+StockPlanYear::StockPlanYear(int year) : year_(year), slot_(StockLedgerSlot(year)) {}
+
+StockPlanYear::~StockPlanYear()
+{
+    if (quantities_ && quantities_->isOpen())
+        quantities_->Close();
+    if (ledger_ && ledger_->isOpen())
+        ledger_->Close();
+    TakeIOResult();
+    if (held_)
+        UnlockMultiUserSlot(slot_, false, false);
+}
+
+bool PlanStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
+                               const std::vector<REC_PNOT2v>& quantities, StockPlanYear& year)
+{
+    if (!year.held_) {
+        if (LockMultiUserSlot(year.slot_, false) != 0)
+            return false;
+        year.held_ = true;
+    }
+    const auto open = [&](std::unique_ptr<SharedFile>& file, qint32& next, bool quantityFile) {
+        if (file)
+            return file->isOpen();
+        file = std::make_unique<SharedFile>();
+        if (!openForWriting(*file, year.year_, quantityFile))
+            return false;
+        next = qint32(wholeRecords(file->file()));
+        return true;
+    };
+    if (!quantities.empty() && !open(year.quantities_, year.nextQuantities_, true))
+        return false;
+    if (!ledger.empty() && !open(year.ledger_, year.nextLedger_, false))
+        return false;
+    record.quantitiesStart = quantities.empty() ? 0 : year.nextQuantities_;
+    record.ledgerStart = ledger.empty() ? 0 : year.nextLedger_;
+    record.quantities = encodeBlock(quantities, record.quantitiesStart);
+    record.ledger = encodeBlock(ledger, record.ledgerStart);
+    year.nextQuantities_ += qint32(quantities.size());
+    year.nextLedger_ += qint32(ledger.size());
+    return true;
+}
+
+bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear& year)
+{
+    try {
+        // The quantity movements first: the article quantities they explain are written after both.
+        if (!record.quantities.isEmpty())
+            placeBlock(year.quantities_->file(), record.quantitiesStart, record.quantities);
+        if (!record.ledger.isEmpty())
+            placeBlock(year.ledger_->file(), record.ledgerStart, record.ledger);
+    } catch (const IoError&) {
+        TakeIOResult();
+        return false;
+    }
+    return true;
+}
+
+bool StockPostingRecordWhole(const QString& path)
+{
+    StockPostingRecord record;
+    return OwnFileExists(path) && ReadStockPostingRecord(path, record);
+}
+
+void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath)
+{
+    if (OwnFileExists(secondPath) && !StockPostingRecordWhole(firstPath))
+        DeleteFileIfExists(secondPath);
 }
 
 QString StationStockPostingRecordPath()

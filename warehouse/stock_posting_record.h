@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace zel {
@@ -27,6 +28,10 @@ struct StockPostingRecord {
         qint32 record = 0;  // NUM_REC in the articles archive
         QString before;
         QString after;
+        // Within a plan whose later postings change the article again, the record as the last of
+        // them leaves it, the only state written: found stored, this posting's change is there.
+        // Empty otherwise.
+        QString final;
     };
     std::vector<Article> articles;
 };
@@ -47,6 +52,50 @@ bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, boo
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
                                 const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
                                 PostingTransaction& transaction);
+
+class SharedFile;
+
+// One year's movement files held from a posting's plan to its writes: the year's slot taken, each
+// file opened when a posting first needs it, and the number the next movement planned takes in it,
+// so that the postings of one plan number theirs one after the other. Its end closes the files and
+// gives the slot back.
+class StockPlanYear {
+public:
+    explicit StockPlanYear(int year);
+    ~StockPlanYear();
+    StockPlanYear(const StockPlanYear&) = delete;
+    StockPlanYear& operator=(const StockPlanYear&) = delete;
+    int year() const { return year_; }
+
+private:
+    friend bool PlanStockPostingMovements(StockPostingRecord&, const std::vector<REC_PNOT2v>&,
+                                          const std::vector<REC_PNOT2v>&, StockPlanYear&);
+    friend bool PlaceStockPostingMovements(const StockPostingRecord&, StockPlanYear&);
+    int year_ = 0;
+    int slot_ = 0;
+    bool held_ = false;
+    std::unique_ptr<SharedFile> ledger_;
+    std::unique_ptr<SharedFile> quantities_;
+    qint32 nextLedger_ = 0;
+    qint32 nextQuantities_ = 0;
+};
+
+// Numbers the movements after those planned before in the year, taking its slot and opening its
+// files as needed, and encodes them into the record; writes nothing but a year's file made with its
+// header record when missing. False when the slot or a file could not be had.
+bool PlanStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
+                               const std::vector<REC_PNOT2v>& quantities, StockPlanYear& year);
+// Writes the planned blocks where the record numbered them (another station's movements written
+// meanwhile cannot be there: the slot is held from the plan on). False when a write failed.
+bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear& year);
+
+// Whether a whole record is at the path.
+bool StockPostingRecordWhole(const QString& path);
+// The second record of a plan whose first is not whole (or is gone) while the posting they belong to
+// is not marked done: the plan's first flush never ended, so nothing of either was written, and
+// the second record is removed, to be planned again with the first. A record completed alone would
+// write its movements where the first's, planned again, then go.
+void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();

@@ -8,6 +8,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
+#include "core/warehouse_hooks.h"
 #include "core/message_dialogs.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
@@ -20,6 +21,7 @@
 #include "documents/document_totals.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/stock_posting_record.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -96,72 +98,67 @@ bool decodeTransfer(const QByteArray& bytes, TransferRequest& q)
     return in.status() == QDataStream::Ok && version == kTransferPayloadVersion;
 }
 
-// One side through the shared recorded posting: the load into the destinations, or the unload from
-// the sources.
-bool postTransferSide(const TransferRequest& q, bool unload, DocumentPostingRecord& record,
-                      const std::function<bool(PostingTransaction&)>& lastWrites = {})
+// One stock posting of the move: the load into the destinations, or the unload from the sources.
+bool postTransferStock(const TransferRequest& q, bool unload)
 {
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
-    RecordedPostingSteps steps;
-    steps.stock = [&] {
-        return PostDocumentRowsToStock(rows.head(), q.description, unload ? q.unloadReference : q.loadReference,
-                                       unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.day,
-                                       q.month, q.year, 0, 0, 0, QString(), QString(), QString(), QString(), false,
-                                       true, true, false, false, false);
-    };
-    steps.lastWrites = lastWrites;
-    return (RunRecordedPosting(WarehouseTransferRecordPath(unload, false), WarehouseTransferRecordPath(unload, true),
-                               record, kPostedStock, steps)
-            & kPostedStock)
-           != 0;
+    return PostDocumentRowsToStock(rows.head(), q.description, unload ? q.unloadReference : q.loadReference,
+                                   unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.day,
+                                   q.month, q.year, 0, 0, 0, QString(), QString(), QString(), QString(), false, true,
+                                   true, false, false, false);
 }
 
-// The move from wherever its record stands; true when both sides are in (the records go then). No
-// unload from the sources while the goods are not loaded into the destinations.
+// The move from wherever its record stands; true when both sides are in (the records go then). Both
+// sides are one posting: planned and recorded together (the load's stock record, the unload's and the
+// move's own), one flush, then the load written before the unload (no unload from the sources while
+// the goods are not loaded into the destinations), and one flush before the records go.
 bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
 {
     ProductionModuleOffScope productionOff;
     const QString loadPath = WarehouseTransferRecordPath(false, false);
-    const QString unloadPath = WarehouseTransferRecordPath(true, false);
-    if (!postTransferSide(q, false, record)) {
-        // Nothing of the load is in the ledger unless its stock record shows a write under way.
-        if (!FileExists(WarehouseTransferRecordPath(false, true)))
+    const QString unloadStockPath = WarehouseTransferRecordPath(true, true);
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        // The load, then the unload: each completes its stock record when a kill left one, else is
+        // planned. An unload marked done whose record is gone was whole.
+        if ((record.done & kPostedStock) == 0)
+            DropUnflushedPlanRecord(WarehouseTransferRecordPath(false, true), unloadStockPath);
+        if (!postTransferStock(q, false))
+            return false;
+        if ((record.done & kTransferUnloaded) != 0 && !OwnFileExists(unloadStockPath))
+            return true;
+        StockPostingRecordScope scope(unloadStockPath);
+        return postTransferStock(q, true);
+    };
+    // The move's mark of the unload and its records' removal, after the last flush.
+    steps.lastWrites = [&](PostingTransaction& transaction) {
+        if ((record.done & kPostedStock) == 0)
+            return false;
+        record.done |= kTransferUnloaded;
+        transaction.RemoveAfterFlush(unloadStockPath);
+        transaction.RemoveAfterFlush(loadPath);
+        return true;
+    };
+    const bool posted =
+        (RunRecordedPosting(loadPath, WarehouseTransferRecordPath(false, true), record, kPostedStock, steps)
+         & kPostedStock)
+        != 0;
+    if (!posted) {
+        // Nothing of the move is in the ledger unless a stock record shows a write under way.
+        if (!FileExists(WarehouseTransferRecordPath(false, true)) && !FileExists(unloadStockPath))
             DeleteFileIfExists(loadPath);
         return false;
     }
-    // The mark of the unload reaches the disk with the unload's writes: a power cut may keep it and
-    // take back a write, which the unload's stock record, still there, then completes.
-    if ((record.done & kTransferUnloaded) == 0 || OwnFileExists(WarehouseTransferRecordPath(true, true))) {
-        DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
-        if (unloadRecord.empty()) {
-            unloadRecord.intended = kPostedStock;
-            // Kill-safe: the unload's first flush takes it to the disk, before anything it protects.
-            WriteDocumentPostingRecord(unloadPath, unloadRecord, Durability::KillSafe);
-        }
-        // The move's mark of the unload is written in place within the unload's transaction, whose
-        // last flush it causes; both records go only after that flush, the unload's first.
-        bool marked = false;
-        const auto markUnloaded = [&](PostingTransaction& transaction) {
-            if ((unloadRecord.done & kPostedStock) == 0)
-                return false;
-            record.done |= kTransferUnloaded;
-            marked = SaveDocumentPostingRecordState(loadPath, record, transaction);
-            if (marked) {
-                transaction.Wrote(loadPath);
-                transaction.RemoveAfterFlush(unloadPath);
-                transaction.RemoveAfterFlush(loadPath);
-            }
+    // A stock posting marked done by an earlier run, whose record a kill left before its removal: the
+    // run only marked it, and the unload's record is completed here.
+    if (OwnFileExists(unloadStockPath)) {
+        StockPostingRecordScope scope(unloadStockPath);
+        if (!postTransferStock(q, true))
             return false;
-        };
-        if (!postTransferSide(q, true, unloadRecord, markUnloaded))
-            return false;
-        if (!marked) {
-            record.done |= kTransferUnloaded;
-            WriteDocumentPostingRecord(loadPath, record);
-            DeleteFileIfExists(unloadPath);
-        }
+        DeleteFileIfExists(unloadStockPath);
     }
+    DeleteFileIfExists(WarehouseTransferRecordPath(true, false));
     DeleteFileIfExists(loadPath);
     return true;
 }
@@ -186,8 +183,8 @@ bool CompleteInterruptedWarehouseTransfer()
     TransferRequest q;
     RecordedRunCompletion completion;
     completion.decode = [&q](const QByteArray& payload) { return decodeTransfer(payload, q); };
-    // An unload's record without its move's record belongs to a move that was whole.
-    completion.companions = {WarehouseTransferRecordPath(true, false)};
+    // An unload's records without their move's record belong to a move that was whole.
+    completion.companions = {WarehouseTransferRecordPath(true, false), WarehouseTransferRecordPath(true, true)};
     completion.complete = [&q](DocumentPostingRecord& record) { return continueTransfer(q, record); };
     completion.report = [&q](bool whole) {
         if (!whole)

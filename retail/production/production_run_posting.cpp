@@ -8,10 +8,12 @@
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/slot_file.h"
+#include "core/warehouse_hooks.h"
 #include "documents/document_posting_record.h"
 #include "documents/document_parameters.h"
 #include "retail/production/production_run.h"
 #include "warehouse/inventory_computation.h"
+#include "warehouse/stock_posting_record.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -53,26 +55,15 @@ bool decodeRequest(const QByteArray& bytes, ProductionRunRequest& q)
     return in.status() == QDataStream::Ok && version == kPayloadVersion;
 }
 
-// One side of the run through the shared recorded posting.
-bool postSide(const ProductionRunRequest& q, bool unload, DocumentPostingRecord& record,
-              const std::function<bool(PostingTransaction&)>& lastWrites = {})
+// One stock posting of the run: the load of the products, or the unload of their components.
+bool postStock(const ProductionRunRequest& q, const DetailRowList& rows, bool unload)
 {
-    DetailRowList rows;
-    DecodeRowsPayload(q.rows, rows);
-    RecordedPostingSteps steps;
-    steps.stock = [&] {
-        const bool savedWarning = DocumentParameters.StockCheckWarning;
-        DocumentParameters.StockCheckWarning = q.warnNegativeStock;
-        const bool posted = ProductionPostingServices().post(rows.head(), q.description, q.reference, unload ? 7 : 6,
-                                                             q.date.day(), q.date.month(), q.date.year());
-        DocumentParameters.StockCheckWarning = savedWarning;
-        return posted;
-    };
-    steps.lastWrites = lastWrites;
-    return (RunRecordedPosting(ProductionRunRecordPath(unload, false), ProductionRunRecordPath(unload, true), record,
-                               kPostedStock, steps)
-            & kPostedStock)
-           != 0;
+    const bool savedWarning = DocumentParameters.StockCheckWarning;
+    DocumentParameters.StockCheckWarning = q.warnNegativeStock;
+    const bool posted = ProductionPostingServices().post(rows.head(), q.description, q.reference, unload ? 7 : 6,
+                                                         q.date.day(), q.date.month(), q.date.year());
+    DocumentParameters.StockCheckWarning = savedWarning;
+    return posted;
 }
 
 // The history window of the runs reads "LancProd.log", which the session log leaves alone. Its
@@ -88,53 +79,18 @@ void logRun(const ProductionRunRequest& q, bool begunBefore)
     LogSessionEventNamed(kLogAreaStockLedger, QString::fromUtf16(kRunHistoryFile), q.logLine, kRunLogCode);
 }
 
-// The run from wherever its record says it stands.
+// The run from wherever its record says it stands. A first run is one posting: the load and the
+// unload planned and recorded with the run's record (which says the log line may be written from then
+// on), one flush, then both written, the log line and the marks, and one flush. What a kill or a
+// refusal left undone is completed step by step.
 ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingRecord& record)
 {
     ProductionRunOutcome outcome;
     const QString loadPath = ProductionRunRecordPath(false, false);
     const QString unloadPath = ProductionRunRecordPath(true, false);
-    outcome.loaded = postSide(q, false, record);
-    if (!outcome.loaded) {
-        // Nothing of the load is in the ledger unless its stock record shows a write under way.
-        if (!FileExists(ProductionRunRecordPath(false, true)))
-            DeleteFileIfExists(loadPath);
-        return outcome;
-    }
-    // The mark of the unload reaches the disk with the unload's writes: a power cut may keep it and
-    // take back a write, which the unload's stock record, still there, then completes.
-    outcome.unloaded = (record.done & kRunUnloaded) != 0 && !OwnFileExists(ProductionRunRecordPath(true, true));
-    if (outcome.unloaded) {
-        // Left by a kill between the mark and its removal.
-        DeleteFileIfExists(unloadPath);
-    } else {
-        DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
-        if (unloadRecord.empty()) {
-            unloadRecord.intended = kPostedStock;
-            // Kill-safe: the unload's first flush takes it to the disk, before anything it protects.
-            WriteDocumentPostingRecord(unloadPath, unloadRecord, Durability::KillSafe);
-        }
-        // The run's mark of the unload is written in place within the unload's transaction, whose
-        // last flush it causes; the unload's record goes only after that flush.
-        bool marked = false;
-        const auto markUnloaded = [&](PostingTransaction& transaction) {
-            if ((unloadRecord.done & kPostedStock) == 0)
-                return false;
-            record.done |= kRunUnloaded;
-            marked = SaveDocumentPostingRecordState(loadPath, record, transaction);
-            if (marked) {
-                transaction.Wrote(loadPath);
-                transaction.RemoveAfterFlush(unloadPath);
-            }
-            return false;
-        };
-        outcome.unloaded = postSide(q, true, unloadRecord, markUnloaded);
-        if (outcome.unloaded && !marked) {
-            record.done |= kRunUnloaded;
-            WriteDocumentPostingRecord(loadPath, record);
-            DeleteFileIfExists(unloadPath);
-        }
-    }
+    const QString unloadStockPath = ProductionRunRecordPath(true, true);
+    DetailRowList rows;
+    DecodeRowsPayload(q.rows, rows);
     // A mark of the run's record on disk: written in place and flushed, one wait.
     const auto mark = [&](int step) {
         record.done |= step;
@@ -143,19 +99,86 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             transaction.Wrote(loadPath);
         transaction.Finish();
     };
-    // The log tells of the loads even when the components could not be unloaded yet.
+    // The marks saved with what they mark are trusted once the run's last flush is done, which the
+    // removal of its stock records follows: before, the log line is looked for again.
+    if (OwnFileExists(ProductionRunRecordPath(false, true)) || OwnFileExists(unloadStockPath))
+        record.done &= ~kRunLogged;
+    // The log line of a run whose log began before (a kill) is looked for before it is written.
+    const bool logBegun = (record.done & kRunLogBegun) != 0;
+    bool unloaded = false;
+    bool unloadTried = false;
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        // The load, then the unload: each completes its stock record when a kill left one, else is
+        // planned. An unload marked done whose record is gone was whole. The loads are posted even
+        // when the unload cannot be.
+        if ((record.done & kPostedStock) == 0)
+            DropUnflushedPlanRecord(ProductionRunRecordPath(false, true), unloadStockPath);
+        if (!postStock(q, rows, false))
+            return false;
+        if ((record.done & kRunUnloaded) != 0 && !OwnFileExists(unloadStockPath))
+            unloaded = true;
+        else {
+            StockPostingRecordScope scope(unloadStockPath);
+            unloaded = postStock(q, rows, true);
+            unloadTried = true;
+        }
+        return true;
+    };
+    // The log may be written from the run's first flush on.
+    record.done |= kRunLogBegun;
+    steps.lastWrites = [&](PostingTransaction& transaction) {
+        if ((record.done & kPostedStock) == 0)
+            return false;
+        if (unloaded) {
+            record.done |= kRunUnloaded;
+            transaction.RemoveAfterFlush(unloadStockPath);
+        }
+        // The log tells of the loads even when the components could not be unloaded yet.
+        if ((record.done & kRunLogged) == 0) {
+            logRun(q, logBegun);
+            record.done |= kRunLogged;
+        }
+        return true;
+    };
+    outcome.loaded = (RunRecordedPosting(loadPath, ProductionRunRecordPath(false, true), record, kPostedStock, steps)
+                      & kPostedStock)
+                     != 0;
+    if (!outcome.loaded) {
+        // Nothing of the load is in the ledger unless its stock record shows a write under way.
+        if (!FileExists(ProductionRunRecordPath(false, true)))
+            DeleteFileIfExists(loadPath);
+        return outcome;
+    }
+    // A run whose stock an earlier run posted, its unload not marked (it could not be posted then), or
+    // its unload's stock record left by a kill before its removal: the unload on its own.
+    if (((record.done & kRunUnloaded) == 0 && !unloadTried) || OwnFileExists(unloadStockPath)) {
+        bool posted = false;
+        {
+            PostingTransaction transaction;
+            StockPostingRecordScope scope(unloadStockPath);
+            posted = postStock(q, rows, true);
+            transaction.Finish();
+        }
+        if (posted) {
+            DeleteFileIfExists(unloadStockPath);
+            mark(kRunUnloaded);
+        }
+    }
+    // The unload's own record of an earlier version of the run is of no more use.
+    DeleteFileIfExists(unloadPath);
     if ((record.done & kRunLogged) == 0) {
-        const bool begun = (record.done & kRunLogBegun) != 0;
-        if (!begun)
+        if ((record.done & kRunLogBegun) == 0)
             mark(kRunLogBegun);
         {
             // The line reaches the disk before the record says it is there.
             PostingTransaction transaction;
-            logRun(q, begun);
+            logRun(q, true);
             transaction.Finish();
         }
         mark(kRunLogged);
     }
+    outcome.unloaded = (record.done & kRunUnloaded) != 0;
     return outcome;
 }
 
@@ -190,7 +213,9 @@ InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole)
         return run;
     }
     run.found = true;
-    if ((record.intended & ~record.done) == 0) {
+    // Whole once its stock records are gone: they go after the run's last flush.
+    if ((record.intended & ~record.done) == 0 && !OwnFileExists(ProductionRunRecordPath(false, true))
+        && !OwnFileExists(ProductionRunRecordPath(true, true))) {
         run.outcome = {true, true};
         if (dropWhole) {
             DeleteFileIfExists(loadPath);

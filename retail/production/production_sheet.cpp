@@ -87,12 +87,12 @@ QStringList ProductionSheetLines(const ProductionSheetData& sheet)
     return lines;
 }
 
-bool WriteProductionSheetFile(const QString& path, const QStringList& lines)
+bool WriteProductionSheetFile(const QString& path, const QStringList& lines, Durability durability)
 {
     if (IsBlank(path))
         return false;
     TextFile file;
-    const bool opened = file.OpenRewrite(path);
+    const bool opened = file.OpenRewrite(path, durability);
     if (!CheckWriteIOResult(QStringLiteral("SalvaIn")) || !opened)
         return false;
     try {

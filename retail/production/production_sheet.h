@@ -4,6 +4,7 @@
 // archive folder, the list of a year's sheets with its filters, and the history file of the sheet
 // operations.
 
+#include "core/file_io.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -65,7 +66,8 @@ bool IsSheetRowUsed(const SheetRow& row);
 QStringList ProductionSheetLines(const ProductionSheetData& sheet);
 // SalvaIn: the whole file replaced; false (traced) when it could not be written. A blank path
 // writes nothing.
-bool WriteProductionSheetFile(const QString& path, const QStringList& lines);
+bool WriteProductionSheetFile(const QString& path, const QStringList& lines,
+                              Durability durability = Durability::Durable);
 bool WriteProductionSheetFile(const QString& path, const ProductionSheetData& sheet);
 // CaricaDa: false (traced) when the file cannot be opened. Without the header only the rows are
 // read. Numbers that do not read count 0 and set numericError.

@@ -10,6 +10,7 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/posting_transaction.h"
+#include "core/warehouse_hooks.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/format_codes.h"
@@ -21,6 +22,7 @@
 #include "retail/production/production_sheet.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/stock_posting_record.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -86,25 +88,18 @@ QString reference(const ProductionSheetPostingRequest& q)
     return QStringLiteral("L-") + q.lot;
 }
 
-// One side through the shared recorded posting; the record stays when its stock record shows a
-// write under way, so that the next run completes it.
-bool postSide(const ProductionSheetPostingRequest& q, bool unload, DocumentPostingRecord& record)
+// The area of the load's record beyond its stock: the components unloaded.
+constexpr int kSheetUnloaded = 0x100;
+
+// One stock posting of the run: the load of the lot, or the unload of its components.
+bool postStock(const ProductionSheetPostingRequest& q, bool unload)
 {
-    const QString recordPath = ProductionSheetRecordPath(q.year, q.number, unload, false);
-    const QString stockPath = ProductionSheetRecordPath(q.year, q.number, unload, true);
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
-    RecordedPostingSteps steps;
-    steps.stock = [&] {
-        return ProductionSheetStockServices().post(
-            rows.head(), unload ? QStringLiteral("Per Produzione") : QStringLiteral("Da Produzione"), reference(q),
-            unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.date.day(), q.date.month(),
-            q.date.year());
-    };
-    const bool done = (RunRecordedPosting(recordPath, stockPath, record, kPostedStock, steps) & kPostedStock) != 0;
-    if (!done && !FileExists(stockPath) && unload)
-        DeleteFileIfExists(recordPath);
-    return done;
+    return ProductionSheetStockServices().post(
+        rows.head(), unload ? QStringLiteral("Per Produzione") : QStringLiteral("Da Produzione"), reference(q),
+        unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.date.day(), q.date.month(),
+        q.date.year());
 }
 
 void logProduction(const ProductionSheetPostingRequest& q)
@@ -116,43 +111,106 @@ void logProduction(const ProductionSheetPostingRequest& q)
     AppendProductionSheetHistory(line);
 }
 
-// The run from wherever the records say it stands.
+// The sheet saved under its name, the old name removed after the posting's flush.
+bool saveSheet(const ProductionSheetPostingRequest& q, PostingTransaction& transaction)
+{
+    if (!IsProductionSheetFileName(q.fileName)
+        || !WriteProductionSheetFile(ProductionSheetPath(q.fileName), q.sheetLines, Durability::KillSafe))
+        return false;
+    if (IsNotBlank(q.oldFileName) && q.oldFileName != q.fileName && IsProductionSheetFileName(q.oldFileName))
+        transaction.RemoveAfterFlush(ProductionSheetPath(q.oldFileName));
+    return true;
+}
+
+// The run from wherever its record says it stands. A first run is one posting: the lot's load and
+// the components' unload planned and recorded with the run's record, one flush, then both written
+// with the log line, the sheet and the marks, one flush, and the records removed. What a kill or a
+// refusal left undone is completed step by step.
 ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q, DocumentPostingRecord& loadRecord)
 {
     ProductionSheetPostingOutcome outcome;
     const QString loadPath = ProductionSheetRecordPath(q.year, q.number, false, false);
     const QString unloadPath = ProductionSheetRecordPath(q.year, q.number, true, false);
-    outcome.loaded = postSide(q, false, loadRecord);
+    const QString loadStockPath = ProductionSheetRecordPath(q.year, q.number, false, true);
+    const QString unloadStockPath = ProductionSheetRecordPath(q.year, q.number, true, true);
+    outcome.components = !q.unloadRows.isEmpty();
+    // A record of an earlier version of the run kept the unload in a record of its own.
+    if (outcome.components && (loadRecord.done & kSheetUnloaded) == 0
+        && (ReadDocumentPostingRecord(unloadPath).done & kPostedStock) != 0 && !OwnFileExists(unloadStockPath))
+        loadRecord.done |= kSheetUnloaded;
+    bool unloaded = !outcome.components;
+    bool unloadTried = false;
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        // The load, then the unload: each completes its stock record when a kill left one, else is
+        // planned. An unload marked done whose record is gone was whole.
+        if ((loadRecord.done & kPostedStock) == 0)
+            DropUnflushedPlanRecord(loadStockPath, unloadStockPath);
+        if (!postStock(q, false))
+            return false;
+        if (!outcome.components)
+            return true;
+        if ((loadRecord.done & kSheetUnloaded) != 0 && !OwnFileExists(unloadStockPath)) {
+            unloaded = true;
+        } else {
+            StockPostingRecordScope scope(unloadStockPath);
+            unloaded = postStock(q, true);
+            unloadTried = true;
+        }
+        return true;
+    };
+    // Once the lot is loaded: the unload's mark and the log line when the components are out, and
+    // the sheet, flushed before the records go. An unload refused is not taken up again (the user is
+    // told): the records go all the same.
+    steps.lastWrites = [&](PostingTransaction& transaction) {
+        if ((loadRecord.done & kPostedStock) == 0)
+            return false;
+        if (outcome.components && unloaded) {
+            loadRecord.done |= kSheetUnloaded;
+            transaction.RemoveAfterFlush(unloadStockPath);
+            logProduction(q);
+        }
+        outcome.saved = saveSheet(q, transaction);
+        if (outcome.saved && (unloaded || !OwnFileExists(unloadStockPath))) {
+            transaction.RemoveAfterFlush(unloadPath);
+            transaction.RemoveAfterFlush(loadPath);
+        }
+        return true;
+    };
+    outcome.loaded =
+        (RunRecordedPosting(loadPath, loadStockPath, loadRecord, kPostedStock, steps) & kPostedStock) != 0;
     if (!outcome.loaded) {
         // Nothing of the load is in the ledger unless its stock record shows a write under way.
-        if (!FileExists(ProductionSheetRecordPath(q.year, q.number, false, true)))
+        if (!FileExists(loadStockPath))
             DeleteFileIfExists(loadPath);
         return outcome;
     }
-    outcome.components = !q.unloadRows.isEmpty();
-    outcome.unloaded = true;
-    if (outcome.components) {
-        DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
-        if (unloadRecord.empty()) {
-            unloadRecord.intended = kPostedStock;
-            WriteDocumentPostingRecord(unloadPath, unloadRecord);
-        }
-        outcome.unloaded = postSide(q, true, unloadRecord);
+    outcome.unloaded = unloaded || ((loadRecord.done & kSheetUnloaded) != 0 && !OwnFileExists(unloadStockPath));
+    if (outcome.saved || !FileExists(loadPath))
+        return outcome;
+    // A load an earlier run posted, its unload not posted then, or left by a kill before the records
+    // went: the unload on its own, then the log line and the sheet.
+    if (outcome.components
+        && (((loadRecord.done & kSheetUnloaded) == 0 && !unloadTried) || OwnFileExists(unloadStockPath))) {
+        PostingTransaction transaction;
+        StockPostingRecordScope scope(unloadStockPath);
+        outcome.unloaded = postStock(q, true);
+        transaction.Finish();
     }
-    // The log line and the sheet reach the disk before the records that would write them again go.
+    if (!outcome.unloaded)
+        return outcome;
     PostingTransaction transaction;
-    if (outcome.components && outcome.unloaded)
+    if (outcome.components) {
+        loadRecord.done |= kSheetUnloaded;
+        if (SaveDocumentPostingRecordState(loadPath, loadRecord, transaction))
+            transaction.Wrote(loadPath);
         logProduction(q);
-    outcome.saved = SaveProductionSheetFile(q.sheetLines, q.fileName, q.oldFileName);
-    // The load's record goes first: while it stands, a rerun reads the unload's record to know that
-    // the components are out.
-    if (outcome.saved && (outcome.unloaded || !FileExists(unloadPath)))
-        DeleteFileIfExists(loadPath);
-    if (outcome.unloaded && !FileExists(loadPath) && FileExists(unloadPath)) {
-        // The load's record is gone on disk before the unload's goes: a power cut that kept the
-        // load's and lost the unload's would have the rerun unload the components again.
-        FlushFilesToDisk({}, {FolderOfPath(loadPath)});
-        DeleteFileIfExists(unloadPath);
+        transaction.RemoveAfterFlush(unloadStockPath);
+    }
+    outcome.saved = saveSheet(q, transaction);
+    if (outcome.saved) {
+        transaction.RemoveAfterFlush(unloadPath);
+        transaction.RemoveAfterFlush(loadPath);
     }
     transaction.Finish();
     return outcome;
@@ -251,7 +309,11 @@ ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPos
     DocumentPostingRecord record;
     record.intended = kPostedStock;
     record.payload = encodeRequest(request);
-    const bool written = WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false), record);
+    // Kill-safe: the run's first flush takes it to the disk, before anything it protects. A lot
+    // article made before the run needs it on disk first.
+    const bool written = WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false),
+                                                    record,
+                                                    request.makeArticle ? Durability::Durable : Durability::KillSafe);
     if (recordWritten)
         recordWritten();
     if (!written)

@@ -221,10 +221,11 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     const Posted once{2, 2, 0, 1};
     ASSERT_EQ(posted(), once);
     ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
-    // Two waits for the load, two for the unload (with the run's mark of it), three for the log.
+    // Two waits for the whole run: its records (the run's, the load's and the unload's stock records),
+    // then the load, the unload, the log line and the run's marks.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "production run: " << waits << " disk waits" << std::endl;
-    EXPECT_LE(waits, 7);
+    EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);

@@ -744,10 +744,11 @@ TEST_F(ProductionSheetTest, ASheetRunIsWholeOnceOrNotBegunInEveryStateAKillOrPow
     log.Stop();
     const QString whole = found();
     EXPECT_EQ(whole, QStringLiteral("loads 1 unloads 1, lot 5 screws -1, 2 quantity moves, 1 sheets"));
-    // No more waits than the run makes now: a record saved durably twice would show here.
+    // Two waits for the whole run: its records (the run's, the load's and the unload's stock records),
+    // then the load, the unload, the log line, the sheet and the run's mark.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "production sheet: " << waits << " disk waits" << std::endl;
-    EXPECT_LE(waits, 9);
+    EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
@@ -833,9 +834,11 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         int killedAt;  // the movement type whose posting the kill cuts short; 0 the article's record written
         std::vector<int> completed;
     };
+    // The load and the unload are one posting, worked out before either is written: a kill while the
+    // unload is worked out leaves the load unwritten too.
     const std::vector<Case> cases{{"in the article", "TAVOLO", 0, {6, 7}},
                                   {"before the load", "SEDIA", 6, {6, 7}},
-                                  {"after the load", "PANCA", 7, {7}}};
+                                  {"while the unload is worked out", "PANCA", 7, {6, 7}}};
     add("VITE", "Vite", "1");
     // The kill in the article comes as its record is about to be written to the articles' file.
     bool killArticle = false;

@@ -324,11 +324,12 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         for (int n = 1; n <= c.last; ++n)
             ASSERT_EQ(once[n], (Posted{1, 1, 1, 3, 15})) << "invoice " << n;
         ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
-        const int waits = test::CountFlushWaits(log.operations());
-        std::cout << c.name << ": " << waits << " disk waits for " << c.last << " invoices" << std::endl;
-        // No more waits than the run makes now: six for the first invoice (the numbers' reservation
-        // among them), two for each further one.
-        EXPECT_LE(waits, 4 + 2 * c.last);
+        const test::DiskWaits waits = test::CountDiskWaits(log.operations(), QStringLiteral("NumPrgPN.dat"));
+        std::cout << c.name << ": " << waits.posting << " disk waits for " << c.last << " invoices besides "
+                  << waits.numberReservation << " of the number file's reservation" << std::endl;
+        // Two for each invoice: its records, then everything it wrote.
+        EXPECT_LE(waits.posting, 2 * c.last);
+        EXPECT_LE(waits.numberReservation, 1);
 
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed);

@@ -231,10 +231,11 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
     const QString whole = found();
     EXPECT_TRUE(whole.startsWith(QStringLiteral("load 1 unload 1 "))) << whole.toStdString();
     EXPECT_TRUE(whole.endsWith(QStringLiteral(" central 2 north 4"))) << whole.toStdString();
-    // Two waits for the load and two for the unload, whose last flush takes the move's mark along.
+    // Two waits for the whole move: its records (the move's, the load's and the unload's stock
+    // records), then everything both sides wrote with the move's mark.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "warehouse move: " << waits << " disk waits" << std::endl;
-    EXPECT_LE(waits, 4);
+    EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
