@@ -745,28 +745,28 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     return left;
 }
 
-JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
-                                            const std::function<bool()>& record)
+JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
+                                          const std::vector<JournalPlacement>& taken)
 {
-    if (line.placements.empty()) {
-        JournalPlacement found;
-        const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
-        const JournalRowOutcome search =
-            FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found);
-        if (search != JournalRowOutcome::Done)
-            return search;
+    JournalPlacement found;
+    const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
+    const JournalRowOutcome search =
+        FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found, taken);
+    if (search == JournalRowOutcome::Done)
         line.placements = {found};
-        // Recorded before it goes: a rerun after a kill knows it by these bytes.
-        if (!record()) {
-            line.placements.clear();
-            return JournalRowOutcome::Failed;
-        }
-    }
-    PostingTransaction transaction;
+    return search;
+}
+
+JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::JournalLine& line,
+                                            PostingTransaction& transaction, bool again)
+{
     bool removed = true;
-    for (const JournalPlacement& placement : line.placements)
+    for (const JournalPlacement& placement : line.placements) {
         removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed && removed;
-    return transaction.Finish() && removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
+        if (again)
+            removed = SumJournalMonthAgain(placement, transaction) && removed;
+    }
+    return removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
 }
 
 }  // namespace zel

@@ -11,11 +11,13 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace zel {
 
 struct ELEM;
 struct RecArchivio;
+class PostingTransaction;
 
 // The accounting removals the invoice undo calls; replaceable by tests, a state reset brings back
 // the accounting subsystem's routines.
@@ -25,9 +27,14 @@ struct PostingReversalServiceSet {
         RemoveStatementOperation;
     std::function<bool(const QString& party, const QString& documentNumber, int day, int month, int year, int book)>
         RemoveDocumentDueDates;
-    // One journal line of the document (RemoveRecordedJournalLine): its row found and recorded
-    // through `record` before it goes, then removed by its place and bytes.
-    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::function<bool()>& record)>
+    // One journal line of the document, before the undo is recorded (FindRecordedJournalLine): its
+    // row's place and bytes kept in the line, past the rows other lines found (`taken`).
+    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::vector<JournalPlacement>& taken)>
+        FindJournalRegistration;
+    // Its rows removed by those places and bytes within the undo's transaction (RemoveRecordedJournalLine);
+    // `again` on a rerun.
+    std::function<JournalRowOutcome(const DocumentPostingRecord::JournalLine& line, PostingTransaction& transaction,
+                                    bool again)>
         RemoveJournalRegistration;
 };
 PostingReversalServiceSet& PostingReversalServices();

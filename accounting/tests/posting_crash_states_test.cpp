@@ -518,29 +518,36 @@ TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWit
     const int already = CountJournalLine(line);
     ASSERT_TRUE(post(1));
     ASSERT_TRUE(post(1));
-    // The two alike lines of one reversal: each takes one row.
+    // The two alike lines of one reversal: each finds a row of its own before either goes.
     std::vector<JournalLine> lines{line, line};
-    std::vector<JournalLine> recorded;
-    for (JournalLine& each : lines)
-        ASSERT_EQ(RemoveRecordedJournalLine(each,
-                                            [&] {
-                                                recorded.push_back(each);
-                                                return true;
-                                            }),
-                  JournalRowOutcome::Done);
-    ASSERT_EQ(recorded.size(), 2U);
-    EXPECT_NE(recorded[0].placements.front().bytes, recorded[1].placements.front().bytes);
+    std::vector<JournalPlacement> taken;
+    for (JournalLine& each : lines) {
+        ASSERT_EQ(FindRecordedJournalLine(each, taken), JournalRowOutcome::Done);
+        ASSERT_EQ(each.placements.size(), 1U);
+        taken.push_back(each.placements.front());
+    }
+    EXPECT_NE(lines[0].placements.front().bytes, lines[1].placements.front().bytes);
+    {
+        PostingTransaction transaction;
+        for (const JournalLine& each : lines)
+            ASSERT_EQ(RemoveRecordedJournalLine(each, transaction, false), JournalRowOutcome::Done);
+        ASSERT_TRUE(transaction.Finish());
+    }
     EXPECT_EQ(CountJournalLine(line) - already, 0);
 
     // Station 2 posts the same text; the reversal, cut short before its lines were marked, runs
     // again from what it recorded.
     ASSERT_TRUE(post(2));
-    for (JournalLine& each : recorded)
-        EXPECT_EQ(RemoveRecordedJournalLine(each, [] { return true; }), JournalRowOutcome::Done);
+    {
+        PostingTransaction transaction;
+        for (const JournalLine& each : lines)
+            EXPECT_EQ(RemoveRecordedJournalLine(each, transaction, true), JournalRowOutcome::Done);
+        ASSERT_TRUE(transaction.Finish());
+    }
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     // A line that finds no row to take says so.
     JournalLine missing = lineOf("02 Banca", "E0003", QStringLiteral("Prelievo"), 50);
-    EXPECT_EQ(RemoveRecordedJournalLine(missing, [] { return true; }), JournalRowOutcome::Missing);
+    EXPECT_EQ(FindRecordedJournalLine(missing), JournalRowOutcome::Missing);
     configure();
     expectTotalsFollowSheets(QStringLiteral("after the reversal"));
 }
