@@ -244,12 +244,13 @@ struct RecordedPostingUndo {
     std::function<bool()> removeDueDates;
 };
 
-// Takes back, area by area, what the ledgers hold of the record's posting: what an area's count
-// shows grown since the posting began, each journal line's rows (its own and its mirror) found by
-// the places and bytes recorded before they were written, never rows alike that another posting
-// wrote (a line of an older record, written with no places, by its count). The record at recordPath follows each area taken back, so that a run cut short or
-// refused by a busy account is taken up by the next. Returns the areas left (0: nothing left, and
-// both records removed).
+// Takes back what the ledgers hold of the record's posting, within one transaction: what an area's
+// count shows grown since the posting began, each journal line's rows (its own and its mirror) found
+// by the places and bytes recorded before they were written, never rows alike that another posting
+// wrote (a line of an older record, written with no places, by its count); the stock by a reversal
+// with its own record beside the stock record. Everything is flushed once, then the records go. A
+// run cut short or refused by a busy account is taken up by the next, which takes back only what is
+// still there. Returns the areas left (0: nothing left, and the records removed).
 int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                         const RecordedPostingUndo& undo);
 
