@@ -46,9 +46,10 @@ int DdtUndoMovementType(int kind);
 // purchases 1 for an immediate invoice (sub-type 3 or 11), else 0; -1 for any other kind.
 int InvoiceUndoMovementType(int kind, int subType);
 
-// Every undo below is recorded (in the archive root folder, one per station) before its first change,
-// each area marked as it is done: an undo cut short by a kill is completed, whole and once, by the
-// next undo or the next opening of a deletion window.
+// Every undo below is recorded (in the archive root folder, one per station) with everything it takes
+// back before its first change, and runs in one transaction: an undo cut short by a kill or a power
+// cut is completed, whole and once, by the next undo or the next opening of a deletion window, which
+// takes back only what is still there and asks nothing while it holds the record.
 QString PostingUndoRecordPath();
 // Completes the undo a kill or a refusal left unfinished, with a message that says so; false when it
 // could not be completed (the record stays for the next try).
