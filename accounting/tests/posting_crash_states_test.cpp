@@ -563,7 +563,12 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
 
     ASSERT_TRUE(WriteDocumentPostingRecord(recordPath, record));
     const QByteArray recorded = test::ReadFolderFiles(folder()).at(QStringLiteral("Vers01.PsC"));
+    test::FileOperationLog log;
     EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), record, {}), 0);
+    log.Stop();
+    // Its record was on disk already: the rows, their totals and the record's removal wait for the
+    // disk once, whatever the number of rows.
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 1);
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     EXPECT_EQ(CountJournalLineMirror(line) - mirrorAlready, 1);
     // Killed after its rows went and before its record did: the rerun finds them gone.
