@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -188,7 +189,9 @@ bool SaveDueDateBook()
     if (DueDateList.empty())
         return DeleteBookFile(path);
     TextFile file;
-    if (!file.OpenRewrite(path)) {
+    // Within a posting the book is saved kill-safe and reaches the disk with the posting's flush,
+    // before its record goes.
+    if (!file.OpenRewrite(path, PostingTransaction::Following() ? Durability::KillSafe : Durability::Durable)) {
         TakeIOResult();
         return false;
     }

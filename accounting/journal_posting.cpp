@@ -5,6 +5,7 @@
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/posting_locks.h"
 #include "accounting/recorded_posting.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -1225,6 +1226,24 @@ bool decodeJournalRecord(const QByteArray& bytes, std::vector<JournalPlacement>&
     return in.status() == QDataStream::Ok && end == kJournalRecordMagic;
 }
 
+// The locks a completion of these rows takes: each sheet and its month's totals (none for a sheet
+// of another data folder, which is never written).
+std::vector<PostingLockName> placementLockNames(const std::vector<JournalPlacement>& placements)
+{
+    ActiveAccountKeeper keeper;
+    std::vector<PostingLockName> names;
+    for (const JournalPlacement& p : placements) {
+        if (p.otherFolder || p.accountNumber <= 0)
+            continue;
+        ActivateAccountNumber(p.accountNumber);
+        const QString subject = PostingLockSubject(p.accountNumber);
+        names.push_back({p.sheetPath, subject});
+        if (!ActiveAccountSingleSheet && p.month >= 1 && p.month <= 12)
+            names.push_back({GetMonthlyTotalsPath(ActiveAccountNumber, p.year), subject});
+    }
+    return names;
+}
+
 }  // namespace
 
 bool CompleteInterruptedJournalPosting()
@@ -1241,6 +1260,12 @@ bool CompleteInterruptedJournalPosting()
         return true;
     }
     file.close();
+    // Every sheet and total first, and no question with the record on disk: one another station
+    // holds leaves the posting, nothing written, to a later completion.
+    PostingLocks locks;
+    locks.Add(placementLockNames(placements));
+    if (!locks.TryTake())
+        return false;
     PostingTransaction transaction;
     const bool whole = CompleteJournalPlacements(
         placements, transaction, [&] { return transaction.UpdateRecord(path, encodeJournalPlacements(placements)); });
@@ -1375,7 +1400,8 @@ void codeAndAmountOf(const QByteArray& row, QString& code, double& amount)
 }  // namespace
 
 JournalRowOutcome FindJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
-                                          const QString& annotation, JournalPlacement& found)
+                                          const QString& annotation, JournalPlacement& found,
+                                          const std::vector<JournalPlacement>& taken)
 {
     if (accountNumber <= 0 || IsBlank(code) || annotation.isEmpty())
         return JournalRowOutcome::Missing;
@@ -1393,7 +1419,10 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
     JournalRowOutcome outcome = JournalRowOutcome::Missing;
     for (std::size_t i = 0; i < JournalSheetRows.size() && i + 1 < starts.size(); ++i) {
         const RecJournalRow& row = JournalSheetRows[i];
-        if (row.day == day && row.code == wantedCode && ContainsUpperText(row.annotation, wantedText)) {
+        const bool alreadyTaken = std::any_of(taken.cbegin(), taken.cend(), [&](const JournalPlacement& t) {
+            return t.sheetPath == sheetPath && t.offset == starts[i];
+        });
+        if (!alreadyTaken && row.day == day && row.code == wantedCode && ContainsUpperText(row.annotation, wantedText)) {
             found.accountNumber = accountNumber;
             found.month = month;
             found.year = year;
@@ -1459,6 +1488,20 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         pending.Finish(AddManyToMonthlyTotals(placement.month, placement.year, {{code, -amount}}, subject, transaction),
                        &transaction);
     return JournalRowOutcome::Done;
+}
+
+bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction)
+{
+    const JournalErrorsHeld heldErrors;
+    if (placement.accountNumber <= 0 || placement.month < 1 || placement.month > 12)
+        return true;
+    HeldAccountSheet sheet;
+    if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+        return false;
+    if (ActiveAccountSingleSheet)
+        return true;
+    return RecomputeMonthFromSheet(placement.month, placement.year, sheet.path,
+                                   PostingLockSubject(placement.accountNumber), &transaction);
 }
 
 void RecomputeMonthlyTotals(const QString& numberText, int year)

@@ -221,14 +221,21 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
 enum class JournalRowOutcome { Done, Missing, Failed };
 // Done with the row's place and bytes; Missing when the sheet holds none; Failed when the sheet
 // could not be had or read.
+// `taken`: rows other lines of the same removal found already (by sheet and place), passed over, so
+// that lines alike each find a row of their own before any goes.
 JournalRowOutcome FindJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
-                                          const QString& annotation, JournalPlacement& found);
+                                          const QString& annotation, JournalPlacement& found,
+                                          const std::vector<JournalPlacement>& taken = {});
 // Removes the row found with these bytes (at its place, or elsewhere on its sheet when rows before
 // it went), the sheet saved whole and the month's totals updated within the transaction, the
 // month's mark removed once it flushed. Missing when the sheet holds the row no more (removed
 // before a kill: the month is summed again when its mark still stands); Failed when the sheet or
 // its totals could not be had or written.
 JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction);
+// The month of the row's sheet summed again from the sheet within the transaction: a removal run
+// again after a power cut that kept the sheet without the month's totals. False when the sheet or
+// its totals could not be had or saved.
+bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction);
 
 // Rebuilds the totals file of the account (made active under numberText) from its twelve month
 // sheets; nothing for a single-sheet active account. The active account is left as set here.

@@ -764,114 +764,123 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
                         const RecordedPostingUndo& undo)
 {
     int left = 0;
-    const auto save = [&] { WriteDocumentPostingRecord(recordPath, record); };
-    const auto takenBack = [&](int area) {
-        record.intended &= ~area;
-        record.done &= ~area;
-        save();
+    // One transaction: what every area takes back is written, then flushed once, and only then do
+    // the records go. The record already holds what the undo needs (the counts before, the rows'
+    // places and bytes); its one later state, the stock taken back, is written in place and flushed
+    // with the rest. A rerun takes back again whatever is still there: the rows found at their
+    // places, the areas whose count still shows them.
+    PostingTransaction transaction;
+    const bool recorded = OwnFileExists(recordPath);
+    if (recorded)
+        transaction.NoteRecord(recordPath, true);
+    const auto save = [&] {
+        if (recorded)
+            SaveDocumentPostingRecordState(recordPath, record, transaction);
     };
+    // The reversal of the stock keeps its own record beside the posting's: a rerun completes it
+    // instead of posting the reversal twice, and trusts the stock's mark of it only once that record
+    // is gone (after the flush that takes the mark to the disk).
+    const QString reversalPath = stockRecordPath.isEmpty() ? QString() : stockRecordPath + u'R';
+    const bool reversalThere = !reversalPath.isEmpty() && OwnFileExists(reversalPath);
 
-    if (!stockRecordPath.isEmpty() && QFile::exists(stockRecordPath)) {
+    if (!stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)) {
         bool completed = false;
         {
             StockPostingRecordScope scope(stockRecordPath);
             completed = undo.completeStock && undo.completeStock();
         }
-        if (completed && QFile::exists(stockRecordPath)) {
+        if (completed && OwnFileExists(stockRecordPath)) {
             record.done |= kPostedStock;
-            save();
-            DeleteFileIfExists(stockRecordPath);
+            transaction.RemoveAfterFlush(stockRecordPath);
         } else if (!completed) {
             left |= kPostedStock;
         }
         // Else the stock record was cut short by a kill while it was written, before any movement:
         // the stock posting removed it, and there is no stock to take back.
     }
-    if ((left & kPostedStock) == 0 && (record.done & kPostedStock) != 0) {
-        if (undo.stock && undo.stock())
-            takenBack(kPostedStock);
-        else
+    if ((left & kPostedStock) == 0 && ((record.done & kPostedStock) != 0 || reversalThere)) {
+        bool reversed = false;
+        {
+            StockPostingRecordScope scope(reversalPath);
+            reversed = undo.stock && undo.stock();
+        }
+        if (reversed) {
+            record.intended &= ~kPostedStock;
+            record.done &= ~kPostedStock;
+            save();
+            if (!reversalPath.isEmpty())
+                transaction.RemoveAfterFlush(reversalPath);
+        } else {
             left |= kPostedStock;
+        }
     }
 
-    // An area counted before it began is taken back when its count grew; one recorded without its
-    // count (an older record) when it was done.
-    const auto removeCounted = [&](int area, int& before, const std::function<int()>& count,
+    // An area counted before it began is taken back while its count shows it grown; one recorded
+    // without its count (an older record) when it was done.
+    const auto removeCounted = [&](int area, int before, const std::function<int()>& count,
                                    const std::function<bool()>& remove) {
         if ((record.intended & area) == 0 && (record.done & area) == 0)
             return;
         const bool written = before >= 0 ? count() > before : (record.done & area) != 0;
-        if (written && !remove()) {
+        if (written && !remove())
             left |= area;
-            return;
-        }
-        before = -1;
-        takenBack(area);
     };
     removeCounted(kPostedStatement, record.statementBefore, undo.countStatement, undo.removeStatement);
     removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates, undo.removeDueDates);
 
-    for (auto line = record.journal.begin(); line != record.journal.end();) {
+    for (JournalLine& line : record.journal) {
         bool removed = true;
-        if (!line->placements.empty()) {
-            // Its rows by their places and bytes: whatever else the sheets hold like them stays.
-            PostingTransaction transaction;
-            for (const JournalPlacement& placement : line->placements)
-                removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed
-                          && removed;
-            removed = transaction.Finish() && removed;
-        } else if (line->done) {
+        if (!line.placements.empty()) {
+            // Its rows by their places and bytes: whatever else the sheets hold like them stays. Each
+            // month is summed again: a power cut may have kept a removal without its totals.
+            removed = RemoveRecordedJournalLine(line, transaction, true) == JournalRowOutcome::Done;
+        } else if (line.done) {
             // An older record's line, written before places were recorded.
-            removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
-                                   line->accountNumber > 0 ? line->accountNumber : lineAccountNumber(line->account),
-                                   line->code, line->description);
+            removed = removeExcess(CountJournalLine(line), line.before, line.day, line.month, line.year,
+                                   line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account),
+                                   line.code, line.description);
             JournalMirror mirror;
-            if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
-                removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,
-                                       line->year, mirror.accountNumber, mirror.code, mirror.annotation);
+            if (removed && line.mirrorBefore >= 0 && JournalMirrorOf(requestOf(line), mirror))
+                removed = removeExcess(CountJournalLineMirror(line), line.mirrorBefore, line.day, line.month,
+                                       line.year, mirror.accountNumber, mirror.code, mirror.annotation);
         }
         // A line never placed wrote nothing.
-        if (!removed) {
+        if (!removed)
             left |= kPostedJournal;
-            ++line;
-            continue;
-        }
-        line = record.journal.erase(line);
-        save();
     }
-    if ((left & kPostedJournal) == 0)
-        takenBack(kPostedJournal);
 
     if (left == 0) {
-        DeleteFileIfExists(recordPath);
+        transaction.RemoveAfterFlush(recordPath);
         if (!stockRecordPath.isEmpty())
-            DeleteFileIfExists(stockRecordPath);
+            transaction.RemoveAfterFlush(stockRecordPath);
     }
+    if (!transaction.Finish())
+        left |= record.intended | kPostedStock;
     return left;
 }
 
-JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
-                                            const std::function<bool()>& record)
+JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
+                                          const std::vector<JournalPlacement>& taken)
 {
-    if (line.placements.empty()) {
-        JournalPlacement found;
-        const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
-        const JournalRowOutcome search =
-            FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found);
-        if (search != JournalRowOutcome::Done)
-            return search;
+    JournalPlacement found;
+    const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
+    const JournalRowOutcome search =
+        FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found, taken);
+    if (search == JournalRowOutcome::Done)
         line.placements = {found};
-        // Recorded before it goes: a rerun after a kill knows it by these bytes.
-        if (!record()) {
-            line.placements.clear();
-            return JournalRowOutcome::Failed;
-        }
-    }
-    PostingTransaction transaction;
+    return search;
+}
+
+JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::JournalLine& line,
+                                            PostingTransaction& transaction, bool again)
+{
     bool removed = true;
-    for (const JournalPlacement& placement : line.placements)
+    for (const JournalPlacement& placement : line.placements) {
         removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed && removed;
-    return transaction.Finish() && removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
+        if (again)
+            removed = SumJournalMonthAgain(placement, transaction) && removed;
+    }
+    return removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
 }
 
 }  // namespace zel

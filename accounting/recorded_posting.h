@@ -193,13 +193,18 @@ struct RecordedPostingSteps {
     std::function<bool(PostingTransaction& transaction)> lastWrites;
 };
 
-// The removal of a line that an undo takes back (a document's reversal): the row found once, its
-// place and bytes kept in the line's placements and recorded (`record`, which saves the caller's
-// record to the disk) before it goes, then removed by them within one posting transaction. A rerun
-// finding the row gone counts it done, so another station's row with the same text stays. Missing
-// when no row of the line was found to record; Failed when a sheet was busy or could not be written.
-JournalRowOutcome RemoveRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
-                                            const std::function<bool()>& record);
+// A line that an undo takes back (a document's reversal), in two steps: its row found before the
+// undo is recorded, its place and bytes kept in the line's placements (`taken`: the rows other lines
+// of the undo found, passed over, so that lines alike each find their own); Missing when the sheet
+// holds no such row, Failed when it could not be had or read. Then, the record on disk, its rows
+// removed by those places and bytes within the undo's transaction: a row found gone (taken back
+// before a kill) counts as done, so another station's row with the same text stays; a rerun
+// (`again`) sums each month again from its sheet, which a power cut may have kept without its
+// totals. Failed when a sheet was busy or could not be written.
+JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
+                                          const std::vector<JournalPlacement>& taken = {});
+JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::JournalLine& line,
+                                            PostingTransaction& transaction, bool again);
 
 // Posts the areas asked, in the order stock, statement, due dates, journal, keeping the record at
 // recordPath current as each one begins and completes; areas the record holds as done are only
@@ -242,12 +247,13 @@ struct RecordedPostingUndo {
     std::function<bool()> removeDueDates;
 };
 
-// Takes back, area by area, what the ledgers hold of the record's posting: what an area's count
-// shows grown since the posting began, each journal line's rows (its own and its mirror) found by
-// the places and bytes recorded before they were written, never rows alike that another posting
-// wrote (a line of an older record, written with no places, by its count). The record at recordPath follows each area taken back, so that a run cut short or
-// refused by a busy account is taken up by the next. Returns the areas left (0: nothing left, and
-// both records removed).
+// Takes back what the ledgers hold of the record's posting, within one transaction: what an area's
+// count shows grown since the posting began, each journal line's rows (its own and its mirror) found
+// by the places and bytes recorded before they were written, never rows alike that another posting
+// wrote (a line of an older record, written with no places, by its count); the stock by a reversal
+// with its own record beside the stock record. Everything is flushed once, then the records go. A
+// run cut short or refused by a busy account is taken up by the next, which takes back only what is
+// still there. Returns the areas left (0: nothing left, and the records removed).
 int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                         const RecordedPostingUndo& undo);
 

@@ -901,7 +901,8 @@ bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)
     return opened && WriteReplacement(replacement, bytes);
 }
 
-bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole)
+bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole,
+                       Durability durability)
 {
     const QString existing = FindExistingPath(source);
     if (!FileExists(existing))
@@ -922,7 +923,7 @@ bool CopyFileReplacing(const QString& source, const QString& destination, const 
                         break;
                     out.Write(chunk, got);
                 }
-                copied = out.Commit();
+                copied = out.Commit(durability);
             } catch (const IoError&) {
                 out.Abandon();
             }

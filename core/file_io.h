@@ -151,8 +151,9 @@ FileOperationRecorder SetFileOperationRecorder(FileOperationRecorder recorder);
 using FileWholeCheck = std::function<bool(const QString& path)>;
 // Copies source to destination through a replacement. Nothing is copied when the source is missing
 // or when isWhole finds it damaged, so a damaged file never overwrites a good backup. True when the
-// copy was made.
-bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole = {});
+// copy was made. `durability` as for ReplaceFileContents.
+bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole = {},
+                       Durability durability = Durability::Durable);
 
 // Text files: Windows-1252, lines ended by CR LF on writing; reading also accepts a lone LF.
 // OpenRewrite is a whole-file save (FileReplacement): Close() puts the new file in place; a file

@@ -48,6 +48,7 @@ PostingReversalServiceSet DefaultReversalServices()
     PostingReversalServiceSet s;
     s.RemoveStatementOperation = RemoveStatementOperation;
     s.RemoveDocumentDueDates = RemoveDocumentDueDates;
+    s.FindJournalRegistration = FindRecordedJournalLine;
     s.RemoveJournalRegistration = RemoveRecordedJournalLine;
     return s;
 }
@@ -198,24 +199,49 @@ bool isUndoDocument(const UndoRun& run)
            && std::fabs(h.TOT_FATTURA - run.total) < 0.005;
 }
 
-// Runs what the record still misses, each step marked as soon as it is done: the stock taken back,
-// the statement operation, the due dates, the journal lines, then the document saved or deleted and
-// the log. A removal that finds nothing more to remove is done; one refused (a busy statement or
-// book) is left for the next run. The record goes once all of it is done; true then.
-bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
+// Runs the undo within one transaction, whose record holds everything it takes back: found and
+// counted before the record was saved (the journal rows by their places and bytes, the statement
+// operations and due dates by their counts). The first run saves the record with the transaction's
+// first flush (taken along by the stock posting's own record when the stock is taken back), makes
+// every removal and rewrite of every area, marks each step in the record in place, flushes it all
+// once and removes the records. A marked step may have reached the disk without its writes (a power
+// cut before the last flush): a rerun trusts only the stock steps' marks, and only once the stock
+// posting's record is gone (it goes after the last flush), and runs every other step again, each
+// taking back only what is still there: the rows found at their places with their bytes, the
+// operations and due dates while their count shows them, the document while it is the one undone.
+// A removal refused (a busy statement or book) is left for the next run. True once all of it is
+// done; the records then go after the flush.
+bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, PostingTransaction& transaction)
 {
     PostingReversalServiceSet& services = PostingReversalServices();
     const QString path = undoRecordPath(QStringLiteral("PsC"));
     const QString stockPath = undoRecordPath(QStringLiteral("PsM"));
+    const int flushesAtStart = transaction.flushes();
+    // The record's later states, written in place: flushed with the next flush, never its cause.
     const auto save = [&] {
         record.payload = encodeUndo(run);
-        WriteDocumentPostingRecord(path, record);
+        return SaveDocumentPostingRecordState(path, record, transaction);
     };
     const auto mark = [&](int step) {
         record.done |= step;
         save();
     };
-    const auto pending = [&](int step) { return (record.intended & ~record.done & step) != 0; };
+    // The record reaches the disk before anything it protects is written.
+    const auto recordOnDisk = [&] {
+        if (transaction.flushes() == flushesAtStart)
+            transaction.Flush();
+    };
+    // A stock step's mark holds once the stock posting's record is gone; every other step runs again.
+    const bool stockRecordThere = OwnFileExists(stockPath);
+    const auto marked = [&](int step) {
+        if ((record.done & step) == 0)
+            return false;
+        if (firstRun)
+            return true;
+        const bool stockStep = (step & (kPostedStock | kUndoStockReversed | kUndoLedgerRewritten)) != 0;
+        return stockStep ? !stockRecordThere : step == kUndoLogged;
+    };
+    const auto pending = [&](int step) { return (record.intended & step) != 0 && !marked(step); };
     // The document's rows are read only when a step needs them.
     bool documentRead = false;
     bool documentThere = false;
@@ -229,11 +255,12 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
         return documentThere;
     };
 
-    if (pending(kPostedStock)) {
+    if (pending(kPostedStock) && !run.stockFailed) {
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        if ((record.done & kUndoStockReversed) == 0) {
+        if (!marked(kUndoStockReversed)) {
             bool reversed = false;
-            if (readDocument()) {
+            if (stockRecordThere || readDocument()) {
+                // Its own record, when there, is completed: the rows are not posted again.
                 StockPostingRecordScope scope(stockPath);
                 reversed = reverseStock(run.movementType, run.quantity, run.value, run.deferred);
             } else {
@@ -242,7 +269,6 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
             }
             if (reversed) {
                 mark(kUndoStockReversed);
-                DeleteFileIfExists(stockPath);
             } else {
                 ReportPostingError(QStringLiteral("del Magazzino"), false);
                 run.stockFailed = true;
@@ -252,7 +278,8 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
                 mark(kPostedStock);
             }
         }
-        if (!run.stockFailed && (record.done & kUndoLedgerRewritten) == 0) {
+        if (!run.stockFailed && !marked(kUndoLedgerRewritten)) {
+            recordOnDisk();
             // Dropping the document's movements again drops nothing.
             WarehouseServices().PresetDocumentStockLedgerRewrite(run.documentYearDate, run.movementType,
                                                                  run.stockReference);
@@ -265,15 +292,18 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
         if (!run.stockFailed)
             mark(kPostedStock);
     }
+    recordOnDisk();
 
-    // A removal counted before it began: done once the count fell by drop (to 0 at most).
+    // A removal counted before the undo was recorded: done once the count fell by drop (to 0 at most).
     const auto removeCounted = [&](int& before, int drop, const std::function<int()>& count,
                                    const std::function<bool()>& remove, const QString& missing) {
         if (before >= 0 && !firstRun && count() <= std::max(0, before - drop))
             return true;
+        // A record of an earlier version counted when the area began.
         if (before < 0) {
             before = count();
             save();
+            recordOnDisk();
         }
         const int target = std::max(0, before - drop);
         if (remove())
@@ -331,58 +361,64 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
 
     if (pending(kPostedJournal)) {
         bool done = true;
+        std::vector<JournalPlacement> taken;
+        for (const DocumentPostingRecord::JournalLine& line : record.journal)
+            taken.insert(taken.end(), line.placements.begin(), line.placements.end());
         for (DocumentPostingRecord::JournalLine& line : record.journal) {
-            if (line.done)
+            // A line whose row was not found when the undo began has nothing to take back: told once.
+            const bool notFound = line.done && line.placements.empty();
+            if (notFound && !firstRun)
                 continue;
-            if (line.placements.empty())
+            // The account is told when it is no number, where its line is reported.
+            if (firstRun && line.placements.empty())
                 line.accountNumber = accountNumberOf(line.account);
-            // Its row is recognised by the place and bytes recorded before it went: another
-            // station's registration with the same text is never taken for it, and lines alike
-            // (the split payment's VAT line twice) each find their own row.
-            const JournalRowOutcome outcome = services.RemoveJournalRegistration(line, [&] {
-                record.payload = encodeUndo(run);
-                return WriteDocumentPostingRecord(path, record);
-            });
+            JournalRowOutcome outcome = notFound ? JournalRowOutcome::Missing : JournalRowOutcome::Done;
+            if (line.placements.empty() && !notFound) {
+                // Its sheet could not be read when the undo began: found now, and recorded before
+                // its row goes.
+                outcome = services.FindJournalRegistration(line, taken);
+                if (outcome == JournalRowOutcome::Done) {
+                    taken.insert(taken.end(), line.placements.begin(), line.placements.end());
+                    if (!save() || !transaction.Flush())
+                        outcome = JournalRowOutcome::Failed;
+                }
+            }
+            // Its rows are recognised by the places and bytes recorded before they went: another
+            // station's registration with the same text is never taken for one of them.
+            if (outcome == JournalRowOutcome::Done)
+                outcome = services.RemoveJournalRegistration(line, transaction, !firstRun);
             if (outcome != JournalRowOutcome::Done && firstRun)
                 ShowError((line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
                                         : QStringLiteral("Reg. sul conto "))
                           + u'"' + line.account + QStringLiteral("\" non trovata"));
             // A row not found is nothing left to remove; a busy sheet is tried again.
             line.done = outcome != JournalRowOutcome::Failed;
-            save();
             done = done && line.done;
         }
         if (done)
             mark(kPostedJournal);
+        else
+            save();
     }
 
     if (pending(kUndoDocument)) {
         const bool keep = run.updatesOnly || run.stockFailed;
-        // The document's flags or its deletion reach the disk before the step is marked done: the
-        // record that goes at the end is what would redo them after a power cut.
-        bool onDisk = false;
-        {
-            PostingTransaction transaction;
-            if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
-                // A rerun finding no document under the number completes a deletion a kill cut short
-                // between the key files; one finding another document leaves it alone.
-                if (keep) {
-                    if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
-                        CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
-                        SaveDocumentHeaderAndKey();
-                    }
-                } else {
-                    const int number = run.number;
-                    DeleteDocumentRange(number, number);
-                    CurrentDocumentNumber = number;
+        if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
+            // A rerun finding no document under the number completes a deletion a kill cut short
+            // between the key files; one finding another document leaves it alone.
+            if (keep) {
+                if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
+                    CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
+                    SaveDocumentHeaderAndKey();
                 }
+            } else {
+                const int number = run.number;
+                DeleteDocumentRange(number, number);
+                CurrentDocumentNumber = number;
             }
-            onDisk = transaction.Finish();
         }
-        if (!onDisk)
-            return false;
         mark(kUndoDocument);
-        if (run.updatesOnly)
+        if (run.updatesOnly && firstRun)
             ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));
     }
     if (pending(kUndoLogged)) {
@@ -391,11 +427,12 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
         mark(kUndoLogged);
     }
     const bool whole = (record.intended & ~record.done) == 0;
+    // Everything flushed once; then the records go, the undo's first.
     if (whole) {
-        DeleteFileIfExists(path);
-        DeleteFileIfExists(stockPath);
+        transaction.RemoveAfterFlush(path);
+        transaction.RemoveAfterFlush(stockPath);
     }
-    return whole;
+    return transaction.Finish() && whole;
 }
 
 // The undo's log line: "<text><number>/<series letter>-<year> di <party><link tag>".
@@ -434,19 +471,55 @@ UndoRun newUndo(bool invoice, bool updatesOnly)
     return run;
 }
 
-bool startUndo(DocumentPostingRecord& record, UndoRun& run)
+// Everything the undo takes back, found before it is recorded: the journal rows by their places and
+// bytes (a line whose row is not there is done, and told), the statement operations and due dates
+// by their counts.
+void findWhatGoesBack(DocumentPostingRecord& record, const UndoRun& run)
 {
-    record.intended |= kUndoDocument | kUndoLogged;
-    record.payload = encodeUndo(run);
-    return WriteDocumentPostingRecord(undoRecordPath(QStringLiteral("PsC")), record);
+    PostingReversalServiceSet& services = PostingReversalServices();
+    if ((record.intended & kPostedStatement) != 0) {
+        RecArchivio* archive = run.kind == 1 ? CustomersArchive.get() : SuppliersArchive.get();
+        if (ELEM* party = archive && run.partyCode >= 0 ? FindElementByCode(archive->PE(), run.partyCode) : nullptr)
+            record.statementBefore =
+                CountStatementOperationsToRemove(archive, party, run.day, run.month, run.documentYearDate, run.year,
+                                                 run.statementText, run.statementReference, run.number,
+                                                 run.statementBook);
+    }
+    if ((record.intended & kPostedDueDates) != 0)
+        record.dueDatesBefore = CountDocumentDueDates(run.party, run.dueReference, run.day, run.month,
+                                                      run.documentYearDate, run.dueBook);
+    std::vector<JournalPlacement> taken;
+    for (DocumentPostingRecord::JournalLine& line : record.journal) {
+        DocumentPostingRecord::JournalLine found = line;
+        found.accountNumber = ParseIntegerOrZero(line.account.left(3).trimmed());
+        const JournalRowOutcome outcome = services.FindJournalRegistration(found, taken);
+        line.placements = found.placements;
+        taken.insert(taken.end(), line.placements.begin(), line.placements.end());
+        // Nothing of it to take back: told at its turn. One whose sheet could not be read is looked
+        // for again then.
+        line.done = outcome == JournalRowOutcome::Missing;
+        if (!line.placements.empty())
+            line.accountNumber = found.accountNumber;
+    }
 }
 
-void finishUndo(DocumentPostingRecord& record, UndoRun& run)
+// The record, with everything the undo takes back, saved into the transaction: it reaches the disk
+// with the transaction's first flush, before anything it protects is written.
+bool startUndo(DocumentPostingRecord& record, UndoRun& run, PostingTransaction& transaction)
 {
-    // The journal's sheets and totals, the party's statement and the due-date book are taken before
-    // the record is written: one another station holds is asked about holding nothing, and a refusal
-    // leaves nothing to complete.
-    PostingLocks locks;
+    record.intended |= kUndoDocument | kUndoLogged;
+    findWhatGoesBack(record, run);
+    record.payload = encodeUndo(run);
+    // A stock posting record of an earlier undo, left by a power cut after that undo's end, is not
+    // this one's.
+    DeleteFileIfExists(undoRecordPath(QStringLiteral("PsM")));
+    return transaction.UpdateRecord(undoRecordPath(QStringLiteral("PsC")), EncodeDocumentPostingRecord(record));
+}
+
+// The locks of every area the undo takes back: the journal's sheets and totals, the party's
+// statement and the due-date book.
+void addUndoLocks(PostingLocks& locks, const DocumentPostingRecord& record, const UndoRun& run)
+{
     if ((record.intended & kPostedJournal) != 0)
         locks.AddJournalLines(record.journal);
     if ((record.intended & kPostedStatement) != 0) {
@@ -456,20 +529,30 @@ void finishUndo(DocumentPostingRecord& record, UndoRun& run)
     }
     if ((record.intended & kPostedDueDates) != 0)
         locks.Add(DocumentDueDateBookPath(false, run.dueBook), QStringLiteral("L'Archivio Scadenze"));
+}
+
+void finishUndo(DocumentPostingRecord& record, UndoRun& run)
+{
+    // Every lock is taken before the record is written: one another station holds is asked about
+    // holding nothing, and a refusal leaves nothing to complete.
+    PostingLocks locks;
+    addUndoLocks(locks, record, run);
     if (!locks.Take())
         return;
-    if (!startUndo(record, run)) {
-        locks.Release();
-        ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non eseguita. Riprovare"));
-        return;
-    }
+    bool started = false;
     bool whole = false;
     {
-        WaitCursor wait;
-        whole = continueUndo(record, run, true);
+        PostingTransaction transaction;
+        started = startUndo(record, run, transaction);
+        if (started) {
+            WaitCursor wait;
+            whole = continueUndo(record, run, true, transaction);
+        }
     }
     locks.Release();
-    if (!whole)
+    if (!started)
+        ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non eseguita. Riprovare"));
+    else if (!whole)
         ShowError(run.subject + QStringLiteral(" non è stata eseguita per intero: sarà completata alla prossima "
                                                "cancellazione. Riprovare"));
 }
@@ -487,12 +570,26 @@ bool CompleteInterruptedPostingUndo()
     RecordedRunCompletion completion;
     completion.decode = [&run](const QByteArray& payload) { return decodeUndo(payload, run); };
     completion.companions = {undoRecordPath(QStringLiteral("PsM"))};
+    // A step marked may have reached the disk without its writes: the rerun sees to every one.
+    completion.rerunMarked = true;
     completion.complete = [&](DocumentPostingRecord& record) {
         // The document is read in the kind, year and series of the undo.
         const DocumentContextScope context(run.kind, run.year, run.series);
         LoadCurrentDocumentParameters();
-        WaitCursor wait;
-        return continueUndo(record, run, false);
+        // Every lock first, no question asked with the record on disk: one another station holds
+        // leaves the undo as it is, for a later run.
+        PostingLocks locks;
+        addUndoLocks(locks, record, run);
+        if (!locks.TryTake())
+            return false;
+        bool whole = false;
+        {
+            WaitCursor wait;
+            PostingTransaction transaction;
+            whole = continueUndo(record, run, false, transaction);
+        }
+        locks.Release();
+        return whole;
     };
     completion.report = [&](bool whole) {
         if (whole)

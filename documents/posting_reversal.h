@@ -11,11 +11,13 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace zel {
 
 struct ELEM;
 struct RecArchivio;
+class PostingTransaction;
 
 // The accounting removals the invoice undo calls; replaceable by tests, a state reset brings back
 // the accounting subsystem's routines.
@@ -25,9 +27,14 @@ struct PostingReversalServiceSet {
         RemoveStatementOperation;
     std::function<bool(const QString& party, const QString& documentNumber, int day, int month, int year, int book)>
         RemoveDocumentDueDates;
-    // One journal line of the document (RemoveRecordedJournalLine): its row found and recorded
-    // through `record` before it goes, then removed by its place and bytes.
-    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::function<bool()>& record)>
+    // One journal line of the document, before the undo is recorded (FindRecordedJournalLine): its
+    // row's place and bytes kept in the line, past the rows other lines found (`taken`).
+    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::vector<JournalPlacement>& taken)>
+        FindJournalRegistration;
+    // Its rows removed by those places and bytes within the undo's transaction (RemoveRecordedJournalLine);
+    // `again` on a rerun.
+    std::function<JournalRowOutcome(const DocumentPostingRecord::JournalLine& line, PostingTransaction& transaction,
+                                    bool again)>
         RemoveJournalRegistration;
 };
 PostingReversalServiceSet& PostingReversalServices();
@@ -39,9 +46,10 @@ int DdtUndoMovementType(int kind);
 // purchases 1 for an immediate invoice (sub-type 3 or 11), else 0; -1 for any other kind.
 int InvoiceUndoMovementType(int kind, int subType);
 
-// Every undo below is recorded (in the archive root folder, one per station) before its first change,
-// each area marked as it is done: an undo cut short by a kill is completed, whole and once, by the
-// next undo or the next opening of a deletion window.
+// Every undo below is recorded (in the archive root folder, one per station) with everything it takes
+// back before its first change, and runs in one transaction: an undo cut short by a kill or a power
+// cut is completed, whole and once, by the next undo or the next opening of a deletion window, which
+// takes back only what is still there and asks nothing while it holds the record.
 QString PostingUndoRecordPath();
 // Completes the undo a kill or a refusal left unfinished, with a message that says so; false when it
 // could not be completed (the record stays for the next try).

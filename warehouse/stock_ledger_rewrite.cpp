@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/record_bytes.h"
 #include "core/shared_file.h"
@@ -239,8 +240,11 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
         result.status = StockLedgerRewriteStatus::NoFile;
         return result;
     }
+    // Within a posting (an undo), the copy and the new file are saved kill-safe and reach the disk
+    // with the posting's flush, before its record goes.
+    const Durability durability = PostingTransaction::Following() ? Durability::KillSafe : Durability::Durable;
     // The old file is copied, never moved: until the new one is in place the year keeps its file.
-    const bool copied = CopyFileReplacing(path, GetStockLedgerBackupFileName());
+    const bool copied = CopyFileReplacing(path, GetStockLedgerBackupFileName(), {}, durability);
     TakeIOResult();
     if (!copied) {
         result.status = StockLedgerRewriteStatus::BackupFailed;
@@ -314,7 +318,7 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
         }
     }
     result.written = number;
-    const bool written = ReplaceFileContents(path, out);
+    const bool written = ReplaceFileContents(path, out, durability);
     TakeIOResult();
     if (!written)
         result.status = StockLedgerRewriteStatus::WriteFailed;

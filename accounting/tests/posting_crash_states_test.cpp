@@ -18,10 +18,13 @@
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
+#include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "testsupport/crash_states.h"
+#include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,6 +219,76 @@ TEST_F(PostingCrashStatesTest, AJournalPostingIsWholeOnceOrNotBegunInEveryStateA
     const int states = checkEveryState(before, log.operations(), lines, [] { CompleteInterruptedJournalPosting(); },
                                        "journal posting");
     EXPECT_GT(states, 20);
+}
+
+// A journal posting killed after its record, completed at the next opening while station 3 holds
+// one of its sheets: nothing is asked and nothing written (the record and the sheets stay as the
+// kill left them); once the sheet is free, the next completion writes the rows once.
+TEST_F(PostingCrashStatesTest, ACompletionAtTheOpeningAsksNothingWhileASheetIsBusy)
+{
+    const std::vector<JournalLine> lines = postedLines(QStringLiteral("B"));
+    std::vector<JournalRegistrationRequest> requests;
+    for (const JournalLine& line : lines)
+        requests.push_back(JournalRequestOf(line, line.income, false));
+    const test::FolderFiles before = test::ReadFolderFiles(folder());
+    test::FileOperationLog log;
+    PostJournalRegistrations(requests);
+    log.Stop();
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    // The state a kill leaves right after the record reached the disk: no row written yet.
+    const QString recordName = QFileInfo(JournalPostingRecordPath()).fileName();
+    const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), test::CrashSeed());
+    std::size_t killed = crash.states.size();
+    for (std::size_t s = 0; s < crash.states.size() && killed == crash.states.size(); ++s)
+        if (crash.states[s].count(recordName) != 0)
+            killed = s;
+    ASSERT_LT(killed, crash.states.size());
+    test::WriteFolderFiles(folder(), crash.states[killed]);
+    ResetRegisteredState();
+    configure();
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("0 0 0 0"));
+
+    MultiUserMode = true;
+    StationCount = 5;
+    StationName = QStringLiteral("SERVER");
+    ASSERT_TRUE(CreaRecMultiUt());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    const QString busySheet = JournalPostingLockNames(requests).front().name;
+    StationNumber = 3;
+    StationName = QStringLiteral("CASSA");
+    ASSERT_TRUE(TakeNamedLock(busySheet));
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    const test::FolderFiles killedState = test::ReadFolderFiles(folder());
+    // The opening's dialog host, after the state reset above.
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    EXPECT_FALSE(CompleteInterruptedJournalPosting());
+    EXPECT_TRUE(host.texts().isEmpty()) << host.texts().join(u'\n').toStdString();
+    // Nothing of ours is left held: station 3 could take every sheet and total of the posting.
+    StationNumber = 3;
+    StationName = QStringLiteral("CASSA");
+    for (const PostingLockName& name : JournalPostingLockNames(requests)) {
+        if (name.name == busySheet)
+            continue;
+        EXPECT_TRUE(TakeNamedLock(name.name)) << name.name.toStdString();
+        ReleaseNamedLock(name.name);
+    }
+    ReleaseNamedLock(busySheet);
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    const test::FolderFiles afterRefusal = test::ReadFolderFiles(folder());
+    for (const auto& [name, bytes] : killedState) {
+        if (name.startsWith(QStringLiteral("InfoMu")))
+            continue;
+        EXPECT_EQ(afterRefusal.count(name) ? afterRefusal.at(name) : QByteArray("(gone)"), bytes)
+            << name.toStdString();
+    }
+    EXPECT_EQ(rowsOf(lines), QStringLiteral("0 0 0 0"));
+
+    EXPECT_TRUE(CompleteInterruptedJournalPosting());
+    EXPECT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    EXPECT_FALSE(OwnFileExists(JournalPostingRecordPath()));
+    expectTotalsFollowSheets(QStringLiteral("after the completion"));
 }
 
 // A data folder moved (restored, or reached by another path) with a journal posting killed in it,
@@ -490,7 +563,12 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
 
     ASSERT_TRUE(WriteDocumentPostingRecord(recordPath, record));
     const QByteArray recorded = test::ReadFolderFiles(folder()).at(QStringLiteral("Vers01.PsC"));
+    test::FileOperationLog log;
     EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), record, {}), 0);
+    log.Stop();
+    // Its record was on disk already: the rows, their totals and the record's removal wait for the
+    // disk once, whatever the number of rows.
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 1);
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     EXPECT_EQ(CountJournalLineMirror(line) - mirrorAlready, 1);
     // Killed after its rows went and before its record did: the rerun finds them gone.
@@ -518,29 +596,36 @@ TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWit
     const int already = CountJournalLine(line);
     ASSERT_TRUE(post(1));
     ASSERT_TRUE(post(1));
-    // The two alike lines of one reversal: each takes one row.
+    // The two alike lines of one reversal: each finds a row of its own before either goes.
     std::vector<JournalLine> lines{line, line};
-    std::vector<JournalLine> recorded;
-    for (JournalLine& each : lines)
-        ASSERT_EQ(RemoveRecordedJournalLine(each,
-                                            [&] {
-                                                recorded.push_back(each);
-                                                return true;
-                                            }),
-                  JournalRowOutcome::Done);
-    ASSERT_EQ(recorded.size(), 2U);
-    EXPECT_NE(recorded[0].placements.front().bytes, recorded[1].placements.front().bytes);
+    std::vector<JournalPlacement> taken;
+    for (JournalLine& each : lines) {
+        ASSERT_EQ(FindRecordedJournalLine(each, taken), JournalRowOutcome::Done);
+        ASSERT_EQ(each.placements.size(), 1U);
+        taken.push_back(each.placements.front());
+    }
+    EXPECT_NE(lines[0].placements.front().bytes, lines[1].placements.front().bytes);
+    {
+        PostingTransaction transaction;
+        for (const JournalLine& each : lines)
+            ASSERT_EQ(RemoveRecordedJournalLine(each, transaction, false), JournalRowOutcome::Done);
+        ASSERT_TRUE(transaction.Finish());
+    }
     EXPECT_EQ(CountJournalLine(line) - already, 0);
 
     // Station 2 posts the same text; the reversal, cut short before its lines were marked, runs
     // again from what it recorded.
     ASSERT_TRUE(post(2));
-    for (JournalLine& each : recorded)
-        EXPECT_EQ(RemoveRecordedJournalLine(each, [] { return true; }), JournalRowOutcome::Done);
+    {
+        PostingTransaction transaction;
+        for (const JournalLine& each : lines)
+            EXPECT_EQ(RemoveRecordedJournalLine(each, transaction, true), JournalRowOutcome::Done);
+        ASSERT_TRUE(transaction.Finish());
+    }
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     // A line that finds no row to take says so.
     JournalLine missing = lineOf("02 Banca", "E0003", QStringLiteral("Prelievo"), 50);
-    EXPECT_EQ(RemoveRecordedJournalLine(missing, [] { return true; }), JournalRowOutcome::Missing);
+    EXPECT_EQ(FindRecordedJournalLine(missing), JournalRowOutcome::Missing);
     configure();
     expectTotalsFollowSheets(QStringLiteral("after the reversal"));
 }

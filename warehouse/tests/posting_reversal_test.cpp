@@ -127,9 +127,22 @@ protected:
             dueDates.push_back({party, number, day, month, year, book});
             return found;
         };
-        s.RemoveJournalRegistration = [this](DocumentPostingRecord::JournalLine& line, const std::function<bool()>&) {
+        s.FindJournalRegistration = [this](DocumentPostingRecord::JournalLine& line,
+                                           const std::vector<JournalPlacement>& taken) {
             journal.push_back({line.day, line.month, line.year, line.accountNumber, line.code, line.description});
-            return found ? JournalRowOutcome::Done : JournalRowOutcome::Missing;
+            if (!found)
+                return JournalRowOutcome::Missing;
+            // A place of its own: lines alike are told apart by where their rows are.
+            JournalPlacement placement;
+            placement.accountNumber = line.accountNumber;
+            placement.offset = qint64(taken.size());
+            line.placements = {placement};
+            return JournalRowOutcome::Done;
+        };
+        s.RemoveJournalRegistration = [this](const DocumentPostingRecord::JournalLine& line, PostingTransaction&,
+                                             bool) {
+            removedRows.push_back(line.placements.front().offset);
+            return JournalRowOutcome::Done;
         };
         TodayDay = 20;
         TodayMonth = 5;
@@ -270,6 +283,7 @@ protected:
     std::vector<StatementRemoval> statement;
     std::vector<DueDateRemoval> dueDates;
     std::vector<JournalRemoval> journal;
+    std::vector<qint64> removedRows;
 };
 
 TEST_F(PostingReversalTest, PostedDeliveryNotesGiveTheirStockBack)
@@ -346,6 +360,8 @@ TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     };
     const QString none = found();
     ASSERT_EQ(none, QStringLiteral("A 7 B 3, 2 quantity moves, marks 1"));
+    // The notes' settings as a program in use has them saved: their first load writes the defaults.
+    LoadCurrentDocumentParameters();
     const QString data = path("Dati");
     const test::FolderFiles before = test::ReadFolderFiles(data);
     test::FileOperationLog log;
@@ -354,10 +370,11 @@ TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     log.Stop();
     const QString whole = found();
     ASSERT_EQ(whole, QStringLiteral("A 10 B 5, 0 quantity moves, marks 0"));
-    // No more waits than the undo makes now: a record saved durably twice would show here.
+    // At most two waits for the disk: the record with the stock posting's own, then everything the
+    // undo wrote. A record or a rewrite saved durably on its own would show here.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "posting undo: " << waits << " disk waits" << std::endl;
-    EXPECT_LE(waits, 22);
+    EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
@@ -474,6 +491,7 @@ TEST_F(PostingReversalTest, InvoiceAreasAreUndoneOnlyWhereTicked)
         statement.clear();
         dueDates.clear();
         journal.clear();
+        removedRows.clear();
         saveDocument(1, 7, 11, 15);
         CurrentDocumentHeader.REC.SplitPaymentOk = c.splitPayment;
         CurrentDocumentHeader.REC.COPASC9 = c.paymentCode;
@@ -518,6 +536,11 @@ TEST_F(PostingReversalTest, InvoiceAreasAreUndoneOnlyWhereTicked)
                 expected << QStringLiteral("31/5 5 F.07 di Rossi ***IVA***");
         }
         EXPECT_EQ(lines(removed), lines(expected));
+        // Each row found is taken back once, from its own place.
+        std::vector<qint64> places;
+        for (std::size_t i = 0; i < journal.size(); ++i)
+            places.push_back(qint64(i));
+        EXPECT_EQ(removedRows, places);
         // Every flag goes, the stock one too though its box was not ticked.
         EXPECT_EQ(storedHeader(7).ScaricatoMag, 0);
         EXPECT_TRUE(stored(7));
@@ -568,6 +591,89 @@ TEST_F(PostingReversalTest, ABusyBookIsAskedAboutHoldingNothing)
         EXPECT_EQ(storedHeader(7).ScaricatoMag, retried ? 0 : 15);
         EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
         EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
+    }
+}
+
+// An undo cut short after its statement removal is completed at the next opening while another
+// station holds the due-date book: nothing is asked, nothing written and nothing of ours held when
+// the user is told it was not completed; the record stays, and the opening after the book is free
+// completes it once.
+TEST_F(PostingReversalTest, ACompletionAtTheOpeningAsksNothingWhileABookIsBusy)
+{
+    saveDocument(1, 7, 11, 15);
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    ASSERT_TRUE(CreaRecMultiUt());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    const QStringList locks = {StatementPostingLockName(CustomersArchive.get(), customer), "GSCA0001.DAT"};
+    // The record as a kill after the statement's removal leaves it.
+    QByteArray cutShort;
+    PostingReversalServiceSet& s = PostingReversalServices();
+    const auto removeStatement = s.RemoveStatementOperation;
+    s.RemoveStatementOperation = [&](RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                     int documentYear, const QString& description, const QString& reference,
+                                     int number, int book) {
+        QFile record(PostingUndoRecordPath());
+        EXPECT_TRUE(record.open(QIODevice::ReadOnly));
+        cutShort = record.readAll();
+        return removeStatement(archive, party, day, month, year, documentYear, description, reference, number,
+                               book);
+    };
+    InvoiceReversalChoice choice = everything(true);
+    choice.stock = false;
+    choice.journal = false;
+    CurrentDocumentNumber = 7;
+    ReverseInvoicePostings(choice);
+    ASSERT_FALSE(cutShort.isEmpty());
+    ASSERT_EQ(storedHeader(7).ScaricatoMag, 0);
+    {
+        QFile record(PostingUndoRecordPath());
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(cutShort);
+    }
+    statement.clear();
+    dueDates.clear();
+
+    struct Case {
+        bool bookBusy;
+        bool completed;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.bookBusy);
+        dialogs().Clear();
+        if (c.bookBusy) {
+            StationNumber = 3;
+            StationName = QStringLiteral("CASSA");
+            ASSERT_TRUE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
+            StationNumber = 1;
+            StationName = QStringLiteral("SERVER");
+        }
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked(locks, {}, c.bookBusy ? QStringLiteral("GSCA0001.DAT") : QString());
+            return DomandResult{kAnswerYes, false};
+        });
+        CurrentDocumentKind = 1;
+        EXPECT_EQ(CompleteInterruptedPostingUndo(), c.completed);
+        const QString subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()
+                                + QStringLiteral(" N.7/") + GetCurrentSeriesLetter()
+                                + QStringLiteral("-2024, rimasta interrotta, ");
+        EXPECT_EQ(lines(dialogs().texts()),
+                  (c.completed ? subject + QStringLiteral("è stata completata")
+                               : QStringLiteral("Errore: ") + subject + QStringLiteral("non è stata completata. Riprovare"))
+                      .toStdString());
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        // Nothing taken back nor written while the book was busy: the record stays as it was.
+        if (!c.completed) {
+            EXPECT_TRUE(statement.empty() && dueDates.empty());
+            QFile record(PostingUndoRecordPath());
+            ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+            EXPECT_EQ(record.readAll(), cutShort);
+        }
+        EXPECT_EQ(QFile::exists(PostingUndoRecordPath()), !c.completed);
+        EXPECT_EQ(storedHeader(7).ScaricatoMag, 0);
     }
 }
 
