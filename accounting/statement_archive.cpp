@@ -547,7 +547,7 @@ bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 party
         seen[std::size_t(current)] = true;
         const qint32 next = Get<qint32>(bytes + kNextOffset);
         const QByteArray record = EncodeStatementRecord(operation, next, partyCode, 'N');
-        if (std::memcmp(record.constData(), bytes, kStatementRecordSize) != 0)
+        if (record != QByteArray::fromRawData(bytes, kStatementRecordSize))
             return false;
         current = next;
     }
@@ -852,7 +852,7 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
             }
             // A record that already holds the operation is not written again.
             const QByteArray record = EncodeStatementRecord(operation, next, party->CodiceInt, 'N');
-            if (std::memcmp(record.constData(), bytes, kStatementRecordSize) != 0)
+            if (record != QByteArray::fromRawData(bytes, kStatementRecordSize))
                 WriteBytesAt(file, qint64(old) * kStatementRecordSize, record.constData(), record.size());
             previous = old;
             old = next;
