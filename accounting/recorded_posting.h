@@ -210,9 +210,11 @@ JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::Journal
 // recordPath current as each one begins and completes; areas the record holds as done are only
 // marked. Returns the areas done. The record is left in place: its owner removes it once the marks
 // are saved with the document. Without paths nothing is recorded (a posting meant to repeat).
-// The run is one posting transaction: the record's states are saved kill-safe and reach the disk at
-// the transaction's flushes, one before the first row that needs them (the stock posting's own
-// record, the journal's places) and one at the end, before the stock record goes.
+// The run is one posting transaction that works everything out before it writes: the stock posting
+// planned (its record saved), the counts, the statement number, the journal lines' numbers and
+// places. The record's states are saved kill-safe and reach the disk with one flush before anything
+// is written; then every area is written, the marks follow, and one flush at the end comes before the
+// stock record and the months' marks go.
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps);
 

@@ -92,7 +92,9 @@ StockPostingBomServiceHooks& StockPostingBomServices();
 // StockPostingRecordPath when the caller keeps one, else the station's own), the quantity movements
 // and the ledger movements in one write each under one take of the year's lock, then the article
 // records. A record left by a kill is completed instead: the caller's by this call, which then posts
-// nothing else; the station's own before the next posting.
+// nothing else; the station's own before the next posting. Within a plan open on the thread with the
+// caller's transaction (StockPostingPlan, core/warehouse_hooks.h) the rows are only worked out and
+// recorded: the plan writes them.
 bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
                              int movementType, int day, int month, int year, int partyCategory1,
                              int partyCategory2, int partyCategory3, const QString& province,
