@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +18,6 @@
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -419,16 +420,46 @@ void ChildProcess::Drain()
     }
 }
 
+namespace {
+
+// Milliseconds left until the deadline, at least 0.
+int MsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace
+
+void ChildProcess::Await(int timeoutMs)
+{
+    // The child's output and, from the launcher, its end wake the wait as they come; a child started
+    // with exec has no end to watch but its output, so its end is looked for every 5 ms.
+    struct pollfd watched[2];
+    nfds_t count = 0;
+    if (out_ >= 0)
+        watched[count++] = {out_, POLLIN, 0};
+    if (status_ >= 0)
+        watched[count++] = {status_, POLLIN, 0};
+    else if (pid_ > 0)
+        timeoutMs = std::min(timeoutMs, 5);
+    ::poll(watched, count, timeoutMs);
+}
+
 bool ChildProcess::WaitForReports(int lines, int timeoutMs)
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
         Drain();
         if (received_.count('\n') >= lines || out_ < 0)
             return received_.count('\n') >= lines;
-        struct timespec pause {0, 5 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+        const int left = MsLeft(deadline);
+        if (left == 0)
+            return false;
+        // Only the output is waited for here: the child ends by closing it.
+        struct pollfd output {out_, POLLIN, 0};
+        ::poll(&output, 1, left);
     }
-    return false;
 }
 
 void ChildProcess::Kill()
@@ -444,7 +475,8 @@ void ChildProcess::Kill()
 
 int ChildProcess::Wait(int timeoutMs)
 {
-    for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (pid_ > 0) {
         Drain();
         int status = 0;
         if (Reaped(false, status)) {
@@ -452,8 +484,10 @@ int ChildProcess::Wait(int timeoutMs)
             Drain();
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        struct timespec pause {0, 5 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+        const int left = MsLeft(deadline);
+        if (left == 0)
+            return -1;
+        Await(left);
     }
     return -1;
 }

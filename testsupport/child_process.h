@@ -52,6 +52,8 @@ public:
 
 private:
     void Drain();
+    // Sleeps until the child writes, ends, or timeoutMs pass.
+    void Await(int timeoutMs);
 
     // The child's end: from waitpid for a child of this process, else from the launcher, which
     // reaps its children and writes their status on `status_`.

@@ -122,12 +122,19 @@ int main(int argc, char** argv)
         }
     }
 
-    QApplication app(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
     // As the programs start: Italian dates and Qt dialogs.
-    zel::UseItalianLocale(app);
+    zel::UseItalianLocale(*app);
     const int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
-    if (childResult >= 0)
-        return childResult;
+    if (childResult >= 0) {
+        // A child ends as the program does, its application closed, but without the rest of the end
+        // of a process: a child made by the launcher shares the sanitizer's state of the test program,
+        // and taking back every global and scanning for leaks (the test program's own run does both)
+        // would take a good part of the child's time, copying the pages it shares with the launcher.
+        app.reset();
+        std::fflush(nullptr);
+        ::_exit(childResult);
+    }
     ::testing::InitGoogleMock(&argc, argv);
     // A hook's default that runs is a hook its owner (or the test) left uninstalled.
     zel::SetUnsetHookReporter([](const QString& hook) {
