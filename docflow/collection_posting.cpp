@@ -834,6 +834,27 @@ bool PostRecordedJournalLines(const QString& recordPath, DocumentPostingRecord& 
     return (RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
 }
 
+namespace {
+
+// What a collection writes to, taken before it is recorded or completed: the journal's sheets and
+// totals, the parties' statements, the due-date books.
+void addCollectionLocks(PostingLocks& locks, const DocumentPostingRecord& record, const CollectionPlan& plan)
+{
+    if (!record.journal.empty() && ownJournal())
+        locks.AddJournalLines(record.journal);
+    for (const CollectionStep& t : plan.steps) {
+        if (t.kind == kStepStatement) {
+            const RecArchivio* archive = partyArchive(t.suppliers);
+            if (const ELEM* party = partyOf(t); archive && party)
+                locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
+        } else if (t.kind == kStepDueDate && ownDueDates()) {
+            locks.Add(DocumentDueDateBookPath(false, t.book), QStringLiteral("L'Archivio Scadenze"));
+        }
+    }
+}
+
+}  // namespace
+
 void ReportInterruptedPosting(const QString& subject, bool whole, int firstJournalNumber)
 {
     if (!whole) {
@@ -865,7 +886,15 @@ bool CompleteInterruptedCollection()
             highest = std::max(highest, int(t.statementNumber));
         if (!KeepStatementCounterPast(highest))
             return false;
-        return continueCollection(record, plan, first);
+        // Everything it writes to is taken first: a busy one is asked about holding nothing but the
+        // record, which stays for the next opening when the user gives up.
+        PostingLocks locks;
+        addCollectionLocks(locks, record, plan);
+        if (!locks.Take())
+            return false;
+        const bool whole = continueCollection(record, plan, first);
+        locks.Release();
+        return whole;
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(plan.subject, whole, first); };
     // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
@@ -928,19 +957,9 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     // before anything is numbered or recorded: one another station holds is asked about holding
     // nothing, and a refusal leaves no record and takes no number.
     PostingLocks locks;
-    if (!record.journal.empty() && ownJournal()) {
-        locks.AddJournalLines(record.journal);
+    addCollectionLocks(locks, record, plan);
+    if (!record.journal.empty() && ownJournal())
         locks.NeedJournalNumbers(int(record.journal.size()));
-    }
-    for (const CollectionStep& t : plan.steps) {
-        if (t.kind == kStepStatement) {
-            const RecArchivio* archive = partyArchive(t.suppliers);
-            if (const ELEM* party = partyOf(t); archive && party)
-                locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
-        } else if (t.kind == kStepDueDate && ownDueDates()) {
-            locks.Add(DocumentDueDateBookPath(false, t.book), QStringLiteral("L'Archivio Scadenze"));
-        }
-    }
     if (!locks.Take()) {
         ShowPostingNotRegistered(plan.subject);
         return;

@@ -260,6 +260,17 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
     return whole;
 }
 
+// What a movement writes to, taken before it is recorded or completed: the journal's sheets and
+// totals, and the party's statement when it posts one.
+void addMovementLocks(PostingLocks& locks, const DocumentPostingRecord& record, const ELEM* party,
+                      const RecArchivio* archive)
+{
+    if (!record.journal.empty())
+        locks.AddJournalLines(record.journal);
+    if (archive && party)
+        locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
+}
+
 }  // namespace
 
 QString RegisteredMovementRecordPath()
@@ -280,7 +291,19 @@ bool CompleteInterruptedRegisteredMovement()
         // operation may take the line's number.
         if (!KeepStatementCounterPast(run.statementNumber))
             return false;
-        return continueMovement(record, run, first);
+        // Everything it writes to is taken first: a busy one is asked about holding nothing but the
+        // record, which stays for the next opening when the user gives up.
+        PostingLocks locks;
+        RecArchivio* archive = archiveOfSide(run.side);
+        const ELEM* party = (record.intended & kMovementStatement) != 0 && archive
+                                ? FindElementByCode(archive->PE(), run.partyCode)
+                                : nullptr;
+        addMovementLocks(locks, record, party, archive);
+        if (!locks.Take())
+            return false;
+        const bool whole = continueMovement(record, run, first);
+        locks.Release();
+        return whole;
     };
     completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
     // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
@@ -381,12 +404,9 @@ void PostRegisteredMovement(const RegisteredMovement& m)
     // numbered or recorded: one another station holds is asked about holding nothing, and a refusal
     // leaves no record and takes no number.
     PostingLocks locks;
-    if (!record.journal.empty()) {
-        locks.AddJournalLines(record.journal);
+    addMovementLocks(locks, record, statement ? party : nullptr, archive);
+    if (!record.journal.empty())
         locks.NeedJournalNumbers(int(record.journal.size()));
-    }
-    if (statement)
-        locks.Add(StatementPostingLockName(archive, party), QStringLiteral("L'Archivio Estratti Conto"));
     if (!locks.Take()) {
         ShowPostingNotRegistered(run.subject);
         return;

@@ -512,5 +512,63 @@ TEST_F(RegisterMovementCrashTest, ARerunNeverTakesAnotherStationsRowWithTheSameT
     EXPECT_GT(recordedStates, 3);
 }
 
+// A movement cut short after its record reached the disk, completed while another station holds
+// its journal sheet: the busy sheet is asked about holding nothing but the record (no lock of ours,
+// no transaction); a refusal writes nothing and leaves the record; the next completion writes the
+// row once.
+TEST_F(RegisterMovementCrashTest, ACompletionAsksAboutABusySheetHoldingNothingButTheRecord)
+{
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    MultiUserMode = true;
+    ASSERT_TRUE(CreaRecMultiUt());
+    MultiUserMode = false;
+    auto f = form(1, "E0001", "100");
+    f->ButtonOkClick();
+    ASSERT_TRUE(f->Confirmed());
+    const QString folder = path("Dati/Archivi");
+    const test::FolderFiles before = test::ReadFolderFiles(folder);
+    test::FileOperationLog log;
+    f->PostRegisteredMovement();
+    log.Stop();
+    ASSERT_EQ(postedJournal().size(), 1u);
+    // The state a kill leaves once the record is whole on disk and before any row is written: the
+    // first prefix whose record reads whole.
+    const test::CrashStates crash = test::BuildCrashStates(folder, before, log.operations(), 1, 0);
+    const QString record = QDir(folder).relativeFilePath(RegisteredMovementRecordPath());
+    std::size_t cut = crash.states.size();
+    for (std::size_t i = 0; i < crash.states.size() && cut == crash.states.size(); ++i) {
+        test::WriteFolderFiles(folder, crash.states[i]);
+        if (crash.states[i].count(record) != 0 && !ReadDocumentPostingRecord(RegisteredMovementRecordPath()).empty()
+            && postedJournal().empty())
+            cut = i;
+    }
+    ASSERT_LT(cut, crash.states.size());
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        test::WriteFolderFiles(folder, crash.states[cut]);
+        ASSERT_TRUE(CreaRecMultiUt());
+        dialogs().Clear();
+        MultiUserMode = true;
+        ASSERT_TRUE(test::HoldAsAnotherStation(QStringLiteral("M0300001.24")));
+        test::SeenWhileAsked seen;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24", "M0300009.24"}, {}, "M0300001.24");
+            return DomandResult{answer, false};
+        });
+        const bool completed = CompleteInterruptedRegisteredMovement();
+        MultiUserMode = false;
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), "Il conto 01 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(completed, answer == kAnswerYes);
+        EXPECT_EQ(postedJournal().size(), answer == kAnswerYes ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(RegisteredMovementRecordPath()), answer == kAnswerNo);
+    }
+}
+
 }  // namespace
 }  // namespace zel
