@@ -1,5 +1,6 @@
 #include "testsupport/posting_asks.h"
 
+#include "core/io_checks.h"
 #include "core/posting_transaction.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
@@ -13,6 +14,18 @@ QString SeenWhileAsked::describe() const
     return QStringLiteral("held [") + heldLocks.join(u',') + QStringLiteral("] transaction ")
            + (transactionOpen ? QStringLiteral("open") : QStringLiteral("closed")) + QStringLiteral(" records [")
            + records.join(u',') + u']';
+}
+
+bool BecomeServerOfFiveStations()
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = QStringLiteral("SERVER");
+    if (!CreaRecMultiUt())
+        return false;
+    ResetNamedLockFile(GetNamedLockFilePath());
+    return true;
 }
 
 bool HoldAsAnotherStation(const QString& name)

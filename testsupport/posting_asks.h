@@ -20,6 +20,10 @@ struct SeenWhileAsked {
 
 // Station 3 "CASSA" tries each name (and lets go of it again); then the station that holds `release`,
 // the name held to make the posting ask, lets go of it. The station in use comes back afterwards.
+// Multi-user work as station 1 "SERVER" of five, with a fresh slot file and an empty register of
+// names in the archive folder; multi-user mode is left on. False when the slot file could not be made.
+bool BecomeServerOfFiveStations();
+
 // Station 3 "CASSA" takes the name (to make a posting ask); the station in use comes back. False
 // when it could not take it.
 bool HoldAsAnotherStation(const QString& name);

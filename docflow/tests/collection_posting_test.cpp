@@ -544,12 +544,7 @@ TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
     CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
     NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
     CustomersArchive->NUMARCH = 1;
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    writeFile("Dati/Archivi/InfoMuCf.dat", {});
-    MultiUserMode = true;
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
     MultiUserMode = false;
     struct Case {
         int answer;

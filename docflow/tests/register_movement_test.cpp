@@ -398,12 +398,7 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
 // open and no record is on disk. A refusal leaves nothing; a retry posts the movement once.
 TEST_F(RegisterMovementTest, ABusySheetIsAskedAboutHoldingNothing)
 {
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    writeFile("Dati/Archivi/InfoMuCf.dat", {});
-    MultiUserMode = true;
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
     MultiUserMode = false;
     for (const int answer : {kAnswerNo, kAnswerYes}) {
         SCOPED_TRACE(answer);
@@ -518,12 +513,7 @@ TEST_F(RegisterMovementCrashTest, ARerunNeverTakesAnotherStationsRowWithTheSameT
 // row once.
 TEST_F(RegisterMovementCrashTest, ACompletionAsksAboutABusySheetHoldingNothingButTheRecord)
 {
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    writeFile("Dati/Archivi/InfoMuCf.dat", {});
-    MultiUserMode = true;
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
     MultiUserMode = false;
     auto f = form(1, "E0001", "100");
     f->ButtonOkClick();

@@ -33,6 +33,7 @@
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,12 +147,7 @@ protected:
     // Multi-user work as station 1 "SERVER" of five, with an empty register of names.
     void becomeServerOfFiveStations()
     {
-        MultiUserMode = true;
-        StationCount = 5;
-        StationNumber = 1;
-        StationName = QStringLiteral("SERVER");
-        ASSERT_TRUE(CreaRecMultiUt());
-        ResetNamedLockFile(GetNamedLockFilePath());
+        ASSERT_TRUE(test::BecomeServerOfFiveStations());
     }
 
     Rec_TestFatt2v stored(int kind, int number)

@@ -554,12 +554,7 @@ TEST_F(PostingReversalTest, InvoiceAreasAreUndoneOnlyWhereTicked)
 TEST_F(PostingReversalTest, ABusyBookIsAskedAboutHoldingNothing)
 {
     saveDocument(1, 7, 11, 15);
-    MultiUserMode = true;
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    ASSERT_TRUE(CreaRecMultiUt());
-    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
     const QStringList locks = {StatementPostingLockName(CustomersArchive.get(), customer), "GSCA0001.DAT"};
     for (const int answer : {kAnswerNo, kAnswerYes}) {
         SCOPED_TRACE(answer);
@@ -601,12 +596,7 @@ TEST_F(PostingReversalTest, ABusyBookIsAskedAboutHoldingNothing)
 TEST_F(PostingReversalTest, ACompletionAtTheOpeningAsksNothingWhileABookIsBusy)
 {
     saveDocument(1, 7, 11, 15);
-    MultiUserMode = true;
-    StationCount = 5;
-    StationNumber = 1;
-    StationName = QStringLiteral("SERVER");
-    ASSERT_TRUE(CreaRecMultiUt());
-    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
     const QStringList locks = {StatementPostingLockName(CustomersArchive.get(), customer), "GSCA0001.DAT"};
     // The record as a kill after the statement's removal leaves it.
     QByteArray cutShort;
