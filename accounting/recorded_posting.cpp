@@ -231,7 +231,7 @@ QByteArray encodeRecord(const DocumentPostingRecord& record)
 // write's sectors (the new frame then does not check). A rename whose content had not reached the
 // disk might leave neither. False when the file cannot be opened or written, or holds no whole
 // framed state (cut short by a kill, or saved before frames were used): it is then saved whole.
-bool updateInPlace(const QString& path, const DocumentPostingRecord& record)
+bool appendRecordState(const QString& path, const DocumentPostingRecord& record)
 {
     if (record.empty())
         return false;
@@ -271,7 +271,7 @@ QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record)
 bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
                                     PostingTransaction& transaction)
 {
-    if (OwnFileExists(path) && updateInPlace(path, record)) {
+    if (OwnFileExists(path) && appendRecordState(path, record)) {
         transaction.NoteRecord(path);
         return true;
     }
@@ -449,7 +449,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     const auto save = [&] {
         if (recordPath.isEmpty())
             return true;
-        if (onDisk && updateInPlace(recordPath, record)) {
+        if (onDisk && appendRecordState(recordPath, record)) {
             transaction.NoteRecord(recordPath);
             return true;
         }
@@ -766,7 +766,7 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     int left = 0;
     // One transaction: what every area takes back is written, then flushed once, and only then do
     // the records go. The record already holds what the undo needs (the counts before, the rows'
-    // places and bytes); its one later state, the stock taken back, is written in place and flushed
+    // places and bytes); its one later state, the stock taken back, is appended to it and flushed
     // with the rest. A rerun takes back again whatever is still there: the rows found at their
     // places, the areas whose count still shows them.
     PostingTransaction transaction;

@@ -98,11 +98,12 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record,
                                 Durability durability = Durability::Durable);
 QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record);
-// A later state of a record on disk, within the posting's transaction: the bytes that differ are
-// written in place in one write, whatever the new state's size (a kill or a power cut leaves the
-// old state or the new one, never a record that is not whole), and flushed at the transaction's
-// next flush. A record missing is saved whole and durable, after what the transaction wrote so far.
-// False when it could not be saved.
+// A later state of a record on disk, within the posting's transaction: appended after the last
+// whole state as a checked frame, in one write (a kill or a power cut, even one that keeps only
+// some of the write's sectors, leaves the old state or the new one, never a record that is not
+// whole), and flushed at the transaction's next flush. A record missing, or saved before frames
+// were used, is saved whole and durable, after what the transaction wrote so far. False when it
+// could not be saved.
 bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
                                     PostingTransaction& transaction);
 
