@@ -107,6 +107,9 @@ function(zel_add_subsystem_tests folder)
     set_tests_properties(${folder}_tests.shard${i} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};TMPDIR=${ZEL_TEST_TEMPORARY_DIR}")
     set_property(TEST ${folder}_tests.shard${i} APPEND PROPERTY FIXTURES_REQUIRED test_folders)
+    if(DEFINED ZEL_TEST_COST_${folder})
+      set_tests_properties(${folder}_tests.shard${i} PROPERTIES COST ${ZEL_TEST_COST_${folder}})
+    endif()
   endforeach()
 endfunction()
 

@@ -197,9 +197,11 @@ void WaitUntilExposed(QWidget* window)
         QGuiApplication::sync();
         QCoreApplication::sendPostedEvents(window);
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        if (!dispatcher
-            || !dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
-                                          | QEventLoop::X11ExcludeTimers))
+        const bool handled = dispatcher
+            && dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                         | QEventLoop::X11ExcludeTimers);
+        // The events just handled often include the exposure itself: no pause then.
+        if (!handled && !handle->isExposed())
             QThread::msleep(5);
     }
 }

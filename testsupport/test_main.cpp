@@ -21,10 +21,14 @@
 
 #include <memory>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Under AddressSanitizer the test programs keep a small quarantine of freed memory and short
@@ -70,10 +74,47 @@ QStringList LeftIn(const QString& folder, const QStringList& expected)
     return left;
 }
 
+// A test program keeps to one core, free of the other test programs running at once: in a virtual
+// machine a process moved from core to core pays again for every page it touches, and the sanitized
+// test programs touch many. The core is held by an abstract socket's name (nothing on disk), let go
+// when the program, its launcher and its children have ended; with every core held, or one core
+// only, the program runs where the system puts it.
+void KeepToOneCore()
+{
+    if (std::getenv("ZEL_TEST_ANY_CORE"))
+        return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+        return;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (!CPU_ISSET(core, &allowed))
+            continue;
+        const int holder = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (holder < 0)
+            return;
+        sockaddr_un name{};
+        name.sun_family = AF_UNIX;
+        const int length = std::snprintf(name.sun_path + 1, sizeof name.sun_path - 1, "zel10-test-core-%u-%d",
+                                         unsigned(::getuid()), core);
+        if (::bind(holder, reinterpret_cast<sockaddr*>(&name), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length))
+            == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+            return;  // the socket stays open for the program's whole run
+        }
+        ::close(holder);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc < 2 || std::strcmp(argv[1], "--zel-child") != 0)
+        KeepToOneCore();
     // First of all, while nothing is made: the copy of the program that starts the tests' children.
     zel::test::StartChildLauncher(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
