@@ -36,10 +36,14 @@
 // own program again as a child, and the default quarantine (256 MB a process) makes the machine map
 // fresh pages for each copy. Use-after-free is still caught for memory freed a moment ago, which is
 // where the tests' own runs free it. ASAN_OPTIONS set in the environment still win.
+// The sanitizer does not follow the threads' dynamic TLS through __tls_get_addr: with this glibc it
+// may read a block's place wrongly, and the leak check at the end then scans memory that is not
+// there and fails the run ("Tracer caught signal 11") after every test has passed. The blocks are
+// still reached for the leak check through the threads' own TLS, where glibc keeps them.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16:malloc_context_size=10";
+    return "quarantine_size_mb=16:malloc_context_size=10:intercept_tls_get_addr=0";
 }
 #endif
 
