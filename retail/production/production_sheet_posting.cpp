@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
+#include "archive/element_photos.h"
 #include "archive/field_values.h"
 #include "archive/record_file.h"
 #include "archive/unlinked_appends.h"
@@ -9,6 +10,7 @@
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/posting_transaction.h"
@@ -28,6 +30,9 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace zel {
 
@@ -129,6 +134,8 @@ bool saveSheet(const ProductionSheetPostingRequest& q, PostingTransaction& trans
     return true;
 }
 
+bool copyProductPhoto(const ProductionSheetPostingRequest& q);
+
 // The run from wherever its record says it stands. A first run is one posting: the lot's load and
 // the components' unload planned and recorded with the run's record, one flush, then both written
 // with the log line, the sheet and the marks, one flush, and the records removed. What a kill or a
@@ -157,7 +164,8 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
         // that name it are on disk; at once when the record was on disk already (a completion).
         if (q.articlePlace >= 0) {
             const auto link = [q] {
-                return LinkArchiveRecord(ArticlesArchive.get(), q.articlePlace, q.articleNumber, q.articleRecord);
+                return LinkArchiveRecord(ArticlesArchive.get(), q.articlePlace, q.articleNumber, q.articleRecord)
+                       && copyProductPhoto(q);
             };
             if (StockPostingPlan* plan = StockPostingPlan::Open())
                 plan->AddWrite(link);
@@ -235,13 +243,15 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
 }
 
 // The lot's article made within the run's transaction, appended unlinked; the request then names it.
+// Its photo, the product's, is copied as it is linked in (copyProductPhoto), not saved beside the run.
 void makeUnlinkedArticle(ProductionSheetPostingRequest& q)
 {
     q.articlePlace = -1;
-    {
+    if (ArticlesArchive) {
         // Nothing reads it before the run links it in: the run's record need not precede it.
         const PostingTransaction::UnlinkedWrites unlinkedWrites;
         const UnlinkedArchiveAppends unlinked;
+        const QScopedValueRollback<bool> noPhoto(ArticlesArchive->DAT.GestFotoOk, false);
         CreateProductionLotArticle(q);
     }
     RecArchivio* a = ArticlesArchive.get();
@@ -253,6 +263,35 @@ void makeUnlinkedArticle(ProductionSheetPostingRequest& q)
     q.articlePlace = article->NUM_REC;
     q.articleNumber = stored.number;
     q.articleRecord = stored.text;
+}
+
+// The product's photo given to the lot's article the run made, when the articles keep photos: a
+// whole-file save within the run, flushed with its other writes; a rerun copies it again unless the
+// article has it whole.
+bool copyProductPhoto(const ProductionSheetPostingRequest& q)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a || !a->DAT.GestFotoOk || !IsNotBlank(q.productKey))
+        return true;
+    const ELEM* product = FindArticle(q.productKey, 1);
+    const ELEM* lot = nullptr;
+    for (const ELEM* e = a->PE(); e && !lot; e = e->Psucc)
+        lot = e->NUM_REC == q.articlePlace ? e : nullptr;
+    if (!product || !lot)
+        return true;
+    const QString source = GetElementPhotoPath(a, product);
+    const QString target = GetElementPhotoPath(a, lot);
+    if (!FileExists(source))
+        return true;
+    QFile from(FindExistingPath(source));
+    QFile to(FindExistingPath(target));
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::ReadOnly) && from.readAll() == to.readAll())
+        return true;
+    QDir().mkpath(QFileInfo(NativePath(target)).absolutePath());
+    // A photo that could not be copied leaves the article without it: the posting goes on.
+    CopyFileReplacing(source, target, {}, Durability::KillSafe);
+    TakeIOResult();
+    return true;
 }
 
 // The article a run made unlinked, still where its record says: listed again, for the run to link
