@@ -247,16 +247,20 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
 void makeUnlinkedArticle(ProductionSheetPostingRequest& q)
 {
     q.articlePlace = -1;
-    if (ArticlesArchive) {
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a)
+        return;
+    // The new element is the list's last: an article of the same code may be there before it.
+    const std::size_t before = a->Elements.size();
+    {
         // Nothing reads it before the run links it in: the run's record need not precede it.
         const PostingTransaction::UnlinkedWrites unlinkedWrites;
         const UnlinkedArchiveAppends unlinked;
-        const QScopedValueRollback<bool> noPhoto(ArticlesArchive->DAT.GestFotoOk, false);
+        const QScopedValueRollback<bool> noPhoto(a->DAT.GestFotoOk, false);
         CreateProductionLotArticle(q);
     }
-    RecArchivio* a = ArticlesArchive.get();
-    const ELEM* article = a ? FindArticle(q.lotCode, 1) : nullptr;
-    if (!article || !ApriArchivio(a, false, true))
+    const ELEM* article = a->Elements.last();
+    if (!article || a->Elements.size() == before || !ApriArchivio(a, false, true))
         return;
     const ArchiveRecord stored = ReadArchiveRecordAt(a, article->NUM_REC);
     CHIUDI_ARC_REC(a);
