@@ -1038,7 +1038,7 @@ bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements)
 }
 
 bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
-                               const std::function<bool()>& moved)
+                               const std::function<bool()>& moved, bool endsWithCaller)
 {
     const JournalErrorsHeld heldErrors;
     // The count first: no row goes out bearing a number the counter could hand out again.
@@ -1185,7 +1185,13 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
         if (OwnFileExists(mark))
             transaction.RemoveAfterFlush(mark);
     }
-    return transaction.Finish() && whole;
+    // Flushed, and the months' marks removed, before a lock taken here goes; a caller that ends the
+    // transaction itself holding every one has it all flushed with the rest of its posting.
+    bool callerHolds = endsWithCaller;
+    for (const HeldSheet& held : sheets)
+        callerHolds = callerHolds && (!MultiUserMode || ((!held.sheet || !held.sheet->held())
+                                                         && (!held.totals || !held.totals->held())));
+    return (callerHolds || transaction.Finish()) && whole;
 }
 
 QString JournalPostingRecordPath()

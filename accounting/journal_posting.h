@@ -129,9 +129,11 @@ bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests
 // Completes rows placed by a posting cut short: one found at its place is kept; one missing is
 // written there, or at the sheet's end when other rows took its place (`moved` saves the new place
 // in the caller's record first); the months touched are summed again from their sheets. False when
-// a sheet could not be had or written: the caller's record stays.
+// a sheet could not be had or written: the caller's record stays. The rows are flushed (and the
+// months' marks removed) by the transaction's end here, unless `endsWithCaller` and the caller holds
+// every sheet and total: then by the caller's own end, with the rest of its posting.
 bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, PostingTransaction& transaction,
-                               const std::function<bool()>& moved);
+                               const std::function<bool()>& moved, bool endsWithCaller = false);
 // Whether each row is found at its place.
 bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements);
 

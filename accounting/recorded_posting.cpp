@@ -600,13 +600,17 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         for (JournalLine& line : record.journal)
             if (!line.done && !line.placements.empty())
                 placedBefore.push_back(&line);
+    // Flushed by the run's last flush when the run holds their sheets, else each before its locks go.
     const auto completePlacedLines = [&] {
         for (JournalLine* line : placedBefore)
-            line->done = CompleteJournalPlacements(line->placements, transaction, [&] {
-                save();
-                return true;
-            });
-        // Its end flush is not the run's: what the run writes next is followed again.
+            line->done = CompleteJournalPlacements(
+                line->placements, transaction,
+                [&] {
+                    save();
+                    return true;
+                },
+                true);
+        // An end flush of its own is not the run's: what the run writes next is followed again.
         if (!placedBefore.empty())
             transaction.Resume();
     };

@@ -1,4 +1,5 @@
 #include "archive/record_file.h"
+#include "archive/unlinked_appends.h"
 
 #include "core/file_io.h"
 #include "core/global_state.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -62,7 +64,12 @@ constexpr RecordClassLayout kLayouts[] = {
 
 // Blank appends of this run: a runaway loop must not fill an archive with empty records.
 int g_blankAppends = 0;
-StateResetRegistration g_recordFileReset([] { g_blankAppends = 0; });
+// Appends are written deleted (UnlinkedArchiveAppends).
+bool g_unlinkedAppends = false;
+StateResetRegistration g_recordFileReset([] {
+    g_blankAppends = 0;
+    g_unlinkedAppends = false;
+});
 
 const RecordClassLayout* FindLayout(int recordClass)
 {
@@ -358,7 +365,8 @@ int AppendArchiveRecord(RecArchivio* archive, const QString& text, std::int32_t&
             if (lastNumber >= number)
                 number = static_cast<std::int32_t>(qint64(lastNumber) + 1);
         }
-        WriteRawRecord(file, size, count, EncodeRecord(*layout, number, kLiveStatus, text));
+        WriteRawRecord(file, size, count,
+                       EncodeRecord(*layout, number, g_unlinkedAppends ? kDeletedStatus : kLiveStatus, text));
         return count;
     });
 }
@@ -399,6 +407,46 @@ void UpdateArchiveRecord(RecArchivio* archive, int position, const QString& text
         }
         WriteRawRecord(file, size, position, EncodeRecord(*layout, number, kLiveStatus, text));
     });
+}
+
+UnlinkedArchiveAppends::UnlinkedArchiveAppends() : previous_(std::exchange(g_unlinkedAppends, true)) {}
+
+UnlinkedArchiveAppends::~UnlinkedArchiveAppends()
+{
+    g_unlinkedAppends = previous_;
+}
+
+bool IsUnlinkedArchiveRecord(RecArchivio* archive, int position, std::int32_t number, const QString& text)
+{
+    if (!archive || position < 0 || !ApriArchivio(archive, false, true))
+        return false;
+    const bool opened = archive->RecordFile != nullptr;
+    const ArchiveRecord stored = opened && position < ArchiveRecordCount(archive) ? ReadArchiveRecordAt(archive, position)
+                                                                                   : ArchiveRecord();
+    CHIUDI_ARC_REC(archive);
+    return opened && stored.deleted && stored.number == number && stored.text == text;
+}
+
+bool LinkArchiveRecord(RecArchivio* archive, int position, std::int32_t number, const QString& text)
+{
+    if (!archive || position < 0 || !ApriArchivio(archive, false, false))
+        return false;
+    bool linked = false;
+    try {
+        if (position < ArchiveRecordCount(archive)) {
+            const ArchiveRecord stored = ReadArchiveRecordAt(archive, position);
+            if (stored.number == number && !stored.deleted) {
+                linked = true;
+            } else if (stored.number == number && stored.text == text) {
+                UpdateArchiveRecord(archive, position, text, false, number);
+                linked = true;
+            }
+        }
+    } catch (...) {
+        CHIUDI_ARC_REC(archive);
+        throw;
+    }
+    return CHIUDI_ARC_REC(archive) && linked;
 }
 
 void MarkArchiveRecordDeleted(RecArchivio* archive, int position)

@@ -1,6 +1,7 @@
 #include "core/slot_file.h"
 
 #include "core/busy_questions.h"
+#include "core/held_slots.h"
 
 #include "core/clock.h"
 #include "core/dialog_parts.h"
@@ -460,12 +461,18 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
 
 int LockMultiUserSlot(int slot, bool forReading)
 {
+    // Held for a posting under way on this station: already its own.
+    if (MultiUserMode && TakeHeldSlot(slot))
+        return 0;
     bool unused = false;
     return GestFileMultiUt(slot, 0, forReading, unused);
 }
 
 int UnlockMultiUserSlot(int slot, bool notify, bool clearOwnFlag)
 {
+    // Let go by the posting that holds it, at its end.
+    if (MultiUserMode && ReleaseHeldSlot(slot, notify))
+        return 0;
     return GestFileMultiUt(slot, 1, notify, clearOwnFlag);
 }
 

@@ -10,11 +10,13 @@
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/held_slots.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/posting_transaction.h"
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "documents/article_lookup.h"
@@ -867,6 +869,19 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
     }
     recomputeQuantities(recompute, recomputeYear);
     return posted;
+}
+
+bool TakeStockPostingSlots(HeldMultiUserSlots& held, const std::vector<int>& years)
+{
+    std::vector<int> wanted{kSlotArticles};
+    for (int year : years)
+        wanted.push_back(StockLedgerSlot(year));
+    for (;;) {
+        if (held.TryTake(wanted))
+            return true;
+        if (!AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+            return false;
+    }
 }
 
 void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext& context)

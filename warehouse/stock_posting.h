@@ -20,6 +20,8 @@
 
 namespace zel {
 
+class HeldMultiUserSlots;
+
 // Outgoing types (3, 4, 5, 7) with a quantity of 0 or more, or incoming types (0, 1, 2, 6) with a
 // negative quantity.
 bool TakesStockOut(int movementType, double quantity);
@@ -101,6 +103,12 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                              const QString& postalCode, const QString& zone, const QString& city, bool newParty,
                              bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
                              bool statisticsFlag);
+// The slots a stock posting of these years writes under (the articles archive, each year's stock
+// ledger), taken for a completion before it writes anything (core/held_slots.h): while another
+// station holds one, every one taken is let go and "Archivio occupato, riprovare" is asked with
+// nothing held; on yes the taking starts again. False, nothing held, when the user gives up or the
+// slot file cannot be reached.
+bool TakeStockPostingSlots(HeldMultiUserSlots& held, const std::vector<int>& years);
 // One row, from a copy (only a blank code of a priced row becomes "ART-NO-MAG"): reversal, warehouse
 // 99 for no warehouse, the split or explosion of a composed article without enough stock, or the
 // normal posting. Depths above 12 and calls beyond the 100th of a posting are not posted (and told

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/held_slots.h"
 #include "core/io_checks.h"
 #include "core/warehouse_hooks.h"
 #include "core/message_dialogs.h"
@@ -185,7 +186,14 @@ bool CompleteInterruptedWarehouseTransfer()
     completion.decode = [&q](const QByteArray& payload) { return decodeTransfer(payload, q); };
     // An unload's records without their move's record belong to a move that was whole.
     completion.companions = {WarehouseTransferRecordPath(true, false), WarehouseTransferRecordPath(true, true)};
-    completion.complete = [&q](DocumentPostingRecord& record) { return continueTransfer(q, record); };
+    // The articles and the year's ledger are taken first: a busy one is asked about holding nothing
+    // but the record, which stays for the next opening when the user gives up.
+    completion.complete = [&q](DocumentPostingRecord& record) {
+        HeldMultiUserSlots held;
+        if (!TakeStockPostingSlots(held, {int(q.year)}))
+            return false;
+        return continueTransfer(q, record);
+    };
     completion.report = [&q](bool whole) {
         if (!whole)
             reportTransferFailure(q.description);

@@ -478,6 +478,39 @@ TEST_F(PostingCrashStatesTest, ALinePlacedWithItsRecordAndWrittenAtTheEndIsWhole
     EXPECT_GT(states, 20);
 }
 
+// A run cut short after its lines' places were recorded and before their rows were written: its
+// completion writes the rows at their places, sums the months again and saves its marks with one
+// wait for the record's state and one at the end, however many lines and sheets.
+TEST_F(PostingCrashStatesTest, ACompletionOfRecordedPlacesWaitsForTheDiskAtMostTwice)
+{
+    const std::vector<JournalLine> lines = postedLines(QStringLiteral("C"));
+    const QString recordPath = path("Dati/Archivi/Placed02.PsC");
+    DocumentPostingRecord record;
+    record.intended = kPostedJournal;
+    record.journal = lines;
+    {
+        std::vector<JournalLine*> pending;
+        for (JournalLine& line : record.journal)
+            pending.push_back(&line);
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+        PostingTransaction placing;
+        ASSERT_TRUE(PlaceRecordedJournalLines(record, requests, placing));
+        ASSERT_TRUE(placing.WriteRecord(recordPath, EncodeDocumentPostingRecord(record)));
+        placing.Finish();
+    }
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("0 0 0 0"));
+    DocumentPostingRecord reread = ReadDocumentPostingRecord(recordPath);
+    RecordedPostingSteps steps;
+    steps.journalLines = [&] { return lines; };
+    steps.journal = [](std::vector<JournalLine*>& pending) { PostJournalLinesOfRecord(pending); };
+    test::FileOperationLog log;
+    EXPECT_EQ(RunRecordedPosting(recordPath, QString(), reread, kPostedJournal, steps), kPostedJournal);
+    log.Stop();
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 2);
+    EXPECT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    expectTotalsFollowSheets(QStringLiteral("after the completion"));
+}
+
 // "Versamento" cut short on station 1, the same text posted by station 2 in between, then station
 // 1's rerun: its own row is written, beside station 2's (10 rows, not 9). Once cut short before its
 // places were taken, once after they were recorded and before the row was written (its place then

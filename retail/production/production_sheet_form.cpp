@@ -787,9 +787,18 @@ bool TFormSchPro::PrepareLotArticle(ProductionSheetPostingRequest& q)
     if (!a)
         return true;
     const QString code = EditCodice->text().trimmed() + u'+' + EditLotto->text().trimmed();
-    // A "Crea" whose posting was refused is tried again without a second article.
-    if (code == lotArticleMade_ && FindArticle(code, 1))
+    // A "Crea" whose posting was refused is tried again without a second article: the run links in
+    // the one made before when it is not live yet.
+    if (code == lotArticleMade_ && FindArticle(code, 1)) {
+        q.makeArticle = lotArticleRequest_.makeArticle;
+        q.productKey = lotArticleRequest_.productKey;
+        q.presetRoles = lotArticleRequest_.presetRoles;
+        q.presetValues = lotArticleRequest_.presetValues;
+        q.articlePlace = lotArticleRequest_.articlePlace;
+        q.articleNumber = lotArticleRequest_.articleNumber;
+        q.articleRecord = lotArticleRequest_.articleRecord;
         return true;
+    }
     q.articleExisted = FindArticle(code, 1) != nullptr;
     if (q.articleExisted
         && !AskYesNo(QStringLiteral("Il Codice Articolo + Lotto (") + code + QStringLiteral(") risulta duplicato. Continuo ?")))
@@ -857,8 +866,10 @@ bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q)
     ReportClaimedNumber();
     if (!missing.isEmpty())
         ShowError(QStringLiteral("Articoli non in archivio:[") + missing + u']');
-    if (q.makeArticle)
+    if (q.makeArticle) {
         lotArticleMade_ = q.lotCode;
+        lotArticleRequest_ = q;
+    }
     ReportNumericError(numericError, QString());
     if (!outcome.loaded) {
         ShowError(QStringLiteral("Lotto non creato: il carico del lotto ") + q.lotCode

@@ -170,6 +170,8 @@ private:
     ELEM* product_ = nullptr;
     QString fileName_;  // the name the sheet was read under
     QString lotArticleMade_;  // the lot article this window created, not made again by another "Crea"
+    // The request that made it: another "Crea" of a run refused links in the same article.
+    ProductionSheetPostingRequest lotArticleRequest_;
     bool editable_ = true;
     bool created_ = false;
     bool changed_ = false;

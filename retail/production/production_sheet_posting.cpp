@@ -2,11 +2,15 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
+#include "archive/element_photos.h"
 #include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/unlinked_appends.h"
 #include "core/clock.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/posting_transaction.h"
@@ -26,12 +30,17 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace zel {
 
 namespace {
 
-constexpr quint32 kPayloadVersion = 2;
+constexpr quint32 kPayloadVersion = 3;
+// Records of the version before name no article made unlinked.
+constexpr quint32 kPayloadVersionWithoutPlace = 2;
 
 ProductionSheetStockServiceHooks defaultCalls()
 {
@@ -65,7 +74,8 @@ QByteArray encodeRequest(const ProductionSheetPostingRequest& q)
     out.setVersion(QDataStream::Qt_6_0);
     out << kPayloadVersion << qint32(q.number) << qint32(q.year) << q.lot << q.lotCode << q.description << q.date
         << q.loadRows << q.unloadRows << q.sheetLines << q.fileName << q.oldFileName << q.makeArticle
-        << q.articleExisted << q.productKey << q.presetRoles << q.presetValues;
+        << q.articleExisted << q.productKey << q.presetRoles << q.presetValues << q.articlePlace << q.articleNumber
+        << q.articleRecord;
     return bytes;
 }
 
@@ -78,9 +88,11 @@ bool decodeRequest(const QByteArray& bytes, ProductionSheetPostingRequest& q)
     in >> version >> number >> year >> q.lot >> q.lotCode >> q.description >> q.date >> q.loadRows >> q.unloadRows
         >> q.sheetLines >> q.fileName >> q.oldFileName >> q.makeArticle >> q.articleExisted >> q.productKey
         >> q.presetRoles >> q.presetValues;
+    if (version == kPayloadVersion)
+        in >> q.articlePlace >> q.articleNumber >> q.articleRecord;
     q.number = number;
     q.year = year;
-    return in.status() == QDataStream::Ok && version == kPayloadVersion;
+    return in.status() == QDataStream::Ok && (version == kPayloadVersion || version == kPayloadVersionWithoutPlace);
 }
 
 QString reference(const ProductionSheetPostingRequest& q)
@@ -122,6 +134,8 @@ bool saveSheet(const ProductionSheetPostingRequest& q, PostingTransaction& trans
     return true;
 }
 
+bool copyProductPhoto(const ProductionSheetPostingRequest& q);
+
 // The run from wherever its record says it stands. A first run is one posting: the lot's load and
 // the components' unload planned and recorded with the run's record, one flush, then both written
 // with the log line, the sheet and the marks, one flush, and the records removed. What a kill or a
@@ -146,6 +160,18 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
         // planned. An unload marked done whose record is gone was whole.
         if ((loadRecord.done & kPostedStock) == 0)
             DropUnflushedPlanRecord(loadStockPath, unloadStockPath);
+        // The article the run made is made live first: with the plan's writes, once the records
+        // that name it are on disk; at once when the record was on disk already (a completion).
+        if (q.articlePlace >= 0) {
+            const auto link = [q] {
+                return LinkArchiveRecord(ArticlesArchive.get(), q.articlePlace, q.articleNumber, q.articleRecord)
+                       && copyProductPhoto(q);
+            };
+            if (StockPostingPlan* plan = StockPostingPlan::Open())
+                plan->AddWrite(link);
+            else if (!link())
+                return false;
+        }
         if (!postStock(q, false))
             return false;
         if (!outcome.components)
@@ -214,6 +240,83 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
     }
     transaction.Finish();
     return outcome;
+}
+
+// The lot's article made within the run's transaction, appended unlinked; the request then names it.
+// Its photo, the product's, is copied as it is linked in (copyProductPhoto), not saved beside the run.
+void makeUnlinkedArticle(ProductionSheetPostingRequest& q)
+{
+    q.articlePlace = -1;
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a)
+        return;
+    // The new element is the list's last: an article of the same code may be there before it.
+    const std::size_t before = a->Elements.size();
+    {
+        // Nothing reads it before the run links it in: the run's record need not precede it.
+        const PostingTransaction::UnlinkedWrites unlinkedWrites;
+        const UnlinkedArchiveAppends unlinked;
+        const QScopedValueRollback<bool> noPhoto(a->DAT.GestFotoOk, false);
+        CreateProductionLotArticle(q);
+    }
+    const ELEM* article = a->Elements.last();
+    if (!article || a->Elements.size() == before || !ApriArchivio(a, false, true))
+        return;
+    const ArchiveRecord stored = ReadArchiveRecordAt(a, article->NUM_REC);
+    CHIUDI_ARC_REC(a);
+    q.articlePlace = article->NUM_REC;
+    q.articleNumber = stored.number;
+    q.articleRecord = stored.text;
+}
+
+// The product's photo given to the lot's article the run made, when the articles keep photos: a
+// whole-file save within the run, flushed with its other writes; a rerun copies it again unless the
+// article has it whole.
+bool copyProductPhoto(const ProductionSheetPostingRequest& q)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a || !a->DAT.GestFotoOk || !IsNotBlank(q.productKey))
+        return true;
+    const ELEM* product = FindArticle(q.productKey, 1);
+    const ELEM* lot = nullptr;
+    for (const ELEM* e = a->PE(); e && !lot; e = e->Psucc)
+        lot = e->NUM_REC == q.articlePlace ? e : nullptr;
+    if (!product || !lot)
+        return true;
+    const QString source = GetElementPhotoPath(a, product);
+    const QString target = GetElementPhotoPath(a, lot);
+    if (!FileExists(source))
+        return true;
+    QFile from(FindExistingPath(source));
+    QFile to(FindExistingPath(target));
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::ReadOnly) && from.readAll() == to.readAll())
+        return true;
+    QDir().mkpath(QFileInfo(NativePath(target)).absolutePath());
+    // A photo that could not be copied leaves the article without it: the posting goes on.
+    CopyFileReplacing(source, target, {}, Durability::KillSafe);
+    TakeIOResult();
+    return true;
+}
+
+// The article a run made unlinked, still where its record says: listed again, for the run to link
+// it in and post to it. False when the place holds something else (its append was lost).
+bool adoptUnlinkedArticle(const ProductionSheetPostingRequest& q)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a || q.articlePlace < 0 || !IsUnlinkedArchiveRecord(a, q.articlePlace, q.articleNumber, q.articleRecord))
+        return false;
+    ELEM element;
+    element.STR_ELEM.set(q.articleRecord);
+    element.CodiceInt = q.articleNumber;
+    element.NumCodAuto = -1;
+    element.NUM_REC = q.articlePlace;
+    element.ValidoGrd = true;
+    element.ValidoSel = true;
+    element.NREC_FILE1 = kNoRecordLink;
+    element.NREC_FILE2 = kNoRecordLink;
+    a->Elements.append(element);
+    a->MAX_NUMCOD_EL = std::max(a->MAX_NUMCOD_EL, std::int32_t(q.articleNumber));
+    return true;
 }
 
 }  // namespace
@@ -303,25 +406,28 @@ void CreateProductionLotArticle(const ProductionSheetPostingRequest& q)
     ClearRecordPresets();
 }
 
-ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request,
+ProductionSheetPostingOutcome RunProductionSheetPosting(ProductionSheetPostingRequest& request,
                                                          const std::function<void()>& recordWritten)
 {
+    // One transaction for the run: the article appended unlinked, the run's record and the stock
+    // records reach the disk with its first flush, before anything they protect is written.
+    PostingTransaction transaction;
+    // The article first: the load posts to it, and the record names it. One an earlier "Crea" made
+    // is only linked in.
+    if (request.makeArticle && request.articlePlace < 0)
+        makeUnlinkedArticle(request);
     DocumentPostingRecord record;
     record.intended = kPostedStock;
     record.payload = encodeRequest(request);
-    // Kill-safe: the run's first flush takes it to the disk, before anything it protects. A lot
-    // article made before the run needs it on disk first.
     const bool written = WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false),
-                                                    record,
-                                                    request.makeArticle ? Durability::Durable : Durability::KillSafe);
+                                                    record, Durability::KillSafe);
     if (recordWritten)
         recordWritten();
     if (!written)
         return {};
-    // The article first: the load posts to it.
-    if (request.makeArticle)
-        CreateProductionLotArticle(request);
-    return continueRun(request, record);
+    const ProductionSheetPostingOutcome outcome = continueRun(request, record);
+    transaction.Finish();
+    return outcome;
 }
 
 QStringList CompleteInterruptedProductionSheets()
@@ -347,11 +453,18 @@ QStringList CompleteInterruptedProductionSheets()
         }
         if (!IsProductionSheetFileName(q.oldFileName))
             q.oldFileName.clear();
-        // An article a kill kept from being made is made now; one already there is the run's own,
-        // unless the code existed before the run.
-        if (q.makeArticle && !q.articleExisted && (record.done & kPostedStock) == 0 && !FindArticle(q.lotCode, 1))
-            CreateProductionLotArticle(q);
+        // The run's article, found where the record says it was appended unlinked, is taken up; one a
+        // kill or a power cut kept from being made is made now, unlinked, and the record names it
+        // before it is made live. One already there is the run's own, unless the code existed
+        // before the run.
+        PostingTransaction transaction;
+        if (q.makeArticle && !q.articleExisted && !FindArticle(q.lotCode, 1) && !adoptUnlinkedArticle(q)
+            && (record.done & kPostedStock) == 0) {
+            makeUnlinkedArticle(q);
+            record.payload = encodeRequest(q);
+        }
         const ProductionSheetPostingOutcome outcome = continueRun(q, record);
+        transaction.Finish();
         if (outcome.loaded)
             lots << q.lot;
     }

@@ -48,6 +48,12 @@ struct ProductionSheetPostingRequest {
     QString productKey;
     QList<int> presetRoles;
     QStringList presetValues;
+    // The article the run made, appended unlinked before the run's record reached the disk
+    // (archive/unlinked_appends.h): its place in the articles' file, its number and its record; the
+    // run makes it live before its load is written. No place: none made.
+    qint32 articlePlace = -1;
+    qint32 articleNumber = 0;
+    QString articleRecord;
 };
 
 // The lot's article inserted silently with the request's presets, the product as its source.
@@ -72,9 +78,11 @@ struct ProductionSheetPostingOutcome {
 
 // Makes the lot's article when asked, posts the load, then the unload, logs the production, then writes the sheet and removes the old
 // file; the records are removed as each side is whole. A load that fails leaves the sheet as it was.
-// recordWritten is called once the run's first record is on disk (or could not be written): from
-// then on the record holds the sheet's number.
-ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request,
+// The article is part of the run: appended unlinked before the run's record, which names it, and
+// made live with the load, so that a kill or a power cut leaves it with its sheet or not at all
+// (the request keeps where it went, for a "Crea" tried again). recordWritten is called once the
+// run's first record is saved (or could not be): from then on the record holds the sheet's number.
+ProductionSheetPostingOutcome RunProductionSheetPosting(ProductionSheetPostingRequest& request,
                                                          const std::function<void()>& recordWritten = {});
 
 // Completes every run a kill cut short; the lots completed.

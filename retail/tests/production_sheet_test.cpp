@@ -25,6 +25,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/output_hooks.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -172,6 +173,10 @@ protected:
         sheet.rows.push_back({"", "Colla a mano", "", "", "", "", "", "", "", "", "", ""});
         return sheet;
     }
+
+    // "Crea" of a sheet in every state a kill or a power cut may leave, completed as the next opening
+    // completes it.
+    void checkSheetRunStates(bool makeArticle);
 
     std::function<bool(ARTC*, const QString&, const QString&, int, int, int, int)> realPost;
     std::vector<Posted> posted;
@@ -696,75 +701,142 @@ TEST_F(ProductionSheetTest, TheLedgerGetsTheLotLoadAndTheComponentsUnloadUnderTh
 }
 
 // Every state a kill or a power cut may leave while "Crea" posts a sheet: its file operations
-// recorded, the folder built for each state and the run completed as the next opening completes it:
-// the lot's load, the components' unload and the sheet marked created are all there once, with the
-// articles' quantities moved, or none of them.
+// recorded, the folder built for each state, the articles read again from it and the run completed
+// as the next opening completes it: the lot's load, the components' unload, the sheet marked created
+// and, when "Crea" makes it, the lot's article are all there once, with each article's stored
+// quantity what its ledger says, or none of them.
+void ProductionSheetTest::checkSheetRunStates(bool makeArticle)
+{
+    const QString data = path("Dati");
+    // The elements as the next opening reads them: the live records of the articles' file.
+    const auto reopenArticles = [] {
+        RecArchivio* a = ArticlesArchive.get();
+        a->Elements.clear();
+        a->MAX_NUMCOD_EL = 0;
+        ASSERT_TRUE(ApriArchivio(a, true, true));
+        ReadAllArchiveRecords(a, [a](int position, ArchiveRecord&& record) {
+            if (record.deleted)
+                return;
+            ELEM element;
+            element.STR_ELEM.set(record.text);
+            element.CodiceInt = record.number;
+            element.NUM_REC = position;
+            element.ValidoGrd = true;
+            element.ValidoSel = true;
+            a->Elements.append(element);
+        });
+        CHIUDI_ARC_REC(a);
+    };
+    {
+        const struct {
+            const char* name;
+            bool makeArticle;
+        } c{makeArticle ? "production sheet making its lot article" : "production sheet", makeArticle};
+        ELEM* product = add("TAVOLO", "Tavolo");
+        if (!c.makeArticle)
+            add("TAVOLO+050324", "Tavolo lotto");
+        add("VITE", "Vite", "1");
+        ProductionSheetStockServices().post = realPost;
+        // A quantity as the articles' file holds it, "-" for no article; and whether it is what the
+        // article's ledger says (3 to begin with, none for the new article).
+        const auto onDisk = [](const char* code) {
+            RecArchivio* a = ArticlesArchive.get();
+            const ELEM* element = FindArticle(QString::fromLatin1(code), 1);
+            if (!element)
+                return QStringLiteral("-");
+            REC_254 record;
+            EXPECT_TRUE(ApriArchivio(a, true, true));
+            ReadArchiveRecord(a, element->NUM_REC, record);
+            CHIUDI_ARC_REC(a);
+            return GetArchiveFieldValue(a, record.s, fStock).trimmed();
+        };
+        const auto lotArticles = [] {
+            RecArchivio* a = ArticlesArchive.get();
+            int live = 0;
+            EXPECT_TRUE(ApriArchivio(a, true, true));
+            ReadAllArchiveRecords(a, [&](int, ArchiveRecord&& record) {
+                live += !record.deleted && GetArchiveFieldText(a, record.text, fCode).trimmed() == "TAVOLO+050324";
+            });
+            CHIUDI_ARC_REC(a);
+            return live;
+        };
+        const auto agrees = [&](const char* code, double start) {
+            double ledger = start;
+            for (const REC_PNOT2v& m : test::ReadLedgerMovements(2024, false))
+                if (m.CodArt3.trimmed() == QLatin1String(code))
+                    ledger += m.TpMovPN == 6 ? m.QTA : -m.QTA;
+            const QString stored = onDisk(code);
+            return stored == "-" || ParseNumberOrZero(stored, QuantityFormatCode) == ledger;
+        };
+        const auto found = [&] {
+            int loads = 0, unloads = 0;
+            for (const REC_PNOT2v& m : test::ReadLedgerMovements(2024, false)) {
+                loads += m.TpMovPN == 6 ? 1 : 0;
+                unloads += m.TpMovPN == 7 ? 1 : 0;
+            }
+            return QStringLiteral("loads %1 unloads %2, lot %3 screws %4, %5 quantity moves, %6 sheets, "
+                                  "%7 lot articles, ledgers %8")
+                .arg(loads)
+                .arg(unloads)
+                .arg(onDisk("TAVOLO+050324"))
+                .arg(onDisk("VITE"))
+                .arg(test::ReadLedgerMovements(2024, true).size())
+                .arg(sheetFiles().size())
+                .arg(lotArticles())
+                .arg(agrees("TAVOLO+050324", c.makeArticle ? 0 : 3) && agrees("VITE", 3) ? "agree" : "differ");
+        };
+        const QString none = found();
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        test::FileOperationLog log;
+        {
+            TFormSchPro form;
+            form.NewSheet(5, 2024, product);
+            form.CheckBoxCreaArticolo->setChecked(c.makeArticle);
+            row(form, 1, "VITE", "Vite", "4", "1");
+            form.EditQuantita->setText("2");
+            form.CreaClick();
+            ASSERT_TRUE(form.Created());
+        }
+        log.Stop();
+        const QString whole = found();
+        EXPECT_EQ(whole, QStringLiteral("loads 1 unloads 1, lot %1 screws -1, 2 quantity moves, 1 sheets, "
+                                        "1 lot articles, ledgers agree")
+                             .arg(c.makeArticle ? "2" : "5"));
+        // Two waits for the whole run: its records (the run's, the load's and the unload's stock
+        // records, the new article not linked in yet), then the article, the load, the unload, the
+        // log line, the sheet and the run's mark.
+        const int waits = test::CountFlushWaits(log.operations());
+        std::cout << c.name << ": " << waits << " disk waits" << std::endl;
+        EXPECT_LE(waits, 2);
+
+        const quint64 seed = test::CrashSeed();
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        int failures = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(data, crash.states[checked[k]]);
+            reopenArticles();
+            CompleteInterruptedProductionSheets();
+            reopenArticles();
+            const QString state = found();
+            if (state != whole && state != none) {
+                ++failures;
+                ADD_FAILURE() << state.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ProductionSheetTest, ASheetRunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
 {
-    ELEM* product = add("TAVOLO", "Tavolo");
-    add("TAVOLO+050324", "Tavolo lotto");
-    add("VITE", "Vite", "1");
-    ProductionSheetStockServices().post = realPost;
-    // A quantity as the articles' file holds it.
-    const auto onDisk = [](const char* code) {
-        RecArchivio* a = ArticlesArchive.get();
-        REC_254 record;
-        EXPECT_TRUE(ApriArchivio(a, true, true));
-        ReadArchiveRecord(a, FindArticle(QString::fromLatin1(code), 1)->NUM_REC, record);
-        CHIUDI_ARC_REC(a);
-        return GetArchiveFieldValue(a, record.s, fStock).trimmed();
-    };
-    const auto found = [&] {
-        int loads = 0, unloads = 0;
-        for (const REC_PNOT2v& m : test::ReadLedgerMovements(2024, false)) {
-            loads += m.TpMovPN == 6 ? 1 : 0;
-            unloads += m.TpMovPN == 7 ? 1 : 0;
-        }
-        return QStringLiteral("loads %1 unloads %2, lot %3 screws %4, %5 quantity moves, %6 sheets")
-            .arg(loads)
-            .arg(unloads)
-            .arg(onDisk("TAVOLO+050324"))
-            .arg(onDisk("VITE"))
-            .arg(test::ReadLedgerMovements(2024, true).size())
-            .arg(sheetFiles().size());
-    };
-    const QString none = found();
-    const QString data = path("Dati");
-    const test::FolderFiles before = test::ReadFolderFiles(data);
-    test::FileOperationLog log;
-    {
-        TFormSchPro form;
-        form.NewSheet(5, 2024, product);
-        form.CheckBoxCreaArticolo->setChecked(false);
-        row(form, 1, "VITE", "Vite", "4", "1");
-        form.EditQuantita->setText("2");
-        form.CreaClick();
-        ASSERT_TRUE(form.Created());
-    }
-    log.Stop();
-    const QString whole = found();
-    EXPECT_EQ(whole, QStringLiteral("loads 1 unloads 1, lot 5 screws -1, 2 quantity moves, 1 sheets"));
-    // Two waits for the whole run: its records (the run's, the load's and the unload's stock records),
-    // then the load, the unload, the log line, the sheet and the run's mark.
-    const int waits = test::CountFlushWaits(log.operations());
-    std::cout << "production sheet: " << waits << " disk waits" << std::endl;
-    EXPECT_LE(waits, 2);
+    checkSheetRunStates(false);
+}
 
-    const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
-    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
-    test::PrintCrashStates("production sheet", crash, checked.size(), seed);
-    int failures = 0;
-    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
-        SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
-        test::WriteFolderFiles(data, crash.states[checked[k]]);
-        CompleteInterruptedProductionSheets();
-        const QString state = found();
-        if (state != whole && state != none) {
-            ++failures;
-            ADD_FAILURE() << state.toStdString();
-        }
-    }
+TEST_F(ProductionSheetTest, ASheetRunMakingItsLotArticleIsWholeOnceOrNotBegunInEveryState)
+{
+    checkSheetRunStates(true);
 }
 
 TEST_F(ProductionSheetTest, ADuplicateLotArticleAnsweredNoStopsCrea)
@@ -831,7 +903,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
     struct Case {
         const char* name;
         const char* product;  // each case makes the lot article of its own product
-        int killedAt;  // the movement type whose posting the kill cuts short; 0 the article's record written
+        int killedAt;  // the movement type whose posting the kill cuts short; 0 the article made live
         std::vector<int> completed;
     };
     // The load and the unload are one posting, worked out before either is written: a kill while the
@@ -840,12 +912,15 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
                                   {"before the load", "SEDIA", 6, {6, 7}},
                                   {"while the unload is worked out", "PANCA", 7, {6, 7}}};
     add("VITE", "Vite", "1");
-    // The kill in the article comes as its record is about to be written to the articles' file.
+    // The kill in the article comes as its record, appended before the run's record, is about to be
+    // made live: the second write to the articles' file.
     bool killArticle = false;
+    int articleWrites = 0;
     const QString articlesFile = QFileInfo(ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7)).fileName();
     SetFileOperationRecorder([&](const FileOperation& operation) {
         if (killArticle && operation.kind == FileOperation::Write
-            && QFileInfo(operation.path).fileName().compare(articlesFile, Qt::CaseInsensitive) == 0)
+            && QFileInfo(operation.path).fileName().compare(articlesFile, Qt::CaseInsensitive) == 0
+            && ++articleWrites == 2)
             throw Killed();
     });
     struct StopRecorder {
@@ -856,6 +931,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         ELEM* product = add(c.product, "Prodotto");
         const QString lotCode = QString::fromLatin1(c.product) + QStringLiteral("+050324");
         killArticle = c.killedAt == 0;
+        articleWrites = 0;
         posted.clear();
         ProductionSheetStockServices().post
             = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
@@ -872,7 +948,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
             EXPECT_THROW(form.CreaClick(), Killed);
         }
         EXPECT_TRUE(sheetFiles().isEmpty());
-        EXPECT_EQ(articlesWithCode(lotCode), c.killedAt == 0 ? 0 : 1);
+        EXPECT_EQ(articlesWithCode(lotCode), 1);
         killArticle = false;
         ProductionSheetStockServices().post
             = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {

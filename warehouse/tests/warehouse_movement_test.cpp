@@ -15,12 +15,16 @@
 #include "core/number_parsing.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
+#include "core/busy_questions.h"
+#include "core/file_io.h"
+#include "core/posting_transaction.h"
 #include "core/slot_file.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_movement.h"
@@ -29,8 +33,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 #include <iostream>
@@ -253,6 +259,87 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
             ADD_FAILURE() << state.toStdString();
         }
     }
+}
+
+// A move killed while it wrote its articles, completed while station 3 holds the articles archive:
+// the completion asks with nothing held (no transaction open, the year's ledger free for another
+// station) and writes nothing; refused, the record stays for the next opening; once the archive is
+// free the move is whole, once.
+TEST_F(WarehouseMovementTest, ACompletionTakesTheArchiveAndTheLedgerBeforeItWritesAndAsksHoldingNothing)
+{
+    addArticle("A", "5", "1");
+    addRow("A", 3);
+    struct Killed {};
+    const QString articlesFile = QFileInfo(ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7)).fileName();
+    SetFileOperationRecorder([&](const FileOperation& operation) {
+        if (operation.kind == FileOperation::Write
+            && QFileInfo(operation.path).fileName().compare(articlesFile, Qt::CaseInsensitive) == 0)
+            throw Killed();
+    });
+    EXPECT_THROW(PostWarehouseTransfer(15, 12, 5, QString(), 2026, {{1, 2}}), Killed);
+    SetFileOperationRecorder(nullptr);
+    const QString record = WarehouseTransferRecordPath(false, false);
+    ASSERT_TRUE(QFile::exists(record));
+    const auto found = [&] {
+        int load = 0, unload = 0;
+        for (const REC_PNOT2v& m : movements()) {
+            load += m.nBolFat.trimmed().endsWith(QStringLiteral("CM-15")) ? 1 : 0;
+            unload += m.nBolFat.trimmed().endsWith(QStringLiteral("SM-15")) ? 1 : 0;
+        }
+        return QStringLiteral("load %1 unload %2 central %3 north %4")
+            .arg(load)
+            .arg(unload)
+            .arg(stored("A", mCentral))
+            .arg(stored("A", mNorth));
+    };
+    const QString killed = found();
+    ASSERT_NE(killed, QStringLiteral("load 1 unload 1 central 2 north 4"));
+
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    RetryLimit = 1;
+    SetWaitSecondsHandler([](double) {});
+    const auto asStation3 = [](const std::function<void()>& act) {
+        StationNumber = 3;
+        act();
+        StationNumber = 1;
+    };
+    asStation3([] { ASSERT_EQ(LockMultiUserSlot(kSlotArticles, false), 0); });
+    const int ledgerSlot = StockLedgerSlot(2026);
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        dialogs().Clear();
+        bool transactionOpen = true;
+        bool ledgerFree = false;
+        dialogs().QueueScript([&](const DomandRequest&) {
+            transactionOpen = PostingTransaction::Open() != nullptr;
+            asStation3([&] {
+                const BusyQuestionsWithheld noQuestion;
+                ledgerFree = LockMultiUserSlot(ledgerSlot, false) == 0;
+                if (ledgerFree)
+                    UnlockMultiUserSlot(ledgerSlot, false, false);
+                if (answer == kAnswerYes)
+                    UnlockMultiUserSlot(kSlotArticles, false, false);
+            });
+            return DomandResult{answer, false};
+        });
+        const bool completed = CompleteInterruptedWarehouseTransfer();
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_EQ(dialogs().texts().first(), "Archivio occupato, riprovare");
+        EXPECT_FALSE(transactionOpen);
+        EXPECT_TRUE(ledgerFree);
+        EXPECT_EQ(completed, answer == kAnswerYes);
+        EXPECT_EQ(QFile::exists(record), answer == kAnswerNo);
+        // Read as the files stand, the archive still held by station 3 after a refusal.
+        const QScopedValueRollback<bool> singleUser(MultiUserMode, false);
+        EXPECT_EQ(found(), answer == kAnswerNo ? killed : QStringLiteral("load 1 unload 1 central 2 north 4"));
+    }
+    // Nothing left to complete, and nothing held.
+    EXPECT_TRUE(CompleteInterruptedWarehouseTransfer());
+    EXPECT_EQ(found(), QStringLiteral("load 1 unload 1 central 2 north 4"));
+    asStation3([&] {
+        EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+        EXPECT_EQ(LockMultiUserSlot(ledgerSlot, false), 0);
+    });
 }
 
 TEST_F(WarehouseMovementTest, AFailedPostingIsReportedOnceAndTheProductionModuleComesBack)
