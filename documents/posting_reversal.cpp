@@ -403,9 +403,11 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
 
     if (pending(kUndoDocument)) {
         const bool keep = run.updatesOnly || run.stockFailed;
+        bool done = true;
         if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
-            // A rerun finding no document under the number completes a deletion a kill cut short
-            // between the key files; one finding another document leaves it alone.
+            // A rerun finding no document under the number completes a deletion a kill or a power
+            // cut may have left part done (in one set of files, or without its number given back),
+            // or finds it whole; one finding another document leaves it alone.
             if (keep) {
                 if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
                     CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
@@ -413,11 +415,18 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 }
             } else {
                 const int number = run.number;
-                DeleteDocumentRange(number, number);
+                if (firstRun) {
+                    DeleteDocumentRange(number, number);
+                    // A deletion refused (the document archive busy) is left for the next run.
+                    done = !IsDocumentNumberStored(number);
+                } else {
+                    done = CompleteDocumentDeletion(number);
+                }
                 CurrentDocumentNumber = number;
             }
         }
-        mark(kUndoDocument);
+        if (done)
+            mark(kUndoDocument);
         if (run.updatesOnly && firstRun)
             ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));
     }
