@@ -258,6 +258,31 @@ QList<int> DeleteDocumentRange(int first, int last)
     return deleted;
 }
 
+bool IsDocumentHeaderDeleted(int number)
+{
+    if (number < 1)
+        return false;
+    bool deleted = false;
+    BinaryFile keys;
+    if (keys.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
+        if (number < keys.Size() / DocumentKeyRecordSize) {
+            keys.Seek(qint64(number) * DocumentKeyRecordSize);
+            const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(keys.Read(DocumentKeyRecordSize));
+            BinaryFile headers;
+            if (key.STATO1 != 'A' && key.NUMRECTEST >= 0 && headers.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), false))) {
+                if (key.NUMRECTEST < headers.Size() / DocumentHeaderRecordSize) {
+                    headers.Seek(qint64(key.NUMRECTEST) * DocumentHeaderRecordSize);
+                    deleted = DecodeHeaderFileRecord(headers.Read(DocumentHeaderRecordSize)).Stato2 == 'A';
+                }
+                headers.Close();
+            }
+        }
+        keys.Close();
+    }
+    TakeIOResult();
+    return deleted;
+}
+
 bool CompleteDocumentDeletion(int number)
 {
     const RangeMarks marks = markRange(number, number);

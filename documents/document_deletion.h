@@ -33,6 +33,10 @@ QList<int> DeleteDocumentRange(int first, int last);
 // log line is written only for a set marked now. False when the number still holds a document (the
 // lock refused, or the files not opened).
 bool CompleteDocumentDeletion(int number);
+// Whether the main key of document `number` still points at a header record that a deletion has
+// already cleared: a deletion cut short between the header and the key (a power cut may keep the one
+// write and lose the other), which CompleteDocumentDeletion completes.
+bool IsDocumentHeaderDeleted(int number);
 
 // Asks, then deletes every document file of the current kind, year and series. True when deleted.
 bool DeleteDocumentsOfYear();

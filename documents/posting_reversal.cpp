@@ -404,10 +404,13 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     if (pending(kUndoDocument)) {
         const bool keep = run.updatesOnly || run.stockFailed;
         bool done = true;
-        if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
-            // A rerun finding no document under the number completes a deletion a kill or a power
-            // cut may have left part done (in one set of files, or without its number given back),
-            // or finds it whole; one finding another document leaves it alone.
+        if (readDocument()
+            || (!firstRun && !keep
+                && (!IsDocumentNumberStored(run.number) || IsDocumentHeaderDeleted(run.number)))) {
+            // A rerun finding no document under the number, or its key still pointing at the header
+            // the deletion cleared, completes a deletion a kill or a power cut may have left part
+            // done (between the header and the key, in one set of files, or without its number given
+            // back), or finds it whole; one finding another document leaves it alone.
             if (keep) {
                 if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
                     CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);

@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <functional>
+
 namespace zel {
 namespace {
 
@@ -153,9 +155,10 @@ TEST_F(DocumentDeletionTest, DeletingTheLastDocumentsGivesTheirNumbersBack)
 }
 
 // An invoice's undo in delete mode, whole, then a power cut that loses the removal of its record (and,
-// before the last flush, what was not flushed yet): the next opening completes the deletion from the
-// record once, in both sets of files and with the number given back once, and tells the user the
-// document is deleted, never that nothing was.
+// before the last flush, what was not flushed yet: the number given back, the key's mark beside the
+// header already cleared): the next opening completes the deletion from the record once, in both sets
+// of files and with the number given back once, and tells the user the document is deleted, never
+// that nothing was.
 TEST_F(DocumentDeletionTest, AnUndoRecordOutlivingItsDeletionIsCompletedOnceAndTold)
 {
     saveDocuments(3);
@@ -176,6 +179,10 @@ TEST_F(DocumentDeletionTest, AnUndoRecordOutlivingItsDeletionIsCompletedOnceAndT
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
     const test::FolderFiles& whole = crash.states.back();
     ASSERT_FALSE(whole.count(record));
+    const QString keys = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("KEY"), false));
+    const QString headers = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("TST"), false));
+    const QString mirrorKeys = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("KEY"), true));
+    const QString mirrorHeaders = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("TST"), true));
     // The states that keep the record, with the rest as the whole undo left it but for `lost`, as it
     // was before the undo.
     const auto keepsRecordLosing = [&](const test::FolderFiles& state, const QStringList& lost) {
@@ -191,19 +198,28 @@ TEST_F(DocumentDeletionTest, AnUndoRecordOutlivingItsDeletionIsCompletedOnceAndT
         }
         return rest == wanted;
     };
+    const auto keyOf3 = [](const test::FolderFiles& state, const QString& file) {
+        return state.count(file) ? state.at(file).mid(3 * DocumentKeyRecordSize, DocumentKeyRecordSize) : QByteArray();
+    };
     struct Case {
         const char* name;
-        QStringList lost;
+        std::function<bool(const test::FolderFiles&)> is;
     };
     const Case cases[] = {
-        {"only the record's removal lost", {}},
-        {"the number given back lost too", {numberFile}},
+        {"only the record's removal lost", [&](const test::FolderFiles& s) { return keepsRecordLosing(s, {}); }},
+        {"the number given back lost too", [&](const test::FolderFiles& s) { return keepsRecordLosing(s, {numberFile}); }},
+        // The header cleared, its key still there; the copy deleted whole.
+        {"the key's mark lost", [&](const test::FolderFiles& s) {
+             const auto asWhole = [&](const QString& file) { return s.count(file) && s.at(file) == whole.at(file); };
+             return s.count(record) && asWhole(headers) && keyOf3(s, keys) == keyOf3(before, keys)
+                    && asWhole(mirrorKeys) && asWhole(mirrorHeaders);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int found = 0;
         for (std::size_t i = 0; i < crash.states.size(); ++i) {
-            if (!keepsRecordLosing(crash.states[i], c.lost))
+            if (!c.is(crash.states[i]))
                 continue;
             ++found;
             SCOPED_TRACE("state " + std::to_string(i));
