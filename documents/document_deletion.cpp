@@ -269,7 +269,8 @@ bool IsDocumentHeaderDeleted(int number)
             keys.Seek(qint64(number) * DocumentKeyRecordSize);
             const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(keys.Read(DocumentKeyRecordSize));
             BinaryFile headers;
-            if (key.STATO1 != 'A' && key.NUMRECTEST >= 0 && headers.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), false))) {
+            if (key.STATO1 != 'A' && key.NUMRECTEST >= 0
+                && headers.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), false))) {
                 if (key.NUMRECTEST < headers.Size() / DocumentHeaderRecordSize) {
                     headers.Seek(qint64(key.NUMRECTEST) * DocumentHeaderRecordSize);
                     deleted = DecodeHeaderFileRecord(headers.Read(DocumentHeaderRecordSize)).Stato2 == 'A';
