@@ -159,10 +159,18 @@ DocumentMarkResult MarkDocumentsDeleted(bool mirror, int first, int last)
     return result;
 }
 
-QList<int> DeleteDocumentRange(int first, int last)
+namespace {
+
+// Both sets of files marked and the final numbers given back, as the deletion of a range makes it.
+struct RangeMarks {
+    bool locked = false;
+    DocumentMarkResult main;
+    DocumentMarkResult mirror;
+};
+
+RangeMarks markRange(int first, int last)
 {
-    if (last < first)
-        return {};
+    RangeMarks marks;
     FreeDetailRows();
     ShowWaitWindow(first == last ? QStringLiteral("Cancello il Documento") : QStringLiteral("Cancello i Documenti"), false);
     if (OrderUpdatesCommitted()) {
@@ -179,11 +187,12 @@ QList<int> DeleteDocumentRange(int first, int last)
     // Both sets of files change: other stations must neither read nor write them meanwhile.
     if (LockDocumentArchiveForWrite() != 0) {
         HideWaitWindow();
-        return {};
+        return marks;
     }
+    marks.locked = true;
     FreeDetailRows();
-    DocumentMarkResult main;
-    DocumentMarkResult mirror;
+    DocumentMarkResult& main = marks.main;
+    DocumentMarkResult& mirror = marks.mirror;
     try {
         main = MarkDocumentsDeleted(false, first, last);
         SetWaitText(QStringLiteral("Cancello ..."));
@@ -207,20 +216,85 @@ QList<int> DeleteDocumentRange(int first, int last)
     }
     CurrentDocumentNumber = keptNumber;
 
+    return marks;
+}
+
+// The session log's line of a deletion, with the link of document `number`.
+void logDeletion(const QString& text, int number)
+{
+    const int keptNumber = CurrentDocumentNumber;
+    CurrentDocumentNumber = number;
+    LogSessionEvent(kDocumentsLogArea,
+                    text + QStringLiteral(" (") + GetDocumentKindTitle() + QStringLiteral(") ") + FormatDocumentLinkTag(),
+                    kDeletedLogEvent);
+    CurrentDocumentNumber = keptNumber;
+}
+
+QString deletedText(const QList<int>& deleted)
+{
+    return (deleted.size() == 1 ? QStringLiteral("Cancellato Documento N.") : QStringLiteral("Cancellati Documenti:"))
+           + numberList(deleted);
+}
+
+}  // namespace
+
+QList<int> DeleteDocumentRange(int first, int last)
+{
+    if (last < first)
+        return {};
+    const RangeMarks marks = markRange(first, last);
+    if (!marks.locked)
+        return {};
+    const DocumentMarkResult& main = marks.main;
+    const DocumentMarkResult& mirror = marks.mirror;
     const QList<int>& deleted = mirror.opened ? mirror.deleted : main.deleted;
     if (deleted.isEmpty()) {
         ShowInfo(QStringLiteral("Nessun documento cancellato"));
         return deleted;
     }
-    const QString text = (deleted.size() == 1 ? QStringLiteral("Cancellato Documento N.") : QStringLiteral("Cancellati Documenti:"))
-                         + numberList(deleted);
+    const QString text = deletedText(deleted);
     ShowInfo(text);
-    CurrentDocumentNumber = deleted.constLast();
-    LogSessionEvent(kDocumentsLogArea,
-                    text + QStringLiteral(" (") + GetDocumentKindTitle() + QStringLiteral(") ") + FormatDocumentLinkTag(),
-                    kDeletedLogEvent);
-    CurrentDocumentNumber = keptNumber;
+    logDeletion(text, deleted.constLast());
     return deleted;
+}
+
+bool IsDocumentHeaderDeleted(int number)
+{
+    if (number < 1)
+        return false;
+    bool deleted = false;
+    BinaryFile keys;
+    if (keys.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
+        if (number < keys.Size() / DocumentKeyRecordSize) {
+            keys.Seek(qint64(number) * DocumentKeyRecordSize);
+            const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(keys.Read(DocumentKeyRecordSize));
+            BinaryFile headers;
+            if (key.STATO1 != 'A' && key.NUMRECTEST >= 0
+                && headers.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), false))) {
+                if (key.NUMRECTEST < headers.Size() / DocumentHeaderRecordSize) {
+                    headers.Seek(qint64(key.NUMRECTEST) * DocumentHeaderRecordSize);
+                    deleted = DecodeHeaderFileRecord(headers.Read(DocumentHeaderRecordSize)).Stato2 == 'A';
+                }
+                headers.Close();
+            }
+        }
+        keys.Close();
+    }
+    TakeIOResult();
+    return deleted;
+}
+
+bool CompleteDocumentDeletion(int number)
+{
+    const RangeMarks marks = markRange(number, number);
+    if (!marks.locked || !marks.main.opened || IsDocumentNumberStored(number))
+        return false;
+    // Marked now in either set, or found marked in both: deleted either way.
+    const QString text = deletedText({number});
+    ShowInfo(text);
+    if (!marks.main.deleted.isEmpty() || !marks.mirror.deleted.isEmpty())
+        logDeletion(text, number);
+    return true;
 }
 
 bool DeleteDocumentsOfYear()

@@ -26,6 +26,18 @@ DocumentMarkResult MarkDocumentsDeleted(bool mirror, int first, int last);
 // The list of deleted numbers.
 QList<int> DeleteDocumentRange(int first, int last);
 
+// Completes the deletion of document `number` that a run cut short (a kill, a power cut) may have left
+// part done: marks it in whichever set of files still holds it and gives the final number back when
+// it was not, as DeleteDocumentRange. A document found deleted in both sets already was deleted by
+// that run: the user is told it is deleted ("Cancellato Documento N."), never that nothing was. The
+// log line is written only for a set marked now. False when the number still holds a document (the
+// lock refused, or the files not opened).
+bool CompleteDocumentDeletion(int number);
+// Whether the main key of document `number` still points at a header record that a deletion has
+// already cleared: a deletion cut short between the header and the key (a power cut may keep the one
+// write and lose the other), which CompleteDocumentDeletion completes.
+bool IsDocumentHeaderDeleted(int number);
+
 // Asks, then deletes every document file of the current kind, year and series. True when deleted.
 bool DeleteDocumentsOfYear();
 

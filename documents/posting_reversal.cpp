@@ -403,9 +403,14 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
 
     if (pending(kUndoDocument)) {
         const bool keep = run.updatesOnly || run.stockFailed;
-        if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
-            // A rerun finding no document under the number completes a deletion a kill cut short
-            // between the key files; one finding another document leaves it alone.
+        bool done = true;
+        if (readDocument()
+            || (!firstRun && !keep
+                && (!IsDocumentNumberStored(run.number) || IsDocumentHeaderDeleted(run.number)))) {
+            // A rerun finding no document under the number, or its key still pointing at the header
+            // the deletion cleared, completes a deletion a kill or a power cut may have left part
+            // done (between the header and the key, in one set of files, or without its number given
+            // back), or finds it whole; one finding another document leaves it alone.
             if (keep) {
                 if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
                     CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
@@ -413,11 +418,18 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 }
             } else {
                 const int number = run.number;
-                DeleteDocumentRange(number, number);
+                if (firstRun) {
+                    DeleteDocumentRange(number, number);
+                    // A deletion refused (the document archive busy) is left for the next run.
+                    done = !IsDocumentNumberStored(number);
+                } else {
+                    done = CompleteDocumentDeletion(number);
+                }
                 CurrentDocumentNumber = number;
             }
         }
-        mark(kUndoDocument);
+        if (done)
+            mark(kUndoDocument);
         if (run.updatesOnly && firstRun)
             ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));
     }

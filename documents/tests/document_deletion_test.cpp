@@ -23,6 +23,8 @@
 #include "documents/tests/document_processes.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
+#include "documents/posting_reversal.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -30,10 +32,13 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <functional>
 
 namespace zel {
 namespace {
@@ -146,6 +151,98 @@ TEST_F(DocumentDeletionTest, DeletingTheLastDocumentsGivesTheirNumbersBack)
             EXPECT_TRUE(deleted.isEmpty());
             EXPECT_TRUE(dialogs().shown().empty());
         }
+    }
+}
+
+// An invoice's undo in delete mode, whole, then a power cut that loses the removal of its record (and,
+// before the last flush, what was not flushed yet: the number given back, the key's mark beside the
+// header already cleared): the next opening completes the deletion from the record once, in both sets
+// of files and with the number given back once, and tells the user the document is deleted, never
+// that nothing was.
+TEST_F(DocumentDeletionTest, AnUndoRecordOutlivingItsDeletionIsCompletedOnceAndTold)
+{
+    saveDocuments(3);
+    LoadCurrentDocumentParameters();
+    const QString data = QDir::cleanPath(DataFolder);
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    CurrentDocumentNumber = 3;
+    InvoiceReversalChoice deleteOnly;
+    ReverseInvoicePostings(deleteOnly);
+    log.Stop();
+    ASSERT_EQ(dialogs().texts(), QStringList{QStringLiteral("Cancellato Documento N. 3")});
+    ASSERT_EQ(lastNumber(), 2);
+    const QString record = QDir(data).relativeFilePath(PostingUndoRecordPath());
+    const QString numberFile = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("NID"), false));
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::FolderFiles& whole = crash.states.back();
+    ASSERT_FALSE(whole.count(record));
+    const QString keys = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("KEY"), false));
+    const QString headers = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("TST"), false));
+    const QString mirrorKeys = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("KEY"), true));
+    const QString mirrorHeaders = QDir(data).relativeFilePath(BuildDocumentFileName(QStringLiteral("TST"), true));
+    // The states that keep the record, with the rest as the whole undo left it but for `lost`, as it
+    // was before the undo.
+    const auto keepsRecordLosing = [&](const test::FolderFiles& state, const QStringList& lost) {
+        if (!state.count(record))
+            return false;
+        test::FolderFiles rest = state;
+        rest.erase(record);
+        test::FolderFiles wanted = whole;
+        for (const QString& file : lost) {
+            wanted.erase(file);
+            if (before.count(file))
+                wanted[file] = before.at(file);
+        }
+        return rest == wanted;
+    };
+    const auto keyOf3 = [](const test::FolderFiles& state, const QString& file) {
+        return state.count(file) ? state.at(file).mid(3 * DocumentKeyRecordSize, DocumentKeyRecordSize) : QByteArray();
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const test::FolderFiles&)> is;
+    };
+    const Case cases[] = {
+        {"only the record's removal lost", [&](const test::FolderFiles& s) { return keepsRecordLosing(s, {}); }},
+        {"the number given back lost too", [&](const test::FolderFiles& s) { return keepsRecordLosing(s, {numberFile}); }},
+        // The header cleared, its key still there; the copy deleted whole.
+        {"the key's mark lost", [&](const test::FolderFiles& s) {
+             const auto asWhole = [&](const QString& file) { return s.count(file) && s.at(file) == whole.at(file); };
+             return s.count(record) && asWhole(headers) && keyOf3(s, keys) == keyOf3(before, keys)
+                    && asWhole(mirrorKeys) && asWhole(mirrorHeaders);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int found = 0;
+        for (std::size_t i = 0; i < crash.states.size(); ++i) {
+            if (!c.is(crash.states[i]))
+                continue;
+            ++found;
+            SCOPED_TRACE("state " + std::to_string(i));
+            test::WriteFolderFiles(data, crash.states[i]);
+            dialogs().Clear();
+            EXPECT_TRUE(CompleteInterruptedPostingUndo());
+            const QStringList texts = dialogs().texts();
+            EXPECT_FALSE(texts.contains(QStringLiteral("Nessun documento cancellato"))) << texts.join(u'\n').toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("Cancellato Documento N. 3"))) << texts.join(u'\n').toStdString();
+            EXPECT_TRUE(texts.last().endsWith(QStringLiteral("rimasta interrotta, è stata completata")))
+                << texts.join(u'\n').toStdString();
+            EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
+            for (const bool mirror : {false, true}) {
+                EXPECT_EQ(keyAt(3, mirror).STATO1, 'A') << mirror;
+                EXPECT_NE(keyAt(2, mirror).STATO1, 'A') << mirror;
+            }
+            EXPECT_EQ(lastNumber(), 2);
+            // Nothing left for a later opening.
+            dialogs().Clear();
+            EXPECT_TRUE(CompleteInterruptedPostingUndo());
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'\n').toStdString();
+        }
+        EXPECT_GT(found, 0) << "no such state among " << crash.states.size();
     }
 }
 
