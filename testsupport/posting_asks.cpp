@@ -72,4 +72,15 @@ SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& recor
     return seen;
 }
 
+std::function<DomandResult(const DomandRequest&)> AnswerAfterLooking(int answer, SeenWhileAsked& seen,
+                                                                     const QStringList& names,
+                                                                     const QStringList& records,
+                                                                     const QString& release)
+{
+    return [answer, &seen, names, records, release](const DomandRequest&) {
+        seen = LookWhileAsked(names, records, release);
+        return DomandResult{answer, false};
+    };
+}
+
 }  // namespace zel::test

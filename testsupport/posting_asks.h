@@ -4,8 +4,12 @@
 // cannot take, whether a posting transaction is open, and which of the posting's records are on
 // disk. Called from the scripted dialog host's script, at the moment of the question.
 
+#include "core/message_dialogs.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace zel::test {
 
@@ -29,5 +33,12 @@ bool BecomeServerOfFiveStations();
 bool HoldAsAnotherStation(const QString& name);
 
 SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release = QString());
+
+// A script for the scripted dialog host: at the question, what another station finds goes into
+// `seen` (LookWhileAsked of the names, records and release given), and the question gets `answer`.
+std::function<DomandResult(const DomandRequest&)> AnswerAfterLooking(int answer, SeenWhileAsked& seen,
+                                                                     const QStringList& names,
+                                                                     const QStringList& records,
+                                                                     const QString& release = QString());
 
 }  // namespace zel::test

@@ -637,10 +637,7 @@ TEST_F(MultiAccountPostingTest, ABusySheetIsAskedAboutHoldingNothing)
         StationName = "SERVER";
         const int next = NextJournalProgressive;
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked(locks, {MultiAccountRecordPath()}, c.busy);
-            return DomandResult{c.answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(c.answer, seen, locks, {MultiAccountRecordPath()}, c.busy));
         TFormRegMultipla& f = open();
         clickKind(kMultiAccountDocuments);
         f.EditT1->setText(c.name);

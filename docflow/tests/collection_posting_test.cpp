@@ -564,10 +564,8 @@ TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
         MultiUserMode = true;
         ASSERT_TRUE(test::HoldAsAnotherStation(QStringLiteral("M0300001.24")));
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {CollectionRecordPath()}, "M0300001.24");
-            return DomandResult{c.answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(
+            c.answer, seen, {"M0300001.24", "SLD00001.24"}, {CollectionRecordPath()}, "M0300001.24"));
         RunCollectionPosting(input("1", "100"));
         EXPECT_TRUE(test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {}).heldLocks.isEmpty());
         MultiUserMode = false;

@@ -409,11 +409,8 @@ TEST_F(RegisterMovementTest, ABusySheetIsAskedAboutHoldingNothing)
         MultiUserMode = true;
         ASSERT_TRUE(test::HoldAsAnotherStation(QStringLiteral("M0300001.24")));
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24", "M0300009.24"},
-                                        {RegisteredMovementRecordPath()}, "M0300001.24");
-            return DomandResult{answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(
+            answer, seen, {"M0300001.24", "SLD00001.24", "M0300009.24"}, {RegisteredMovementRecordPath()}, "M0300001.24"));
         f->PostRegisteredMovement();
         EXPECT_TRUE(test::LookWhileAsked({"M0300001.24", "SLD00001.24"}, {}).heldLocks.isEmpty());
         MultiUserMode = false;
@@ -544,10 +541,8 @@ TEST_F(RegisterMovementCrashTest, ACompletionAsksAboutABusySheetHoldingNothingBu
         MultiUserMode = true;
         ASSERT_TRUE(test::HoldAsAnotherStation(QStringLiteral("M0300001.24")));
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked({"M0300001.24", "SLD00001.24", "M0300009.24"}, {}, "M0300001.24");
-            return DomandResult{answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(
+            answer, seen, {"M0300001.24", "SLD00001.24", "M0300009.24"}, {}, "M0300001.24"));
         const bool completed = CompleteInterruptedRegisteredMovement();
         MultiUserMode = false;
         const QStringList texts = dialogs().texts();

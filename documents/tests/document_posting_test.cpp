@@ -438,10 +438,7 @@ TEST_F(DocumentPostingTest, ABusyLedgerIsAskedAboutHoldingNothing)
         StationNumber = 1;
         StationName = QStringLiteral("SERVER");
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked(locks, records, c.busy);
-            return DomandResult{c.answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(c.answer, seen, locks, records, c.busy));
         PostDocument(false);
         ASSERT_FALSE(dialogs().texts().isEmpty());
         EXPECT_EQ(dialogs().texts().first(), c.question) << dialogs().texts().join(u'|').toStdString();

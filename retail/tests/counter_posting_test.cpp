@@ -466,10 +466,8 @@ TEST_F(CounterPostingTest, ABusyCashBookSheetIsAskedAboutHoldingNothing)
             ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0300002.24")));
             StationNumber = 1;
             StationName = QStringLiteral("SERVER");
-            dialogs().QueueScript([&](const DomandRequest&) {
-                seen = test::LookWhileAsked(locks, {record}, QStringLiteral("M0300002.24"));
-                return DomandResult{answer, false};
-            });
+            dialogs().QueueScript(test::AnswerAfterLooking(
+                answer, seen, locks, {record}, QStringLiteral("M0300002.24")));
             EXPECT_EQ(f.PostCounterSale(), retried);
             EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
             MultiUserMode = false;

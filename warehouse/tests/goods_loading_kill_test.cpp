@@ -222,10 +222,7 @@ TEST_F(GoodsLoadingStationsTest, ABusySheetIsAskedAboutHoldingNothing)
         ASSERT_TRUE(TakeNamedLock(QStringLiteral("M0500005.24")));
         BecomeStation(1);
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked(locks, {record}, QStringLiteral("M0500005.24"));
-            return DomandResult{c.answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(c.answer, seen, locks, {record}, QStringLiteral("M0500005.24")));
         // The rows stay in the form after a refusal: the retry posts them as they are.
         const bool done = c.answer == kAnswerNo ? PostLoadSeven(form) : form.PostGoodsLoading();
         EXPECT_EQ(done, c.answer == kAnswerYes);

@@ -568,10 +568,8 @@ TEST_F(PostingReversalTest, ABusyBookIsAskedAboutHoldingNothing)
         StationNumber = 1;
         StationName = QStringLiteral("SERVER");
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked(locks, {PostingUndoRecordPath()}, QStringLiteral("GSCA0001.DAT"));
-            return DomandResult{answer, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(
+            answer, seen, locks, {PostingUndoRecordPath()}, QStringLiteral("GSCA0001.DAT")));
         InvoiceReversalChoice choice = everything(true);
         choice.stock = false;
         choice.journal = false;
@@ -641,10 +639,8 @@ TEST_F(PostingReversalTest, ACompletionAtTheOpeningAsksNothingWhileABookIsBusy)
             StationName = QStringLiteral("SERVER");
         }
         test::SeenWhileAsked seen;
-        dialogs().QueueScript([&](const DomandRequest&) {
-            seen = test::LookWhileAsked(locks, {}, c.bookBusy ? QStringLiteral("GSCA0001.DAT") : QString());
-            return DomandResult{kAnswerYes, false};
-        });
+        dialogs().QueueScript(test::AnswerAfterLooking(
+            kAnswerYes, seen, locks, {}, c.bookBusy ? QStringLiteral("GSCA0001.DAT") : QString()));
         CurrentDocumentKind = 1;
         EXPECT_EQ(CompleteInterruptedPostingUndo(), c.completed);
         const QString subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()
