@@ -444,8 +444,11 @@ QByteArray TextFile::ReadRawLine()
 {
     if (AtEnd())
         return QByteArray();
+    // Where the search for the line's end goes on: a long line is searched once, not again from its
+    // start after each read.
+    qsizetype from = bufferPos_;
     for (;;) {
-        const qsizetype lf = buffer_.indexOf('\n', bufferPos_);
+        const qsizetype lf = buffer_.indexOf('\n', from);
         if (lf >= 0) {
             qsizetype end = lf;
             if (end > bufferPos_ && buffer_[end - 1] == '\r')
@@ -454,6 +457,7 @@ QByteArray TextFile::ReadRawLine()
             bufferPos_ = lf + 1;
             return line;
         }
+        const qsizetype searched = buffer_.size() - bufferPos_;
         if (!FillBuffer()) {
             // Last line without an end.
             QByteArray line = buffer_.mid(bufferPos_);
@@ -462,6 +466,24 @@ QByteArray TextFile::ReadRawLine()
                 line.chop(1);
             return line;
         }
+        from = bufferPos_ + searched;
+    }
+}
+
+bool TextFile::SkipLine()
+{
+    if (AtEnd())
+        return false;
+    for (;;) {
+        const qsizetype lf = buffer_.indexOf('\n', bufferPos_);
+        if (lf >= 0) {
+            bufferPos_ = lf + 1;
+            return true;
+        }
+        // What is read of the line is dropped before the next read.
+        bufferPos_ = buffer_.size();
+        if (!FillBuffer())
+            return true;  // the last line, without an end
     }
 }
 

@@ -167,6 +167,35 @@ TEST_F(FileIoTest, LongFilesCrossTheBuffer)
     EXPECT_EQ(count, 20000);
 }
 
+// A line longer than many reads, read whole or passed over, and the lines around it; the last line
+// without an end counts as a line.
+TEST_F(FileIoTest, ALongLineIsReadOrSkippedWhole)
+{
+    const QByteArray longLine(300000, 'x');
+    writeFile("Dati/lunga.txt", "prima\r\n" + longLine + "\r\nmezzo\n" + longLine + "\nultima");
+    TextFile in;
+    ASSERT_TRUE(in.OpenRead(DataFolder + "lunga.txt"));
+    EXPECT_EQ(in.ReadRawLine(), "prima");
+    EXPECT_EQ(in.ReadRawLine(), longLine);
+    EXPECT_EQ(in.ReadLine(), "mezzo");
+    EXPECT_TRUE(in.SkipLine());
+    EXPECT_EQ(in.ReadLine(), "ultima");
+    EXPECT_FALSE(in.SkipLine());
+
+    ASSERT_TRUE(in.OpenRead(DataFolder + "lunga.txt"));
+    QStringList after;
+    EXPECT_TRUE(in.SkipLine());
+    EXPECT_TRUE(in.SkipLine());
+    while (!in.AtEnd())
+        after << in.ReadLine();
+    EXPECT_EQ(after, (QStringList{"mezzo", QString::fromLatin1(longLine), "ultima"}));
+    ASSERT_TRUE(in.OpenRead(DataFolder + "lunga.txt"));
+    int lines = 0;
+    while (in.SkipLine())
+        ++lines;
+    EXPECT_EQ(lines, 5);
+}
+
 TEST_F(FileIoTest, FailuresAfterTheOpenThrowAndTheFileIsClosed)
 {
     writeFile("Dati/r.dat", "12345678");
