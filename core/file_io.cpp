@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -77,6 +78,8 @@ void Record(FileOperation::Kind kind, const QString& path, qint64 offset = -1, Q
 }
 
 constexpr qsizetype kBufferSize = 64 * 1024;
+// The least a read asks for: a small file is read into a buffer of about its size.
+constexpr qsizetype kSmallReadSize = 4096;
 
 bool PathExists(const QString& path)
 {
@@ -414,10 +417,23 @@ bool TextFile::FillBuffer()
         bufferPos_ = 0;
     }
     const qsizetype old = buffer_.size();
-    buffer_.resize(old + kBufferSize);
+    // The first read takes what the file holds, up to the whole chunk; later ones as much as the
+    // buffer has held: reading a few lines of many small files allocates no chunk for each.
+    qsizetype chunk = kBufferSize;
+    if (buffer_.capacity() == 0) {
+        struct stat status;
+        if (::fstat(fd_, &status) == 0 && status.st_size < kBufferSize)
+            chunk = std::max(qsizetype(status.st_size) + 1, kSmallReadSize);
+    } else {
+        chunk = std::clamp(buffer_.capacity(), kSmallReadSize, kBufferSize);
+    }
+    // A line longer than the buffer doubles it, rather than copying all it holds at each read.
+    if (old + chunk > buffer_.capacity())
+        buffer_.reserve(std::max(old + chunk, 2 * buffer_.capacity()));
+    buffer_.resize(old + chunk);
     ssize_t got;
     do {
-        got = ::read(fd_, buffer_.data() + old, kBufferSize);
+        got = ::read(fd_, buffer_.data() + old, std::size_t(chunk));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         const int error = errno;
@@ -467,23 +483,6 @@ QByteArray TextFile::ReadRawLine()
             return line;
         }
         from = bufferPos_ + searched;
-    }
-}
-
-bool TextFile::SkipLine()
-{
-    if (AtEnd())
-        return false;
-    for (;;) {
-        const qsizetype lf = buffer_.indexOf('\n', bufferPos_);
-        if (lf >= 0) {
-            bufferPos_ = lf + 1;
-            return true;
-        }
-        // What is read of the line is dropped before the next read.
-        bufferPos_ = buffer_.size();
-        if (!FillBuffer())
-            return true;  // the last line, without an end
     }
 }
 

@@ -178,8 +178,6 @@ public:
     bool AtEnd();
     QString ReadLine();  // empty at the end
     QByteArray ReadRawLine();
-    // Passes over the next line without keeping it (however long); false at the end.
-    bool SkipLine();
     void Write(const QString& text);
     void WriteLine(const QString& line);
     void WriteRaw(const QByteArray& bytes);

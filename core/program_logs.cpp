@@ -48,7 +48,7 @@ void FlushIfLong(int area, QString& buffer)
         FlushSessionLogBuffer(area, buffer);
 }
 
-// The number of lines of a text file; false when it cannot be read.
+// The number of lines of a text file, none of them decoded nor kept; false when it cannot be read.
 bool CountLines(const QString& path, qsizetype& count)
 {
     TextFile file;
@@ -58,8 +58,8 @@ bool CountLines(const QString& path, qsizetype& count)
         return false;
     count = 0;
     try {
-        while (file.SkipLine())
-            ++count;
+        for (; !file.AtEnd(); ++count)
+            file.ReadRawLine();
     } catch (const IoError&) {
         return false;
     }
@@ -211,9 +211,8 @@ void TrimTextFileKeepNewestHalf(const QString& path, double megabytes)
     const qsizetype first = lines / 2;
     try {
         // The older half is passed over as it stands, never decoded.
-        qsizetype skipped = 0;
-        while (skipped < first && kept.SkipLine())
-            ++skipped;
+        for (qsizetype skipped = 0; skipped < first && !kept.AtEnd(); ++skipped)
+            kept.ReadRawLine();
         while (!kept.AtEnd())
             target.WriteLine(kept.ReadLine());
     } catch (const IoError&) {

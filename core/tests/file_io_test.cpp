@@ -167,9 +167,9 @@ TEST_F(FileIoTest, LongFilesCrossTheBuffer)
     EXPECT_EQ(count, 20000);
 }
 
-// A line longer than many reads, read whole or passed over, and the lines around it; the last line
-// without an end counts as a line.
-TEST_F(FileIoTest, ALongLineIsReadOrSkippedWhole)
+// A line longer than many reads comes whole, and so do the lines around it; the last line without
+// an end is a line; a small file is read as a large one.
+TEST_F(FileIoTest, ALongLineIsReadWhole)
 {
     const QByteArray longLine(300000, 'x');
     writeFile("Dati/lunga.txt", "prima\r\n" + longLine + "\r\nmezzo\n" + longLine + "\nultima");
@@ -178,22 +178,15 @@ TEST_F(FileIoTest, ALongLineIsReadOrSkippedWhole)
     EXPECT_EQ(in.ReadRawLine(), "prima");
     EXPECT_EQ(in.ReadRawLine(), longLine);
     EXPECT_EQ(in.ReadLine(), "mezzo");
-    EXPECT_TRUE(in.SkipLine());
+    EXPECT_EQ(in.ReadRawLine(), longLine);
     EXPECT_EQ(in.ReadLine(), "ultima");
-    EXPECT_FALSE(in.SkipLine());
+    EXPECT_TRUE(in.AtEnd());
 
-    ASSERT_TRUE(in.OpenRead(DataFolder + "lunga.txt"));
-    QStringList after;
-    EXPECT_TRUE(in.SkipLine());
-    EXPECT_TRUE(in.SkipLine());
-    while (!in.AtEnd())
-        after << in.ReadLine();
-    EXPECT_EQ(after, (QStringList{"mezzo", QString::fromLatin1(longLine), "ultima"}));
-    ASSERT_TRUE(in.OpenRead(DataFolder + "lunga.txt"));
-    int lines = 0;
-    while (in.SkipLine())
-        ++lines;
-    EXPECT_EQ(lines, 5);
+    writeFile("Dati/corta.txt", "uno\r\ndue");
+    ASSERT_TRUE(in.OpenRead(DataFolder + "corta.txt"));
+    EXPECT_EQ(in.ReadLine(), "uno");
+    EXPECT_EQ(in.ReadLine(), "due");
+    EXPECT_TRUE(in.AtEnd());
 }
 
 TEST_F(FileIoTest, FailuresAfterTheOpenThrowAndTheFileIsClosed)
