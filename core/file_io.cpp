@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -77,6 +78,8 @@ void Record(FileOperation::Kind kind, const QString& path, qint64 offset = -1, Q
 }
 
 constexpr qsizetype kBufferSize = 64 * 1024;
+// The least a read asks for: a small file is read into a buffer of about its size.
+constexpr qsizetype kSmallReadSize = 4096;
 
 bool PathExists(const QString& path)
 {
@@ -414,10 +417,23 @@ bool TextFile::FillBuffer()
         bufferPos_ = 0;
     }
     const qsizetype old = buffer_.size();
-    buffer_.resize(old + kBufferSize);
+    // The first read takes what the file holds, up to the whole chunk; later ones as much as the
+    // buffer has held: reading a few lines of many small files allocates no chunk for each.
+    qsizetype chunk = kBufferSize;
+    if (buffer_.capacity() == 0) {
+        struct stat status;
+        if (::fstat(fd_, &status) == 0 && status.st_size < kBufferSize)
+            chunk = std::max(qsizetype(status.st_size) + 1, kSmallReadSize);
+    } else {
+        chunk = std::clamp(buffer_.capacity(), kSmallReadSize, kBufferSize);
+    }
+    // A line longer than the buffer doubles it, rather than copying all it holds at each read.
+    if (old + chunk > buffer_.capacity())
+        buffer_.reserve(std::max(old + chunk, 2 * buffer_.capacity()));
+    buffer_.resize(old + chunk);
     ssize_t got;
     do {
-        got = ::read(fd_, buffer_.data() + old, kBufferSize);
+        got = ::read(fd_, buffer_.data() + old, std::size_t(chunk));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         const int error = errno;
@@ -444,8 +460,11 @@ QByteArray TextFile::ReadRawLine()
 {
     if (AtEnd())
         return QByteArray();
+    // Where the search for the line's end goes on: a long line is searched once, not again from its
+    // start after each read.
+    qsizetype from = bufferPos_;
     for (;;) {
-        const qsizetype lf = buffer_.indexOf('\n', bufferPos_);
+        const qsizetype lf = buffer_.indexOf('\n', from);
         if (lf >= 0) {
             qsizetype end = lf;
             if (end > bufferPos_ && buffer_[end - 1] == '\r')
@@ -454,6 +473,7 @@ QByteArray TextFile::ReadRawLine()
             bufferPos_ = lf + 1;
             return line;
         }
+        const qsizetype searched = buffer_.size() - bufferPos_;
         if (!FillBuffer()) {
             // Last line without an end.
             QByteArray line = buffer_.mid(bufferPos_);
@@ -462,6 +482,7 @@ QByteArray TextFile::ReadRawLine()
                 line.chop(1);
             return line;
         }
+        from = bufferPos_ + searched;
     }
 }
 

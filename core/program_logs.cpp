@@ -48,17 +48,18 @@ void FlushIfLong(int area, QString& buffer)
         FlushSessionLogBuffer(area, buffer);
 }
 
-// The lines of a text file; false when it cannot be read.
-bool ReadAllLines(const QString& path, QStringList& lines)
+// The number of lines of a text file, none of them decoded nor kept; false when it cannot be read.
+bool CountLines(const QString& path, qsizetype& count)
 {
     TextFile file;
     const bool opened = file.OpenRead(path);
     TakeIOResult();
     if (!opened)
         return false;
+    count = 0;
     try {
-        while (!file.AtEnd())
-            lines.append(file.ReadLine());
+        for (; !file.AtEnd(); ++count)
+            file.ReadRawLine();
     } catch (const IoError&) {
         return false;
     }
@@ -188,27 +189,34 @@ void TrimTextFileKeepNewestHalf(const QString& path, double megabytes)
     const qint64 limit = std::llround(megabytes * 1000000.0);
     if (GetFileSizeByName(path) <= limit || !FileExists(path))
         return;
-    QStringList lines;
-    if (!ReadAllLines(path, lines))
+    // Counted, not kept: a log over its limit is megabytes of lines.
+    qsizetype lines = 0;
+    if (!CountLines(path, lines))
         return;
     const QString backup = ChangeExtension(path, QStringLiteral("BAK"));
     // A file that cannot be renamed is left whole; the copy back would read an older ".BAK".
     if (!RenameFileReplacing(path, backup))
         return;
-    // Read again from the ".BAK": what is copied back is exactly what the rename kept.
-    QStringList kept;
-    if (!ReadAllLines(backup, kept))
+    // Copied back from the ".BAK", line by line: what is copied is exactly what the rename kept.
+    TextFile kept;
+    const bool opened = kept.OpenRead(backup);
+    TakeIOResult();
+    if (!opened)
         return;
     TextFile target;
     const bool created = target.OpenRewrite(path);
     TakeIOResult();
     if (!created)
         return;
-    const qsizetype first = lines.size() / 2;
+    const qsizetype first = lines / 2;
     try {
-        for (qsizetype i = first; i < kept.size(); ++i)
-            target.WriteLine(kept[i]);
+        // The older half is passed over as it stands, never decoded.
+        for (qsizetype skipped = 0; skipped < first && !kept.AtEnd(); ++skipped)
+            kept.ReadRawLine();
+        while (!kept.AtEnd())
+            target.WriteLine(kept.ReadLine());
     } catch (const IoError&) {
+        target.Abandon();
         return;  // the whole content stays in the ".BAK"
     }
     target.Close();

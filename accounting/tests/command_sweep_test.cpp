@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/modal_forms.h"
 #include "core/shell_open.h"
+#include "core/slot_file.h"
 #include "testsupport/command_sweep.h"
 #include "testsupport/modal_script.h"
 
@@ -37,9 +38,12 @@ protected:
         test::CloseEveryModalForm([this](QDialog& form) { refused << QString::fromLatin1(form.metaObject()->className()); });
         InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
         InstallShellOpenHandler([](const QUrl&) { return true; });
+        // No other station: a retried open waits for nobody.
+        SetWaitSecondsHandler([](double) {});
     }
     void TearDown() override
     {
+        SetWaitSecondsHandler(nullptr);
         InstallModalFormRunner(nullptr);
         InstallFileDialogChooser(nullptr);
         InstallShellOpenHandler(nullptr);

@@ -167,6 +167,28 @@ TEST_F(FileIoTest, LongFilesCrossTheBuffer)
     EXPECT_EQ(count, 20000);
 }
 
+// A line longer than many reads comes whole, and so do the lines around it; the last line without
+// an end is a line; a small file is read as a large one.
+TEST_F(FileIoTest, ALongLineIsReadWhole)
+{
+    const QByteArray longLine(300000, 'x');
+    writeFile("Dati/lunga.txt", "prima\r\n" + longLine + "\r\nmezzo\n" + longLine + "\nultima");
+    TextFile in;
+    ASSERT_TRUE(in.OpenRead(DataFolder + "lunga.txt"));
+    EXPECT_EQ(in.ReadRawLine(), "prima");
+    EXPECT_EQ(in.ReadRawLine(), longLine);
+    EXPECT_EQ(in.ReadLine(), "mezzo");
+    EXPECT_EQ(in.ReadRawLine(), longLine);
+    EXPECT_EQ(in.ReadLine(), "ultima");
+    EXPECT_TRUE(in.AtEnd());
+
+    writeFile("Dati/corta.txt", "uno\r\ndue");
+    ASSERT_TRUE(in.OpenRead(DataFolder + "corta.txt"));
+    EXPECT_EQ(in.ReadLine(), "uno");
+    EXPECT_EQ(in.ReadLine(), "due");
+    EXPECT_TRUE(in.AtEnd());
+}
+
 TEST_F(FileIoTest, FailuresAfterTheOpenThrowAndTheFileIsClosed)
 {
     writeFile("Dati/r.dat", "12345678");

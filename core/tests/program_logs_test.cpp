@@ -9,6 +9,7 @@
 #include "core/users_rights.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QStringList>
 
@@ -160,9 +161,13 @@ QByteArray NineLines(qint64 size)
     QByteArray tail;
     for (int i = 2; i <= 9; ++i)
         tail += "riga " + QByteArray::number(i) + "\r\n";
-    QByteArray first = "riga 1 ";
-    first += QByteArray(size - tail.size() - first.size() - 2, 'x') + "\r\n";
-    return first + tail;
+    // Built in place: the files are megabytes.
+    QByteArray lines = "riga 1 ";
+    lines.reserve(size);
+    lines.append(size - tail.size() - lines.size() - 2, 'x');
+    lines += "\r\n";
+    lines += tail;
+    return lines;
 }
 
 TEST_F(ProgramLogsTest, TrimKeepsTheNewerHalfOfTheLines)
@@ -176,7 +181,7 @@ TEST_F(ProgramLogsTest, TrimKeepsTheNewerHalfOfTheLines)
     // At the limit nothing happens; a missing file neither.
     writeFile("Dati/Archivi/pari.dat", NineLines(2000000));
     TrimTextFileKeepNewestHalf(path("Dati/Archivi/pari.dat"), 2);
-    EXPECT_EQ(readFile("Dati/Archivi/pari.dat").size(), 2000000);
+    EXPECT_EQ(QFileInfo(path("Dati/Archivi/pari.dat")).size(), 2000000);
     EXPECT_FALSE(fileExists("Dati/Archivi/pari.BAK"));
     TrimTextFileKeepNewestHalf(path("Dati/Archivi/manca.dat"), 0);
     EXPECT_FALSE(fileExists("Dati/Archivi/manca.BAK"));
@@ -192,12 +197,17 @@ TEST_F(ProgramLogsTest, OccasionalTrimDependsOnTheDrawAndTheStation)
         EXPECT_EQ(high, 299);
         return drawn;
     });
-    auto prepare = [this] {
-        writeFile("Dati/Sys/ErrorNumGlobal.tmp", NineLines(1000001));
-        writeFile("Dati/Archivi/ZEL10_Anag.dat", NineLines(3000001));
-        writeFile("Dati/Archivi/ZEL10_QtAt.dat", NineLines(3000000));
-        writeFile("Dati/Archivi/ZEL10_OpzS2026.dat", NineLines(3000001));
-        writeFile("Dati/Archivi/ZelLog.dat", NineLines(12000001));
+    // Each content made once, written at each preparation.
+    const QByteArray errors = NineLines(1000001);
+    const QByteArray overThree = NineLines(3000001);
+    const QByteArray three = NineLines(3000000);
+    const QByteArray access = NineLines(12000001);
+    auto prepare = [&] {
+        writeFile("Dati/Sys/ErrorNumGlobal.tmp", errors);
+        writeFile("Dati/Archivi/ZEL10_Anag.dat", overThree);
+        writeFile("Dati/Archivi/ZEL10_QtAt.dat", three);
+        writeFile("Dati/Archivi/ZEL10_OpzS2026.dat", overThree);
+        writeFile("Dati/Archivi/ZelLog.dat", access);
     };
     const QByteArray trimmed = "riga 5\r\nriga 6\r\nriga 7\r\nriga 8\r\nriga 9\r\n";
 
@@ -208,7 +218,7 @@ TEST_F(ProgramLogsTest, OccasionalTrimDependsOnTheDrawAndTheStation)
     IsServerStation = false;
     drawn = 0;
     EXPECT_FALSE(TrimLogFilesOccasionally());
-    EXPECT_EQ(readFile("Dati/Archivi/ZEL10_Anag.dat").size(), 3000001);
+    EXPECT_EQ(QFileInfo(path("Dati/Archivi/ZEL10_Anag.dat")).size(), 3000001);
 
     // The server on a draw of 10 does not either.
     StationNumber = 1;
@@ -222,8 +232,8 @@ TEST_F(ProgramLogsTest, OccasionalTrimDependsOnTheDrawAndTheStation)
     EXPECT_TRUE(TrimLogFilesOccasionally());
     EXPECT_EQ(readFile("Dati/Sys/ErrorNumGlobal.tmp"), trimmed);
     EXPECT_EQ(readFile("Dati/Archivi/ZEL10_Anag.dat"), trimmed);
-    EXPECT_EQ(readFile("Dati/Archivi/ZEL10_QtAt.dat").size(), 3000000);
-    EXPECT_EQ(readFile("Dati/Archivi/ZEL10_OpzS2026.dat").size(), 3000001);
+    EXPECT_EQ(QFileInfo(path("Dati/Archivi/ZEL10_QtAt.dat")).size(), 3000000);
+    EXPECT_EQ(QFileInfo(path("Dati/Archivi/ZEL10_OpzS2026.dat")).size(), 3000001);
     EXPECT_EQ(readFile("Dati/Archivi/ZelLog.dat"), trimmed);
     EXPECT_EQ(draws, 3);
 

@@ -7,6 +7,7 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/workspace.h"
 #include "core/program_folders.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/tests/cms_signing.h"
 #include "documents/document_files.h"
@@ -241,9 +242,12 @@ protected:
         CurrentDocumentYear = 2026;
         SetCurrentSeriesIndex(0);
         dialogs().SetDefaultAnswer(kAnswerNo);
+        // No other station: a retried open (the statement's, the first time) waits for nobody.
+        SetWaitSecondsHandler([](double) {});
     }
     void TearDown() override
     {
+        SetWaitSecondsHandler(nullptr);
         FreeDetailRows();
         FreeArchiveDescriptor(SuppliersArchive);
         ProgramFolderTest::TearDown();

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -79,8 +80,14 @@ protected:
         EXPECT_FALSE(source.isEmpty());
         QProcess script;
         script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        script.start(source + QStringLiteral("/scripts/build-town-lists"),
-                     {path(QStringLiteral("Altri")), QStringLiteral("--towns"),
+        // The script through the system's interpreter when there is one: a version manager's shim
+        // first on the path takes seconds to start it.
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        if (python.isEmpty())
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        script.start(python,
+                     {source + QStringLiteral("/scripts/build-town-lists"), path(QStringLiteral("Altri")),
+                      QStringLiteral("--towns"),
                       source + QLatin1Char('/') + fixture + QStringLiteral("comuni.json"), QStringLiteral("--codes"),
                       source + QLatin1Char('/') + fixture + QStringLiteral("lista-comuni.js")});
         EXPECT_TRUE(script.waitForFinished(-1));

@@ -47,9 +47,12 @@ protected:
         SetSharedPersonalisationDefaults();
         ArchiveRootFolder = ".Archivi";
         BackupFolderIntervalDays = {3, 5, 7};
+        // No other station: a retried open (the connected stations' file, missing here) waits for nobody.
+        SetWaitSecondsHandler([](double) {});
     }
     void TearDown() override
     {
+        SetWaitSecondsHandler(nullptr);
         InstallModalFormRunner(nullptr);
         test::ProgramFolderTest::TearDown();
     }

@@ -146,6 +146,7 @@ protected:
             StopProgram();
         InstallModalFormRunner(nullptr);
         InstallShellOpenHandler(nullptr);
+        SetWaitSecondsHandler(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -160,6 +161,9 @@ protected:
             return int(QDialog::Accepted);
         });
         InstallProgramServices();
+        // The road runs one station: a retried open (the statement file before its first line) has
+        // nobody to wait for.
+        SetWaitSecondsHandler([](double) {});
         SetProgramFileFolderOverride(base());
         window_ = std::make_unique<TForm1>();
         StartInfo info;
