@@ -237,10 +237,11 @@ protected:
     double otherStationOnCustomers = 0;
 };
 
-// Off until the undo keeps to two waits: its whole-file saves (the due-date book, the journal sheets,
-// the stock ledgers and their copy) are each flushed before their rename, one wait each, since their
-// contents are worked out after its first write in place; and one state of the stock reversal cut
-// short leaves an article's quantity one short of its movements after the completion.
+// Off until the undo keeps to two waits and its whole-file saves reach the disk before their new
+// names: the statement's removal flushes its link on its own (a third wait), and the due-date book,
+// the journal sheets and the stock ledgers are replaced with their new content unflushed, so a power
+// cut that keeps a new name and loses its bytes leaves the book or a sheet empty, with the other
+// invoices' due dates and lines gone (about one state in seven of the full sweep).
 TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateAKillOrPowerCutLeaves)
 {
     const QString data = path("Dati");
