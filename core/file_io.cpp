@@ -776,6 +776,10 @@ bool FileReplacement::Commit(Durability durability)
         SetIOResult(code);
         return code == 0;
     }
+    // A kill-safe save within a posting transaction: its bytes before its name.
+    if (code == 0 && !taken && durability == Durability::KillSafe && t_observer
+        && !t_observer->BeforeReplace(target_, temporary_))
+        code = IoCodeFromErrno(EIO, target_);
     // The temporary file stays open (and locked) until it has its name: until then it is a save
     // going on, not a leftover.
     const timespec before = FolderChangeTime(target_);

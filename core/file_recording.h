@@ -34,6 +34,10 @@ public:
     virtual bool Flush(const QStringList& files, const QStringList& folders) = 0;
     // A file about to be removed by RemoveFile.
     virtual void BeforeRemove(const QString& path) = 0;
+    // A whole-file save not asked to be durable, its bytes written to `temporary`, about to be renamed
+    // over `path`: the observer makes those bytes reach the disk first when it must, so that a power
+    // cut never keeps the new name without them. False when they could not be flushed.
+    virtual bool BeforeReplace(const QString& path, const QString& temporary) = 0;
 };
 // Installs the observer of the calling thread; the previous one is returned.
 FileOperationObserver* SetThreadFileOperationObserver(FileOperationObserver* observer);

@@ -82,7 +82,7 @@ bool PostingTransaction::WriteRecordFirst(const QString& path, const QByteArray&
 {
     if (outer_)
         return outer_->WriteRecordFirst(path, bytes);
-    if (!Save(path, bytes))
+    if (!saveRecord(path, bytes))
         return false;
     recordFirst_ = NativePath(path);
     return true;
@@ -105,7 +105,17 @@ void PostingTransaction::flushRecordFirst(const QString& path)
 
 bool PostingTransaction::UpdateRecord(const QString& path, const QByteArray& bytes)
 {
-    return Save(path, bytes);
+    if (outer_)
+        return outer_->UpdateRecord(path, bytes);
+    return saveRecord(path, bytes);
+}
+
+bool PostingTransaction::saveRecord(const QString& path, const QByteArray& bytes)
+{
+    const bool previous = std::exchange(savingRecord_, true);
+    const bool saved = Save(path, bytes);
+    savingRecord_ = previous;
+    return saved;
 }
 
 bool PostingTransaction::Save(const QString& path, const QByteArray& bytes)
@@ -216,7 +226,10 @@ void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, 
     switch (kind) {
     case FileOperation::Write:
     case FileOperation::Truncate:
-        flushRecordFirst(path);
+        // A save's temporary file is read by no one until its rename, whose bytes go first when
+        // replacements are flushed before their rename (the record's flush among them).
+        if (!replacementsFirst_ || !isSaveInProgress(path))
+            flushRecordFirst(path);
         // A durable save before it reaches the disk first: what is written now may rely on it.
         // The save's own wait, as it would have made it, not one of the posting's. A save's
         // temporary file relies on nothing until it is in place: its flush takes the name along.
@@ -277,6 +290,28 @@ void PostingTransaction::BeforeRemove(const QString& path)
                         || std::any_of(files_.cbegin(), files_.cend(), [&](const QString& f) { return f != path; });
     if (others)
         Flush();
+}
+
+bool PostingTransaction::BeforeReplace(const QString& path, const QString& temporary)
+{
+    if (!replacementsFirst_ || finished_ || savingRecord_)
+        return true;
+    // A file made new loses no old content to a power cut: its name and bytes go with the next
+    // flush, unless a record saved first is still to reach the disk before it.
+    if (recordFirst_.isEmpty() && !FileExists(path))
+        return true;
+    // The new bytes on disk before the name that makes them the file's, with everything written
+    // so far (a record saved first among it).
+    if (!files_.contains(NativePath(temporary)) && !files_.contains(temporary))
+        return true;
+    return flushNow(true);
+}
+
+void PostingTransaction::FlushReplacementsBeforeRename()
+{
+    if (outer_)
+        return outer_->FlushReplacementsBeforeRename();
+    replacementsFirst_ = true;
 }
 
 long long PostingTransaction::flushCount()

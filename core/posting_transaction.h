@@ -13,6 +13,7 @@
 // - a save asked to be durable has its bytes flushed (with everything written so far) before it is
 //   renamed into place, so that a power cut never keeps the new name without its bytes, and its
 //   name is flushed before the next write;
+// - a save's temporary file is a write nothing reads: it takes a record saved first along;
 // - a flush asked of the file layer is the transaction's flush, of everything it holds;
 // - a file removed (a record, a mark) goes only once everything written before is flushed.
 // A transaction made while another is open on the thread joins the outermost: its saves and
@@ -64,6 +65,12 @@ public:
     void NoteRecord(const QString& path, bool replaced = false);
     // A file (a mark, a record) removed only once what the posting wrote is on disk.
     void RemoveAfterFlush(const QString& path);
+    // From now on, a save kill-safe only that replaces a file whole has its bytes flushed, with
+    // everything written so far, before it is renamed over the old file: a power cut never keeps
+    // the new name without its bytes (a file made new, and the posting's own records, apart: name
+    // and bytes go with the next flush). Saved while a record saved first waits for its flush, the
+    // one flush takes both.
+    void FlushReplacementsBeforeRename();
     // How many flushes this transaction made for the posting (not those of a durable save or of a
     // flush another routine asked within it, which it makes too): a state saved before a later
     // count is on disk.
@@ -111,7 +118,9 @@ private:
     bool TakeDurableSave(const QString& path, const QString& written, bool& flushed) override;
     bool Flush(const QStringList& files, const QStringList& folders) override;
     void BeforeRemove(const QString& path) override;
+    bool BeforeReplace(const QString& path, const QString& temporary) override;
     bool flushNow(bool counted);
+    bool saveRecord(const QString& path, const QByteArray& bytes);
     void flushRecordFirst(const QString& path);
 
     PostingTransaction* outer_ = nullptr;
@@ -122,6 +131,11 @@ private:
     QString recordFirst_;
     // Ended by Finish: the file layer's operations are no longer followed.
     bool finished_ = false;
+    // A record of the posting being saved: flushed before what it protects, not before its
+    // rename.
+    bool savingRecord_ = false;
+    // Whole-file saves flushed before their rename (FlushReplacementsBeforeRename).
+    bool replacementsFirst_ = false;
     QStringList files_;
     QStringList folders_;
     QStringList removals_;

@@ -131,6 +131,57 @@ TEST_F(PostingTransactionTest, ADurableSaveWithinIsFlushedByTheTransactionBefore
         << done.join(u'|').toStdString();
 }
 
+// A file replaced whole within a transaction never has its new name before its bytes are on disk:
+// saved while the record saved first waits for its flush, one flush takes both and the file is
+// renamed after it (two waits in all); saved later, its bytes are flushed before its rename.
+TEST_F(PostingTransactionTest, AFileReplacedWithinHasItsBytesOnDiskBeforeItsNewName)
+{
+    struct Case {
+        const char* name;
+        bool recordFirst;
+        QStringList steps;
+        int waits;
+    };
+    const std::vector<Case> cases{
+        {"before the record's flush", true,
+         {"create posting.rec~", "write posting.rec~", "rename posting.rec", "create list.dat~", "write list.dat~",
+          "flush posting.rec", "flush list.dat~", "folder", "rename list.dat", "write ledger.dat", "flush list.dat",
+          "flush ledger.dat", "folder", "remove posting.rec"},
+         2},
+        {"after the record's flush", false,
+         {"create posting.rec~", "write posting.rec~", "rename posting.rec", "flush posting.rec", "folder",
+          "write ledger.dat", "create list.dat~", "write list.dat~", "flush ledger.dat", "flush list.dat~", "folder",
+          "rename list.dat", "flush list.dat", "folder", "remove posting.rec"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("ledger.dat", "0123");
+        writeFile("list.dat", "old list");
+        test::FileOperationLog log;
+        {
+            PostingTransaction transaction;
+            transaction.FlushReplacementsBeforeRename();
+            if (c.recordFirst) {
+                ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
+                ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "new list", Durability::KillSafe));
+                appendTo("ledger.dat", "45");
+            } else {
+                ASSERT_TRUE(transaction.WriteRecord(path("posting.rec"), "record"));
+                appendTo("ledger.dat", "45");
+                ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "new list", Durability::KillSafe));
+            }
+            transaction.RemoveAfterFlush(path("posting.rec"));
+            ASSERT_TRUE(transaction.Finish());
+        }
+        log.Stop();
+        const QStringList done = steps(log.operations());
+        EXPECT_EQ(done, c.steps) << done.join(u'|').toStdString();
+        EXPECT_EQ(test::CountFlushWaits(log.operations()), c.waits);
+        EXPECT_EQ(readFile("list.dat"), "new list");
+    }
+}
+
 // A file removed within a transaction goes once everything written before is flushed; a flush
 // asked of the file layer is the transaction's, of everything it holds; a transaction opened within
 // another joins it; once the outermost has ended, nothing is followed any more.
