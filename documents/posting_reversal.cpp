@@ -217,6 +217,11 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     const QString path = undoRecordPath(QStringLiteral("PsC"));
     const QString stockPath = undoRecordPath(QStringLiteral("PsM"));
     const int flushesAtStart = transaction.flushes();
+    // The due-date book, the journal's sheets and the stock ledger are saved whole, over files that
+    // hold other documents' lines: each reaches the disk before its new name, so that a power cut
+    // never leaves a book, a sheet or a ledger empty. (Worked out after the first write in place,
+    // each of these saves waits for the disk once more.)
+    transaction.FlushReplacementsBeforeRename();
     // The record's later states, written in place: flushed with the next flush, never its cause.
     const auto save = [&] {
         record.payload = encodeUndo(run);

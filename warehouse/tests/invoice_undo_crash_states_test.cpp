@@ -237,11 +237,12 @@ protected:
     double otherStationOnCustomers = 0;
 };
 
-// Off until the undo keeps to two waits and its whole-file saves reach the disk before their new
-// names: the statement's removal flushes its link on its own (a third wait), and the due-date book,
-// the journal sheets and the stock ledgers are replaced with their new content unflushed, so a power
-// cut that keeps a new name and loses its bytes leaves the book or a sheet empty, with the other
-// invoices' due dates and lines gone (about one state in seven of the full sweep).
+// Off until the undo keeps to two waits and every state completes whole. Its whole-file saves (the
+// due-date book, the journal sheets, the stock ledgers) now reach the disk before their new names, so
+// no state leaves a book or a sheet empty any more; but they are worked out after the undo's first
+// write in place, each waiting for the disk on its own (10 waits), the statement's removal flushes
+// its link on its own, and one state in about a thousand of the full sweep leaves an article one
+// short of its movements after the stock reversal's completion.
 TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateAKillOrPowerCutLeaves)
 {
     const QString data = path("Dati");
