@@ -116,6 +116,22 @@ protected:
     }
 
     // Each line's rows and its mirror's, on their sheets: "n n n m" (m: the mirror).
+    // The lines' numbers and places taken and saved in their record (flushed), no row written: a
+    // run cut short there.
+    static bool placeAndRecord(DocumentPostingRecord& record, const std::vector<JournalLine>& lines,
+                               const QString& recordPath)
+    {
+        record.intended = kPostedJournal;
+        record.journal = lines;
+        std::vector<JournalLine*> pending;
+        for (JournalLine& line : record.journal)
+            pending.push_back(&line);
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+        PostingTransaction placing;
+        return PlaceRecordedJournalLines(record, requests, placing)
+               && placing.WriteRecord(recordPath, EncodeDocumentPostingRecord(record)) && placing.Finish();
+    }
+
     static QString rowsOf(const std::vector<JournalLine>& lines)
     {
         QStringList counts;
@@ -439,18 +455,8 @@ TEST_F(PostingCrashStatesTest, ALinePlacedWithItsRecordAndWrittenAtTheEndIsWhole
             RemoveFile(recordPath);
             return false;
         }
-        if (!QFile::exists(recordPath)) {
-            record.intended = kPostedJournal;
-            record.journal = lines;
-            std::vector<JournalLine*> pending;
-            for (JournalLine& line : record.journal)
-                pending.push_back(&line);
-            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
-            PostingTransaction placing;
-            if (!PlaceRecordedJournalLines(record, requests, placing)
-                || !placing.WriteRecord(recordPath, EncodeDocumentPostingRecord(record)))
-                return false;
-        }
+        if (!QFile::exists(recordPath) && !placeAndRecord(record, lines, recordPath))
+            return false;
         if (!JournalPlacedWithRecord(record))
             return false;
         PostingTransaction transaction;
@@ -486,18 +492,7 @@ TEST_F(PostingCrashStatesTest, ACompletionOfRecordedPlacesWaitsForTheDiskAtMostT
     const std::vector<JournalLine> lines = postedLines(QStringLiteral("C"));
     const QString recordPath = path("Dati/Archivi/Placed02.PsC");
     DocumentPostingRecord record;
-    record.intended = kPostedJournal;
-    record.journal = lines;
-    {
-        std::vector<JournalLine*> pending;
-        for (JournalLine& line : record.journal)
-            pending.push_back(&line);
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
-        PostingTransaction placing;
-        ASSERT_TRUE(PlaceRecordedJournalLines(record, requests, placing));
-        ASSERT_TRUE(placing.WriteRecord(recordPath, EncodeDocumentPostingRecord(record)));
-        placing.Finish();
-    }
+    ASSERT_TRUE(placeAndRecord(record, lines, recordPath));
     ASSERT_EQ(rowsOf(lines), QStringLiteral("0 0 0 0"));
     DocumentPostingRecord reread = ReadDocumentPostingRecord(recordPath);
     RecordedPostingSteps steps;
