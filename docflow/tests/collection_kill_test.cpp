@@ -46,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace zel::collection_kill_test {
@@ -185,6 +186,21 @@ test::ChildRoutineRegistration g_collectionRun("collection-run", CollectionRun);
 
 constexpr int kStationPostings = 5;
 
+// One of the stations posting at once. Between its retries on a busy file it waits as the program
+// does, a tenth as long: without any wait a station spins through its retries while another holds the
+// file a moment longer (a loaded machine) and gives up as a user would, leaving its posting undone.
+void BecomeStation(int station)
+{
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 50;
+    SetWaitSecondsHandler([](double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds / 10));
+    });
+}
+
 // Station n (from 2) collects invoice n - 1 at the bank and posts five transfers on the bank's May
 // sheet, while the other stations do the same.
 int CollectingStation(const QStringList& arguments)
@@ -195,11 +211,7 @@ int CollectingStation(const QStringList& arguments)
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerYes);
     UseCollectionFolder(arguments.value(0));
-    MultiUserMode = true;
-    StationCount = 10;
-    StationNumber = station;
-    StationName = QStringLiteral("Postazione%1").arg(station);
-    RetryLimit = 50;
+    BecomeStation(station);
     if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
         return 2;
     LoadNumProgrPNota(true);
@@ -308,11 +320,7 @@ int MovementStation(const QStringList& arguments)
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerYes);
     UseCollectionFolder(arguments.value(0));
-    MultiUserMode = true;
-    StationCount = 10;
-    StationNumber = station;
-    StationName = QStringLiteral("Postazione%1").arg(station);
-    RetryLimit = 50;
+    BecomeStation(station);
     if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
         return 2;
     LoadNumProgrPNota(true);
