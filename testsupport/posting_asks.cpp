@@ -4,6 +4,7 @@
 #include "core/posting_transaction.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
+#include "testsupport/program_folder_fixture.h"
 
 #include <QFile>
 
@@ -22,10 +23,7 @@ bool BecomeServerOfFiveStations()
     StationCount = 5;
     StationNumber = 1;
     StationName = QStringLiteral("SERVER");
-    if (!CreaRecMultiUt())
-        return false;
-    ResetNamedLockFile(GetNamedLockFilePath());
-    return true;
+    return MakeSharedFiles();
 }
 
 bool HoldAsAnotherStation(const QString& name)

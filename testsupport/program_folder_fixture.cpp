@@ -1,7 +1,10 @@
 #include "testsupport/program_folder_fixture.h"
 
+#include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -10,6 +13,14 @@
 #include <QFileInfo>
 
 namespace zel::test {
+
+bool MakeSharedFiles()
+{
+    if (!CreaRecMultiUt())
+        return false;
+    ResetNamedLockFile(GetNamedLockFilePath());
+    return FileExists(GetNamedLockFilePath());
+}
 
 void UseProgramFolder(const QString& base)
 {

@@ -16,6 +16,11 @@ namespace zel::test {
 // "Dati/Sys/", "Altri/", "Altri/Tmp/". Child processes of a test use it to share their parent's folder.
 void UseProgramFolder(const QString& base);
 
+// The shared files of several stations as the server's start leaves them in the archive folder: the
+// slot file and an empty register of named locks. Without the register the first station taking a
+// name waits through its quiet attempts (2.5 s) before making it. False when they cannot be made.
+bool MakeSharedFiles();
+
 // Every test runs in a program folder of its own: a fresh temporary base folder holding "Dati/",
 // "Dati/Sys/" and "Altri/Tmp/", with the folder globals (ProgramFolder, BaseFolder, DataFolder,
 // SysFolder, OtherFilesFolder, TempFolder) pointing into it. The base folder is the working folder

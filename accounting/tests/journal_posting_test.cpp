@@ -273,6 +273,8 @@ TEST_F(JournalPostingTest, ASeriesAtItsEndPostsNothingWithoutANumber)
     };
     const Case cases[] = {{"999999998\r\n0\r\n", false, 1}, {"999999998\r\n0\r\n", true, 2},
                           {"999999997\r\n0\r\n", false, 2}, {"999999997\r\n0\r\n", true, 3}};
+    // The register of named locks, as the server's start leaves it for the cases of several stations.
+    ResetNamedLockFile(GetNamedLockFilePath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         QFile::remove(path("Dati/Archivi/M0300002.24"));

@@ -778,7 +778,7 @@ test::ChildRoutineRegistration g_statementPosting("statement-posting-station", S
 TEST_F(StatementsTest, TwoStationsPostingToOnePartyKeepBothOperations)
 {
     BecomeStatementStation(base(), 1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     writeFile("Dati/Archivi/InfoMuCf.dat", {});
     ASSERT_TRUE(TakeStationAliveLock());
     test::ChildProcess other;

@@ -120,7 +120,15 @@ protected:
         writeStructure(kArchiveName, {{"Codice", 1, 20}, {"Contatore", 21, 10}}, 7, 2);
         writeRecords(kArchiveName, 2, {{1, QStringLiteral("A1").leftJustified(20) + QStringLiteral("0")}});
         BecomeStation(base(), 1);
-        ASSERT_TRUE(CreaRecMultiUt());
+        ASSERT_TRUE(test::MakeSharedFiles());
+        // This station's retries on what a running station holds fail however long it waits: it
+        // does not wait between them (the stations it starts wait as the program does).
+        SetWaitSecondsHandler([](double) {});
+    }
+    void TearDown() override
+    {
+        SetWaitSecondsHandler(nullptr);
+        ArchiveFolderTest::TearDown();
     }
 };
 

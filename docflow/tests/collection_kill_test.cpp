@@ -798,7 +798,7 @@ protected:
         MultiUserMode = true;
         StationCount = 10;
         StationNumber = 1;
-        ASSERT_TRUE(CreaRecMultiUt());
+        ASSERT_TRUE(test::MakeSharedFiles());
     }
     int stations = 3;
 };
@@ -915,7 +915,7 @@ protected:
         MultiUserMode = true;
         StationCount = 10;
         StationNumber = 1;
-        ASSERT_TRUE(CreaRecMultiUt());
+        ASSERT_TRUE(test::MakeSharedFiles());
     }
     int stations = 3;
 };

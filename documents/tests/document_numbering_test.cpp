@@ -318,7 +318,7 @@ TEST_F(DocumentNumberingTest, ANewDocumentSkipsNumbersStoredMeanwhile)
     MultiUserMode = true;
     StationCount = 10;
     StationNumber = 1;
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     writeKeys("ANNNNNNNNNAN");
     CurrentDocumentNumber = 8;
     EXPECT_EQ(SkipToFreeDocumentNumber(true), 0);
@@ -338,7 +338,7 @@ TEST_F(DocumentNumberingTest, ANewDocumentSkipsNumbersStoredMeanwhile)
 TEST_F(DocumentNumberingTest, AnotherStationsLocksKeepThisOneOut)
 {
     BecomeStation(base(), 1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     ASSERT_TRUE(TakeStationAliveLock());
     test::ChildProcess other;
     ASSERT_TRUE(other.Start("document-holding-station", {base()}));

@@ -14,6 +14,7 @@
 #include "documents/document_session.h"
 #include "documents/tests/document_processes.h"
 #include "testsupport/child_process.h"
+#include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -83,7 +84,7 @@ protected:
         test::ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         BecomeInvoicingStation(base(), 1);
-        ASSERT_TRUE(CreaRecMultiUt());
+        ASSERT_TRUE(test::MakeSharedFiles());
     }
 };
 

@@ -216,7 +216,7 @@ protected:
 TEST_F(DispatchPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
 {
     BecomeStation(1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     ASSERT_TRUE(TakeStationAliveLock());
     test::ChildProcess other;
     ASSERT_TRUE(other.Start("dispatch-editing-station", {base(), QStringLiteral("2")}));

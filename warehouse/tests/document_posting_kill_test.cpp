@@ -326,7 +326,7 @@ protected:
 TEST_F(DetailPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
 {
     BecomeStation(1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     ASSERT_TRUE(TakeStationAliveLock());
     test::ChildProcess other;
     ASSERT_TRUE(other.Start("detail-editing-station", {base(), QStringLiteral("2")}));
@@ -391,7 +391,7 @@ TEST_F(DetailPostingStationsTest, APostingNeverSavedIsTakenBackForAnotherContent
     ASSERT_TRUE(SaveCurrentDocument(false));
 
     BecomeStation(1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     ASSERT_TRUE(TakeStationAliveLock());
     test::ChildProcess holder;
     ASSERT_TRUE(holder.Start("detail-journal-holder", {base()}));

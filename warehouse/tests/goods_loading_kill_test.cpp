@@ -173,7 +173,7 @@ protected:
 TEST_F(GoodsLoadingStationsTest, ALoadHeldByAnotherStationIsNotPosted)
 {
     BecomeStation(1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     ASSERT_TRUE(TakeStationAliveLock());
     test::ChildProcess other;
     ASSERT_TRUE(other.Start("goods-loading-holding-station", {base()}));
@@ -203,7 +203,7 @@ TEST_F(GoodsLoadingStationsTest, ABusySheetIsAskedAboutHoldingNothing)
 {
     // Without its alive lock this station takes over nobody's names: station 2 counts as running.
     BecomeStation(1);
-    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(test::MakeSharedFiles());
     ResetNamedLockFile(GetNamedLockFilePath());
     ASSERT_TRUE(LoadArchives());
     const QStringList locks = {"KeyCarC-1-7", "M0500004.24", "SLD00004.24", "M0500005.24",
