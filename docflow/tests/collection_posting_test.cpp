@@ -138,6 +138,30 @@ protected:
         return docs[number] = h;
     }
 
+    // The real document files and journal sheets, with the customers' archive; the statement and
+    // the due-date books stay recorded by the fixture.
+    void useRealFiles()
+    {
+        const CollectionPostingServiceHooks fakes = CollectionPostingServices();
+        RestoreDefaultCollectionPostingServices();
+        CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
+        CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
+        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+        CustomersArchive->NUMARCH = 1;
+    }
+
+    // Invoice `number` of customer 7 for `total`, stored in the real document files.
+    void storeInvoice(int number, double total)
+    {
+        CurrentDocumentNumber = number;
+        ClearDocumentHeader();
+        ClearDocumentKey();
+        FreeDetailRows();
+        CurrentDocumentHeader.REC = addDocument(number, total);
+        CurrentDocumentKey.NOMECLIFATT = 7;
+        ASSERT_TRUE(SaveCurrentDocument(true));
+    }
+
     // One collection of 15 March 2024 on account 1 "Cassa".
     static CollectionPostingInput input(const QString& reference, const QString& amount)
     {
@@ -454,24 +478,10 @@ TEST_F(CollectionPostingTest, CommissionGoesToTheSubAgentFirstWithTheCollectedSh
 // Two stored invoices collected through the real document files and journal sheets.
 TEST_F(CollectionPostingTest, ScriptedRunWritesTheJournalAndSavesBothHeaders)
 {
-    // The statement and due-date books are recorded still.
-    const CollectionPostingServiceHooks fakes = CollectionPostingServices();
-    RestoreDefaultCollectionPostingServices();
-    CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
-    CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    CustomersArchive->NUMARCH = 1;
+    useRealFiles();
     NextJournalProgressive = 1000;
-    for (int number : {1, 2}) {
-        CurrentDocumentNumber = number;
-        ClearDocumentHeader();
-        ClearDocumentKey();
-        FreeDetailRows();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h = addDocument(number, number * 100.0);
-        CurrentDocumentKey.NOMECLIFATT = 7;
-        ASSERT_TRUE(SaveCurrentDocument(true));
-    }
+    for (int number : {1, 2})
+        ASSERT_NO_FATAL_FAILURE(storeInvoice(number, number * 100.0));
     CollectionPostingInput in = input("1/2024/A-2/2024/A", "300");
     in.multiple = true;
     in.updateStatement = true;
@@ -499,19 +509,8 @@ TEST_F(CollectionPostingTest, ScriptedRunWritesTheJournalAndSavesBothHeaders)
 // would complete once the counter is corrected (the user, told, posts it again).
 TEST_F(CollectionPostingTest, ACollectionTheJournalCounterRefusesLeavesNothingToComplete)
 {
-    const CollectionPostingServiceHooks fakes = CollectionPostingServices();
-    RestoreDefaultCollectionPostingServices();
-    CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
-    CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    CustomersArchive->NUMARCH = 1;
-    CurrentDocumentNumber = 1;
-    ClearDocumentHeader();
-    ClearDocumentKey();
-    FreeDetailRows();
-    CurrentDocumentHeader.REC = addDocument(1, 100);
-    CurrentDocumentKey.NOMECLIFATT = 7;
-    ASSERT_TRUE(SaveCurrentDocument(true));
+    useRealFiles();
+    ASSERT_NO_FATAL_FAILURE(storeInvoice(1, 100));
     const auto nothingPosted = [this] {
         CurrentDocumentNumber = 1;
         ASSERT_TRUE(ReadCurrentDocument());
@@ -538,25 +537,14 @@ TEST_F(CollectionPostingTest, ACollectionTheJournalCounterRefusesLeavesNothingTo
 // open and no record is on disk. A refusal leaves nothing; a retry posts the collection once.
 TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
 {
-    const CollectionPostingServiceHooks fakes = CollectionPostingServices();
-    RestoreDefaultCollectionPostingServices();
-    CollectionPostingServices().PostStatementOperation = fakes.PostStatementOperation;
-    CollectionPostingServices().AppendDueDate = fakes.AppendDueDate;
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    CustomersArchive->NUMARCH = 1;
+    useRealFiles();
     ASSERT_TRUE(test::BecomeServerOfFiveStations());
     MultiUserMode = false;
     struct Case {
         int answer;
         double collected;
     };
-    CurrentDocumentNumber = 1;
-    ClearDocumentHeader();
-    ClearDocumentKey();
-    FreeDetailRows();
-    CurrentDocumentHeader.REC = addDocument(1, 100);
-    CurrentDocumentKey.NOMECLIFATT = 7;
-    ASSERT_TRUE(SaveCurrentDocument(true));
+    ASSERT_NO_FATAL_FAILURE(storeInvoice(1, 100));
     for (const Case& c : {Case{kAnswerNo, 0}, Case{kAnswerYes, 100}}) {
         SCOPED_TRACE(c.answer);
         dialogs().Clear();
