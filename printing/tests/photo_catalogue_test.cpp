@@ -102,7 +102,11 @@ TEST_F(PhotoCatalogueTest, ScreenShowsAtMost1200WhilePrintingTakesAll)
 {
     add(1500);
     TFormCatMulti form;
-    prepare(form);
+    // Small cells, many to a page: the limits, not the drawing, are what is looked at.
+    prepare(form, 10);
+    form.SpinColVis->setValue(20);
+    form.SpinColSt->setValue(20);
+    form.DrawPage();
     EXPECT_EQ(form.total(), 1200);
     while (form.BitBtnSucc->isEnabled())
         form.SuccessivaClick();
