@@ -320,6 +320,7 @@ bool PostingTransaction::BeforeReplace(const QString& path, const QString& tempo
 bool PostingTransaction::TakeReplacement(const QString& path, const QString& temporary, int fd)
 {
     // Only while a record saved first waits for its flush, which takes the temporary file along.
+    // A record is none of these: its name reaches the disk with that flush.
     if (finished_ || savingRecord_ || recordFirst_.isEmpty())
         return false;
     addOnce(files_, NativePath(temporary));

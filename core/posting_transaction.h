@@ -14,8 +14,9 @@
 //   renamed into place, so that a power cut never keeps the new name without its bytes, and its
 //   name is flushed before the next write;
 // - a save's temporary file is a write nothing reads: it takes a record saved first along;
-// - a whole-file save made while a record saved first (WriteRecordFirst) waits for its flush writes
-//   its temporary file at once and is renamed into place only after that flush, which takes every
+// - a whole-file save (not a record's) made while a record saved first (WriteRecordFirst) waits
+//   for its flush writes its temporary file at once and is renamed into place only after that
+//   flush, which takes every
 //   such temporary file along: the saves are then renamed in the order they were made, and their
 //   names reach the disk with the next flush. Until then the file layer shows the old file, so a
 //   routine that opens or looks for such a file (a read back of what it saved) has the flush and

@@ -245,6 +245,23 @@ TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTa
         EXPECT_EQ(readFile("book.dat"), "new book");
         EXPECT_EQ(QDir(path(".")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
     }
+    // A file made new the same way: not there until the record's flush, found by a look for it.
+    test::FileOperationLog log;
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
+        ASSERT_TRUE(ReplaceFileContents(path("new.dat"), "new", Durability::KillSafe));
+        EXPECT_FALSE(QFileInfo::exists(path("new.dat")));
+        EXPECT_TRUE(FileExists(path("new.dat")));
+        transaction.RemoveAfterFlush(path("posting.rec"));
+        ASSERT_TRUE(transaction.Finish());
+    }
+    log.Stop();
+    const QStringList done = steps(log.operations());
+    EXPECT_EQ(done, (QStringList{"create posting.rec~", "write posting.rec~", "rename posting.rec", "create new.dat~",
+                                 "write new.dat~", "flush posting.rec", "flush new.dat~", "folder", "rename new.dat",
+                                 "flush new.dat", "folder", "remove posting.rec"}))
+        << done.join(u'|').toStdString();
 }
 
 // A file removed within a transaction goes once everything written before is flushed; a flush
