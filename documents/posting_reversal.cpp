@@ -78,12 +78,13 @@ ELEM* readDocumentForUndo()
     return party;
 }
 
-// The reverse posting of the rows; true when it ran.
-bool reverseStock(int movementType, bool quantity, bool value, bool deferred)
+// The reverse posting of the rows (none: only a record left by an earlier run is completed); true
+// when it ran.
+bool reverseStock(ARTC* rows, int movementType, bool quantity, bool value, bool deferred)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     return DocumentPostingServices().PostDocumentRowsToStock(
-        CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
+        rows, h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
         h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli, quantity, value,
         !h.NotaCreditoOk, deferred, false);
 }
@@ -394,11 +395,16 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     if (stockToUndo) {
         bool reversed = marked(kUndoStockReversed);
         if (!reversed) {
-            if (stockRecordThere || readDocument()) {
-                // Its own record, when there, is completed: the rows are not posted again.
+            // The rows are read even when the stock posting's record is there: a power cut may have
+            // kept its name without its bytes, and the posting then posts them as if it had never
+            // begun (nothing it protects was written before its record reached the disk).
+            const bool rows = readDocument();
+            if (stockRecordThere || rows) {
+                // Its own record, when whole, is completed: the rows are not posted again.
                 StockPostingRecordScope scope(stockPath);
                 StockMovementsLeftOutScope left(leftOut);
-                reversed = reverseStock(run.movementType, run.quantity, run.value, run.deferred);
+                reversed = reverseStock(rows ? CurrentDocumentRows.head() : nullptr, run.movementType, run.quantity,
+                                        run.value, run.deferred);
             } else {
                 // Gone: deleted after its stock was taken back (the last step), nothing to do.
                 reversed = true;

@@ -48,6 +48,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -294,7 +295,23 @@ TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateA
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
-    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+    std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+    // Besides those, the first state where the undo's record is there and the stock reversal's
+    // record has its name without its bytes (a power cut kept its rename and lost its write): its
+    // completion must still take the rows back, read anew from the invoice.
+    const QString undoRecord = QStringLiteral("Archivi/CanAgg01.PsC");
+    const QString stockRecord = QStringLiteral("Archivi/CanAgg01.PsM");
+    bool namedWithoutBytes = false;
+    for (std::size_t i = 0; i < crash.states.size() && !namedWithoutBytes; ++i) {
+        const test::FolderFiles& files = crash.states[i];
+        const auto undo = files.find(undoRecord);
+        const auto stock = files.find(stockRecord);
+        namedWithoutBytes = undo != files.end() && !undo->second.isEmpty() && stock != files.end()
+                            && stock->second.isEmpty();
+        if (namedWithoutBytes && std::find(checked.begin(), checked.end(), i) == checked.end())
+            checked.push_back(i);
+    }
+    ASSERT_TRUE(namedWithoutBytes) << "no state names the stock reversal's record without its bytes";
     test::PrintCrashStates("invoice undo", crash, checked.size(), seed);
     // Every state checked; the first few that fail are told.
     int failures = 0;
