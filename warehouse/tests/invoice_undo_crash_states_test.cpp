@@ -238,13 +238,7 @@ protected:
     double otherStationOnCustomers = 0;
 };
 
-// Off until the undo keeps to two waits and every state completes whole. Its whole-file saves (the
-// due-date book, the journal sheets, the stock ledgers) now reach the disk before their new names, so
-// no state leaves a book or a sheet empty any more; but they are worked out after the undo's first
-// write in place, each waiting for the disk on its own (10 waits), the statement's removal flushes
-// its link on its own, and one state in about a thousand of the full sweep leaves an article one
-// short of its movements after the stock reversal's completion.
-TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPowerCutLeaves)
 {
     const QString data = path("Dati");
     articles = test::ArticleQuantityBalance(2024);
@@ -288,7 +282,7 @@ TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateA
     ASSERT_EQ(state(), undone);
     ASSERT_EQ(booksApart(), QString());
     ASSERT_FALSE(QFile::exists(PostingUndoRecordPath()));
-    // Two waits for the disk at most: the record with the stock reversal's own, then everything.
+    // Two waits for the disk at most: the records with every file saved whole, then everything.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "invoice undo: " << waits << " disk waits" << std::endl;
     EXPECT_LE(waits, 2);
