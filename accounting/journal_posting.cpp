@@ -1453,9 +1453,9 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         return JournalRowOutcome::Failed;
     const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(placement.accountNumber);
-    MonthTotalsPendingGuard pending(placement.month, placement.year, sheetPath, subject);
+    const auto pending = std::make_shared<MonthTotalsPendingGuard>(placement.month, placement.year, sheetPath, subject);
     // A mark left by a removal cut short has the month summed again here.
-    if (!pending.Begin())
+    if (!pending->Begin())
         return JournalRowOutcome::Failed;
     QByteArray bytes;
     if (!readSheet(sheetPath, bytes))
@@ -1473,7 +1473,7 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         if (rowAt(i) == placement.bytes)
             at = i;
     if (at == starts.size()) {
-        pending.Finish(true, &transaction);
+        pending->Finish(true, &transaction);
         return JournalRowOutcome::Missing;
     }
     QString code;
@@ -1490,10 +1490,53 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
     }
     if (!saved)
         return JournalRowOutcome::Failed;
-    if (pending.active())
-        pending.Finish(AddManyToMonthlyTotals(placement.month, placement.year, {{code, -amount}}, subject, transaction),
-                       &transaction);
+    if (!pending->active())
+        return JournalRowOutcome::Done;
+    const auto totals = [placement, code, amount, subject, pending, &transaction](bool takeAgain) {
+        HeldAccountSheet again;
+        if (takeAgain && !again.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+            return false;
+        const bool added =
+            AddManyToMonthlyTotals(placement.month, placement.year, {{code, -amount}}, subject, transaction);
+        pending->Finish(added, &transaction);
+        return added;
+    };
+    if (JournalTotalsLater* later = JournalTotalsLater::Open())
+        later->Add([totals] { return totals(true); });
+    else
+        totals(false);
     return JournalRowOutcome::Done;
+}
+
+namespace {
+thread_local JournalTotalsLater* t_totalsLater = nullptr;
+}  // namespace
+
+JournalTotalsLater::JournalTotalsLater() : previous_(std::exchange(t_totalsLater, this)) {}
+
+JournalTotalsLater::~JournalTotalsLater()
+{
+    Stop();
+}
+
+void JournalTotalsLater::Stop()
+{
+    if (open_)
+        t_totalsLater = previous_;
+    open_ = false;
+}
+
+JournalTotalsLater* JournalTotalsLater::Open()
+{
+    return t_totalsLater;
+}
+
+bool JournalTotalsLater::Apply()
+{
+    bool applied = true;
+    for (const std::function<bool()>& totals : std::exchange(totals_, {}))
+        applied = totals() && applied;
+    return applied;
 }
 
 bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction)
@@ -1501,13 +1544,20 @@ bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction&
     const JournalErrorsHeld heldErrors;
     if (placement.accountNumber <= 0 || placement.month < 1 || placement.month > 12)
         return true;
-    HeldAccountSheet sheet;
-    if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
-        return false;
-    if (ActiveAccountSingleSheet)
+    const auto sum = [placement, &transaction] {
+        HeldAccountSheet sheet;
+        if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+            return false;
+        if (ActiveAccountSingleSheet)
+            return true;
+        return RecomputeMonthFromSheet(placement.month, placement.year, sheet.path,
+                                       PostingLockSubject(placement.accountNumber), &transaction);
+    };
+    if (JournalTotalsLater* later = JournalTotalsLater::Open()) {
+        later->Add(sum);
         return true;
-    return RecomputeMonthFromSheet(placement.month, placement.year, sheet.path,
-                                   PostingLockSubject(placement.accountNumber), &transaction);
+    }
+    return sum();
 }
 
 void RecomputeMonthlyTotals(const QString& numberText, int year)

@@ -238,6 +238,29 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
 // again after a power cut that kept the sheet without the month's totals. False when the sheet or
 // its totals could not be had or saved.
 bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction);
+// While it lives on a thread, those two save the sheet only (a month summed again saves nothing
+// yet): the month's totals, written in place, are changed when Apply runs, in the order asked, each
+// under its sheet's locks taken again. So a posting saves every sheet whole before its first write
+// in place, and the one flush of its record takes them all along.
+class JournalTotalsLater {
+public:
+    JournalTotalsLater();
+    ~JournalTotalsLater();
+    JournalTotalsLater(const JournalTotalsLater&) = delete;
+    JournalTotalsLater& operator=(const JournalTotalsLater&) = delete;
+
+    // The totals asked so far, once; false when one could not be written (its month's mark stays).
+    bool Apply();
+    // Stops collecting: what comes after is written at once (what was asked waits for Apply).
+    void Stop();
+    static JournalTotalsLater* Open();
+    void Add(std::function<bool()> totals) { totals_.push_back(std::move(totals)); }
+
+private:
+    JournalTotalsLater* previous_ = nullptr;
+    bool open_ = true;
+    std::vector<std::function<bool()>> totals_;
+};
 
 // Rebuilds the totals file of the account (made active under numberText) from its twelve month
 // sheets; nothing for a single-sheet active account. The active account is left as set here.

@@ -587,10 +587,11 @@ std::vector<ChainRecord> walkChain(SharedFile& file, qint64 count, qint32 first,
     return chain;
 }
 
-// The records a correction may take for its new lines: freed ones ('A') outside the chain, then
-// after the file's end.
+// The records a correction may take for its new lines: freed ones ('A') outside the chain, and
+// the party's own lines no chain of its reaches any more (taken out of it within a posting, which
+// leaves them for this), then after the file's end.
 std::vector<qint32> recordsToWrite(SharedFile& file, qint64 count, const std::vector<ChainRecord>& chain,
-                                   std::size_t wanted)
+                                   std::size_t wanted, qint32 partyCode)
 {
     std::vector<qint32> places;
     if (wanted == 0)
@@ -602,9 +603,11 @@ std::vector<qint32> recordsToWrite(SharedFile& file, qint64 count, const std::ve
     file.file().Seek(0);
     QByteArray all(total, '\0');
     const qint64 read = file.file().ReadSome(all.data(), total);
-    for (qint64 r = 0; r * kStatementRecordSize + kStatementRecordSize <= read && places.size() < wanted; ++r)
-        if (!inChain[std::size_t(r)] && all[r * kStatementRecordSize + kStatusOffset] == 'A')
+    for (qint64 r = 0; r * kStatementRecordSize + kStatementRecordSize <= read && places.size() < wanted; ++r) {
+        const char* record = all.constData() + r * kStatementRecordSize;
+        if (!inChain[std::size_t(r)] && (record[kStatusOffset] == 'A' || isPartyRecord(record, partyCode)))
             places.push_back(qint32(r));
+    }
     for (qint64 r = count; places.size() < wanted; ++r)
         places.push_back(qint32(r));
     return places;
@@ -746,7 +749,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     const qint32 after = end < chain.size() ? chain[end].record : kStatementNone;
     qint32 newNext = after;
     if (!fresh.empty()) {
-        const std::vector<qint32> places = recordsToWrite(file, count, chain, fresh.size());
+        const std::vector<qint32> places = recordsToWrite(file, count, chain, fresh.size(), code);
         // Free records or past the end: nothing reads them before the link below.
         const PostingTransaction::UnlinkedWrites unlinked;
         for (std::size_t n = 0; n < fresh.size(); ++n) {
@@ -762,14 +765,18 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     // place of the part, and reaches the disk before the part's records are freed.
     if (!closed || (!fresh.empty() && !FlushFilesToDisk({arcPath}, {})))
         return false;
+    // The link reaches the disk before the part it replaces is freed. Within a posting nothing is
+    // freed: the part's records stay the party's lines that its chain no longer reaches, taken back
+    // by its next correction (under the party's lock, which the posting holds past its last flush),
+    // and the link goes with the posting's own flush, which comes before its record goes: a power
+    // cut before it leaves the old chain whole and the record to take the line out again. So the
+    // posting waits for the disk no more than its own flushes.
+    const bool withinPosting = PostingTransaction::Following();
     std::vector<std::size_t> left;
-    for (std::size_t i = std::size_t(at + 1); i < end; ++i)
+    for (std::size_t i = std::size_t(at + 1); i < end && !withinPosting; ++i)
         if (chain[i].own)
             left.push_back(i);
-    // The link reaches the disk before the part it replaces is freed. Within a posting with nothing
-    // to free it goes with the posting's own flush, which comes before its record goes: a power cut
-    // before it leaves the old chain whole and the record to post the line again.
-    const bool flushLink = !left.empty() || !PostingTransaction::Following();
+    const bool flushLink = !withinPosting;
     if (at >= 0) {
         SharedFile again;
         if (!OpenStatementFile(again, arcPath, kOpenAttempts, true, QString()))

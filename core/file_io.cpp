@@ -229,6 +229,8 @@ bool FileExists(const QString& path)
 {
     // The exact name answers with one look; only a missing one is sought ignoring case.
     const QString native = NativePath(path);
+    if (t_observer)
+        t_observer->BeforeOpen(native);
     struct stat st;
     if (!native.isEmpty() && ::stat(EncodedPath(native).constData(), &st) == 0)
         return !S_ISDIR(st.st_mode);
@@ -310,6 +312,8 @@ int OpenDescriptor(const QString& path, int flags)
         SetIOResult(kIoPathNotFound);
         return -1;
     }
+    if (t_observer)
+        t_observer->BeforeOpen(path);
     const bool truncates = (flags & O_TRUNC) != 0 && (flags & (O_WRONLY | O_RDWR)) != 0;
     // An emptying is told before it is done, as a write is.
     const bool told = truncates && t_observer;
@@ -776,34 +780,63 @@ bool FileReplacement::Commit(Durability durability)
         SetIOResult(code);
         return code == 0;
     }
-    // A kill-safe save within a posting transaction: its bytes before its name.
-    if (code == 0 && !taken && durability == Durability::KillSafe && t_observer
-        && !t_observer->BeforeReplace(target_, temporary_))
+    const bool killSafe = code == 0 && !taken && durability == Durability::KillSafe && t_observer;
+    // A kill-safe save within a posting transaction renamed later by it, with the open temporary.
+    if (killSafe && t_observer->TakeReplacement(target_, temporary_, fd_)) {
+        fd_ = -1;
+        temporary_.clear();
+        SetIOResult(0);
+        return true;
+    }
+    // Or its bytes before its name.
+    if (killSafe && !t_observer->BeforeReplace(target_, temporary_))
         code = IoCodeFromErrno(EIO, target_);
-    // The temporary file stays open (and locked) until it has its name: until then it is a save
-    // going on, not a leftover.
-    const timespec before = FolderChangeTime(target_);
-    if (code == 0 && ::rename(EncodedPath(temporary_).constData(), EncodedPath(target_).constData()) != 0)
-        code = IoCodeFromErrno(errno, target_);
-    if (code == 0)
-        Record(FileOperation::Rename, temporary_, -1, {}, target_);
-    NoteFolderChange(target_, before, code == 0 ? FolderChange::Made : FolderChange::Other);
-    if (code != 0)
-        UnlinkNoted(temporary_);
-    // Flushed and in place: what the close says no longer changes the outcome.
-    ::close(fd_);
-    fd_ = -1;
     if (code != 0) {
+        AbandonReplacement(temporary_, fd_);
+        fd_ = -1;
         temporary_.clear();
         SetIOResult(code);
         return false;
     }
-    ForgetListedName(temporary_);
+    const bool renamed = RenameReplacement(temporary_, target_, fd_);
+    fd_ = -1;
     temporary_.clear();
+    if (!renamed) {
+        SetIOResult(IoCodeFromErrno(errno, target_));
+        return false;
+    }
     if (durable)
         SyncFolderOf(target_);
     SetIOResult(0);
     return true;
+}
+
+bool RenameReplacement(const QString& temporary, const QString& target, int fd)
+{
+    // The temporary file stays open (and locked) until it has its name: until then it is a save
+    // going on, not a leftover.
+    const timespec before = FolderChangeTime(target);
+    const bool renamed = ::rename(EncodedPath(temporary).constData(), EncodedPath(target).constData()) == 0;
+    const int error = errno;
+    if (renamed)
+        Record(FileOperation::Rename, temporary, -1, {}, target);
+    NoteFolderChange(target, before, renamed ? FolderChange::Made : FolderChange::Other);
+    if (!renamed)
+        UnlinkNoted(temporary);
+    else
+        ForgetListedName(temporary);
+    // Flushed and in place: what the close says no longer changes the outcome.
+    ::close(fd);
+    errno = error;
+    return renamed;
+}
+
+void AbandonReplacement(const QString& temporary, int fd)
+{
+    if (!temporary.isEmpty())
+        UnlinkNoted(temporary);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 void FileReplacement::Abandon()
@@ -975,6 +1008,8 @@ bool BinaryFile::Open(const QString& path, int flags, bool existingOnly)
     if ((flags & O_CREAT) == 0) {
         // The exact name first: a file that is there is opened with no other look.
         const QString native = NativePath(path);
+        if (t_observer)
+            t_observer->BeforeOpen(native);
         const int fd = native.isEmpty() ? -1 : ::open(EncodedPath(native).constData(), flags | O_CLOEXEC);
         if (fd >= 0) {
             struct stat st;

@@ -38,7 +38,19 @@ public:
     // over `path`: the observer makes those bytes reach the disk first when it must, so that a power
     // cut never keeps the new name without them. False when they could not be flushed.
     virtual bool BeforeReplace(const QString& path, const QString& temporary) = 0;
+    // The same save asked first whether the observer renames it later itself: true when it takes
+    // over the temporary file and its open (locked) descriptor `fd`, to be put in place by
+    // RenameReplacement or given up by AbandonReplacement. The save then returns as done.
+    virtual bool TakeReplacement(const QString& path, const QString& temporary, int fd) = 0;
+    // A file about to be opened or looked for by the file layer (a save the observer took over of
+    // that path is then put in place first).
+    virtual void BeforeOpen(const QString& path) = 0;
 };
+// A save taken over by the observer (TakeReplacement): renamed over its target, the descriptor
+// closed; false (the temporary file removed, the target as it was) when the rename failed.
+bool RenameReplacement(const QString& temporary, const QString& target, int fd);
+// Or given up: the temporary file removed, the descriptor closed, the target as it was.
+void AbandonReplacement(const QString& temporary, int fd);
 // Installs the observer of the calling thread; the previous one is returned.
 FileOperationObserver* SetThreadFileOperationObserver(FileOperationObserver* observer);
 FileOperationObserver* ThreadFileOperationObserver();

@@ -57,8 +57,13 @@ PostingTransaction::~PostingTransaction()
 {
     if (outer_)
         return;
-    if (pending() || saveToFlush_)
-        Flush();
+    // Twice when the first flush put saves in place: their names too.
+    for (int i = 0; i < 2 && (pending() || saveToFlush_); ++i)
+        if (!Flush())
+            break;
+    // Saves never renamed (their flush failed) leave the old files: the record stays.
+    for (const TakenReplacement& r : std::exchange(renames_, {}))
+        AbandonReplacement(r.temporary, r.fd);
     SetThreadFileOperationObserver(previousObserver_);
     t_outermost = nullptr;
 }
@@ -187,7 +192,7 @@ bool PostingTransaction::flushNow(bool counted)
         flushes_ += counted ? 1 : 0;
         saveToFlush_ = false;
         recordFirst_.clear();
-        return true;
+        return renameTaken();
     }
     // Flushed again at the next try.
     for (const QString& file : files)
@@ -199,8 +204,13 @@ bool PostingTransaction::flushNow(bool counted)
 
 bool PostingTransaction::Finish()
 {
-    // A joined transaction's end: everything written so far flushed, then its own removals.
-    if (pending() && !Flush())
+    // A joined transaction's end: everything written so far flushed, then its own removals. A
+    // flush that put saves in place (a record saved first not flushed before) has their names
+    // flushed by a second one.
+    for (int i = 0; i < 2 && pending(); ++i)
+        if (!Flush())
+            return false;
+    if (renameFailed_)
         return false;
     for (const QString& path : std::exchange(removals_, {}))
         if (FileExists(path))
@@ -226,9 +236,9 @@ void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, 
     switch (kind) {
     case FileOperation::Write:
     case FileOperation::Truncate:
-        // A save's temporary file is read by no one until its rename, whose bytes go first when
-        // replacements are flushed before their rename (the record's flush among them).
-        if (!replacementsFirst_ || !isSaveInProgress(path))
+        // A save's temporary file is read by no one until its rename, which waits for the record's
+        // flush (TakeReplacement) or has its bytes flushed first (BeforeReplace).
+        if (!isSaveInProgress(path))
             flushRecordFirst(path);
         // A durable save before it reaches the disk first: what is written now may rely on it.
         // The save's own wait, as it would have made it, not one of the posting's. A save's
@@ -305,6 +315,37 @@ bool PostingTransaction::BeforeReplace(const QString& path, const QString& tempo
     if (!files_.contains(NativePath(temporary)) && !files_.contains(temporary))
         return true;
     return flushNow(true);
+}
+
+bool PostingTransaction::TakeReplacement(const QString& path, const QString& temporary, int fd)
+{
+    // Only while a record saved first waits for its flush, which takes the temporary file along.
+    // A record is none of these: its name reaches the disk with that flush.
+    if (finished_ || savingRecord_ || recordFirst_.isEmpty())
+        return false;
+    addOnce(files_, NativePath(temporary));
+    renames_.push_back({NativePath(temporary), NativePath(path), fd});
+    return true;
+}
+
+bool PostingTransaction::renameTaken()
+{
+    // The temporary files are on disk with the record: each goes in place in the order saved (the
+    // file layer tells the rename, whose target and folder go with the next flush).
+    for (const TakenReplacement& r : std::exchange(renames_, {}))
+        if (!RenameReplacement(r.temporary, r.target, r.fd))
+            renameFailed_ = true;
+    return !renameFailed_;
+}
+
+void PostingTransaction::BeforeOpen(const QString& path)
+{
+    if (renames_.empty())
+        return;
+    // A file whose new content waits for the record's flush is read only once it is in place.
+    const QString native = NativePath(path);
+    if (std::any_of(renames_.cbegin(), renames_.cend(), [&](const TakenReplacement& r) { return r.target == native; }))
+        flushNow(true);
 }
 
 void PostingTransaction::FlushReplacementsBeforeRename()

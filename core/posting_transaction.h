@@ -14,6 +14,13 @@
 //   renamed into place, so that a power cut never keeps the new name without its bytes, and its
 //   name is flushed before the next write;
 // - a save's temporary file is a write nothing reads: it takes a record saved first along;
+// - a whole-file save (not a record's) made while a record saved first (WriteRecordFirst) waits
+//   for its flush writes its temporary file at once and is renamed into place only after that
+//   flush, which takes every
+//   such temporary file along: the saves are then renamed in the order they were made, and their
+//   names reach the disk with the next flush. Until then the file layer shows the old file, so a
+//   routine that opens or looks for such a file (a read back of what it saved) has the flush and
+//   the renames made first;
 // - a flush asked of the file layer is the transaction's flush, of everything it holds;
 // - a file removed (a record, a mark) goes only once everything written before is flushed.
 // A transaction made while another is open on the thread joins the outermost: its saves and
@@ -29,6 +36,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace zel {
 
@@ -76,7 +85,10 @@ public:
     // count is on disk.
     int flushes() const { return outer_ ? outer_->flushes() : flushes_; }
     // Whether the posting wrote anything not flushed yet.
-    bool pending() const { return outer_ ? outer_->pending() : !files_.isEmpty() || !folders_.isEmpty(); }
+    bool pending() const
+    {
+        return outer_ ? outer_->pending() : !files_.isEmpty() || !folders_.isEmpty() || !renames_.empty();
+    }
     // Whether this transaction joined another open on its thread.
     bool joined() const { return outer_ != nullptr; }
     // While it lives, the thread's writes are of places nothing reads until a later write links them
@@ -119,6 +131,9 @@ private:
     bool Flush(const QStringList& files, const QStringList& folders) override;
     void BeforeRemove(const QString& path) override;
     bool BeforeReplace(const QString& path, const QString& temporary) override;
+    bool TakeReplacement(const QString& path, const QString& temporary, int fd) override;
+    void BeforeOpen(const QString& path) override;
+    bool renameTaken();
     bool flushNow(bool counted);
     bool saveRecord(const QString& path, const QByteArray& bytes);
     void flushRecordFirst(const QString& path);
@@ -136,6 +151,16 @@ private:
     bool savingRecord_ = false;
     // Whole-file saves flushed before their rename (FlushReplacementsBeforeRename).
     bool replacementsFirst_ = false;
+    // Whole-file saves taken over while a record saved first waited for its flush: renamed into
+    // place after it, in this order.
+    struct TakenReplacement {
+        QString temporary;
+        QString target;
+        int fd = -1;
+    };
+    std::vector<TakenReplacement> renames_;
+    // A save taken over whose rename failed: the posting is not whole.
+    bool renameFailed_ = false;
     QStringList files_;
     QStringList folders_;
     QStringList removals_;

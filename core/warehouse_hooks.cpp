@@ -37,17 +37,20 @@ WarehouseServiceHooks& warehouseServices()
 }
 
 QString stockPostingRecordPath;
+StockMovementsLeftOut stockMovementsLeftOut;
 thread_local StockPostingPlan* t_stockPostingPlan = nullptr;
 
 const HookTableRegistration registerWarehouseServices("WarehouseServices()", WarehouseServices);
 StateResetRegistration resetWarehouseHooks([] {
     RestoreDefaultWarehouseServices();
     stockPostingRecordPath.clear();
+    stockMovementsLeftOut = {};
 });
 
 }  // namespace
 
 QString& StockPostingRecordPath = stockPostingRecordPath;
+StockMovementsLeftOut& StockPostingMovementsLeftOut = stockMovementsLeftOut;
 
 WarehouseServiceHooks& WarehouseServices()
 {

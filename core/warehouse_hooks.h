@@ -59,6 +59,22 @@ public:
     StockPostingRecordScope(const StockPostingRecordScope&) = delete;
     StockPostingRecordScope& operator=(const StockPostingRecordScope&) = delete;
 };
+// The movements the next stock posting leaves out, for a caller that has already rewritten those
+// files without every movement of the document (an undo): the posting then writes the article
+// records, and the movements of the other file, only.
+struct StockMovementsLeftOut {
+    bool quantities = false;
+    bool ledger = false;
+};
+extern StockMovementsLeftOut& StockPostingMovementsLeftOut;
+// StockPostingMovementsLeftOut set for one stock posting call, and cleared however the call ends.
+class StockMovementsLeftOutScope {
+public:
+    explicit StockMovementsLeftOutScope(StockMovementsLeftOut leftOut) { StockPostingMovementsLeftOut = leftOut; }
+    ~StockMovementsLeftOutScope() { StockPostingMovementsLeftOut = {}; }
+    StockMovementsLeftOutScope(const StockMovementsLeftOutScope&) = delete;
+    StockMovementsLeftOutScope& operator=(const StockMovementsLeftOutScope&) = delete;
+};
 void RestoreDefaultWarehouseServices();
 
 // While it lives on a thread, a stock posting made there within the caller's open posting

@@ -6,6 +6,7 @@
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
+#include "archive/record_file.h"
 #include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -77,12 +78,13 @@ ELEM* readDocumentForUndo()
     return party;
 }
 
-// The reverse posting of the rows; true when it ran.
-bool reverseStock(int movementType, bool quantity, bool value, bool deferred)
+// The reverse posting of the rows (none: only a record left by an earlier run is completed); true
+// when it ran.
+bool reverseStock(ARTC* rows, int movementType, bool quantity, bool value, bool deferred)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     return DocumentPostingServices().PostDocumentRowsToStock(
-        CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
+        rows, h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
         h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli, quantity, value,
         !h.NotaCreditoOk, deferred, false);
 }
@@ -201,26 +203,29 @@ bool isUndoDocument(const UndoRun& run)
 
 // Runs the undo within one transaction, whose record holds everything it takes back: found and
 // counted before the record was saved (the journal rows by their places and bytes, the statement
-// operations and due dates by their counts). The first run saves the record with the transaction's
-// first flush (taken along by the stock posting's own record when the stock is taken back), makes
-// every removal and rewrite of every area, marks each step in the record in place, flushes it all
-// once and removes the records. A marked step may have reached the disk without its writes (a power
-// cut before the last flush): a rerun trusts only the stock steps' marks, and only once the stock
-// posting's record is gone (it goes after the last flush), and runs every other step again, each
-// taking back only what is still there: the rows found at their places with their bytes, the
-// operations and due dates while their count shows them, the document while it is the one undone.
-// A removal refused (a busy statement or book) is left for the next run. True once all of it is
-// done; the records then go after the flush.
+// operations and due dates by their counts). Every file the undo saves whole (the quantity file and
+// the stock ledger without the document's movements, the due-date book without its due dates, the
+// journal's sheets without its rows) is worked out from the files as they are and saved first, its
+// temporary file taken along by the flush of the record (the stock reversal's own record with it);
+// only then are they renamed into place and is anything written in place: the articles' quantities
+// (the reversal moves the articles only, as the rewritten files no longer hold the document's
+// movements), the month totals of the sheets, the statement, the document. One flush of it all
+// follows, then the records go: two waits for the disk. A marked step may have reached the disk
+// without its writes (a power cut before the last flush): a rerun trusts only the stock steps'
+// marks, and only once the stock posting's record is gone (it goes after the last flush), and runs
+// every other step again from the files as they are, each taking back only what is still there: the
+// movements of the document, the rows found at their places with their bytes, the operations and
+// due dates while their count shows them, the document while it is the one undone. A removal
+// refused (a busy statement or book) is left for the next run. True once all of it is done; the
+// records then go after the flush.
 bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, PostingTransaction& transaction)
 {
     PostingReversalServiceSet& services = PostingReversalServices();
     const QString path = undoRecordPath(QStringLiteral("PsC"));
     const QString stockPath = undoRecordPath(QStringLiteral("PsM"));
     const int flushesAtStart = transaction.flushes();
-    // The due-date book, the journal's sheets and the stock ledger are saved whole, over files that
-    // hold other documents' lines: each reaches the disk before its new name, so that a power cut
-    // never leaves a book, a sheet or a ledger empty. (Worked out after the first write in place,
-    // each of these saves waits for the disk once more.)
+    // A file saved whole once the record is on disk (a book that could not be worked out before)
+    // still reaches the disk before its new name.
     transaction.FlushReplacementsBeforeRename();
     // The record's later states, written in place: flushed with the next flush, never its cause.
     const auto save = [&] {
@@ -260,45 +265,6 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         return documentThere;
     };
 
-    if (pending(kPostedStock) && !run.stockFailed) {
-        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        if (!marked(kUndoStockReversed)) {
-            bool reversed = false;
-            if (stockRecordThere || readDocument()) {
-                // Its own record, when there, is completed: the rows are not posted again.
-                StockPostingRecordScope scope(stockPath);
-                reversed = reverseStock(run.movementType, run.quantity, run.value, run.deferred);
-            } else {
-                // Gone: deleted after its stock was taken back (the last step), nothing to do.
-                reversed = true;
-            }
-            if (reversed) {
-                mark(kUndoStockReversed);
-            } else {
-                ReportPostingError(QStringLiteral("del Magazzino"), false);
-                run.stockFailed = true;
-                // A stock undo that could not run keeps the document, and an invoice its stock flag.
-                if (run.flagAfter >= 0)
-                    run.flagAfter = run.invoice ? h.ScaricatoMag & kPostedStock : -1;
-                mark(kPostedStock);
-            }
-        }
-        if (!run.stockFailed && !marked(kUndoLedgerRewritten)) {
-            recordOnDisk();
-            // Dropping the document's movements again drops nothing.
-            WarehouseServices().PresetDocumentStockLedgerRewrite(run.documentYearDate, run.movementType,
-                                                                 run.stockReference);
-            if (run.bothFiles)
-                WarehouseServices().RewriteStockLedgerBoth(true, run.quantityFile, run.party);
-            else
-                WarehouseServices().RewriteStockLedger(true, true, run.party);
-            mark(kUndoLedgerRewritten);
-        }
-        if (!run.stockFailed)
-            mark(kPostedStock);
-    }
-    recordOnDisk();
-
     // A removal counted before the undo was recorded: done once the count fell by drop (to 0 at most).
     const auto removeCounted = [&](int& before, int drop, const std::function<int()>& count,
                                    const std::function<bool()>& remove, const QString& missing) {
@@ -313,17 +279,163 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         const int target = std::max(0, before - drop);
         if (remove())
             return true;
-        if (firstRun)
+        if (firstRun && !missing.isEmpty())
             ShowError(missing);
         return count() <= target;
     };
 
+    // The stock: the articles archive must open for the reversal, else nothing of the stock is
+    // taken back and the document keeps it (an invoice its stock flag).
+    if (pending(kPostedStock) && !run.stockFailed && !marked(kUndoStockReversed) && firstRun) {
+        RecArchivio* articles = ArticlesArchive.get();
+        if (!articles || !ApriArchivio(articles, false, false)) {
+            ReportPostingError(QStringLiteral("del Magazzino"), false);
+            run.stockFailed = true;
+            if (run.flagAfter >= 0)
+                run.flagAfter = run.invoice ? CurrentDocumentHeader.REC.ScaricatoMag & kPostedStock : -1;
+            mark(kPostedStock);
+        } else {
+            CHIUDI_ARC_REC(articles);
+        }
+    }
+    const bool stockToUndo = pending(kPostedStock) && !run.stockFailed;
+    // The files the rewrite leaves without the document's movements get none from the reversal.
+    StockMovementsLeftOut leftOut;
+    leftOut.quantities = !run.bothFiles || run.quantityFile;
+    leftOut.ledger = run.bothFiles;
+
+    // A statement with nothing to take back is told first, as the areas go in their order: its
+    // operation is taken out once the files saved whole are in place.
     RecArchivio* archive = run.invoice ? (run.kind == 1 ? CustomersArchive.get() : SuppliersArchive.get()) : nullptr;
+    ELEM* statementParty =
+        archive && run.partyCode >= 0 ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
+    const bool statementMissingTold =
+        firstRun && pending(kPostedStatement) && (!statementParty || record.statementBefore == 0);
+    if (statementMissingTold)
+        ShowError(QStringLiteral("E/C non trovato"));
+
+    // Every file saved whole, worked out from the files as they are, before the first write in
+    // place: their temporary files wait for the record's flush. What else is written meanwhile (the
+    // locks and slots taken, the months' marks that have a month summed again) protects nothing the
+    // record vouches for.
+    JournalTotalsLater totalsLater;
+    bool dueDatesDone = false;
+    bool journalDone = true;
+    {
+        const PostingTransaction::UnlinkedWrites unlinked;
+        if (stockToUndo && !marked(kUndoLedgerRewritten)) {
+            // The document's movements dropped, from the files as they are: dropping them again
+            // drops nothing.
+            WarehouseServices().PresetDocumentStockLedgerRewrite(run.documentYearDate, run.movementType,
+                                                                 run.stockReference);
+            if (run.bothFiles)
+                WarehouseServices().RewriteStockLedgerBoth(true, run.quantityFile, run.party);
+            else
+                WarehouseServices().RewriteStockLedger(true, true, run.party);
+        }
+
+        if (pending(kPostedDueDates)) {
+            const auto count = [&] {
+                return CountDocumentDueDates(run.party, run.dueReference, run.day, run.month, run.documentYearDate,
+                                             run.dueBook);
+            };
+            // Every due date of the document goes.
+            dueDatesDone = removeCounted(
+                record.dueDatesBefore, kAllOfThem, count,
+                [&] {
+                    return services.RemoveDocumentDueDates(run.party, run.dueReference, run.day, run.month,
+                                                           run.documentYearDate, run.dueBook);
+                },
+                QStringLiteral("Scadenze non trovate"));
+        }
+
+        if (pending(kPostedJournal)) {
+            std::vector<JournalPlacement> taken;
+            for (const DocumentPostingRecord::JournalLine& line : record.journal)
+                taken.insert(taken.end(), line.placements.begin(), line.placements.end());
+            for (DocumentPostingRecord::JournalLine& line : record.journal) {
+                // A line whose row was not found when the undo began has nothing to take back: told once.
+                const bool notFound = line.done && line.placements.empty();
+                if (notFound && !firstRun)
+                    continue;
+                // The account is told when it is no number, where its line is reported.
+                if (firstRun && line.placements.empty())
+                    line.accountNumber = accountNumberOf(line.account);
+                JournalRowOutcome outcome = notFound ? JournalRowOutcome::Missing : JournalRowOutcome::Done;
+                if (line.placements.empty() && !notFound) {
+                    // Its sheet could not be read when the undo began: found now, and recorded before
+                    // its row goes.
+                    outcome = services.FindJournalRegistration(line, taken);
+                    if (outcome == JournalRowOutcome::Done) {
+                        taken.insert(taken.end(), line.placements.begin(), line.placements.end());
+                        if (!save() || !transaction.Flush())
+                            outcome = JournalRowOutcome::Failed;
+                    }
+                }
+                // Its rows are recognised by the places and bytes recorded before they went: another
+                // station's registration with the same text is never taken for one of them. The
+                // sheets are saved now, their months' totals once the record is on disk.
+                if (outcome == JournalRowOutcome::Done)
+                    outcome = services.RemoveJournalRegistration(line, transaction, !firstRun);
+                if (outcome != JournalRowOutcome::Done && firstRun)
+                    ShowError((line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
+                                            : QStringLiteral("Reg. sul conto "))
+                              + u'"' + line.account + QStringLiteral("\" non trovata"));
+                // A row not found is nothing left to remove; a busy sheet is tried again.
+                line.done = outcome != JournalRowOutcome::Failed;
+                journalDone = journalDone && line.done;
+            }
+        }
+    }
+    totalsLater.Stop();
+
+    // The reversal of the rows, its own record flushed with the undo's and every temporary file
+    // above: the files saved whole go in place, then the articles are written.
+    bool stockLeft = false;
+    if (stockToUndo) {
+        bool reversed = marked(kUndoStockReversed);
+        if (!reversed) {
+            // The rows are read even when the stock posting's record is there: a power cut may have
+            // kept its name without its bytes, and the posting then posts them as if it had never
+            // begun (nothing it protects was written before its record reached the disk).
+            const bool rows = readDocument();
+            if (stockRecordThere || rows) {
+                // Its own record, when whole, is completed: the rows are not posted again.
+                StockPostingRecordScope scope(stockPath);
+                StockMovementsLeftOutScope left(leftOut);
+                reversed = reverseStock(rows ? CurrentDocumentRows.head() : nullptr, run.movementType, run.quantity,
+                                        run.value, run.deferred);
+            } else {
+                // Gone: deleted after its stock was taken back (the last step), nothing to do.
+                reversed = true;
+            }
+        }
+        if (reversed) {
+            mark(kUndoStockReversed | kUndoLedgerRewritten | kPostedStock);
+        } else {
+            // The rewrite is made: the rows are taken back by the next run, which finds the
+            // document kept for it.
+            ReportPostingError(QStringLiteral("del Magazzino"), false);
+            stockLeft = true;
+        }
+    }
+    recordOnDisk();
+
+    if (pending(kPostedDueDates) && dueDatesDone)
+        mark(kPostedDueDates);
+    if (pending(kPostedJournal)) {
+        totalsLater.Apply();
+        if (journalDone)
+            mark(kPostedJournal);
+        else
+            save();
+    }
+
     if (pending(kPostedStatement)) {
-        ELEM* party = archive && run.partyCode >= 0 ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
+        ELEM* party = statementParty;
         bool done = true;
         if (!party) {
-            if (firstRun)
+            if (firstRun && !statementMissingTold)
                 ShowError(QStringLiteral("E/C non trovato"));
             // A rerun before the parties are loaded tries again later.
             done = firstRun || (archive && !archive->Elements.empty());
@@ -341,72 +453,15 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                                                              run.year, run.statementText, run.statementReference,
                                                              run.number, run.statementBook);
                 },
-                QStringLiteral("E/C non trovato"));
+                statementMissingTold ? QString() : QStringLiteral("E/C non trovato"));
         }
         if (done)
             mark(kPostedStatement);
     }
 
-    if (pending(kPostedDueDates)) {
-        const auto count = [&] {
-            return CountDocumentDueDates(run.party, run.dueReference, run.day, run.month, run.documentYearDate,
-                                         run.dueBook);
-        };
-        // Every due date of the document goes.
-        const bool done = removeCounted(
-            record.dueDatesBefore, kAllOfThem, count,
-            [&] {
-                return services.RemoveDocumentDueDates(run.party, run.dueReference, run.day, run.month,
-                                                       run.documentYearDate, run.dueBook);
-            },
-            QStringLiteral("Scadenze non trovate"));
-        if (done)
-            mark(kPostedDueDates);
-    }
-
-    if (pending(kPostedJournal)) {
-        bool done = true;
-        std::vector<JournalPlacement> taken;
-        for (const DocumentPostingRecord::JournalLine& line : record.journal)
-            taken.insert(taken.end(), line.placements.begin(), line.placements.end());
-        for (DocumentPostingRecord::JournalLine& line : record.journal) {
-            // A line whose row was not found when the undo began has nothing to take back: told once.
-            const bool notFound = line.done && line.placements.empty();
-            if (notFound && !firstRun)
-                continue;
-            // The account is told when it is no number, where its line is reported.
-            if (firstRun && line.placements.empty())
-                line.accountNumber = accountNumberOf(line.account);
-            JournalRowOutcome outcome = notFound ? JournalRowOutcome::Missing : JournalRowOutcome::Done;
-            if (line.placements.empty() && !notFound) {
-                // Its sheet could not be read when the undo began: found now, and recorded before
-                // its row goes.
-                outcome = services.FindJournalRegistration(line, taken);
-                if (outcome == JournalRowOutcome::Done) {
-                    taken.insert(taken.end(), line.placements.begin(), line.placements.end());
-                    if (!save() || !transaction.Flush())
-                        outcome = JournalRowOutcome::Failed;
-                }
-            }
-            // Its rows are recognised by the places and bytes recorded before they went: another
-            // station's registration with the same text is never taken for one of them.
-            if (outcome == JournalRowOutcome::Done)
-                outcome = services.RemoveJournalRegistration(line, transaction, !firstRun);
-            if (outcome != JournalRowOutcome::Done && firstRun)
-                ShowError((line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
-                                        : QStringLiteral("Reg. sul conto "))
-                          + u'"' + line.account + QStringLiteral("\" non trovata"));
-            // A row not found is nothing left to remove; a busy sheet is tried again.
-            line.done = outcome != JournalRowOutcome::Failed;
-            done = done && line.done;
-        }
-        if (done)
-            mark(kPostedJournal);
-        else
-            save();
-    }
-
-    if (pending(kUndoDocument)) {
+    // The document stays while its stock is still to be taken back (a reversal that could not run
+    // after the rewrite): the next run takes it back from it.
+    if (pending(kUndoDocument) && !stockLeft) {
         const bool keep = run.updatesOnly || run.stockFailed;
         bool done = true;
         if (readDocument()
@@ -438,7 +493,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         if (run.updatesOnly && firstRun)
             ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));
     }
-    if (pending(kUndoLogged)) {
+    if (pending(kUndoLogged) && !stockLeft) {
         if (run.updatesOnly || !run.stockFailed)
             LogSessionEvent(kSessionLogArea, run.logText, run.invoice ? kInvoiceUndoEvent : kDdtUndoEvent);
         mark(kUndoLogged);
@@ -520,8 +575,9 @@ void findWhatGoesBack(DocumentPostingRecord& record, const UndoRun& run)
     }
 }
 
-// The record, with everything the undo takes back, saved into the transaction: it reaches the disk
-// with the transaction's first flush, before anything it protects is written.
+// The record, with everything the undo takes back, saved first into the transaction: it reaches
+// the disk with the transaction's first flush, which takes along every file the undo saves whole
+// before anything it protects is written.
 bool startUndo(DocumentPostingRecord& record, UndoRun& run, PostingTransaction& transaction)
 {
     record.intended |= kUndoDocument | kUndoLogged;
@@ -530,7 +586,7 @@ bool startUndo(DocumentPostingRecord& record, UndoRun& run, PostingTransaction& 
     // A stock posting record of an earlier undo, left by a power cut after that undo's end, is not
     // this one's.
     DeleteFileIfExists(undoRecordPath(QStringLiteral("PsM")));
-    return transaction.UpdateRecord(undoRecordPath(QStringLiteral("PsC")), EncodeDocumentPostingRecord(record));
+    return transaction.WriteRecordFirst(undoRecordPath(QStringLiteral("PsC")), EncodeDocumentPostingRecord(record));
 }
 
 // The locks of every area the undo takes back: the journal's sheets and totals, the party's

@@ -681,7 +681,7 @@ bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& pa
         year = std::make_unique<StockPlanYear>(record.year);
     bool recorded = PlanStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, *year);
     if (recorded) {
-        recorded = transaction.Save(OwnFilePath(path), EncodeStockPostingRecord(record));
+        recorded = transaction.UpdateRecord(OwnFilePath(path), EncodeStockPostingRecord(record));
         TakeIOResult();
     }
     if (!recorded) {
@@ -703,7 +703,7 @@ bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& pa
                 changed = true;
             }
         }
-        if (changed && !transaction.Save(OwnFilePath(earlier.path), EncodeStockPostingRecord(*earlier.record))) {
+        if (changed && !transaction.UpdateRecord(OwnFilePath(earlier.path), EncodeStockPostingRecord(*earlier.record))) {
             TakeIOResult();
             logLostMovements(record, context, context.lostLedger, context.lostQuantity);
             return false;
@@ -855,6 +855,11 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 context.type7Row = movementType == kMovementProductionUnload && row->REC.QTA1 < -1e-5;
                 PostRowToStock(*row, movementType, 1, context);
             }
+            // Files the caller rewrote without the document's movements get none of these.
+            if (StockPostingMovementsLeftOut.quantities)
+                context.quantityMovements.clear();
+            if (StockPostingMovementsLeftOut.ledger)
+                context.ledgerMovements.clear();
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
             posted = plan ? planPosting(a, context, path, transaction, *plan) : writePosting(a, context, path, transaction);
             // Within the caller's posting, its own record goes at the caller's end.

@@ -12,6 +12,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/resource_register.h"
 #include "core/shared_file.h"
 #include "core/shared_names.h"
@@ -340,6 +341,59 @@ TEST_F(StatementsTest, CorrectionsGrowTheFileWithTheLinesNotWithTheCorrections)
     EXPECT_LE(stored().size(), 300u);
     std::cout << "statement after 120 corrections: " << stored().size() << " records for " << lines.size()
               << " lines" << std::endl;
+}
+
+// A line taken out within a posting waits for the disk with the posting's own flushes only: its
+// records are not freed (a free reaching the disk before the new link would cut the chain short)
+// but stay the party's lines its chain no longer reaches, which the party's next correction takes
+// for its new lines. Every state a power cut leaves reads as the old statement or the new one.
+TEST_F(StatementsTest, ALineTakenOutWithinAPostingWaitsOnlyForThePostingsFlushes)
+{
+    saveStatement(7, {"a1", "a2", "a3", "a4", "a5"});
+    saveStatement(14, {"b1"});
+    const std::size_t size = stored().size();
+    const QString folder = path("Dati/Archivi");
+    const test::FolderFiles start = test::ReadFolderFiles(folder);
+    test::FileOperationLog log;
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(transaction.WriteRecord(path("Dati/Archivi/posting.rec"), "record"));
+        ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(7)));
+        StatementOperations.erase(StatementOperations.begin() + 2);
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        transaction.RemoveAfterFlush(path("Dati/Archivi/posting.rec"));
+        ASSERT_TRUE(transaction.Finish());
+    }
+    log.Stop();
+    EXPECT_EQ(test::CountFlushWaits(log.operations()), 2);
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a4", "a5"}));
+    const std::vector<StoredRecord> records = stored();
+    EXPECT_EQ(records.size(), size);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const StoredRecord& r) { return r.status == 'A'; }), 0);
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(folder, start, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+    test::PrintCrashStates("a line taken out within a posting", crash, checked.size(), seed);
+    for (std::size_t i : checked) {
+        SCOPED_TRACE("state " + std::to_string(i));
+        test::WriteFolderFiles(folder, crash.states[i]);
+        const QStringList found = loaded(7);
+        EXPECT_TRUE(found == QStringList({"a1", "a2", "a3", "a4", "a5"}) || found == QStringList({"a1", "a2", "a4", "a5"}))
+            << found.join(u',').toStdString();
+        EXPECT_EQ(loaded(14), QStringList({"b1"}));
+    }
+    test::WriteFolderFiles(folder, crash.states.back());
+    // The next correction of the party, a line dated before the others, takes the line left out
+    // for its own: the file does not grow; another party's correction leaves it alone.
+    saveStatement(14, {"b0", "b1"});
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a4", "a5"}));
+    const std::size_t afterOther = stored().size();
+    ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(7)));
+    StatementOperations.push_back(Operation(1, 1, 2024, QStringLiteral("a0")));
+    ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+    EXPECT_EQ(loaded(7), QStringList({"a0", "a1", "a2", "a4", "a5"}));
+    EXPECT_EQ(loaded(14), QStringList({"b0", "b1"}));
+    EXPECT_EQ(stored().size(), afterOther);
 }
 
 // Every state a kill or a power cut may leave while a correction is saved reads back as the

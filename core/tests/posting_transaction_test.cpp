@@ -182,6 +182,88 @@ TEST_F(PostingTransactionTest, AFileReplacedWithinHasItsBytesOnDiskBeforeItsNewN
     }
 }
 
+// Whole-file saves made while the record saved first waits for its flush write their temporary
+// files at once; the record's one flush takes them all along, then they are renamed in the order
+// they were saved, and their names go with the end flush: two waits, whatever the number of saves.
+// A read of such a file before the flush finds the new content (the flush and the renames made
+// first).
+TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTakenAlongByItsOneWait)
+{
+    const QStringList saved{"create posting.rec~", "write posting.rec~", "rename posting.rec", "create list.dat~",
+                            "write list.dat~", "create book.dat~", "write book.dat~", "create list.dat~",
+                            "write list.dat~"};
+    const QStringList recordFlush{"flush posting.rec", "flush list.dat~", "flush book.dat~", "flush list.dat~",
+                                  "folder"};
+    const QStringList renamed{"rename list.dat", "rename book.dat", "rename list.dat"};
+    struct Case {
+        const char* name;
+        bool replacementsFirst;
+        std::function<void()> then;  // after the saves
+        QStringList steps;           // after the saves
+    };
+    const std::vector<Case> cases{
+        {"then a write in place", true, [&] { appendTo("ledger.dat", "45"); },
+         recordFlush + renamed
+             + QStringList{"write ledger.dat", "flush list.dat", "flush book.dat", "flush ledger.dat", "folder",
+                           "remove posting.rec"}},
+        {"then a read of a file saved", false,
+         [&] {
+             BinaryFile file;
+             ASSERT_TRUE(file.OpenRead(path("book.dat")));
+             EXPECT_EQ(file.Read(file.Size()), "new book");
+             file.Close();
+         },
+         recordFlush + renamed + QStringList{"flush list.dat", "flush book.dat", "folder", "remove posting.rec"}},
+        {"then nothing more", false, [] {},
+         recordFlush + renamed + QStringList{"flush list.dat", "flush book.dat", "folder", "remove posting.rec"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("ledger.dat", "0123");
+        writeFile("list.dat", "old list");
+        writeFile("book.dat", "old book");
+        test::FileOperationLog log;
+        {
+            PostingTransaction transaction;
+            if (c.replacementsFirst)
+                transaction.FlushReplacementsBeforeRename();
+            ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
+            ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "first list", Durability::KillSafe));
+            ASSERT_TRUE(ReplaceFileContents(path("book.dat"), "new book", Durability::KillSafe));
+            ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "new list", Durability::KillSafe));
+            // Nothing renamed yet: the files hold their old content until the record's flush.
+            EXPECT_EQ(readFile("list.dat"), "old list");
+            c.then();
+            transaction.RemoveAfterFlush(path("posting.rec"));
+            ASSERT_TRUE(transaction.Finish());
+        }
+        log.Stop();
+        const QStringList done = steps(log.operations());
+        EXPECT_EQ(done, saved + c.steps) << done.join(u'|').toStdString();
+        EXPECT_EQ(test::CountFlushWaits(log.operations()), 2);
+        EXPECT_EQ(readFile("list.dat"), "new list");
+        EXPECT_EQ(readFile("book.dat"), "new book");
+        EXPECT_EQ(QDir(path(".")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+    // A file made new the same way: not there until the record's flush, found by a look for it.
+    test::FileOperationLog log;
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
+        ASSERT_TRUE(ReplaceFileContents(path("new.dat"), "new", Durability::KillSafe));
+        EXPECT_FALSE(QFileInfo::exists(path("new.dat")));
+        EXPECT_TRUE(FileExists(path("new.dat")));
+        transaction.RemoveAfterFlush(path("posting.rec"));
+        ASSERT_TRUE(transaction.Finish());
+    }
+    log.Stop();
+    const QStringList done = steps(log.operations());
+    EXPECT_EQ(done, (QStringList{"create posting.rec~", "write posting.rec~", "rename posting.rec", "create new.dat~",
+                                 "write new.dat~", "flush posting.rec", "flush new.dat~", "folder", "rename new.dat",
+                                 "flush new.dat", "folder", "remove posting.rec"}))
+        << done.join(u'|').toStdString();
+}
+
 // A file removed within a transaction goes once everything written before is flushed; a flush
 // asked of the file layer is the transaction's, of everything it holds; a transaction opened within
 // another joins it; once the outermost has ended, nothing is followed any more.

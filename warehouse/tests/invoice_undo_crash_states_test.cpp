@@ -48,6 +48,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -237,13 +238,7 @@ protected:
     double otherStationOnCustomers = 0;
 };
 
-// Off until the undo keeps to two waits and every state completes whole. Its whole-file saves (the
-// due-date book, the journal sheets, the stock ledgers) now reach the disk before their new names, so
-// no state leaves a book or a sheet empty any more; but they are worked out after the undo's first
-// write in place, each waiting for the disk on its own (10 waits), the statement's removal flushes
-// its link on its own, and one state in about a thousand of the full sweep leaves an article one
-// short of its movements after the stock reversal's completion.
-TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateAKillOrPowerCutLeaves)
+TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPowerCutLeaves)
 {
     const QString data = path("Dati");
     articles = test::ArticleQuantityBalance(2024);
@@ -287,14 +282,30 @@ TEST_F(InvoiceUndoCrashStatesTest, DISABLED_AnUndoIsWholeOrNotBegunInEveryStateA
     ASSERT_EQ(state(), undone);
     ASSERT_EQ(booksApart(), QString());
     ASSERT_FALSE(QFile::exists(PostingUndoRecordPath()));
-    // Two waits for the disk at most: the record with the stock reversal's own, then everything.
+    // Two waits for the disk at most: the records with every file saved whole, then everything.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "invoice undo: " << waits << " disk waits" << std::endl;
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
-    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+    std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+    // Besides those, the first state where the undo's record is there and the stock reversal's
+    // record has its name without its bytes (a power cut kept its rename and lost its write): its
+    // completion must still take the rows back, read anew from the invoice.
+    const QString undoRecord = QStringLiteral("Archivi/CanAgg01.PsC");
+    const QString stockRecord = QStringLiteral("Archivi/CanAgg01.PsM");
+    bool namedWithoutBytes = false;
+    for (std::size_t i = 0; i < crash.states.size() && !namedWithoutBytes; ++i) {
+        const test::FolderFiles& files = crash.states[i];
+        const auto undo = files.find(undoRecord);
+        const auto stock = files.find(stockRecord);
+        namedWithoutBytes = undo != files.end() && !undo->second.isEmpty() && stock != files.end()
+                            && stock->second.isEmpty();
+        if (namedWithoutBytes && std::find(checked.begin(), checked.end(), i) == checked.end())
+            checked.push_back(i);
+    }
+    ASSERT_TRUE(namedWithoutBytes) << "no state names the stock reversal's record without its bytes";
     test::PrintCrashStates("invoice undo", crash, checked.size(), seed);
     // Every state checked; the first few that fail are told.
     int failures = 0;

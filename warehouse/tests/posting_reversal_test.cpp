@@ -370,11 +370,11 @@ TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     log.Stop();
     const QString whole = found();
     ASSERT_EQ(whole, QStringLiteral("A 10 B 5, 0 quantity moves, marks 0"));
-    // The record with the stock posting's own, the stock ledger's rewrite flushed before its new
-    // name, then everything the undo wrote. A record saved durably on its own would show here.
+    // At most two waits for the disk: the record with the stock posting's own, then everything the
+    // undo wrote. A record or a rewrite saved durably on its own would show here.
     const int waits = test::CountFlushWaits(log.operations());
     std::cout << "posting undo: " << waits << " disk waits" << std::endl;
-    EXPECT_LE(waits, 3);
+    EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
