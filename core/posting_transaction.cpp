@@ -304,7 +304,7 @@ void PostingTransaction::BeforeRemove(const QString& path)
 
 bool PostingTransaction::BeforeReplace(const QString& path, const QString& temporary)
 {
-    if (!replacementsFirst_ || finished_ || savingRecord_)
+    if (finished_ || savingRecord_)
         return true;
     // A file made new loses no old content to a power cut: its name and bytes go with the next
     // flush, unless a record saved first is still to reach the disk before it.
@@ -348,12 +348,7 @@ void PostingTransaction::BeforeOpen(const QString& path)
         flushNow(true);
 }
 
-void PostingTransaction::FlushReplacementsBeforeRename()
-{
-    if (outer_)
-        return outer_->FlushReplacementsBeforeRename();
-    replacementsFirst_ = true;
-}
+void PostingTransaction::FlushReplacementsBeforeRename() {}
 
 long long PostingTransaction::flushCount()
 {
