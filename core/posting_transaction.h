@@ -78,9 +78,11 @@ public:
     void NoteRecord(const QString& path, bool replaced = false);
     // A file (a mark, a record) removed only once what the posting wrote is on disk.
     void RemoveAfterFlush(const QString& path);
-    // Nothing to switch on: every transaction flushes a whole-file save's bytes before its rename
-    // (see the file's head). Kept for the callers that still ask for it.
-    void FlushReplacementsBeforeRename();
+    // For a posting whose record is on disk already: from now until the next flush, a whole-file
+    // save writes its new content beside the file and is put in place right after that flush, as
+    // one saved while a record saved first waits: one wait takes them all, where each would
+    // otherwise wait for its own bytes before its rename.
+    void HoldReplacementsUntilFlush();
     // How many flushes this transaction made for the posting (not those of a durable save or of a
     // flush another routine asked within it, which it makes too): a state saved before a later
     // count is on disk.
@@ -145,6 +147,8 @@ private:
     bool saveToFlush_ = false;
     // A record saved by WriteRecordFirst not flushed yet: flushed before the next linked write.
     QString recordFirst_;
+    // Whole-file saves put in place after the next flush (HoldReplacementsUntilFlush).
+    bool holdReplacements_ = false;
     // Ended by Finish: the file layer's operations are no longer followed.
     bool finished_ = false;
     // A record of the posting being saved: flushed before what it protects, not before its

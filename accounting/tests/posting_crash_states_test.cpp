@@ -627,9 +627,10 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
     test::FileOperationLog log;
     EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), record, {}), 0);
     log.Stop();
-    // Its record was on disk already: the rows, their totals and the record's removal wait for the
-    // disk once, whatever the number of rows.
-    EXPECT_LE(test::CountFlushWaits(log.operations()), 1);
+    // Its record was on disk already. The sheets the rows leave are saved whole: their new bytes
+    // reach the disk before their names, and their names before the record goes: two waits for the
+    // disk, whatever the number of rows and sheets.
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 2);
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     EXPECT_EQ(CountJournalLineMirror(line) - mirrorAlready, 1);
     // Killed after its rows went and before its record did: the rerun finds them gone.
