@@ -230,12 +230,40 @@ QString ReadCounters(bool& corrected)
     return warning;
 }
 
+// Within a posting, the counters written over the file where it stands in one write when they
+// take no fewer bytes than it holds (they only grow): a power cut keeps the old count or the new,
+// never a new name without its bytes, and the write reaches the disk with the posting's flush. False
+// when the file is not there, or shorter counters would leave old bytes behind: it is saved whole.
+bool writeCountersInPlace(const QString& path, const QByteArray& bytes)
+{
+    if (!FileExists(path))
+        return false;
+    BinaryFile file;
+    const bool opened = file.OpenReadWrite(path);
+    TakeIOResult();
+    if (!opened)
+        return false;
+    bool written = false;
+    try {
+        if (file.Size() <= bytes.size()) {
+            file.WriteAt(0, bytes.constData(), bytes.size());
+            written = true;
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    return written;
+}
+
 // Under the lock held by the caller, or alone for a single station.
 bool WriteCounters(SharedFile* lock, int journal, int statement, Durability durability = Durability::Durable)
 {
     const QString path = GetNumProgrPNotaPath();
     const QByteArray bytes = QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n";
-    const bool written = lock ? lock->Replace(path, bytes, durability) : ReplaceFileContents(path, bytes, durability);
+    const bool inPlace = durability == Durability::KillSafe && writeCountersInPlace(path, bytes);
+    const bool written = inPlace || (lock ? lock->Replace(path, bytes, durability) : ReplaceFileContents(path, bytes, durability));
     if (written)
         onFile = {journal, statement};
     else

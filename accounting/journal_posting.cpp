@@ -211,9 +211,19 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
     FreeJournalSheet();
     if (!transaction)
         return SaveMonthlyTotals(ActiveAccountNumber, year);
+    // Within a posting the month's two lines are set where they stand, as a row's amount is added
+    // there: the totals file, which holds every other month, is never replaced whole by a posting
+    // (a power cut could keep its new name without its bytes); a file laid out otherwise is.
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
+    switch (SetMonthTotalsInPlace(ActiveAccountNumber, year, month, MonthlyIncomeTotals[month],
+                                  MonthlyExpenseTotals[month])) {
+    case MonthTotalsUpdate::Updated: transaction->Wrote(totalsPath); return true;
+    case MonthTotalsUpdate::Failed: showTotalsError(); return false;
+    case MonthTotalsUpdate::NotInLayout: break;
+    }
     const bool saved = SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe);
     if (saved)
-        transaction->Replaced(GetMonthlyTotalsPath(ActiveAccountNumber, year));
+        transaction->Replaced(totalsPath);
     return saved;
 }
 

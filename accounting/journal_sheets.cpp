@@ -1,5 +1,7 @@
 #include "accounting/journal_sheets.h"
 
+#include <functional>
+
 #include "accounting/journal_accounts.h"
 #include "accounting/text_lines.h"
 #include "archive/column_widths_counters.h"
@@ -21,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace zel {
@@ -255,8 +258,11 @@ bool SaveMonthlyTotals(const QString& numberText, int year, Durability durabilit
     return saved;
 }
 
-MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, int month,
-                                          const std::vector<double>& addedIncomes, const std::vector<double>& addedExpenses)
+namespace {
+
+// One month's two lines rewritten where they stand, as `change` makes them from what the file holds.
+MonthTotalsUpdate changeMonthTotalsInPlace(const QString& numberText, int year, int month,
+                                           const std::function<void(double& income, double& expense)>& change)
 {
     constexpr qint64 kWidth = 23;
     constexpr qint64 kLine = kWidth + 2;
@@ -280,10 +286,7 @@ MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, i
                 return MonthTotalsUpdate::NotInLayout;
             (line < 12 ? incomes : expenses)[size_t(line % 12 + 1)] = ParseJournalAmount(text, kWidth);
         }
-        for (double amount : addedIncomes)
-            incomes[size_t(month)] += amount;
-        for (double amount : addedExpenses)
-            expenses[size_t(month)] += amount;
+        change(incomes[size_t(month)], expenses[size_t(month)]);
         const QByteArray incomeText = FormatJournalAmount(incomes[size_t(month)]).toLatin1();
         const QByteArray expenseText = FormatJournalAmount(expenses[size_t(month)]).toLatin1();
         if (incomeText.size() != kWidth || expenseText.size() != kWidth)
@@ -306,6 +309,27 @@ MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, i
     } catch (const IoError&) {
         return MonthTotalsUpdate::Failed;
     }
+}
+
+}  // namespace
+
+MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, int month,
+                                          const std::vector<double>& addedIncomes, const std::vector<double>& addedExpenses)
+{
+    return changeMonthTotalsInPlace(numberText, year, month, [&](double& income, double& expense) {
+        for (double amount : addedIncomes)
+            income += amount;
+        for (double amount : addedExpenses)
+            expense += amount;
+    });
+}
+
+MonthTotalsUpdate SetMonthTotalsInPlace(const QString& numberText, int year, int month, double income, double expense)
+{
+    return changeMonthTotalsInPlace(numberText, year, month, [&](double& storedIncome, double& storedExpense) {
+        storedIncome = income;
+        storedExpense = expense;
+    });
 }
 
 double SumMonthlyIncome(int n)

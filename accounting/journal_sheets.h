@@ -94,6 +94,8 @@ enum class MonthTotalsUpdate { Updated, NotInLayout, Failed };
 // The amounts are added one by one in their order, as the month's sum from the sheet adds them.
 MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, int month,
                                           const std::vector<double>& incomes, const std::vector<double>& expenses);
+// The month's two totals set where they stand, as AddToMonthTotalsInPlace adds to them.
+MonthTotalsUpdate SetMonthTotalsInPlace(const QString& numberText, int year, int month, double income, double expense);
 // The sum of the first n months; 0 for n <= 0.
 double SumMonthlyIncome(int n);
 double SumMonthlyExpense(int n);

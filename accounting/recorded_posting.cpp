@@ -832,12 +832,21 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     removeCounted(kPostedStatement, record.statementBefore, undo.countStatement, undo.removeStatement);
     removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates, undo.removeDueDates);
 
+    // The sheets the rows leave are saved whole: each new sheet waits beside the old one and all go
+    // in place after one flush (made when a sheet is read again, at the latest at the end), where
+    // each would otherwise wait for the disk before its rename.
+    if (recorded)
+        transaction.HoldReplacementsUntilFlush();
+    std::vector<const JournalPlacement*> summedAgain;
     for (JournalLine& line : record.journal) {
         bool removed = true;
         if (!line.placements.empty()) {
             // Its rows by their places and bytes: whatever else the sheets hold like them stays. Each
-            // month is summed again: a power cut may have kept a removal without its totals.
-            removed = RemoveRecordedJournalLine(line, transaction, true) == JournalRowOutcome::Done;
+            // month is summed again once every row is out: a power cut may have kept a removal
+            // without its totals.
+            removed = RemoveRecordedJournalLine(line, transaction, false) == JournalRowOutcome::Done;
+            for (const JournalPlacement& placement : line.placements)
+                summedAgain.push_back(&placement);
         } else if (line.done) {
             // An older record's line, written before places were recorded.
             removed = removeExcess(CountJournalLine(line), line.before, line.day, line.month, line.year,
@@ -852,6 +861,9 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
         if (!removed)
             left |= kPostedJournal;
     }
+    for (const JournalPlacement* placement : summedAgain)
+        if (!SumJournalMonthAgain(*placement, transaction))
+            left |= kPostedJournal;
 
     if (left == 0) {
         transaction.RemoveAfterFlush(recordPath);

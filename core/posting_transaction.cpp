@@ -192,6 +192,7 @@ bool PostingTransaction::flushNow(bool counted)
         flushes_ += counted ? 1 : 0;
         saveToFlush_ = false;
         recordFirst_.clear();
+        holdReplacements_ = false;
         return renameTaken();
     }
     // Flushed again at the next try.
@@ -304,7 +305,7 @@ void PostingTransaction::BeforeRemove(const QString& path)
 
 bool PostingTransaction::BeforeReplace(const QString& path, const QString& temporary)
 {
-    if (!replacementsFirst_ || finished_ || savingRecord_)
+    if (finished_ || savingRecord_)
         return true;
     // A file made new loses no old content to a power cut: its name and bytes go with the next
     // flush, unless a record saved first is still to reach the disk before it.
@@ -319,9 +320,10 @@ bool PostingTransaction::BeforeReplace(const QString& path, const QString& tempo
 
 bool PostingTransaction::TakeReplacement(const QString& path, const QString& temporary, int fd)
 {
-    // Only while a record saved first waits for its flush, which takes the temporary file along.
-    // A record is none of these: its name reaches the disk with that flush.
-    if (finished_ || savingRecord_ || recordFirst_.isEmpty())
+    // Only while a record saved first waits for its flush, which takes the temporary file along,
+    // or while the posting holds its saves until its next flush. A record is none of these: its
+    // name reaches the disk with that flush.
+    if (finished_ || savingRecord_ || (recordFirst_.isEmpty() && !holdReplacements_))
         return false;
     addOnce(files_, NativePath(temporary));
     renames_.push_back({NativePath(temporary), NativePath(path), fd});
@@ -348,11 +350,11 @@ void PostingTransaction::BeforeOpen(const QString& path)
         flushNow(true);
 }
 
-void PostingTransaction::FlushReplacementsBeforeRename()
+void PostingTransaction::HoldReplacementsUntilFlush()
 {
     if (outer_)
-        return outer_->FlushReplacementsBeforeRename();
-    replacementsFirst_ = true;
+        return outer_->HoldReplacementsUntilFlush();
+    holdReplacements_ = true;
 }
 
 long long PostingTransaction::flushCount()

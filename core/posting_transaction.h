@@ -13,6 +13,10 @@
 // - a save asked to be durable has its bytes flushed (with everything written so far) before it is
 //   renamed into place, so that a power cut never keeps the new name without its bytes, and its
 //   name is flushed before the next write;
+// - a save kill-safe only that replaces a file whole has its bytes flushed, with everything written
+//   so far, before it is renamed over the old file: a power cut never keeps the new name without
+//   its bytes (a file made new, and the posting's own records, apart: name and bytes go with the
+//   next flush);
 // - a save's temporary file is a write nothing reads: it takes a record saved first along;
 // - a whole-file save (not a record's) made while a record saved first (WriteRecordFirst) waits
 //   for its flush writes its temporary file at once and is renamed into place only after that
@@ -74,12 +78,11 @@ public:
     void NoteRecord(const QString& path, bool replaced = false);
     // A file (a mark, a record) removed only once what the posting wrote is on disk.
     void RemoveAfterFlush(const QString& path);
-    // From now on, a save kill-safe only that replaces a file whole has its bytes flushed, with
-    // everything written so far, before it is renamed over the old file: a power cut never keeps
-    // the new name without its bytes (a file made new, and the posting's own records, apart: name
-    // and bytes go with the next flush). Saved while a record saved first waits for its flush, the
-    // one flush takes both.
-    void FlushReplacementsBeforeRename();
+    // For a posting whose record is on disk already: from now until the next flush, a whole-file
+    // save writes its new content beside the file and is put in place right after that flush, as
+    // one saved while a record saved first waits: one wait takes them all, where each would
+    // otherwise wait for its own bytes before its rename.
+    void HoldReplacementsUntilFlush();
     // How many flushes this transaction made for the posting (not those of a durable save or of a
     // flush another routine asked within it, which it makes too): a state saved before a later
     // count is on disk.
@@ -144,13 +147,13 @@ private:
     bool saveToFlush_ = false;
     // A record saved by WriteRecordFirst not flushed yet: flushed before the next linked write.
     QString recordFirst_;
+    // Whole-file saves put in place after the next flush (HoldReplacementsUntilFlush).
+    bool holdReplacements_ = false;
     // Ended by Finish: the file layer's operations are no longer followed.
     bool finished_ = false;
     // A record of the posting being saved: flushed before what it protects, not before its
     // rename.
     bool savingRecord_ = false;
-    // Whole-file saves flushed before their rename (FlushReplacementsBeforeRename).
-    bool replacementsFirst_ = false;
     // Whole-file saves taken over while a record saved first waited for its flush: renamed into
     // place after it, in this order.
     struct TakenReplacement {

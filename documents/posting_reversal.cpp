@@ -224,9 +224,6 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     const QString path = undoRecordPath(QStringLiteral("PsC"));
     const QString stockPath = undoRecordPath(QStringLiteral("PsM"));
     const int flushesAtStart = transaction.flushes();
-    // A file saved whole once the record is on disk (a book that could not be worked out before)
-    // still reaches the disk before its new name.
-    transaction.FlushReplacementsBeforeRename();
     // The record's later states, written in place: flushed with the next flush, never its cause.
     const auto save = [&] {
         record.payload = encodeUndo(run);

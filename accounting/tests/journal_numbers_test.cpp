@@ -6,11 +6,13 @@
 #include "core/accounting_hooks.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/global_state.h"
 #include "core/slot_file.h"
 #include "testsupport/child_process.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -187,6 +189,49 @@ TEST_F(JournalNumbersTest, NumbersAreTakenFromMemoryOrFromTheSharedFile)
     writeFile("Dati/Archivi/NumPrgPN.dat", "2100\r\n3000\r\n");
     EXPECT_EQ(TakeNextProgressiveNumber(false), 3000);
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2100\r\n3001\r\n");
+}
+
+// Numbers taken within a posting: the counters are written over the file where it stands, in one
+// write that the posting's flush takes to the disk (never a new name a power cut could keep without
+// its bytes); counters that would leave old bytes behind them are saved whole.
+TEST_F(JournalNumbersTest, NumbersTakenWithinAPostingAreWrittenWhereTheFileStands)
+{
+    struct Case {
+        bool shared;
+        const char* before;
+        const char* after;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {true, "2000\r\n3000\r\n", "2001\r\n3000\r\n", true},
+        {true, "999\r\n3000\r\n", "1000\r\n3000\r\n", true},
+        {true, "2000\r\n3000\r\n\r\n", "2001\r\n3000\r\n", false},
+        {false, "2000\r\n3000\r\n", "2101\r\n3000\r\n", true},
+    };
+    const QString counters = QStringLiteral("Dati/Archivi/NumPrgPN.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.shared ? " shared" : " alone"));
+        MultiUserMode = c.shared;
+        writeFile(counters, c.before);
+        LoadNumProgrPNota(true);
+        test::FileOperationLog log;
+        {
+            PostingTransaction transaction;
+            EXPECT_GT(TakeNextProgressiveNumbers(true, 1, &transaction), 0);
+            EXPECT_TRUE(transaction.pending());
+            EXPECT_TRUE(transaction.Finish());
+        }
+        log.Stop();
+        EXPECT_EQ(readFile(counters), c.after);
+        bool renamed = false, flushed = false;
+        for (const FileOperation& op : log.operations()) {
+            renamed = renamed || (op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral("NumPrgPN.dat")));
+            flushed = flushed || (op.kind == FileOperation::FlushFile && op.path.endsWith(QStringLiteral("NumPrgPN.dat")));
+        }
+        EXPECT_EQ(renamed, !c.inPlace);
+        EXPECT_TRUE(flushed);
+    }
+    MultiUserMode = false;
 }
 
 // A power cut may keep a posting's record, with the statement numbers it took, and take back the

@@ -237,6 +237,39 @@ TEST_F(PostingCrashStatesTest, AJournalPostingIsWholeOnceOrNotBegunInEveryStateA
     EXPECT_GT(states, 20);
 }
 
+// A months' totals file laid out otherwise than this program writes it (numbers of another width)
+// is saved whole by the posting: in every state the other months it holds keep their totals, as a
+// new name whose bytes a power cut lost would not.
+TEST_F(PostingCrashStatesTest, ATotalsFileSavedWholeKeepsItsOtherMonthsInEveryStateAKillOrPowerCutLeaves)
+{
+    const QString account = QStringLiteral("02");
+    LoadMonthlyTotals(account, 2024);
+    MonthlyIncomeTotals[3] = 500;
+    QByteArray layout;
+    for (const std::array<double, 13>* totals : {&MonthlyIncomeTotals, &MonthlyExpenseTotals})
+        for (int month = 1; month <= 12; ++month)
+            layout += FormatJournalAmount((*totals)[size_t(month)]).trimmed().toLatin1() + "\r\n";
+    ASSERT_TRUE(ReplaceFileContents(GetMonthlyTotalsPath(account, 2024), layout));
+    const std::vector<JournalLine> lines = postedLines(QStringLiteral("L"));
+    beforeSheets_ = ReadFolderSheets();
+    const test::FolderFiles before = test::ReadFolderFiles(folder());
+    std::vector<JournalRegistrationRequest> requests;
+    for (const JournalLine& line : lines)
+        requests.push_back(JournalRequestOf(line, line.income, false));
+    test::FileOperationLog log;
+    PostJournalRegistrations(requests);
+    log.Stop();
+    ASSERT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
+    const auto open = [&] {
+        CompleteInterruptedJournalPosting();
+        LoadMonthlyTotals(account, 2024);
+        EXPECT_DOUBLE_EQ(MonthlyIncomeTotals[3], 500) << "March of account 02";
+    };
+    open();
+    const int states = checkEveryState(before, log.operations(), lines, open, "journal posting, totals saved whole");
+    EXPECT_GT(states, 20);
+}
+
 // A journal posting killed after its record, completed at the next opening while station 3 holds
 // one of its sheets: nothing is asked and nothing written (the record and the sheets stay as the
 // kill left them); once the sheet is free, the next completion writes the rows once.
@@ -594,9 +627,10 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
     test::FileOperationLog log;
     EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), record, {}), 0);
     log.Stop();
-    // Its record was on disk already: the rows, their totals and the record's removal wait for the
-    // disk once, whatever the number of rows.
-    EXPECT_LE(test::CountFlushWaits(log.operations()), 1);
+    // Its record was on disk already. The sheets the rows leave are saved whole: their new bytes
+    // reach the disk before their names, and their names before the record goes: two waits for the
+    // disk, whatever the number of rows and sheets.
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 2);
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     EXPECT_EQ(CountJournalLineMirror(line) - mirrorAlready, 1);
     // Killed after its rows went and before its record did: the rerun finds them gone.

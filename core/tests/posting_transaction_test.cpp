@@ -161,7 +161,6 @@ TEST_F(PostingTransactionTest, AFileReplacedWithinHasItsBytesOnDiskBeforeItsNewN
         test::FileOperationLog log;
         {
             PostingTransaction transaction;
-            transaction.FlushReplacementsBeforeRename();
             if (c.recordFirst) {
                 ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
                 ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "new list", Durability::KillSafe));
@@ -197,16 +196,15 @@ TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTa
     const QStringList renamed{"rename list.dat", "rename book.dat", "rename list.dat"};
     struct Case {
         const char* name;
-        bool replacementsFirst;
         std::function<void()> then;  // after the saves
         QStringList steps;           // after the saves
     };
     const std::vector<Case> cases{
-        {"then a write in place", true, [&] { appendTo("ledger.dat", "45"); },
+        {"then a write in place", [&] { appendTo("ledger.dat", "45"); },
          recordFlush + renamed
              + QStringList{"write ledger.dat", "flush list.dat", "flush book.dat", "flush ledger.dat", "folder",
                            "remove posting.rec"}},
-        {"then a read of a file saved", false,
+        {"then a read of a file saved",
          [&] {
              BinaryFile file;
              ASSERT_TRUE(file.OpenRead(path("book.dat")));
@@ -214,7 +212,7 @@ TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTa
              file.Close();
          },
          recordFlush + renamed + QStringList{"flush list.dat", "flush book.dat", "folder", "remove posting.rec"}},
-        {"then nothing more", false, [] {},
+        {"then nothing more", [] {},
          recordFlush + renamed + QStringList{"flush list.dat", "flush book.dat", "folder", "remove posting.rec"}},
     };
     for (const Case& c : cases) {
@@ -225,8 +223,6 @@ TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTa
         test::FileOperationLog log;
         {
             PostingTransaction transaction;
-            if (c.replacementsFirst)
-                transaction.FlushReplacementsBeforeRename();
             ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
             ASSERT_TRUE(ReplaceFileContents(path("list.dat"), "first list", Durability::KillSafe));
             ASSERT_TRUE(ReplaceFileContents(path("book.dat"), "new book", Durability::KillSafe));
