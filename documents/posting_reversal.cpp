@@ -296,6 +296,11 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         }
     }
     const bool stockToUndo = pending(kPostedStock) && !run.stockFailed;
+    // A rerun drops the document's movements again whatever the marks say: a kill may have left the
+    // rewrite's new files beside the old ones, never put in place, after the stock steps were
+    // marked; dropping them again drops nothing.
+    const bool ledgerToRewrite = (record.intended & kPostedStock) != 0 && !run.stockFailed
+                                 && (firstRun ? !marked(kUndoLedgerRewritten) : true);
     // The files the rewrite leaves without the document's movements get none from the reversal.
     StockMovementsLeftOut leftOut;
     leftOut.quantities = !run.bothFiles || run.quantityFile;
@@ -320,7 +325,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     bool journalDone = true;
     {
         const PostingTransaction::UnlinkedWrites unlinked;
-        if (stockToUndo && !marked(kUndoLedgerRewritten)) {
+        if (ledgerToRewrite) {
             // The document's movements dropped, from the files as they are: dropping them again
             // drops nothing.
             WarehouseServices().PresetDocumentStockLedgerRewrite(run.documentYearDate, run.movementType,
