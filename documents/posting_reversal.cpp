@@ -296,11 +296,10 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         }
     }
     const bool stockToUndo = pending(kPostedStock) && !run.stockFailed;
-    // A rerun drops the document's movements again whatever the marks say: a kill may have left the
-    // rewrite's new files beside the old ones, never put in place, after the stock steps were
-    // marked; dropping them again drops nothing.
-    const bool ledgerToRewrite = (record.intended & kPostedStock) != 0 && !run.stockFailed
-                                 && (firstRun ? !marked(kUndoLedgerRewritten) : true);
+    // Every run drops the document's movements, a rerun too whatever the marks say: a kill may have
+    // left the rewrite's new files beside the old ones, never put in place, after the stock steps
+    // were marked; dropping them again drops nothing.
+    const bool ledgerToRewrite = (record.intended & kPostedStock) != 0 && !run.stockFailed;
     // The files the rewrite leaves without the document's movements get none from the reversal.
     StockMovementsLeftOut leftOut;
     leftOut.quantities = !run.bothFiles || run.quantityFile;

@@ -64,6 +64,7 @@
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/warehouse_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,11 +128,7 @@ bool OpenBooksArchives()
     CustomersArchive->DAT.CreatoEC_Ok = true;
     SuppliersArchive->DAT.CreatoEC_Ok = true;
     InstallDocumentServices();
-    WarehouseServiceHooks& w = WarehouseServices();
-    w.PostDocumentRowsToStock = PostDocumentRowsToStock;
-    w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
-    w.RewriteStockLedger = RewriteStockLedger;
-    w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+    InstallWarehouseServices();
     DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
     return true;
 }

@@ -46,6 +46,7 @@
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/warehouse_services.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -298,7 +299,7 @@ protected:
         if (!test::OpenStandardArchivesAfresh())
             return false;
         CustomersArchive->DAT.CreatoEC_Ok = true;
-        WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+        InstallWarehouseServices();
         DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
         return true;
     }

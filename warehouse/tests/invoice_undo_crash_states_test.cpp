@@ -38,6 +38,7 @@
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/warehouse_services.h"
 #include "warehouse/tests/article_ledger_balance.h"
 #include "warehouse/tests/posted_areas.h"
 
@@ -106,11 +107,7 @@ protected:
         if (!test::OpenStandardArchivesAfresh())
             return false;
         CustomersArchive->DAT.CreatoEC_Ok = true;
-        WarehouseServiceHooks& w = WarehouseServices();
-        w.PostDocumentRowsToStock = PostDocumentRowsToStock;
-        w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
-        w.RewriteStockLedger = RewriteStockLedger;
-        w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+        InstallWarehouseServices();
         DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
         return true;
     }
