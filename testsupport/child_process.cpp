@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ namespace zel::test {
 namespace {
 
 constexpr char kChildFlag[] = "--zel-child";
+constexpr char kLauncherFlag[] = "--zel-launcher";
 
 std::map<std::string, ChildRoutine>& Routines()
 {
@@ -42,25 +44,31 @@ int g_reportFd = -1;
 // program's globals unregistered and to skip the leak scan at the end. A child is started and killed
 // dozens of times per test; those two take half its start and end, while the parent's own run of the
 // same code keeps both checks.
-std::vector<std::string> ChildEnvironment()
+std::vector<std::string> ChildEnvironment(const char* more = "")
 {
     std::vector<std::string> environment;
     bool sanitizerOptions = false;
     for (char** variable = environ; variable && *variable; ++variable) {
         std::string entry = *variable;
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
-            entry += ":report_globals=0:detect_leaks=0";
+            entry += std::string(":report_globals=0:detect_leaks=0") + more;
             sanitizerOptions = true;
         }
         environment.push_back(std::move(entry));
     }
     if (!sanitizerOptions)
-        environment.push_back("ASAN_OPTIONS=report_globals=0:detect_leaks=0");
+        environment.push_back(std::string("ASAN_OPTIONS=report_globals=0:detect_leaks=0") + more);
     return environment;
 }
 
-// The launcher: a copy of the test program made before it did anything, which makes each child as
-// a copy of itself. The test program asks over a socket (one message: the arguments, the
+// What the launcher's sanitizer adds for the children it makes, which start, post and are killed by
+// the hundred: no allocation stacks kept (a use after free is still caught, and reported where it
+// happens) and fresh memory not filled with a pattern first. Together they are a third of a child's
+// time, spent touching fresh pages. ZEL_TEST_CHILDREN=exec starts each child with the full checks.
+constexpr char kLauncherSanitizer[] = ":malloc_context_size=0:max_malloc_fill_size=0";
+
+// The launcher: the test program started again on the first child a test asks for, which waits
+// before doing anything and makes each child as a copy of itself. The test program asks over a socket (one message: the arguments, the
 // environment, the working folder, and the child's output and status pipes); the launcher answers
 // with the child's pid, reaps it when it ends and writes its wait status on the status pipe.
 int g_launcher = -1;
@@ -251,37 +259,56 @@ pid_t Launch(const std::vector<std::string>& arguments, const std::vector<std::s
     return got == sizeof pid ? pid : -1;
 }
 
+// Starts the launcher: this program again, with the lighter sanitizer settings, told the end of a
+// socket it serves. The test program's end; -1 when it could not be started.
+int StartLauncher(const std::string& program)
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return -1;
+    std::vector<std::string> args = {program, kLauncherFlag, std::to_string(ends[1])};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(kLauncherSanitizer);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    // A dup2 of a descriptor onto itself keeps it open across the exec.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], ends[1]);
+    pid_t launcher = -1;
+    const int failed = ::posix_spawn(&launcher, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (failed != 0) {
+        ::close(ends[0]);
+        return -1;
+    }
+    return ends[0];
+}
+
+bool launcherTried = false;
+
 }  // namespace
 
 void StartChildLauncher(int& argc, char**& argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], kChildFlag) == 0)
+    if (argc < 3 || std::strcmp(argv[1], kLauncherFlag) != 0)
         return;
-    const char* way = std::getenv("ZEL_TEST_CHILDREN");
-    if (way && std::strcmp(way, "exec") == 0)
-        return;
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        return;
-    // SIGCHLD blocked from before the fork, so that none is missed before the launcher reads them.
+    // The launcher: SIGCHLD blocked before its first child, so that no end is missed.
+    const int socket = std::atoi(argv[2]);
     sigset_t children, previous;
     sigemptyset(&children);
     sigaddset(&children, SIGCHLD);
     ::sigprocmask(SIG_BLOCK, &children, &previous);
-    const pid_t launcher = ::fork();
-    if (launcher == 0) {
-        ::close(ends[0]);
-        if (ServeLaunches(ends[1], previous, argc, argv))
-            return;
-        ::_exit(0);
-    }
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-    ::close(ends[1]);
-    if (launcher < 0) {
-        ::close(ends[0]);
+    ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+    if (ServeLaunches(socket, previous, argc, argv))
         return;
-    }
-    g_launcher = ends[0];
+    ::_exit(0);
 }
 
 ChildRoutineRegistration::ChildRoutineRegistration(const char* name, ChildRoutine routine)
@@ -343,6 +370,12 @@ bool ChildProcess::Start(const QString& routine, const QStringList& arguments)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    if (g_launcher < 0 && !launcherTried) {
+        launcherTried = true;
+        const char* way = std::getenv("ZEL_TEST_CHILDREN");
+        if (!way || std::strcmp(way, "exec") != 0)
+            g_launcher = StartLauncher(args.front());
+    }
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> envp;
     for (std::string& entry : environment)

@@ -18,11 +18,12 @@ struct ChildRoutineRegistration {
     ChildRoutineRegistration(const char* name, ChildRoutine routine);
 };
 
-// Called by the test main first of all, while the program is one thread and has made nothing: a
-// copy of the program as it stands is kept aside, and each child is a copy of it, so that a child
-// does not load the program and its libraries again (a kill trial starts dozens). Returns in the
-// test program, and in each child with the child's arguments, working folder and environment, as
-// if it had been started with them. ZEL_TEST_CHILDREN=exec starts every child anew instead.
+// Called by the test main first of all. The first child a test asks for starts the program again as
+// a launcher, which waits before doing anything and makes each child as a copy of itself, so that a
+// child does not load the program and its libraries again (a kill trial starts dozens). Returns at
+// once in the test program; in the launcher, only in each child it makes, with the child's
+// arguments, working folder and environment, as if it had been started with them.
+// ZEL_TEST_CHILDREN=exec starts every child anew instead, with the sanitizer's full checks.
 void StartChildLauncher(int& argc, char**& argv);
 
 // Called by the test main: when the program was started as a child, runs its routine and returns

@@ -117,9 +117,10 @@ void KeepToOneCore()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--zel-child") != 0)
+    // The launcher of the tests' children keeps to its test program's core, and waits there first
+    // of all, while nothing is made; it returns here in each child it makes.
+    if (argc < 2 || (std::strcmp(argv[1], "--zel-child") != 0 && std::strcmp(argv[1], "--zel-launcher") != 0))
         KeepToOneCore();
-    // First of all, while nothing is made: the copy of the program that starts the tests' children.
     zel::test::StartChildLauncher(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
