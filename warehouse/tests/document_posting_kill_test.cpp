@@ -13,6 +13,7 @@
 #include "accounting/tests/journal_totals_check.h"
 #include "accounting/statement_operations.h"
 #include "archive/field_roles.h"
+#include "archive/workspace_leftovers.h"
 #include "core/global_state.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -40,6 +41,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +225,8 @@ int ReversalRun(const QStringList& arguments)
     if (!BecomePostingStation(arguments))
         return 2;
     test::ChildReport(QStringLiteral("started"));
+    // As the program opens: the killed run's unfinished saves swept, then its undo completed.
+    RemoveLeftoverSaveFiles();
     CompleteInterruptedPostingUndo();
     CurrentDocumentKind = 5;
     CurrentDocumentYear = 2024;
@@ -528,6 +532,12 @@ TEST_F(ReversalKillTest, AnUndoKilledIsDoneOnceWholeAfterTheNextOpening)
         ASSERT_EQ(state(), once);
         expectTotalsFollowTheSheets();
         EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
+        QStringList leftovers;
+        for (QDirIterator it(path("Dati"), {QStringLiteral("*.~*.tmp")}, QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            leftovers << it.next();
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u'\n').toStdString();
     }
     RecordProperty("killed_inside_the_undo", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
