@@ -1363,10 +1363,13 @@ namespace {
 bool readSheet(const QString& sheetPath, QByteArray& bytes)
 {
     bytes.clear();
-    if (!FileExists(sheetPath))
+    // A sheet this posting saved already (a second row of it taken out) is read as it will be, from
+    // the save that waits for the posting's flush.
+    const QString held = PostingTransaction::HeldContentOf(sheetPath);
+    if (held.isEmpty() && !FileExists(sheetPath))
         return true;
     BinaryFile file;
-    const bool opened = file.OpenRead(sheetPath);
+    const bool opened = file.OpenRead(held.isEmpty() ? sheetPath : held);
     TakeIOResult();
     if (!opened)
         return false;
@@ -1463,9 +1466,14 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         return JournalRowOutcome::Failed;
     const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(placement.accountNumber);
-    const auto pending = std::make_shared<MonthTotalsPendingGuard>(placement.month, placement.year, sheetPath, subject);
+    JournalTotalsLater* later = JournalTotalsLater::Open();
+    // A second row of a sheet this posting took a row out of already joins that row's change.
+    JournalTotalsLater::SheetChange* joined = later ? later->SheetChangeOf(sheetPath) : nullptr;
+    const auto pending = joined ? joined->pending
+                                : std::make_shared<MonthTotalsPendingGuard>(placement.month, placement.year,
+                                                                            sheetPath, subject);
     // A mark left by a removal cut short has the month summed again here.
-    if (!pending->Begin())
+    if (!joined && !pending->Begin())
         return JournalRowOutcome::Failed;
     QByteArray bytes;
     if (!readSheet(sheetPath, bytes))
@@ -1483,7 +1491,8 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         if (rowAt(i) == placement.bytes)
             at = i;
     if (at == starts.size()) {
-        pending->Finish(true, &transaction);
+        if (!joined)
+            pending->Finish(true, &transaction);
         return JournalRowOutcome::Missing;
     }
     QString code;
@@ -1502,19 +1511,26 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         return JournalRowOutcome::Failed;
     if (!pending->active())
         return JournalRowOutcome::Done;
-    const auto totals = [placement, code, amount, subject, pending, &transaction](bool takeAgain) {
+    if (joined) {
+        joined->amounts.emplace_back(code, -amount);
+        return JournalRowOutcome::Done;
+    }
+    if (!later) {
+        pending->Finish(AddManyToMonthlyTotals(placement.month, placement.year, {{code, -amount}}, subject, transaction),
+                        &transaction);
+        return JournalRowOutcome::Done;
+    }
+    const std::shared_ptr<JournalTotalsLater::SheetChange> change = later->AddSheetChange(sheetPath, pending);
+    change->amounts.emplace_back(code, -amount);
+    later->Add([placement, subject, change, &transaction] {
         HeldAccountSheet again;
-        if (takeAgain && !again.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+        if (!again.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
             return false;
         const bool added =
-            AddManyToMonthlyTotals(placement.month, placement.year, {{code, -amount}}, subject, transaction);
-        pending->Finish(added, &transaction);
+            AddManyToMonthlyTotals(placement.month, placement.year, change->amounts, subject, transaction);
+        change->pending->Finish(added, &transaction);
         return added;
-    };
-    if (JournalTotalsLater* later = JournalTotalsLater::Open())
-        later->Add([totals] { return totals(true); });
-    else
-        totals(false);
+    });
     return JournalRowOutcome::Done;
 }
 
@@ -1539,6 +1555,21 @@ void JournalTotalsLater::Stop()
 JournalTotalsLater* JournalTotalsLater::Open()
 {
     return t_totalsLater;
+}
+
+JournalTotalsLater::SheetChange* JournalTotalsLater::SheetChangeOf(const QString& sheetPath)
+{
+    const auto it = sheets_.find(NativePath(sheetPath));
+    return it == sheets_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<JournalTotalsLater::SheetChange>
+JournalTotalsLater::AddSheetChange(const QString& sheetPath, std::shared_ptr<MonthTotalsPendingGuard> pending)
+{
+    auto change = std::make_shared<SheetChange>();
+    change->pending = std::move(pending);
+    sheets_[NativePath(sheetPath)] = change;
+    return change;
 }
 
 bool JournalTotalsLater::Apply()

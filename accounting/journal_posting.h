@@ -12,6 +12,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QDataStream;
@@ -255,11 +258,23 @@ public:
     void Stop();
     static JournalTotalsLater* Open();
     void Add(std::function<bool()> totals) { totals_.push_back(std::move(totals)); }
+    // The amounts the rows taken out of one sheet change its month's totals by, all written by one
+    // change under the month's one mark: a second row of the sheet finds the mark its first row set
+    // standing, and must neither sum the month again (the first row's change is still to come) nor
+    // let the mark go before every change is written.
+    struct SheetChange {
+        std::shared_ptr<MonthTotalsPendingGuard> pending;
+        std::vector<std::pair<QString, double>> amounts;
+    };
+    // The change asked for the sheet so far, or none.
+    SheetChange* SheetChangeOf(const QString& sheetPath);
+    std::shared_ptr<SheetChange> AddSheetChange(const QString& sheetPath, std::shared_ptr<MonthTotalsPendingGuard> pending);
 
 private:
     JournalTotalsLater* previous_ = nullptr;
     bool open_ = true;
     std::vector<std::function<bool()>> totals_;
+    std::map<QString, std::shared_ptr<SheetChange>> sheets_;
 };
 
 // Rebuilds the totals file of the account (made active under numberText) from its twelve month

@@ -350,6 +350,18 @@ void PostingTransaction::BeforeOpen(const QString& path)
         flushNow(true);
 }
 
+QString PostingTransaction::HeldContentOf(const QString& path)
+{
+    const PostingTransaction* t = t_outermost;
+    if (!t || t->renames_.empty())
+        return QString();
+    const QString native = NativePath(path);
+    for (auto r = t->renames_.crbegin(); r != t->renames_.crend(); ++r)
+        if (r->target == native)
+            return r->temporary;
+    return QString();
+}
+
 void PostingTransaction::HoldReplacementsUntilFlush()
 {
     if (outer_)

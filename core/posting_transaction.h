@@ -110,6 +110,11 @@ public:
 
     // The outermost transaction open on the calling thread, or none.
     static PostingTransaction* Open();
+    // The new content of a file this thread's posting saved whole and holds until its next flush:
+    // the temporary file that will be renamed over it (the latest one), or an empty name. A routine
+    // that reads the file to change it again reads this instead, so that the save needs no flush
+    // of its own before the read; a read through the file layer puts every held save in place.
+    static QString HeldContentOf(const QString& path);
     // Whether a transaction open on the calling thread follows its writes (one not finished): what
     // the thread writes now is flushed by it before its record goes.
     static bool Following();

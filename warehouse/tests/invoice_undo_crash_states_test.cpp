@@ -62,6 +62,8 @@ constexpr int kInvoices = 3;
 constexpr int kUndone = 2;
 // Each line's account: the taxable amount on the revenues, the VAT, the total on the customers.
 const char* const kAccounts[3] = {"06 Ricavi", "05 IVA", "04 Clienti"};
+// Each line's account where the VAT goes to the revenues too: two rows of an invoice on one sheet.
+const char* const kVatOnRevenues[3] = {"06 Ricavi", "06 Ricavi", "04 Clienti"};
 const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
 
 class InvoiceUndoCrashStatesTest : public test::DispatchFolderTest {
@@ -132,13 +134,13 @@ protected:
     }
 
     // The journal line of the invoice with header h on that line's account, as its posting wrote it.
-    static JournalRegistrationRequest lineOf(const Rec_TestFatt2v& h, int line)
+    JournalRegistrationRequest lineOf(const Rec_TestFatt2v& h, int line)
     {
         CurrentDocumentHeader.REC = h;
         JournalRegistrationRequest r;
         GetDocumentCompetenceDate(r.day, r.month, r.year);
         r.code = QStringLiteral("EIF01");
-        r.accountText = QString::fromLatin1(kAccounts[line]);
+        r.accountText = QString::fromLatin1(accounts[line]);
         r.annotation = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1)
                        + QString::fromLatin1(kSuffixes[line]);
         r.accountNumber = r.accountText.left(2).toInt();
@@ -230,6 +232,51 @@ protected:
         return apart + test::ArticlesOffTheirMovements(articles, 2024);
     }
 
+    // Each state checked completed as the next opening completes it: the invoice posted or undone
+    // whole, the books in agreement and no record left. The first few that fail are told.
+    void checkStates(const test::CrashStates& crash, const std::vector<std::size_t>& checked, const State& posted,
+                     const State& undone)
+    {
+        int failures = 0;
+        for (std::size_t k = 0; k < checked.size(); ++k) {
+            const std::size_t i = checked[k];
+            SCOPED_TRACE("state " + std::to_string(i) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(path("Dati"), crash.states[i]);
+            if (!openAfresh()) {
+                if (++failures <= 3)
+                    ADD_FAILURE() << "the archives do not open";
+                continue;
+            }
+            dialogs().Clear();
+            CurrentDocumentKind = 1;
+            CompleteInterruptedPostingUndo();
+            const State found = state();
+            const QString apart = booksApart();
+            const bool recordLeft = QFile::exists(PostingUndoRecordPath());
+            if ((found != posted && found != undone) || !apart.isEmpty() || recordLeft) {
+                if (++failures <= 3)
+                    ADD_FAILURE() << found << "\nbooks apart: " << apart.toStdString()
+                                  << "\nrecord left: " << recordLeft << '\n'
+                                  << dialogs().texts().join(u'\n').toStdString();
+            }
+        }
+        EXPECT_EQ(failures, 0) << "of " << checked.size() << " states checked";
+    }
+
+    // The undo of invoice kUndone in every area, ticked on each line's account.
+    void undo()
+    {
+        InvoiceReversalChoice choice;
+        choice.stock = choice.statement = choice.journal = choice.dueDates = true;
+        for (int line = 0; line < 3; ++line)
+            choice.lines[std::size_t(line)] = {true, QString::fromLatin1(accounts[line]), QStringLiteral("EIF01")};
+        dialogs().Clear();
+        CurrentDocumentKind = 1;
+        CurrentDocumentNumber = kUndone;
+        ReverseInvoicePostings(choice);
+    }
+
+    const char* const* accounts = kAccounts;
     std::map<int, Rec_TestFatt2v> headers;
     std::map<QString, double> articles;
     double otherStationOnCustomers = 0;
@@ -262,15 +309,8 @@ TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPow
     ASSERT_EQ(booksApart(), QString());
     const test::FolderFiles before = test::ReadFolderFiles(data);
 
-    InvoiceReversalChoice choice;
-    choice.stock = choice.statement = choice.journal = choice.dueDates = true;
-    for (int line = 0; line < 3; ++line)
-        choice.lines[std::size_t(line)] = {true, QString::fromLatin1(kAccounts[line]), QStringLiteral("EIF01")};
-    dialogs().Clear();
     test::FileOperationLog log;
-    CurrentDocumentKind = 1;
-    CurrentDocumentNumber = kUndone;
-    ReverseInvoicePostings(choice);
+    undo();
     log.Stop();
     ASSERT_EQ(dialogs().texts().join(u'\n'), QStringLiteral("Cancellato Documento N. 2"));
     State undone = posted;
@@ -304,30 +344,43 @@ TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPow
     }
     ASSERT_TRUE(namedWithoutBytes) << "no state names the stock reversal's record without its bytes";
     test::PrintCrashStates("invoice undo", crash, checked.size(), seed);
-    // Every state checked; the first few that fail are told.
-    int failures = 0;
-    for (std::size_t k = 0; k < checked.size(); ++k) {
-        const std::size_t i = checked[k];
-        SCOPED_TRACE("state " + std::to_string(i) + " of " + std::to_string(crash.states.size()));
-        test::WriteFolderFiles(data, crash.states[i]);
-        if (!openAfresh()) {
-            if (++failures <= 3)
-                ADD_FAILURE() << "the archives do not open";
-            continue;
-        }
-        dialogs().Clear();
-        CurrentDocumentKind = 1;
-        CompleteInterruptedPostingUndo();
-        const State found = state();
-        const QString apart = booksApart();
-        const bool recordLeft = QFile::exists(PostingUndoRecordPath());
-        if ((found != posted && found != undone) || !apart.isEmpty() || recordLeft) {
-            if (++failures <= 3)
-                ADD_FAILURE() << found << "\nbooks apart: " << apart.toStdString() << "\nrecord left: " << recordLeft
-                              << '\n' << dialogs().texts().join(u'\n').toStdString();
-        }
-    }
-    EXPECT_EQ(failures, 0) << "of " << checked.size() << " states checked";
+    checkStates(crash, checked, posted, undone);
+}
+
+// An invoice whose VAT goes to the revenues' account too has two rows on that account's sheet: the
+// undo reads the sheet again for the second row, from the save of the first that waits for the
+// flush, and still waits for the disk twice at most. Every state it leaves completes as above.
+TEST_F(InvoiceUndoCrashStatesTest, TwoRowsOfOneSheetTakenOutWaitTwiceAtMost)
+{
+    accounts = kVatOnRevenues;
+    DocumentPostingDefaults = QStringLiteral("S|EIF01|06|S|EIF01|06|S|EIF01|04|");
+    const QString data = path("Dati");
+    articles = test::ArticleQuantityBalance(2024);
+    postAll();
+    for (int n = 1; n <= kInvoices; ++n)
+        headers[n] = test::StoredDocument(1, n);
+    const State posted = state();
+    for (int n = 1; n <= kInvoices; ++n)
+        ASSERT_EQ(posted.invoices.at(n), (test::PostedAreas{1, 1, 1, 3, n == kUndone ? 15 : 0})) << "invoice " << n;
+    ASSERT_EQ(booksApart(), QString());
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+
+    test::FileOperationLog log;
+    undo();
+    log.Stop();
+    ASSERT_EQ(dialogs().texts().join(u'\n'), QStringLiteral("Cancellato Documento N. 2"));
+    State undone = posted;
+    undone.invoices[kUndone] = {0, 0, 0, 0, 0};
+    undone.undoneThere = false;
+    ASSERT_EQ(state(), undone);
+    ASSERT_EQ(booksApart(), QString());
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 2);
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 8);
+    test::PrintCrashStates("invoice undo, two rows on a sheet", crash, checked.size(), seed);
+    checkStates(crash, checked, posted, undone);
 }
 
 }  // namespace
