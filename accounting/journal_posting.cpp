@@ -1499,15 +1499,10 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
     double amount = 0;
     codeAndAmountOf(placement.bytes, code, amount);
     bytes.remove(qsizetype(starts[at]), qsizetype(starts[at + 1] - starts[at]));
-    // The rest of the sheet stays byte for byte as it was: other postings find their rows by it.
-    bool saved = false;
-    if (bytes.isEmpty()) {
-        saved = RemoveFile(sheetPath);
-        transaction.Replaced(sheetPath);
-    } else {
-        saved = transaction.Save(sheetPath, bytes);
-    }
-    if (!saved)
+    // The rest of the sheet stays byte for byte as it was: other postings find their rows by it. A
+    // sheet left without rows is saved empty, as the others are saved: removed, it would go before
+    // the posting's other saves reached the disk.
+    if (!transaction.Save(sheetPath, bytes))
         return JournalRowOutcome::Failed;
     if (!pending->active())
         return JournalRowOutcome::Done;

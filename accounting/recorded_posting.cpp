@@ -838,6 +838,9 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     if (recorded)
         transaction.HoldReplacementsUntilFlush();
     std::vector<const JournalPlacement*> summedAgain;
+    // The rows go from their sheets first, each sheet saved once whatever the number of its rows;
+    // the months' totals change after, one change a sheet.
+    JournalTotalsLater totalsLater;
     for (JournalLine& line : record.journal) {
         bool removed = true;
         if (!line.placements.empty()) {
@@ -861,6 +864,9 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
         if (!removed)
             left |= kPostedJournal;
     }
+    totalsLater.Stop();
+    if (!totalsLater.Apply())
+        left |= kPostedJournal;
     for (const JournalPlacement* placement : summedAgain)
         if (!SumJournalMonthAgain(*placement, transaction))
             left |= kPostedJournal;

@@ -63,9 +63,9 @@ std::vector<std::string> ChildEnvironment(const char* more = "")
 
 // What the launcher's sanitizer adds for the children it makes, which start, post and are killed by
 // the hundred: no allocation stacks kept (a use after free is still caught, and reported where it
-// happens) and fresh memory not filled with a pattern first. Together they are a third of a child's
-// time, spent touching fresh pages. ZEL_TEST_CHILDREN=exec starts each child with the full checks.
-constexpr char kLauncherSanitizer[] = ":malloc_context_size=0:max_malloc_fill_size=0";
+// happens), a good part of a child's time. ZEL_TEST_CHILDREN=exec starts each child with the
+// test program's settings.
+constexpr char kLauncherSanitizer[] = ":malloc_context_size=0";
 
 // The launcher: the test program started again on the first child a test asks for, which waits
 // before doing anything and makes each child as a copy of itself. The test program asks over a socket (one message: the arguments, the

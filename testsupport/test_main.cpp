@@ -35,7 +35,9 @@
 // allocation stacks: the crash-state and kill tests copy data folders over and over and start their
 // own program again as a child, and the default quarantine (256 MB a process) makes the machine map
 // fresh pages for each copy. Use-after-free is still caught for memory freed a moment ago, which is
-// where the tests' own runs free it. ASAN_OPTIONS set in the environment still win.
+// where the tests' own runs free it. Fresh allocations are not filled with a pattern first (the
+// sanitizer finds no error by it; the fill alone was a tenth of the suite's time, most of it
+// touching fresh pages). ASAN_OPTIONS set in the environment still win.
 // The sanitizer does not follow the threads' dynamic TLS through __tls_get_addr: with this glibc it
 // may read a block's place wrongly, and the leak check at the end then scans memory that is not
 // there and fails the run ("Tracer caught signal 11") after every test has passed. The blocks are
@@ -43,7 +45,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16:malloc_context_size=10:intercept_tls_get_addr=0";
+    return "quarantine_size_mb=16:malloc_context_size=10:intercept_tls_get_addr=0:max_malloc_fill_size=0";
 }
 #endif
 

@@ -592,6 +592,71 @@ TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTh
     }
 }
 
+// Two rows of one posting on one sheet (and their mirrors on another): its undo takes both out
+// with the months' totals right, and still waits for the disk twice at most.
+TEST_F(PostingCrashStatesTest, AnUndoOfTwoRowsOnOneSheetKeepsTheTotalsAndWaitsTwice)
+{
+    const std::vector<JournalLine> lines = {lineOf("02 Banca", "E0003", QStringLiteral("Versamento A"), 50, true),
+                                            lineOf("02 Banca", "E0003", QStringLiteral("Versamento B"), 30, true)};
+    const QString recordPath = path("Dati/Archivi/Vers02.PsC");
+    DocumentPostingRecord record;
+    record.intended = kPostedJournal;
+    record.journal = lines;
+    RecordedPostingSteps steps;
+    steps.journalLines = [&] { return lines; };
+    steps.journal = [](std::vector<JournalLine*>& pending) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(pending, requests);
+    };
+    ASSERT_EQ(RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps), kPostedJournal);
+    ASSERT_EQ(record.journal.size(), 2U);
+    ASSERT_EQ(record.journal[0].placements.front().sheetPath, record.journal[1].placements.front().sheetPath);
+    ASSERT_TRUE(WriteDocumentPostingRecord(recordPath, record));
+    const test::FolderFiles before = test::ReadFolderFiles(folder());
+    test::FileOperationLog log;
+    EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), record, {}), 0);
+    log.Stop();
+    EXPECT_LE(test::CountFlushWaits(log.operations()), 2);
+    const auto rows = [&] {
+        QStringList counts;
+        for (const JournalLine& line : lines)
+            counts << QString::number(CountJournalLine(line)) << QString::number(CountJournalLineMirror(line));
+        return counts.join(u' ');
+    };
+    EXPECT_EQ(rows(), QStringLiteral("0 0 0 0"));
+    EXPECT_FALSE(QFile::exists(recordPath));
+    configure();
+    expectTotalsFollowSheets(QStringLiteral("after the undo"));
+
+    // Every state it leaves, completed as the next opening completes it: the rows all there or all
+    // gone, the months' totals with their sheets.
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), seed, 24, recordPath);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
+    test::PrintCrashStates("undo of two rows on one sheet", crash, checked.size(), seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const QString state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size());
+        test::WriteFolderFiles(folder(), crash.states[checked[k]]);
+        ResetRegisteredState();
+        configure();
+        if (QFile::exists(recordPath)) {
+            DocumentPostingRecord left = ReadDocumentPostingRecord(recordPath);
+            EXPECT_FALSE(left.empty()) << state.toStdString();
+            EXPECT_EQ(UndoRecordedPosting(recordPath, QString(), left, {}), 0) << state.toStdString();
+        }
+        const QString found = rows();
+        if (found != QStringLiteral("0 0 0 0") && found != QStringLiteral("1 1 1 1")) {
+            ++failures;
+            ADD_FAILURE() << "rows " << found.toStdString() << " in " << state.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(recordPath)) << state.toStdString();
+        configure();
+        expectTotalsFollowSheets(state);
+    }
+}
+
 // The undo of a posting takes back its own rows, recognised by the places and bytes recorded
 // before they were written, while station 2 posted "Versamento" on the same day, account and code:
 // station 2's row stays, also when the undo is cut short after a removal and run again.
