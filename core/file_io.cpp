@@ -208,8 +208,19 @@ QString FindExistingPath(const QString& path)
         return native;
     const QChar sep = PathSeparator();
     const QStringList parts = native.split(sep);
+    // The longest start of the path that is there as written (usually all but the last name, one
+    // look): the names after it are sought ignoring case, one folder at a time.
+    qsizetype there = parts.size() - 1;
     QString current;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    while (there > 0) {
+        current = parts.mid(0, there).join(sep);
+        if (current.isEmpty() || PathExists(current))
+            break;
+        --there;
+    }
+    if (there == 0)
+        current.clear();
+    for (qsizetype i = there; i < parts.size(); ++i) {
         const QString& part = parts[i];
         QString next = i == 0 ? part : current + sep + part;
         if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
