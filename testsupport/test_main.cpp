@@ -83,8 +83,8 @@ QStringList LeftIn(const QString& folder, const QStringList& expected)
 // A test program keeps to one core, free of the other test programs running at once: in a virtual
 // machine a process moved from core to core pays again for every page it touches, and the sanitized
 // test programs touch many. The core is held by an abstract socket's name (nothing on disk), let go
-// when the program, its launcher and its children have ended; with every core held, or one core
-// only, the program runs where the system puts it.
+// when the program ends (its launcher and children, on the same core, end with it); with every core
+// held, or one core only, the program runs where the system puts it.
 void KeepToOneCore()
 {
     if (std::getenv("ZEL_TEST_ANY_CORE"))
