@@ -51,6 +51,19 @@ JournalLine lineOf(const char* account, const char* code, const QString& text, d
     return l;
 }
 
+// The steps of a recorded posting that writes its journal lines, each as a registration.
+RecordedPostingSteps JournalSteps(const std::vector<JournalLine>& lines)
+{
+    RecordedPostingSteps steps;
+    steps.journalLines = [lines] { return lines; };
+    steps.journal = [](std::vector<JournalLine*>& pending) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(pending, requests);
+    };
+    return steps;
+}
+
 // The line's registration posted as the station given posts it, this test's station 1 again after;
 // whether it was written.
 bool PostFromStation(const JournalLine& line, int station)
@@ -440,13 +453,7 @@ TEST_F(PostingCrashStatesTest, ARecordedJournalPostingIsWholeOnceOrNotBegunInEve
             if (!WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe))
                 return 0;
         }
-        RecordedPostingSteps steps;
-        steps.journalLines = [&] { return lines; };
-        steps.journal = [](std::vector<JournalLine*>& pending) {
-            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
-            PostJournalRegistrations(requests);
-            MarkWrittenJournalLines(pending, requests);
-        };
+        const RecordedPostingSteps steps = JournalSteps(lines);
         const int done = RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps);
         if (done == kPostedJournal)
             RemoveFile(recordPath);
@@ -577,13 +584,7 @@ TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTh
         ASSERT_EQ(CountJournalLine(line) - already, 9);
         // Station 1's rerun.
         DocumentPostingRecord reread = ReadDocumentPostingRecord(recordPath);
-        RecordedPostingSteps steps;
-        steps.journalLines = [&] { return std::vector<JournalLine>{line}; };
-        steps.journal = [](std::vector<JournalLine*>& pending) {
-            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
-            PostJournalRegistrations(requests);
-            MarkWrittenJournalLines(pending, requests);
-        };
+        const RecordedPostingSteps steps = JournalSteps({line});
         EXPECT_EQ(RunRecordedPosting(recordPath, QString(), reread, kPostedJournal, steps), kPostedJournal);
         RemoveFile(recordPath);
         EXPECT_EQ(CountJournalLine(line) - already, 10);
@@ -602,13 +603,7 @@ TEST_F(PostingCrashStatesTest, AnUndoOfTwoRowsOnOneSheetKeepsTheTotalsAndWaitsTw
     DocumentPostingRecord record;
     record.intended = kPostedJournal;
     record.journal = lines;
-    RecordedPostingSteps steps;
-    steps.journalLines = [&] { return lines; };
-    steps.journal = [](std::vector<JournalLine*>& pending) {
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
-        PostJournalRegistrations(requests);
-        MarkWrittenJournalLines(pending, requests);
-    };
+    const RecordedPostingSteps steps = JournalSteps(lines);
     ASSERT_EQ(RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps), kPostedJournal);
     ASSERT_EQ(record.journal.size(), 2U);
     ASSERT_EQ(record.journal[0].placements.front().sheetPath, record.journal[1].placements.front().sheetPath);
@@ -669,13 +664,7 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
     DocumentPostingRecord record;
     record.intended = kPostedJournal;
     record.journal = {line};
-    RecordedPostingSteps steps;
-    steps.journalLines = [&] { return std::vector<JournalLine>{line}; };
-    steps.journal = [](std::vector<JournalLine*>& pending) {
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
-        PostJournalRegistrations(requests);
-        MarkWrittenJournalLines(pending, requests);
-    };
+    const RecordedPostingSteps steps = JournalSteps({line});
     ASSERT_EQ(RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps), kPostedJournal);
     ASSERT_EQ(record.journal.front().placements.size(), 2U) << "its row and its mirror";
     // Station 2 posts the same text, with its mirror.

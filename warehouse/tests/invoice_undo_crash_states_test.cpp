@@ -276,6 +276,23 @@ protected:
         ReverseInvoicePostings(choice);
     }
 
+    // The undo with its file operations logged: its message, the invoice gone from every area but
+    // `journalLeft` rows of its texts (another station's), the books in agreement, no record left.
+    std::vector<FileOperation> undoLogged(const State& posted, int journalLeft, State& undone)
+    {
+        test::FileOperationLog log;
+        undo();
+        log.Stop();
+        EXPECT_EQ(dialogs().texts().join(u'\n'), QStringLiteral("Cancellato Documento N. 2"));
+        undone = posted;
+        undone.invoices[kUndone] = {0, 0, 0, journalLeft, 0};
+        undone.undoneThere = false;
+        EXPECT_EQ(state(), undone);
+        EXPECT_EQ(booksApart(), QString());
+        EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
+        return log.operations();
+    }
+
     const char* const* accounts = kAccounts;
     std::map<int, Rec_TestFatt2v> headers;
     std::map<QString, double> articles;
@@ -309,23 +326,16 @@ TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPow
     ASSERT_EQ(booksApart(), QString());
     const test::FolderFiles before = test::ReadFolderFiles(data);
 
-    test::FileOperationLog log;
-    undo();
-    log.Stop();
-    ASSERT_EQ(dialogs().texts().join(u'\n'), QStringLiteral("Cancellato Documento N. 2"));
-    State undone = posted;
-    undone.invoices[kUndone] = {0, 0, 0, 3, 0};
-    undone.undoneThere = false;
-    ASSERT_EQ(state(), undone);
-    ASSERT_EQ(booksApart(), QString());
-    ASSERT_FALSE(QFile::exists(PostingUndoRecordPath()));
+    State undone;
+    const std::vector<FileOperation> operations = undoLogged(posted, 3, undone);
+    ASSERT_FALSE(HasFailure());
     // Two waits for the disk at most: the records with every file saved whole, then everything.
-    const int waits = test::CountFlushWaits(log.operations());
+    const int waits = test::CountFlushWaits(operations);
     std::cout << "invoice undo: " << waits << " disk waits" << std::endl;
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
     std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
     // Besides those, the first state where the undo's record is there and the stock reversal's
     // record has its name without its bytes (a power cut kept its rename and lost its write): its
@@ -365,19 +375,13 @@ TEST_F(InvoiceUndoCrashStatesTest, TwoRowsOfOneSheetTakenOutWaitTwiceAtMost)
     ASSERT_EQ(booksApart(), QString());
     const test::FolderFiles before = test::ReadFolderFiles(data);
 
-    test::FileOperationLog log;
-    undo();
-    log.Stop();
-    ASSERT_EQ(dialogs().texts().join(u'\n'), QStringLiteral("Cancellato Documento N. 2"));
-    State undone = posted;
-    undone.invoices[kUndone] = {0, 0, 0, 0, 0};
-    undone.undoneThere = false;
-    ASSERT_EQ(state(), undone);
-    ASSERT_EQ(booksApart(), QString());
-    EXPECT_LE(test::CountFlushWaits(log.operations()), 2);
+    State undone;
+    const std::vector<FileOperation> operations = undoLogged(posted, 0, undone);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_LE(test::CountFlushWaits(operations), 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 8);
     test::PrintCrashStates("invoice undo, two rows on a sheet", crash, checked.size(), seed);
     checkStates(crash, checked, posted, undone);
