@@ -68,9 +68,10 @@ std::vector<std::string> ChildEnvironment(const char* more = "")
 constexpr char kLauncherSanitizer[] = ":malloc_context_size=0";
 
 // The launcher: the test program started again on the first child a test asks for, which waits
-// before doing anything and makes each child as a copy of itself. The test program asks over a socket (one message: the arguments, the
-// environment, the working folder, and the child's output and status pipes); the launcher answers
-// with the child's pid, reaps it when it ends and writes its wait status on the status pipe.
+// before doing anything and makes each child as a copy of itself. The test program asks over a
+// socket (one message: the arguments, the environment, the working folder, and the child's output
+// and status pipes); the launcher answers with the child's pid, reaps it when it ends and writes
+// its wait status on the status pipe.
 int g_launcher = -1;
 
 // Strings packed one after another, each ended by a zero.
