@@ -263,7 +263,8 @@ bool WriteCounters(SharedFile* lock, int journal, int statement, Durability dura
     const QString path = GetNumProgrPNotaPath();
     const QByteArray bytes = QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n";
     const bool inPlace = durability == Durability::KillSafe && writeCountersInPlace(path, bytes);
-    const bool written = inPlace || (lock ? lock->Replace(path, bytes, durability) : ReplaceFileContents(path, bytes, durability));
+    const bool written =
+        inPlace || (lock ? lock->Replace(path, bytes, durability) : ReplaceFileContents(path, bytes, durability));
     if (written)
         onFile = {journal, statement};
     else

@@ -1,7 +1,5 @@
 #include "accounting/journal_sheets.h"
 
-#include <functional>
-
 #include "accounting/journal_accounts.h"
 #include "accounting/text_lines.h"
 #include "archive/column_widths_counters.h"

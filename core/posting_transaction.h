@@ -20,11 +20,11 @@
 // - a save's temporary file is a write nothing reads: it takes a record saved first along;
 // - a whole-file save (not a record's) made while a record saved first (WriteRecordFirst) waits
 //   for its flush writes its temporary file at once and is renamed into place only after that
-//   flush, which takes every
-//   such temporary file along: the saves are then renamed in the order they were made, and their
-//   names reach the disk with the next flush. Until then the file layer shows the old file, so a
-//   routine that opens or looks for such a file (a read back of what it saved) has the flush and
-//   the renames made first;
+//   flush, which takes every such temporary file along: the saves are then renamed in the order
+//   they were made, and their names reach the disk with the next flush. Until then the file layer
+//   shows the old file, so a routine that opens or looks for such a file (a read back of what it
+//   saved) has the flush and the renames made first, unless it reads the waiting save itself
+//   (HeldContentOf);
 // - a flush asked of the file layer is the transaction's flush, of everything it holds;
 // - a file removed (a record, a mark) goes only once everything written before is flushed.
 // A transaction made while another is open on the thread joins the outermost: its saves and

@@ -425,7 +425,9 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     if (pending(kPostedDueDates) && dueDatesDone)
         mark(kPostedDueDates);
     if (pending(kPostedJournal)) {
-        totalsLater.Apply();
+        // A month whose totals could not be changed keeps its mark, and the line is taken out again
+        // by the next run, which sums that month again.
+        journalDone = totalsLater.Apply() && journalDone;
         if (journalDone)
             mark(kPostedJournal);
         else
