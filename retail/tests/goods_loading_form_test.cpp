@@ -368,7 +368,7 @@ TEST_F(GoodsLoadingFormTest, AClickCommitsTheCellLastSelectedWhenItChanged)
     EXPECT_EQ(form->rememberedRow, 5);
 }
 
-TEST_F(GoodsLoadingFormTest, SuspendingKeepsTheMarkedRowsAndTheNextOpeningResumesThem)
+TEST_F(GoodsLoadingFormTest, SuspendingKeepsEveryRowMarkedOrNotAndTheNextOpeningResumesThem)
 {
     addArticle("A", "5", "0");
     const QString path = GetSuspendedLoadingPath(1, 12);
@@ -391,8 +391,9 @@ TEST_F(GoodsLoadingFormTest, SuspendingKeepsTheMarkedRowsAndTheNextOpeningResume
     {
         auto form = open(1, 12);
         EXPECT_FALSE(QFile::exists(path));
-        EXPECT_EQ(form->CountGoodsRows(), 2);
+        EXPECT_EQ(form->CountGoodsRows(), 3);
         EXPECT_EQ(cell(*form, 1, kGoodsCode), "A");
+        EXPECT_EQ(cell(*form, 3, kGoodsDescription), "Non marcato");
         EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 6));
         EXPECT_EQ(GridCellText(form->JvSg, 2, 0), "New");
         EXPECT_EQ(GridCellText(form->JvSg, 2, kGoodsStateColumn), "3");
