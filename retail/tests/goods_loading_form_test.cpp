@@ -91,6 +91,8 @@ TEST(GoodsLoadingRowsTest, AmountTypedBackTotalsAndSuspensionNames)
     const Case cases[] = {
         {10, 2, 1, 22, false, {20, 4.4, 0, 0}},
         {10, 2, 1, 0, false, {0, 0, 20, 0}},          // code 0 is exempt
+        {10, 2, 1, -14, false, {0, 0, 20, 0}},        // so is a special code (N4, -14)
+        {10, 2, 1, -14, true, {0, 0, 20, 0}},         // and with costs with VAT nothing is taken off
         {10, 2, 1, 104, false, {20, 0.8, 0, 0}},      // 104 counts as 4
         {122, 1, 1, 22, true, {100, 22, 0, 0}},       // costs with VAT
         {10, 2, 0.5, 22, false, {10, 2.2, 0, 10}},    // half the net is discount
