@@ -706,6 +706,41 @@ TEST_F(GoodsLoadingFormTest, ArticlesAreCreatedFromTheRowDataAndMarkedNew)
         EXPECT_EQ(GridCellText(form->JvSg, row, 0), QString::number(row));
 }
 
+TEST_F(GoodsLoadingFormTest, ACodeLongerThanTheCodeFieldIsRefusedByNameAndNeverCut)
+{
+    // The code field holds 10 characters: "ABCDEFGHIJ" fits, "ABCDEFGHIJ-1" does not.
+    ArticleEditorSeen editor;
+    editor.install({gCode});
+    auto form = open(0);
+    const char* const codes[] = {"ABCDEFGHIJ-1", "ABCDEFGHIJ-2", "ABCDEFGHIJ"};
+    for (int i = 0; i < 3; ++i) {
+        set(*form, i + 1, kGoodsCode, codes[i]);
+        set(*form, i + 1, kGoodsDescription, QStringLiteral("Riga ") + QString::number(i + 1));
+    }
+    dialogs().Clear();
+    form->CreateArticleFromGoodsRow(1, false);
+    EXPECT_TRUE(editor.shown.empty());
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"Errore: Codice articolo più lungo del campo (10 caratteri): \"ABCDEFGHIJ-1\""});
+
+    dialogs().Clear();
+    dialogs().QueueAnswer(kAnswerYes);
+    form->RefreshGoodsRowInfo();
+    form->MenuItem("Crea tutti in Modo Automatico")->trigger();
+    const QStringList texts = dialogs().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[0], "Errore: Codice articolo più lungo del campo, articolo non creato: \"ABCDEFGHIJ-1\" "
+                        "\"ABCDEFGHIJ-2\"");
+    EXPECT_EQ(dialogs().last().request.text, "Confermi la creazione di 1 art.");
+    // One article, of the code that fits; the long codes find none, never the cut one.
+    const ELEM* created = FindArticle("ABCDEFGHIJ", 1);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(test::StoredArticleField(created, gDescription).trimmed(), "Riga 3");
+    EXPECT_EQ(ArticlesArchive->Elements.size(), 1);
+    for (const char* code : {"ABCDEFGHIJ-1", "ABCDEFGHIJ-2"})
+        EXPECT_EQ(FindArticle(code, 1), nullptr) << code;
+}
+
 TEST_F(GoodsLoadingFormTest, ThePanelShowsTheRowArticleAndWarnsOnceForACostIncrease)
 {
     addArticle("A", "5", "0", {{gPrice1, "7"}, {gPrice2, "8"}});
