@@ -304,10 +304,11 @@ TEST_F(SizeColourTest, AMatrixCodeLongerThanTheCodeFieldIsRefusedByNameAndNothin
     };
     const QString base35(35, QLatin1Char('G'));
     const QString base36(36, QLatin1Char('G'));
+    // Refused first: the archive keeps what a case inserts.
     const Case cases[] = {
-        {35, {base35 + "-M-RO", base35 + "-M-BI"}, {}},
         {36, {}, "Errore: Codice articolo più lungo del campo (40 caratteri), nessun articolo inserito: \""
                      + base36 + "-M-RO\" \"" + base36 + "-M-BI\""},
+        {35, {base35 + "-M-RO", base35 + "-M-BI"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baseLength);
