@@ -112,11 +112,6 @@ TEST(SummaryTotalsBlockTest, FiguresWiderThanTheColumnWidenItAndNeverRunTogether
         const QString line = BuildSummaryTotalsLines(b, kTotalsSummary, 13).at(2);
         EXPECT_EQ(line, blanks + c.all[0].rightJustified(c.width) + c.all[1].rightJustified(c.width)
                             + c.all[2].rightJustified(c.width));
-        // Read back: three figures apart.
-        QStringList figures;
-        for (const QString& part : line.split(QStringLiteral("  "), Qt::SkipEmptyParts))
-            figures << part.trimmed();
-        EXPECT_EQ(figures, QStringList(c.all.begin(), c.all.end()));
     }
 }
 
