@@ -346,13 +346,14 @@ TEST_F(MainWindowTimersTest, EcommerceTimerExportsOnceInEachWindow)
     ASSERT_TRUE(form->Timer_Ecom->isActive());
     EXPECT_EQ(form->Timer_Ecom->interval(), 60000);
     tickUntil(form->Timer_Ecom, [&] { form->Timer_EcomTimer(); }, QTime(23, 0));
-    EXPECT_EQ(exports, QStringList({"15:00"}));
+    // 9:00 passed while the program was closed: made up at the first tick.
+    EXPECT_EQ(exports, QStringList({"12:01", "15:00"}));
 
     // Disarmed, the ticks do nothing.
     form->ArmEcommerceTimer(false);
     EXPECT_FALSE(form->Timer_Ecom->isActive());
     form->Timer_EcomTimer();
-    EXPECT_EQ(exports.size(), 1);
+    EXPECT_EQ(exports.size(), 2);
 }
 
 // --- The duplicate-station check --------------------------------------------------------------------
