@@ -8,6 +8,7 @@
 #include "core/command_registry.h"
 #include "shell/scheduled_tasks.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLockFile>
 #include <QMainWindow>

@@ -736,7 +736,7 @@ TEST_F(GoodsLoadingFormTest, ACodeLongerThanTheCodeFieldIsRefusedByNameAndNeverC
     const ELEM* created = FindArticle("ABCDEFGHIJ", 1);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(test::StoredArticleField(created, gDescription).trimmed(), "Riga 3");
-    EXPECT_EQ(ArticlesArchive->Elements.size(), 1);
+    EXPECT_EQ(ArticlesArchive->Elements.size(), 1u);
     for (const char* code : {"ABCDEFGHIJ-1", "ABCDEFGHIJ-2"})
         EXPECT_EQ(FindArticle(code, 1), nullptr) << code;
 }
