@@ -320,7 +320,9 @@ namespace {
 
 QString overflowFieldName(const ExportLayoutRow& row)
 {
-    return IsBlank(row.Field) ? row.Name.trimmed() : row.Field.trimmed();
+    if (!IsBlank(row.Field))
+        return row.Field.trimmed();
+    return IsBlank(row.Name) ? QStringLiteral("posizione ") + QString::number(row.Position) : row.Name.trimmed();
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ TEST_F(ArchiveExportTest, AValueLongerThanItsFieldLeavesItsElementOutAndIsNamed)
         SetSessionLogBuffer(kLogAreaMasterData, QString());
         dialogs().Clear();
         ArchiveExportSpecification s = spec({{4, 1, 1}, {4, 3, 2, "5", "EU"}});
+        s.Parameters.FileName = ArchiveExportFileName(s.Caption);
         SetAllVisibleAndSelectedFlags(ArticlesArchive->PE(), true);
         EXPECT_TRUE(ExecuteArchiveExport(s, ArticlesArchive.get(), silent));
         EXPECT_EQ(exported(), QStringList({"B2|EU35|", "C3|EU7|"}));

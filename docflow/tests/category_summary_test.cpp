@@ -250,7 +250,8 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
     EXPECT_EQ(offered, QStringList({"Reparto", "Zona"}));
     EXPECT_EQ(measureShown, kMeasureQuantity);
     EXPECT_EQ(titles, QStringList({"N.", "N.Doc.", "Data Doc.", "Destinatario", "Nord", "Sud", "Altri"}));
-    const QString q = FormatNumber(QuantityFormatCode, true, 1);
+    // The credit note's piece, returned to a party of "Nord", comes off.
+    const QString q = FormatNumber(QuantityFormatCode, true, -1);
     EXPECT_EQ(totals, QStringList({"", "", "", "Totali", q, FormatNumber(QuantityFormatCode, true, 11), ""}));
     // The totals stay out of the sort.
     EXPECT_EQ(sorted.shows, 1);
