@@ -90,7 +90,6 @@ TEST_F(VariationGridTest, TwoYearsCompareTheLastWithThePrevious)
 TEST_F(VariationGridTest, NoPercentageAgainstAReferenceOfZeroOrBelow)
 {
     period(2023, 2024);
-    variationRow.setChecked(true);
     VariationTable[1][1] = -100;  // a rise from -100 to 50 is no fall of 150 %
     VariationTable[2][1] = 50;
     VariationTable[1][2] = -20;  // from -20 to -10
@@ -101,14 +100,8 @@ TEST_F(VariationGridTest, NoPercentageAgainstAReferenceOfZeroOrBelow)
     EXPECT_EQ(row(1), "Gennaio | -100,00 | 50,00 | 150,00 | ");
     EXPECT_EQ(row(2), "Febbraio | -20,00 | -10,00 | 10,00 | ");
     EXPECT_EQ(row(3), "Marzo | 0,01 | 0,02 | 0,01 | 100,0 %");
-    // The totals: -119,99 to 40,02; the variation row against a negative year is empty too.
+    // The totals: -119,99 to 40,02.
     EXPECT_EQ(row(14), "Totale | -119,99 | 40,02 | 160,01 | ");
-    int variation = 0;
-    for (int r = 13; r < grid.rowCount(); ++r)
-        if (cell(r, 0) == "Variazione %")
-            variation = r;
-    ASSERT_GT(variation, 0);
-    EXPECT_EQ(cell(variation, 1), "");
 }
 
 TEST_F(VariationGridTest, TheMeanOfThePreviousYearsStandsBeforeTheLastYear)

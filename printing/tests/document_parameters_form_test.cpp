@@ -222,8 +222,8 @@ TEST_F(DocumentParametersFormTest, RatesTakeTheirPercentSignAndOutOfSenseFigures
          "Errore: Valore fuori da 0 - 100 in \"Ritenuta d'Acc. %\": -4"},
         {&TFormSysFat::Edit_Rit, "100,5", &DocumentParameterRecord::WithholdingRate, 7,
          "Errore: Valore fuori da 0 - 100 in \"Ritenuta d'Acc. %\": 100,5"},
-        {&TFormSysFat::Edit_TraspIva, "2x", &DocumentParameterRecord::TransportVatRate, 7,
-         "Errore: Valore numerico errato in \"Trasporto iva %\": 2x"},
+        {&TFormSysFat::Edit_TraspIva, "ventidue", &DocumentParameterRecord::TransportVatRate, 7,
+         "Errore: Valore numerico errato in \"Trasporto iva %\": ventidue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
