@@ -78,7 +78,8 @@ TEST_F(EcommerceScheduleTest, FixedTimesExportOncePerWindowFromTheFirstNotPassed
     setTimes({{9, 0}, {15, 0}});
     EcommerceSchedule schedule;
     const ScheduleRun run = RunDay(schedule, QTime(12, 0));
-    EXPECT_EQ(run.exports, QStringList({"15:00"}));
+    // 9:00 passed while the program was closed: made up at the first tick.
+    EXPECT_EQ(run.exports, QStringList({"12:00", "15:00"}));
     EXPECT_TRUE(run.disarms.isEmpty());
     // Slot 3 is 0:00: no window is left and nothing more happens.
     EXPECT_EQ(schedule.EcommerceSlotIndex, 3);
