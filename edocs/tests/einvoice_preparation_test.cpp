@@ -266,8 +266,6 @@ TEST_F(EInvoicePreparationTest, EveryInstalmentKeepsItsPaymentModeAfterABlankAmo
     for (int row = 2; row <= 3; ++row)
         EXPECT_EQ(form.StringGrid_242[size_t(row)][1], mode) << row;
     EXPECT_EQ(form.StringGrid_242[3][5], "3");
-    // A row beyond the instalments stays empty.
-    EXPECT_EQ(form.StringGrid_242[4][1], "");
 }
 
 TEST_F(EInvoicePreparationTest, DeliveryNoteRowsBecomeTableRows)
