@@ -357,9 +357,14 @@ QString FormatExportField(const ExportLayoutRow& row, bool names, const ExportVa
             text = TransformTextCase(text, code - 1);
     };
 
+    // A cut value is a wrong value (a price of 1200 written "EU120"): it is kept whole and told.
+    // The summary's length holds the value alone, its prefix and suffix written beside it; the
+    // archive's holds them too.
+    bool tooLong = false;
     if (order == ExportFieldOrder::Summary) {
         if (type == QLatin1String("N"))
             numberSteps();
+        tooLong = length > 0 && text.size() > length;
         text = row.Prefix + text + row.Suffix;
         typeTransform();
     } else {
@@ -367,9 +372,9 @@ QString FormatExportField(const ExportLayoutRow& row, bool names, const ExportVa
             numberSteps();
         typeTransform();
         text = row.Prefix + text + row.Suffix;
+        tooLong = length > 0 && text.size() > length;
     }
-    // A cut value is a wrong value (a price of 1200 written "EU120"): it is kept whole and told.
-    if (length > 0 && text.size() > length && overflows)
+    if (tooLong && overflows)
         overflows->push_back({overflowFieldName(row), length, text});
 
     const QString align = row.Align.trimmed();

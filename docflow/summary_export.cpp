@@ -584,6 +584,8 @@ bool RunSummaryExport(SummaryExportSpecification& spec, const std::vector<RecDoc
                 file.Write(record);
                 continue;
             }
+            // The records written keep a running number without gaps.
+            --values.RunningCount;
             for (const ExportFieldOverflow& overflow : overflows)
                 refused << QStringLiteral("Doc. ") + QString::number(ref.Number) + QLatin1Char('/')
                                + QString::number(ref.Year) + QStringLiteral(": ") + DescribeExportOverflow(overflow);
