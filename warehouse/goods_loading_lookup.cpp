@@ -309,8 +309,6 @@ void TFormCarPro::InsertNewArticleForCode(const QString& code)
     if (!a)
         return;
     const int row = std::max(JvSg->currentRow(), 1);
-    if (CheckBoxRiporta->isChecked() && RefuseArticleCodeTooLong(code))
-        return;
     if (!AddArticleForTypedCode(a, CheckBoxRiporta->isChecked() ? code : QString(), CheckBoxArticolo->isChecked(),
                                 CheckBoxBarre->isChecked()))
         return;
