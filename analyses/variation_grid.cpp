@@ -71,6 +71,13 @@ QString PercentText(double value)
     return AppendWithBlank(FormatNumber(PercentMinusFormatCode, true, value), QStringLiteral("%"));
 }
 
+// The percentage of a change against its reference; none against a reference of zero or below,
+// where a rise would read as a fall (-100 to 50 is no -150 %).
+bool HasVariationPercent(double reference)
+{
+    return reference > 0 && IsNonZero(reference);
+}
+
 QString VariationPercentText(double value, const VariationMeasure& measure)
 {
     return measure.plainPercent ? RoundAndFormatNumber(value, PercentMinusFormatCode, true) : PercentText(value);
@@ -231,8 +238,10 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
             const double referenceValue = periodValue(referenceColumn, period);
             SetGridCellText(grid, row, lastColumn + 1, CellText(lastValue - referenceValue, measure));
             SetGridCellText(grid, row, lastColumn + 2,
-                            VariationPercentText(DivideOrZero(referenceValue, (lastValue - referenceValue) * 100),
-                                                 measure));
+                            HasVariationPercent(referenceValue)
+                                ? VariationPercentText(DivideOrZero(referenceValue, (lastValue - referenceValue) * 100),
+                                                       measure)
+                                : QString());
         };
         for (int p = 1; p <= periods; ++p)
             compare(p, p);
@@ -243,7 +252,9 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
             for (int col = 1; col < lastColumn; ++col) {
                 const double total = periodValue(col, 0);
                 SetGridCellText(grid, variationRow, col,
-                                VariationPercentText(DivideOrZero(total, (lastTotal - total) * 100), measure));
+                                HasVariationPercent(total)
+                                    ? VariationPercentText(DivideOrZero(total, (lastTotal - total) * 100), measure)
+                                    : QString());
             }
         }
         if (progressive)
@@ -270,7 +281,7 @@ void AddProgressiveVariation(QTableWidget* grid, bool quarters, int lastColumn, 
         if (text.isEmpty())
             continue;
         QString suffix;
-        if (IsNonZero(lastSum))
+        if (IsNonZero(lastSum) && HasVariationPercent(referenceSum))
             suffix = QStringLiteral("   (")
                      + FormatNumber(PercentMinusFormatCode, false, DivideOrZero(referenceSum, (lastSum - referenceSum) * 100))
                      + u')';

@@ -376,13 +376,15 @@ const std::array<ListingKind, 3>& Listings()
 
 QString DocumentFileSizeText(qint64 size, int recordSize)
 {
-    const qint64 n = recordSize > 0 ? size / recordSize : 0;
-    if (n <= 0)
+    if (recordSize <= 0 || size <= 0)
         return {};
+    const qint64 n = size / recordSize;
     QString text = QStringLiteral("Size file = ") + QString::number(size) + QStringLiteral("   N.rec = ") +
-                   QString::number(n) + QStringLiteral(" >>>  Size File x Rec = ") + QString::number(size / n) +
-                   QStringLiteral("  Size Rec = ") + QString::number(recordSize);
-    if (size / n != recordSize)
+                   QString::number(n) + QStringLiteral(" >>>  Size File x Rec = ") +
+                   QString::number(n > 0 ? size / n : size) + QStringLiteral("  Size Rec = ") +
+                   QString::number(recordSize);
+    // A torn tail of any length, or a file shorter than one record, is not a whole number of records.
+    if (size % recordSize != 0)
         text += QStringLiteral(" >>>>>>  E R R O R E <<<<<<");
     return text;
 }

@@ -112,7 +112,8 @@ private:
     int listing_ = 0;
 };
 
-// The size line of the diagnostic; empty with no records.
+// The size line of the diagnostic, marked when the size is no whole number of records; empty for an
+// empty file.
 QString DocumentFileSizeText(qint64 size, int recordSize);
 
 void ShowLogFileViewer(const QString& caption, const QString& path, const QString& initialSearch,

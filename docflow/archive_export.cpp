@@ -11,6 +11,7 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
@@ -268,6 +269,8 @@ bool ExecuteArchiveExport(ArchiveExportSpecification& spec, RecArchivio* archive
     };
     bool numericError = false;
     bool written = true;
+    QStringList refused;
+    int leftOut = 0;
     try {
         if (p.FieldNames)
             file.Write(BuildExportRecordText(layout, true, source, options, ExportFieldOrder::Archive, tags,
@@ -277,8 +280,18 @@ bool ExecuteArchiveExport(ArchiveExportSpecification& spec, RecArchivio* archive
                 continue;
             values.Party = element;
             ++values.RunningCount;
-            file.Write(BuildExportRecordText(layout, false, source, options, ExportFieldOrder::Archive, tags,
-                                             numericError));
+            ExportFieldOverflows overflows;
+            const QString record = BuildExportRecordText(layout, false, source, options, ExportFieldOrder::Archive,
+                                                         tags, numericError, &overflows);
+            if (overflows.empty()) {
+                file.Write(record);
+                continue;
+            }
+            const QString code = GetElementPredefinedValueTrim(archive, element, 1);
+            for (const ExportFieldOverflow& overflow : overflows)
+                refused << spec.Caption + QStringLiteral(" ") + code + QStringLiteral(": ")
+                               + DescribeExportOverflow(overflow);
+            ++leftOut;
         }
         written = file.Close();
     } catch (const IoError&) {
@@ -290,6 +303,18 @@ bool ExecuteArchiveExport(ArchiveExportSpecification& spec, RecArchivio* archive
         if (!silent)
             ShowErrorWithDetail(QStringLiteral("Errore nella scrittura del file:"), path);
         return false;
+    }
+    if (leftOut > 0) {
+        const QString message = QStringLiteral("Elementi non esportati, un valore non entra nella lunghezza del campo:");
+        const QString count = message + QStringLiteral(" ") + QString::number(leftOut);
+        if (silent) {
+            for (const QString& line : refused)
+                LogSessionEvent(kLogAreaMasterData, QStringLiteral("Esportazione: ") + line, 0);
+            LogSessionEvent(kLogAreaMasterData, QStringLiteral("Esportazione: ") + count, 0);
+        } else {
+            ShowWarningWithDetail(message, QStringLiteral(" ") + QString::number(leftOut) + QStringLiteral("\n")
+                                               + refused.join(QLatin1Char('\n')));
+        }
     }
     if (!silent) {
         ReportNumericError(numericError, QStringLiteral("Nell'esportazione"));

@@ -154,14 +154,18 @@ CategorySummaryGrid BuildCategorySummary(const DocumentRefList& refs, int kind, 
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         QStringList cells;
         cells.reserve(columns);
+        // A credit note takes back what its invoice sold: it subtracts, and its number says so.
+        const bool creditNote = h.NotaCreditoOk;
         cells << QString::number(grid.rowCount())
               << GetDocumentNumberText() + (HasSingleSeries() ? QString() : u'/' + GetCurrentSeriesLetter())
+                     + (creditNote ? QString::fromLatin1(kCreditNoteMark) : QString())
               << FormatDateText(h.DGG, h.DMM, h.DAA) << h.DestFattNom1;
         while (cells.size() < columns)
             cells << QString();
         const bool includeVat = SidePricesIncludeVat(ref.Sales != 0);
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-            const double value = CategoryMeasureValue(grid.Measure, *row, includeVat);
+            const double measured = CategoryMeasureValue(grid.Measure, *row, includeVat);
+            const double value = creditNote ? -measured : measured;
             const int number = RowCategoryNumber(kind, h, *row);
             const int column =
                 number >= 1 && number <= grid.LastCategory ? number + kCategoryNameColumn : grid.otherColumn();

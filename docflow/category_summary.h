@@ -25,6 +25,8 @@ inline constexpr int kCategoryFirstColumn = 4;
 inline constexpr int kCategoryNameColumn = 3;
 // The grid holds at least this many rows, the title row included.
 inline constexpr int kCategorySummaryMinimumRows = 100;
+// Follows the number of a credit note, whose measures are subtracted.
+inline constexpr const char kCreditNoteMark[] = " N.C.";
 inline constexpr char kCategoryTotalsContext[] = "Tabella Riepilogo";
 
 // The kind and measure last chosen, kept for the run.

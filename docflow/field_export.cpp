@@ -311,8 +311,25 @@ QString TransformExportDate(const QString& text, int code, const QString& separa
     return parts.join(separator);
 }
 
+QString DescribeExportOverflow(const ExportFieldOverflow& overflow)
+{
+    return QStringLiteral("campo %1 (lunghezza %2): %3").arg(overflow.Field).arg(overflow.Length).arg(overflow.Text);
+}
+
+namespace {
+
+QString overflowFieldName(const ExportLayoutRow& row)
+{
+    if (!IsBlank(row.Field))
+        return row.Field.trimmed();
+    return IsBlank(row.Name) ? QStringLiteral("posizione ") + QString::number(row.Position) : row.Name.trimmed();
+}
+
+}  // namespace
+
 QString FormatExportField(const ExportLayoutRow& row, bool names, const ExportValueSource& value,
-                          int numberTransform, ExportFieldOrder order, bool& numericError)
+                          int numberTransform, ExportFieldOrder order, bool& numericError,
+                          ExportFieldOverflows* overflows)
 {
     if (!isExported(row.Export))
         return {};
@@ -340,11 +357,14 @@ QString FormatExportField(const ExportLayoutRow& row, bool names, const ExportVa
             text = TransformTextCase(text, code - 1);
     };
 
+    // A cut value is a wrong value (a price of 1200 written "EU120"): it is kept whole and told.
+    // The summary's length holds the value alone, its prefix and suffix written beside it; the
+    // archive's holds them too.
+    bool tooLong = false;
     if (order == ExportFieldOrder::Summary) {
-        if (length > 0)
-            text = text.left(length);
         if (type == QLatin1String("N"))
             numberSteps();
+        tooLong = length > 0 && text.size() > length;
         text = row.Prefix + text + row.Suffix;
         typeTransform();
     } else {
@@ -352,9 +372,10 @@ QString FormatExportField(const ExportLayoutRow& row, bool names, const ExportVa
             numberSteps();
         typeTransform();
         text = row.Prefix + text + row.Suffix;
-        if (length > 0)
-            text = text.left(length);
+        tooLong = length > 0 && text.size() > length;
     }
+    if (tooLong && overflows)
+        overflows->push_back({overflowFieldName(row), length, text});
 
     const QString align = row.Align.trimmed();
     if (length > 0 && text.size() < length
@@ -390,7 +411,7 @@ QString SubstituteFieldPlaceholders(const QString& text, const PlaceholderTags& 
 
 QString BuildExportRecordText(const ExportLayout& layout, bool names, const ExportValueSource& value,
                               const ExportLineOptions& options, ExportFieldOrder order, const PlaceholderTags& tags,
-                              bool& numericError)
+                              bool& numericError, ExportFieldOverflows* overflows)
 {
     const QString delimiter = ExportDelimiterText(options.Delimiter);
     const QString qualifier = options.LineKind == 1 ? QString() : ExportQualifierText(options.Qualifier);
@@ -402,12 +423,16 @@ QString BuildExportRecordText(const ExportLayout& layout, bool names, const Expo
     };
     QString out;
     for (const ExportLayoutRow& row : layout) {
-        QString text = FormatExportField(row, names, value, options.NumberTransform, order, numericError);
+        const size_t told = overflows ? overflows->size() : 0;
+        QString text = FormatExportField(row, names, value, options.NumberTransform, order, numericError,
+                                         names ? nullptr : overflows);
         if (options.LineKind == 1) {
             cleanDelimiter(text);
             text = SubstituteFieldPlaceholders(text, tags, value).trimmed();
             const int length = integerOf(row.Length, numericError);
-            text = length > 0 ? text.leftJustified(length, QLatin1Char(' '), true) : QString();
+            if (!names && length > 0 && text.size() > length && overflows && overflows->size() == told)
+                overflows->push_back({overflowFieldName(row), length, text});
+            text = length > 0 ? text.leftJustified(length, QLatin1Char(' '), names) : QString();
         } else {
             text = qualifier + text + qualifier;
             cleanDelimiter(text);

@@ -120,17 +120,33 @@ PlaceholderTags SummaryPlaceholderTags();
 // leave it unread. A text that is not a date gives "**Errore**" and sets the flag.
 QString TransformExportDate(const QString& text, int code, const QString& separator, bool& numericError);
 
-// The text of one layout row; names: the field-names line.
+// A value that its field's set length cannot hold, prefix and suffix included: the field's name,
+// its length and the whole text that would have been written. An export never cuts a value: the
+// record that holds one is left out and named.
+struct ExportFieldOverflow {
+    QString Field;
+    int Length = 0;
+    QString Text;
+};
+using ExportFieldOverflows = std::vector<ExportFieldOverflow>;
+
+// "campo <Field> (lunghezza <n>): <Text>".
+QString DescribeExportOverflow(const ExportFieldOverflow& overflow);
+
+// The text of one layout row; names: the field-names line. A text longer than the row's length is
+// kept whole and added to overflows.
 QString FormatExportField(const ExportLayoutRow& row, bool names, const ExportValueSource& value,
-                          int numberTransform, ExportFieldOrder order, bool& numericError);
+                          int numberTransform, ExportFieldOrder order, bool& numericError,
+                          ExportFieldOverflows* overflows = nullptr);
 
 // "[" tag n "]" replaced by field n of the tag's table, tag by tag; trimmed.
 QString SubstituteFieldPlaceholders(const QString& text, const PlaceholderTags& tags, const ExportValueSource& value);
 
 // One record (or the field-names line) with its line ends ("\r\n").
+// Every field that does not fit its length is added to overflows; the caller leaves the record out.
 QString BuildExportRecordText(const ExportLayout& layout, bool names, const ExportValueSource& value,
                               const ExportLineOptions& options, ExportFieldOrder order, const PlaceholderTags& tags,
-                              bool& numericError);
+                              bool& numericError, ExportFieldOverflows* overflows = nullptr);
 
 // --- Editing aids and the specification list --------------------------------------------------------
 

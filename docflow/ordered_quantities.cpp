@@ -84,6 +84,13 @@ int AddOpenOrdersToCommitted(const DocumentRefList& refs)
         const bool open = IsDocumentStored() && !h.TrasfIncass && h.ScaricatoMag == 0 && CountDetailRows() > 0
                           && IsDocumentOwnerSilent();
         if (open) {
+            // An article left out of the recalculation keeps its quantity: the order's rows for it
+            // count for nothing here (the document is not written back).
+            for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+                const ELEM* article = GetRowArticle(row);
+                if (!article || !article->ValidoSel)
+                    row->REC.QTA1 = 0;
+            }
             IncrementCommittedForOrder();
             ++counted;
         }

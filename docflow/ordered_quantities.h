@@ -15,8 +15,8 @@ void RecalculateOrderedQuantities(int kind, int mode);
 // "Azzera Campi Quantità ...".
 void ClearArticleQuantityFields();
 
-// Adds the rows of every open order of the list (current kind) to the articles' quantities; the
-// number of orders added. Orders that cannot be read are skipped.
+// Adds the rows of every open order of the list (current kind) to the quantities of the marked
+// articles (ValidoSel) only; the number of orders added. Orders that cannot be read are skipped.
 int AddOpenOrdersToCommitted(const DocumentRefList& refs);
 
 }  // namespace zel

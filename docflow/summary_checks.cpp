@@ -102,8 +102,9 @@ void CheckSummaryNumbering(const DocumentSummary& summary)
             continue;
         const QString pair = u'(' + Cell(summary, r - 1, SummaryRole::Doc).trimmed() + u'-'
                              + Cell(summary, r, SummaryRole::Doc).trimmed() + QStringLiteral(") ");
-        const qint64 previous = KeepDigits(Cell(summary, r - 1, SummaryRole::NumberText)).toLongLong();
-        const qint64 current = KeepDigits(Cell(summary, r, SummaryRole::NumberText)).toLongLong();
+        // The document numbers themselves: the shown text may carry the year ("9/24", "10/24").
+        const qint64 previous = KeepDigits(Cell(summary, r - 1, SummaryRole::Doc)).toLongLong();
+        const qint64 current = KeepDigits(Cell(summary, r, SummaryRole::Doc)).toLongLong();
         if (previous + 1 != current)
             numbers += pair;
         if (DateTextToKey35(Cell(summary, r, SummaryRole::Date)) < DateTextToKey35(Cell(summary, r - 1, SummaryRole::Date)))

@@ -554,6 +554,8 @@ bool RunSummaryExport(SummaryExportSpecification& spec, const std::vector<RecDoc
                                        [](const ExportLayoutRow& r) { return r.Table == kSummaryPartyTable; });
     bool numericError = false;
     bool written = true;
+    QStringList refused;
+    int leftOut = 0;
     RecDocContext context;
     SaveDocumentContext(context);
     try {
@@ -575,8 +577,19 @@ bool RunSummaryExport(SummaryExportSpecification& spec, const std::vector<RecDoc
                                : nullptr;
             values.ComputeGiftRule();
             ++values.RunningCount;
-            file.Write(BuildExportRecordText(layout, false, source, options, ExportFieldOrder::Summary, tags,
-                                             numericError));
+            ExportFieldOverflows overflows;
+            const QString record = BuildExportRecordText(layout, false, source, options, ExportFieldOrder::Summary,
+                                                         tags, numericError, &overflows);
+            if (overflows.empty()) {
+                file.Write(record);
+                continue;
+            }
+            // The records written keep a running number without gaps.
+            --values.RunningCount;
+            for (const ExportFieldOverflow& overflow : overflows)
+                refused << QStringLiteral("Doc. ") + QString::number(ref.Number) + QLatin1Char('/')
+                               + QString::number(ref.Year) + QStringLiteral(": ") + DescribeExportOverflow(overflow);
+            ++leftOut;
         }
         written = file.Close();
     } catch (const IoError&) {
@@ -590,6 +603,10 @@ bool RunSummaryExport(SummaryExportSpecification& spec, const std::vector<RecDoc
         return false;
     }
     TakeIOResult();
+    if (leftOut > 0)
+        ShowWarningWithDetail(QStringLiteral("Documenti non esportati, un valore non entra nella lunghezza del campo:"),
+                              QStringLiteral(" ") + QString::number(leftOut) + QStringLiteral("\n")
+                                  + refused.join(QLatin1Char('\n')));
     ReportNumericError(numericError, QStringLiteral("Nel Riepilogo"));
     ShowInfo(QStringLiteral("Esportazione dati terminata"));
     return true;

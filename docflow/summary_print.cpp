@@ -107,7 +107,6 @@ int SummaryTotalsColumnWidth(int charactersPerLine)
 QStringList BuildSummaryTotalsLines(const SummaryTotalsBlockTexts& b, int form, int w)
 {
     const SummaryTotalsTexts& x = b.Totals;
-    const QString blanks(w, QLatin1Char(' '));
     QStringList lines;
     auto addPresent = [&lines](const QString& line) {
         if (present(line))
@@ -139,6 +138,19 @@ QStringList BuildSummaryTotalsLines(const SummaryTotalsBlockTexts& b, int form, 
             addPresent(line);
         break;
     default: {
+        // A figure wider than its column widens every column: a blank always stands between two
+        // figures, and a caption never runs into the first one.
+        int widest = 0;
+        int captionWidth = 0;
+        for (const std::array<QString, 3>* v : {&x.Done, &x.Open, &x.All})
+            for (const QString& figure : *v)
+                widest = std::max(widest, int(figure.trimmed().size()));
+        widest = std::max(widest, int(x.Advances.trimmed().size()));
+        if (b.Split)
+            for (const QString& text : {x.DoneCaption, x.OpenCaption, QStringLiteral("Acconti")})
+                captionWidth = std::max(captionWidth, int(text.size()));
+        w = std::max({w, widest + 1, captionWidth});
+        const QString blanks(w, QLatin1Char(' '));
         lines << QString() << QStringLiteral("Totali: ");
         auto row = [&](const QString& caption, const std::array<QString, 3>& v) {
             return left(caption, w) + right(v[0], w) + right(v[1], w) + right(v[2], w);

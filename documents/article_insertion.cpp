@@ -182,6 +182,10 @@ void CreateArticleAndInsert(const QString& typed)
         return;
     TFormMfat3& f = F();
     const QString code = f.CheckBox_Rip->isChecked() ? typed.trimmed() : QString();
+    // A code for the code field that the field cannot hold is refused by name, never cut onto another's.
+    if (!code.isEmpty() && (f.CheckBox_RipArt->isChecked() || (!f.CheckBox_RipBar->isChecked() && !IsValidEan(code)))
+        && RefuseArticleCodeTooLong(code))
+        return;
     ClearRecordPresets();
     if (!code.isEmpty()) {
         const bool asCode = f.CheckBox_RipArt->isChecked();

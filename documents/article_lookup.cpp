@@ -58,6 +58,14 @@ int fieldOfRole(const RecArchivio* archive, int role)
     return n >= 1 && n <= archive->Arita ? n : 0;
 }
 
+bool ExceedsFieldWidth(const RecArchivio* archive, const QString& key, int n)
+{
+    qsizetype length = key.size();
+    while (length > 0 && key.at(length - 1) == u' ')
+        --length;
+    return length > archive->DatiCampi[size_t(n)].LunghCampo;
+}
+
 // The key as compared with field n: cut to the field's length and, unless by prefix, padded to it.
 QString keyForField(const RecArchivio* archive, const QString& key, int n, bool prefix)
 {
@@ -73,6 +81,9 @@ QString keyForField(const RecArchivio* archive, const QString& key, int n, bool 
 ELEM* findInField(RecArchivio* archive, const QString& key, int n, bool prefix)
 {
     if (n == 0)
+        return nullptr;
+    // A code longer than its field is no stored code: cut, it would name another article.
+    if (!prefix && ExceedsFieldWidth(archive, key, n))
         return nullptr;
     const QString k = keyForField(archive, key, n, prefix);
     return prefix ? FindFirstWithFieldPrefix(archive, n, k) : FindFirstWithFieldText(archive, n, k);
@@ -187,6 +198,24 @@ ELEM* FindRowArticleByAltCode(const ARTC& row)
 bool ArticleCodeExists(const QString& text)
 {
     return !text.trimmed().isEmpty() && FindArticle(text, 1) != nullptr;
+}
+
+bool ArticleCodeTooLong(const QString& code)
+{
+    const RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, FieldRole::ArticleCode);
+    return n > 0 && ExceedsFieldWidth(archive, code, n);
+}
+
+bool RefuseArticleCodeTooLong(const QString& code)
+{
+    if (!ArticleCodeTooLong(code))
+        return false;
+    const int n = fieldOfRole(ArticlesArchive.get(), FieldRole::ArticleCode);
+    ShowErrorWithDetail(QStringLiteral("Codice articolo più lungo del campo (%1 caratteri):")
+                            .arg(ArticlesArchive->DatiCampi[size_t(n)].LunghCampo),
+                        QStringLiteral(" \"") + code.trimmed() + u'"');
+    return true;
 }
 
 ELEM* FindArticleByCode(const QString& code)

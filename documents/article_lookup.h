@@ -28,6 +28,11 @@ extern double& ArticleCodeQuantityFactor;
 // The first equal element in list order, found through the archive's index.
 ELEM* FindArticle(const QString& text, int mode);
 bool ArticleCodeExists(const QString& text);
+// A code (trailing blanks aside) longer than the articles' code field: it is no stored code, and
+// an article created with it would be cut onto another's code. RefuseArticleCodeTooLong tells it
+// by name ("Codice articolo più lungo del campo (n caratteri): code") and returns true.
+bool ArticleCodeTooLong(const QString& code);
+bool RefuseArticleCodeTooLong(const QString& code);
 
 // The article of a typed code. With duplicate supplier codes each leading "+" skips one match,
 // counted across the code, the second code and the supplier codes; a package code sets

@@ -41,6 +41,35 @@ int& ColumnInsertSetting()
     return PersonalisationInteger(kSettingLine);
 }
 
+namespace {
+
+// The number a line holds: its digits from the first on, with the decimal comma between digits and
+// a minus sign standing right before the first digit ("Q.tà 12,5" 12,5; "-3" -3; "ART-12" 12).
+QString NumberOfLine(const QString& line)
+{
+    qsizetype first = 0;
+    while (first < line.size() && !line.at(first).isDigit())
+        ++first;
+    if (first == line.size())
+        return {};
+    QString number;
+    if (first > 0 && line.at(first - 1) == u'-' && (first == 1 || line.at(first - 2).isSpace()))
+        number += u'-';
+    bool comma = false;
+    for (qsizetype i = first; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c.isDigit()) {
+            number += c;
+        } else if (c == u',' && !comma && i + 1 < line.size() && line.at(i + 1).isDigit()) {
+            number += c;
+            comma = true;
+        }
+    }
+    return number;
+}
+
+}  // namespace
+
 QString ReduceColumnInsertLine(const QString& rawLine, int part, const QString& prefix, const QString& second)
 {
     const QString line = TrimAndRemoveControlChars(rawLine);
@@ -55,7 +84,7 @@ QString ReduceColumnInsertLine(const QString& rawLine, int part, const QString& 
         return at < 0 ? line : line.mid(at + 1);
     }
     case kInsertPrefixSuffix: return (prefix + line + second).trimmed();
-    case kInsertDigitsOnly: return KeepDigits(line);
+    case kInsertDigitsOnly: return NumberOfLine(line);
     default: return line;
     }
 }

@@ -133,6 +133,9 @@ void CreateArticleFromRow(int row, bool automatic)
     if (!archive || row < 1)
         return;
     const QString code = cell(row, kCode).trimmed();
+    // Cut to the code field, the code would name another article: refused by name, nothing created.
+    if (RefuseArticleCodeTooLong(code))
+        return;
     // 1.
     if (!IsBlank(code) && FindArticle(code, 1)
         && !AskYesNo(QStringLiteral("Codice \"") + code + QStringLiteral("\" esistente. Confermi creazione.")))

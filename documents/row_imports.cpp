@@ -246,22 +246,38 @@ QString PredefinedArticlesFileToRead()
     return FileExists(old) ? old : kept;
 }
 
-void LoadPredefinedArticles()
+namespace {
+
+// Rows the user typed are replaced only when he says so.
+bool typedRowsMayBeReplaced()
 {
-    if (!editable())
-        return;
+    return detailIsEmpty()
+           || AskYesNo(QStringLiteral("Il dettaglio contiene delle righe: confermi la loro sostituzione"));
+}
+
+bool loadPredefinedArticles()
+{
+    if (!editable() || !typedRowsMayBeReplaced())
+        return false;
     ClearDetailGrid();
     DetailRowFileName = PredefinedArticlesFileToRead();
     PasteRowsFromFile();
     ExpandLotPlaceholders();
     RefreshDetailForm(true);
     UpdatePredefinedListCommands();
+    return true;
+}
+
+}  // namespace
+
+void LoadPredefinedArticles()
+{
+    loadPredefinedArticles();
 }
 
 void LoadPredefinedArticlesAndTypeQuantities()
 {
-    LoadPredefinedArticles();
-    if (!FileExists(PredefinedArticlesFileToRead()))
+    if (!loadPredefinedArticles() || !FileExists(PredefinedArticlesFileToRead()))
         return;
     MoveGridCellQuietly(1, DetailColumnPosition(3));
     FillColumnFromList();
@@ -315,7 +331,7 @@ QString GetPartyArticleListFile()
 void ImportPartyArticleList()
 {
     const QString path = FindExistingPath(GetPartyArticleListFile());
-    if (!editable() || !FileExists(path))
+    if (!editable() || !FileExists(path) || !typedRowsMayBeReplaced())
         return;
     ClearDetailGrid();
     DetailRowFileName = path;

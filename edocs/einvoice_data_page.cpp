@@ -26,6 +26,8 @@
 #include "edocs/fatturapa_element_writer.h"
 #include "core/grid_columns.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -856,7 +858,25 @@ void TEInvoiceDataPage::Button_25_SelClick()
     WaitSeconds(1);
     EInvoiceFormData data;
     ReadData(data);
-    const QString name = AttachmentCopyName(data, picked);
+    QString name = AttachmentCopyName(data, picked);
+    // A name another row already keeps gets a number: two attachments of one name stay apart.
+    const auto namedByAnotherRow = [&](const QString& candidate) {
+        for (int r = 0; r < StringGrid_25->rowCount(); ++r)
+            if (r != row && Cell(StringGrid_25, r, 4)->text().trimmed().compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (namedByAnotherRow(name)) {
+        const QFileInfo info(name);
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        QString numbered;
+        for (int n = 2;; ++n) {
+            numbered = info.completeBaseName() + QLatin1Char('_') + QString::number(n) + suffix;
+            if (!namedByAnotherRow(numbered) && !QFile::exists(BuildFilePath(EInvoiceYearFolder, numbered)))
+                break;
+        }
+        name = numbered;
+    }
     const QString target = CheckedPathInsideFolder(EInvoiceYearFolder, name);
     if (target.isEmpty())
         return;

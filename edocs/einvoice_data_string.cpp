@@ -22,13 +22,14 @@ namespace {
 // A table's key columns: a row is kept when one of them holds something.
 struct TableLayout {
     int columns;
-    std::array<int, 3> keys;
+    std::array<int, 5> keys;
 };
-constexpr TableLayout kReferenceLayout{kReferenceTableColumns, {1, 5, 6}};
-constexpr TableLayout kSingleColumnLayout{1, {0, 0, 0}};
-constexpr TableLayout kDdtLayout{kDdtTableColumns, {0, 1, 2}};
-constexpr TableLayout kPaymentLayout{kPaymentTableColumns, {1, 5, 4}};
-constexpr TableLayout kAttachmentLayout{kAttachmentTableColumns, {0, 2, 4}};
+constexpr TableLayout kReferenceLayout{kReferenceTableColumns, {1, 5, 6, 6, 6}};
+constexpr TableLayout kSingleColumnLayout{1, {0, 0, 0, 0, 0}};
+constexpr TableLayout kDdtLayout{kDdtTableColumns, {0, 1, 2, 2, 2}};
+// A payment row of a bank or an IBAN alone is kept too: mode, amount, due date, bank, IBAN.
+constexpr TableLayout kPaymentLayout{kPaymentTableColumns, {1, 5, 4, 6, 7}};
+constexpr TableLayout kAttachmentLayout{kAttachmentTableColumns, {0, 2, 4, 4, 4}};
 
 constexpr int kMinTableRows = 3;
 constexpr int kMaxTableRows = 999;

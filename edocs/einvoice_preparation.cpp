@@ -382,10 +382,14 @@ void ImportDocumentDueDates(EInvoiceFormData& form, bool announce, bool bankDefa
     EnsureRows(t, std::max(n + 1, 4), kPaymentTableColumns, PaymentTableCaptions());
     if (bankDefaults && !EInvoiceCreator.KeepPaymentTable)
         EmptyDataCells(t);
+    // The instalments actually read: a count above the pieces the text holds reads fewer.
+    int read = 0;
     for (int row = 1; row <= n; ++row) {
         QStringList& cells = t[size_t(row)];
         cells[kPayDueDate] = TakePipeField(rest).trimmed();
         cells[kPayAmount] = TakePipeField(rest).trimmed();
+        if (!IsBlank(cells[kPayDueDate]) || !IsBlank(cells[kPayAmount]))
+            ++read;
         if (bankDefaults && IsBlank(cells[kPayBank]) && IsBlank(cells[kPayIban])) {
             cells[kPayBank] = s.DefaultPaymentBank;
             cells[kPayIban] = s.DefaultPaymentIban;
@@ -403,25 +407,28 @@ void ImportDocumentDueDates(EInvoiceFormData& form, bool announce, bool bankDefa
     }
     const QString total = FormatNumber(DocumentTotalsFormatCode, false, h.TOT_FATTURA);
     if (announce) {
-        if (n == 1) {
+        if (read == 1) {
             ShowInfo(QStringLiteral("E’ stata importata una sola scadenza"));
-        } else if (n > 1) {
-            ShowInfo(QStringLiteral("Sono state importare ") + QString::number(n) + QStringLiteral(" scadenze"));
+        } else if (read > 1) {
+            ShowInfo(QStringLiteral("Sono state importare ") + QString::number(read) + QStringLiteral(" scadenze"));
         } else if (h.TOT_FATTURA != 0) {
             ShowInfo(QStringLiteral("E' stato importato il solo importo"));
             t[1][kPayAmount] = total;
         } else {
             ShowInfo(QStringLiteral("Non esistono scadenze nel documento attivo"));
         }
-    } else if (n == 0 && h.TOT_FATTURA != 0) {
+    } else if (read == 0 && h.TOT_FATTURA != 0) {
         t[1][kPayAmount] = total;
-    } else if (n >= 1) {
+    } else if (read >= 1) {
         form.CheckBox_24 = true;
     }
     for (size_t row = 1; row < t.size(); ++row)
         t[row][0] = QString::number(row);
-    for (size_t row = 1; row < t.size() && !IsBlank(t[row][kPayAmount]); ++row) {
+    // Every instalment takes its payment mode, one after a blank amount too.
+    for (size_t row = 1; row < t.size(); ++row) {
         QStringList& cells = t[row];
+        if (IsBlank(cells[kPayAmount]) && (int(row) > n || IsBlank(cells[kPayDueDate])))
+            continue;
         if (IsBlank(cells[kPayMode]))
             cells[kPayMode] = FormPaymentModeCode(form);
         if (IsBlank(cells[kPayBank]) && IsBlank(cells[kPayIban])) {

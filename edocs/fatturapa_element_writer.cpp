@@ -285,7 +285,9 @@ QString FormatFatturaPANumber(int formatCode, bool blankIfZero, double value)
 QString CheckXmlPercent(FatturaPAWriterState& state, bool blankIfZero, double value)
 {
     const QString text = FormatFatturaPANumber(12, blankIfZero, value);
-    if (value > 100 || value < 0)
+    // The figure the file holds is judged: 100.004 is written 100.00, a valid percentage.
+    const double written = text.isEmpty() ? 0 : text.toDouble();
+    if (written > 100 || written < 0)
         AddXmlError(state, QStringLiteral("Valore della percentuale errato (") + text + QLatin1Char(')'));
     return text;
 }

@@ -162,7 +162,11 @@ bool CheckStructureChange(const RecArchivio* archive, StructureChange& change)
         if (change.mode == kStructureLength)
             room += archive->DatiCampi[change.field].LunghCampo;
         room = std::min(room, kMaxFieldWidth);
-        change.length = std::max(change.length, 1);
+        // A field of no characters would hold nothing: refused, never taken as 1.
+        if (change.length < 1) {
+            ShowError(QStringLiteral("La lunghezza di un campo deve essere almeno di 1 carattere"));
+            return false;
+        }
         if (change.length > room) {
             ShowWarning(QStringLiteral("La lunghezza massima di un campo è pari a ") + QString::number(room)
                         + QStringLiteral(" caratteri"));
@@ -299,10 +303,41 @@ QString RecordSizeLine(int total)
            + QStringLiteral(" (50-100-130-160-190-220-254-384-508-638-762-892-1016-1524-2032)");
 }
 
+// The stored values of field n longer than length, read from the record file.
+int CountValuesLongerThan(RecArchivio* archive, int n, int length)
+{
+    if (!ApriArchivio(archive, true, false))
+        return 0;
+    int count = 0;
+    REC_254 record;
+    try {
+        for (const ELEM& element : archive->Elements) {
+            ReadArchiveRecord(archive, element.NUM_REC, record);
+            if (RemoveControlCharsTrim(GetArchiveFieldText(archive, record.s, n)).size() > length)
+                ++count;
+        }
+    } catch (const IoError&) {
+        CHIUDI_ARC_REC(archive);
+        throw;
+    }
+    CHIUDI_ARC_REC(archive);
+    return count;
+}
+
 bool RewriteArchiveStructure(RecArchivio* archive, StructureChange& change)
 {
     if (!archive || !CheckStructureChange(archive, change))
         return false;
+    // Shortening a field cuts the values that do not fit: how many is said first, and asked.
+    if (change.mode == kStructureLength && change.length < archive->DatiCampi[change.field].LunghCampo) {
+        const int cut = CountValuesLongerThan(archive, change.field, change.length);
+        if (cut > 0
+            && !AskYesNo(QStringLiteral("Valori del campo \"") + archive->DatiCampi[change.field].NomeCampo.trimmed()
+                         + QStringLiteral("\" più lunghi di ") + QString::number(change.length)
+                         + QStringLiteral(" caratteri, che verranno troncati: ") + QString::number(cut)
+                         + QStringLiteral(". Confermi")))
+            return false;
+    }
     const int count = archive->Arita;
     const std::vector<int> order = StructureFieldOrder(change.mode, count, change.field, change.target);
 

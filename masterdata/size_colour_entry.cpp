@@ -52,7 +52,6 @@ namespace {
 constexpr int kParameterLines[] = {118, 145, 393, 267, 357, 349, 394, 423, 476};
 constexpr int kListRows = 101;
 constexpr int kMaxMatrixSide = 3000;
-constexpr int kMaxCodeLength = 35;
 constexpr int kMaxDescriptionLength = 160;
 
 FormHolder<TFormInsMis>& formInstance()
@@ -222,8 +221,7 @@ bool ShowSizeColourForm(const QString& tableSuffix, RecArchivio* archive)
     StoreSizeColourParameters(form.ReadParameters());
     if (result != QDialog::Accepted)
         return false;
-    form.BuildGeneratedArticles();
-    return true;
+    return form.BuildGeneratedArticles();
 }
 
 bool GeneratedRowWanted(int row)
@@ -509,8 +507,6 @@ void TFormInsMis::setRowValue(int row, int field, const QString& value)
             SetGridCellText(StringGrid1, row, int(at - fields.begin()) + 3, value);
         return;
     }
-    if (field == codeField() && value.size() > kMaxCodeLength)
-        SizeColourEntry.codeTooLong = true;
     if (field == descriptionField() && value.size() > kMaxDescriptionLength)
         SizeColourEntry.descriptionTooLong = true;
 }
@@ -741,7 +737,29 @@ void TFormInsMis::composeMatrixArticle(int article, const QString& size, const Q
     setRowValue(article, SizeColourEntry.colourField, colour);
 }
 
-void TFormInsMis::BuildGeneratedArticles()
+bool TFormInsMis::GeneratedCodesFit()
+{
+    SizeColourEntryState& s = SizeColourEntry;
+    const int code = codeField();
+    if (!isField(code))
+        return true;
+    const int width = s.archive->DatiCampi[size_t(code)].LunghCampo;
+    QString tooLong;
+    for (int r = 1; r < int(GeneratedArticleTable.size()); ++r) {
+        const QString value = GeneratedArticleTable[size_t(r)].value(code - 1).trimmed();
+        if (value.size() > width && GeneratedRowWanted(r))
+            tooLong += QStringLiteral(" \"") + value + u'"';
+    }
+    s.codeTooLong = !tooLong.isEmpty();
+    // Cut to the field, two codes would become one: nothing is inserted until the codes fit.
+    if (s.codeTooLong)
+        ShowErrorWithDetail(
+            QStringLiteral("Codice articolo più lungo del campo (%1 caratteri), nessun articolo inserito:").arg(width),
+            tooLong);
+    return !s.codeTooLong;
+}
+
+bool TFormInsMis::BuildGeneratedArticles()
 {
     SizeColourEntryState& s = SizeColourEntry;
     s.codeTooLong = false;
@@ -758,7 +776,7 @@ void TFormInsMis::BuildGeneratedArticles()
                 if (isField(field))
                     GeneratedArticleTable[r][field - 1] = GridCellText(StringGrid1, r, p + 2);
             }
-        return;
+        return GeneratedCodesFit();
     }
     int n = 0;
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
@@ -769,10 +787,11 @@ void TFormInsMis::BuildGeneratedArticles()
             ensureTableRows(n + 1);
             composeMatrixArticle(n, GridCellText(StringGrid1, 0, c), GridCellText(StringGrid1, r, 0));
         }
-    if (s.codeTooLong)
-        ShowError(QStringLiteral("Codice articolo troppo lungo"));
+    if (!GeneratedCodesFit())
+        return false;
     if (s.descriptionTooLong)
         ShowWarning(QStringLiteral("Descrizione articolo troppo lunga"));
+    return true;
 }
 
 bool TFormInsMis::eventFilter(QObject* watched, QEvent* event)

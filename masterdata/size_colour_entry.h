@@ -102,7 +102,10 @@ public:
     void ToggleMatrixCell(int row, int column);
     void SetMatrixCell(int row, int column, bool marked);
     bool MatrixCellMarked(int row, int column) const;
-    void BuildGeneratedArticles();
+    // False, with the codes named, when a generated code is longer than the code field: then
+    // nothing is to be inserted.
+    bool BuildGeneratedArticles();
+    bool GeneratedCodesFit();
 
     void BitBtnMisureClick();
     void BitBtnColoriClick();

@@ -324,7 +324,8 @@ SupportCallStatement PrepareSupportCallStatement(const std::vector<QStringList>&
 
     const int sumColumns[] = {kResultCalls, kResultDuration, kResultGiven, kResultBought, kResultGratis,
                               kResultCharged};
-    if (first > 1 && SupportCallCarryBalanceVisible(o.rows) && o.carryBalance) {
+    const bool carry = first > 1 && SupportCallCarryBalanceVisible(o.rows) && o.carryBalance;
+    if (carry) {
         QStringList carried(kResultColumnCount, QString());
         carried[kResultDescription] = QStringLiteral("Saldo precedente");
         for (const int c : sumColumns) {
@@ -364,7 +365,12 @@ SupportCallStatement PrepareSupportCallStatement(const std::vector<QStringList>&
         t.gratis += Cell(row, kResultGratis);
         t.charged += Cell(row, kResultCharged);
     }
-    t.balance = t.given + t.bought - t.charged;
+    // The remaining minutes are the register's own balance over the printed lines (every use line
+    // counts its unfree minutes there, charged or not): what the last line left, less what the line
+    // before the first had left unless that is carried.
+    const double before = first > 1 ? Cell(rowAt(first - 1), kResultRemaining) : 0;
+    const double after = gridLast > 0 && last >= first ? Cell(rowAt(last), kResultRemaining) : before;
+    t.balance = after - (carry ? 0 : before);
     for (int i = 0; i < int(s.rows.size()); ++i)
         s.rows[i][kResultNumber] = QString::number(i + 1);
     s.rows.push_back(QStringList(kResultColumnCount, QString()));

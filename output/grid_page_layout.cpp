@@ -115,6 +115,7 @@ private:
     bool gridLinesForced_ = true;
     int columns_ = 0;
     std::vector<double> x_;
+    int numberedPage_ = 0;  // the last page whose number is printed
 };
 
 void GridPageRenderer::SetPageGeometry()
@@ -354,6 +355,7 @@ FitResult GridPageRenderer::RenderTableChunk(int& first, double lh)
         title = doc_.title;
     title += PageNumberText(state_.PageNumber, state_.PageCount);
     DrawCellText(title, 2, font.name, 2, currentY_ + 0.5 * p1, PW_ - 2.5, 1, font.size + 1, font.colour);
+    numberedPage_ = state_.PageNumber;
 
     AdvancePrintPosition(currentY_ + 1.2 * p1);
 
@@ -411,6 +413,19 @@ FitResult GridPageRenderer::PrintFooterBlock(int& first)
     if (!doc_.footerOn)
         return fit;
     PutFontOnTarget(doc_.footerFont);
+    // A page that no table title numbered carries its number on a line of its own, above the notes.
+    if (numberedPage_ != state_.PageNumber) {
+        const double lh = TextHeightMm(QString());
+        const double step = lh * settings_.LineSpacing;
+        if (currentY_ + step > PH_) {
+            fit.overflow = true;
+            return fit;
+        }
+        DrawCellText(PageNumberText(state_.PageNumber, state_.PageCount).trimmed(), 1, QString(), 2,
+                     currentY_ + 0.75 * lh, PW_ - 2.5, -1, 0, -1);
+        numberedPage_ = state_.PageNumber;
+        currentY_ += step;
+    }
     int last = static_cast<int>(doc_.footerLines.size()) - 1;
     fit = FitLinesOnPage(doc_.footerBorder, 0, 1.1, first, last);
     if (!fit.fits)

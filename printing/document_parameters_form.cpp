@@ -735,8 +735,55 @@ bool TFormSysFat::Shows(const QWidget* control) const
 
 // --- Handlers ---------------------------------------------------------------------------------------
 
+bool TFormSysFat::CheckTypedFigures()
+{
+    struct Figure {
+        QLineEdit* edit;
+        const char* caption;
+        int page;
+        int code;
+        bool percent;
+        bool rate;  // a rate of 0 to 100
+    };
+    const Figure figures[] = {
+        {Edit_Bolli, "Spese bolli", 10, DocumentTotalsFormatCode, false, false},
+        {Edit_Varie, "Spese varie", 10, DocumentTotalsFormatCode, false, false},
+        {Edit_VarieIva, "Spese varie iva %", 10, PercentPlusFormatCode, true, false},
+        {Edit_Trasp, "Trasporto", 10, DocumentTotalsFormatCode, false, false},
+        {Edit_TraspIva, "Trasporto iva %", 10, PercentPlusFormatCode, true, false},
+        {Edit_Qta, "Quantità", 10, QuantityFormatCode, false, false},
+        {Edit_Rit, "Ritenuta d'Acc. %", 11, PercentPlusFormatCode, true, true},
+        {Edit_Contr, "Contributi %", 11, PercentPlusFormatCode, true, true},
+        {Edit_ContrIva, "Contributi +iva %", 11, PercentPlusFormatCode, true, false},
+        {Edit_Permille, "Valore in permille", 31, PercentPlusFormatCode, false, false},
+        {Edit_SpAgg, "Spesa aggiuntiva", 31, DocumentTotalsFormatCode, false, false},
+    };
+    for (const Figure& f : figures) {
+        const QString typed = f.edit->text().trimmed();
+        const QString text = f.percent ? PercentFieldText(typed) : typed;
+        if (text.isEmpty())
+            continue;
+        double value = 0;
+        QString refusal;
+        if (!ParseNumber(text, value, f.code))
+            refusal = QStringLiteral("Valore numerico errato in \"");
+        else if (f.rate && (value < 0 || value > 100))
+            refusal = QStringLiteral("Valore fuori da 0 - 100 in \"");
+        if (refusal.isEmpty())
+            continue;
+        ShowParameterPage(f.page);
+        f.edit->setFocus();
+        ShowError(refusal + QString::fromUtf8(f.caption) + QStringLiteral("\": ") + typed);
+        return false;
+    }
+    return true;
+}
+
 void TFormSysFat::BitBtn1Click()
 {
+    // A figure that cannot be read keeps the form open on it, never saved as 0.
+    if (!CheckTypedFigures())
+        return;
     Confirmed = true;
     accept();
 }
@@ -812,7 +859,7 @@ void TFormSysFat::Edit2Exit(QLineEdit* edit)
 
 void TFormSysFat::Edit4Exit(QLineEdit* edit)
 {
-    edit->setText(ReformatNumberOrWarn(edit->text(), PercentPlusFormatCode));
+    edit->setText(ReformatNumberOrWarn(PercentFieldText(edit->text()), PercentPlusFormatCode));
 }
 
 void TFormSysFat::Edit7Exit(QLineEdit* edit)

@@ -80,6 +80,10 @@ public:
     void ShowColumnOrder(const QString& letters);
     QString GetColumnOrder() const;
 
+    // The typed figures before the form closes: one that cannot be read, or a rate outside 0-100,
+    // is named ("Valore numerico errato in ...") and its page shown with the field focused; false then.
+    bool CheckTypedFigures();
+
     // --- Handlers ------------------------------------------------------------------------------------
     void BitBtn1Click();
     void BitBtn2Click();

@@ -453,7 +453,11 @@ void TFormSysFat::StoreDocumentParametersForm()
     DocumentParameterRecord& p = DocumentParameters;
     UserDocumentParameterRecord& u = UserDocumentParameters;
     bool error = false;
-    auto number = [&error](const QLineEdit* e, int code) { return ParseNumberFlag(e->text(), code, error); };
+    auto number = [&error](const QLineEdit* e, int code) {
+        // The rates read "20%" as 20, as they show it.
+        const QString text = code == PercentPlusFormatCode ? PercentFieldText(e->text()) : e->text();
+        return ParseNumberFlag(text, code, error);
+    };
     auto shownAndTicked = [this](const QCheckBox* c) { return Shows(c) && c->isChecked(); };
 
     // 10

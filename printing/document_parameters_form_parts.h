@@ -61,6 +61,16 @@
 
 namespace zel::parameters_form_parts {
 
+// A percentage field's text as its reader takes it: "20%" is 20 there (the general reader would
+// take a lone "n%" as n/100), so a trailing "%" is dropped.
+inline QString PercentFieldText(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(u'%'))
+        t = t.chopped(1).trimmed();
+    return t;
+}
+
 inline const QString kDefaultColumnOrder = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 constexpr int kDetailColumnCount = 20;
 constexpr int kExtraDataGridRows = kExtraDataCount + 1;

@@ -764,7 +764,9 @@ void TForm1::SaveMainWindowPosition()
 void TForm1::ArmDailyBackupTimer(bool armed)
 {
     dailyBackupArmed_ = armed;
-    if (armed && BackupDaily)
+    backupDay_ = CurrentDate();
+    // The timer runs while the daily backup is on: a day's backup done, it waits for the next day.
+    if (BackupDaily)
         Timer1->start();
     else
         Timer1->stop();
@@ -773,6 +775,7 @@ void TForm1::ArmDailyBackupTimer(bool armed)
 void TForm1::ArmEcommerceTimer(bool armed)
 {
     ecommerceTimerArmed_ = armed;
+    ecommerceDay_ = CurrentDate();
     if (armed && (EcommerceAtHours || EcommerceRepeat))
         Timer_Ecom->start();
     else
@@ -787,10 +790,15 @@ void TForm1::Timer1Timer()
 
 void TForm1::RunTimedBackup()
 {
+    // The change of day arms the backup again, for a program that is never closed.
+    if (const QDate today = CurrentDate(); today != backupDay_) {
+        backupDay_ = today;
+        dailyBackupArmed_ = true;
+    }
     if (!dailyBackupArmed_ || DayMilliseconds(TimeOfDay()) < DayMilliseconds(BackupHour, BackupMinute))
         return;
-    // Disarmed first: the backup may take longer than a tick, and runs once per arming.
-    ArmDailyBackupTimer(false);
+    // Disarmed first: the backup may take longer than a tick, and runs once a day.
+    dailyBackupArmed_ = false;
     StartupActionServices().PeriodicBackup(0);
 }
 
@@ -802,8 +810,14 @@ void TForm1::Timer_EcomTimer()
 
 void TForm1::RunScheduledEcommerceExport()
 {
+    // The change of day places the day's windows again: the schedule never ends at midnight.
+    if (const QDate today = CurrentDate(); today != ecommerceDay_) {
+        ecommerceDay_ = today;
+        ecommerceSchedule_.StartNewDay();
+    }
     EcommerceSchedule::Actions actions;
-    actions.disarm = [this] { ArmEcommerceTimer(false); };
+    // A day's windows run out: the timer goes on ticking for the next day's.
+    actions.disarm = nullptr;
     actions.runExport = [] { StartupActionServices().EcommerceExport(true, EcommerceAskConfirmation); };
     ecommerceSchedule_.RunScheduledEcommerceExport(DayMilliseconds(TimeOfDay()), actions);
 }

@@ -8,6 +8,7 @@
 #include "core/command_registry.h"
 #include "shell/scheduled_tasks.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLockFile>
 #include <QMainWindow>
@@ -112,7 +113,8 @@ public:
     void ArmEcommerceTimer(bool armed);
     void Timer1Timer();
     void Timer_EcomTimer();
-    // The daily backup once the configured time is reached; the e-commerce export in its windows.
+    // The daily backup once the configured time is reached, once a day; the e-commerce export in its
+    // windows, placed again at each change of day.
     void RunTimedBackup();
     void RunScheduledEcommerceExport();
     const EcommerceSchedule& EcommerceScheduleState() const { return ecommerceSchedule_; }
@@ -223,6 +225,9 @@ private:
     bool dailyBackupArmed_ = false;
     bool ecommerceTimerArmed_ = false;
     EcommerceSchedule ecommerceSchedule_;
+    // The days the timers last looked at: a new one arms the backup and the day's export windows.
+    QDate backupDay_;
+    QDate ecommerceDay_;
     int baseGradientFrom_ = 0;
     int baseGradientTo_ = 0;
 };

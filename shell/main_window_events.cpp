@@ -7,8 +7,10 @@
 #include "archive/archive_model.h"
 #include "core/grid_helpers.h"
 #include "archive/parameter_files.h"
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -36,6 +38,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -88,7 +92,12 @@ void TForm1::FormCreate(const StartInfo& info)
     UpdateCategoryMenuCaptions(*this);
 
     // 7. Timers.
-    ArmDailyBackupTimer(ShouldArmDailyBackupAtStart(BackupDaily, TimeOfDay(), BackupHour, BackupMinute));
+    const QDate today = CurrentDate();
+    const int todayKey = MakeDateKey35(today.day(), today.month(), today.year());
+    const bool backedUpToday =
+        std::find(LastBackupDays.begin(), LastBackupDays.end(), todayKey) != LastBackupDays.end();
+    ArmDailyBackupTimer(
+        ShouldArmDailyBackupAtStart(BackupDaily, TimeOfDay(), BackupHour, BackupMinute, backedUpToday));
     ArmEcommerceTimer(EcommerceAutoExport && (EcommerceAtHours || EcommerceRepeat));
 
     // 8. Start page.

@@ -49,9 +49,18 @@ void EcommerceSchedule::NextEcommerceSlot()
         SetEcommerceWindow(-1, -1, 0);
 }
 
+void EcommerceSchedule::StartNewDay()
+{
+    EcommerceWindowStart = 0;
+    EcommerceWindowEnd = 0;
+    EcommerceSlotIndex = 0;
+    newDay_ = true;
+}
+
 void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& actions)
 {
     // The first tick places the first window.
+    bool missed = false;
     if (EcommerceWindowStart == 0) {
         if (EcommerceAtHours) {
             SetEcommerceWindow(EcommerceHours[0], EcommerceMinutes[0], 0);
@@ -60,13 +69,24 @@ void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& a
                 if (EcommerceRepeat) {
                     SetEcommerceWindow(0, 1, now);
                 } else {
-                    while (EcommerceWindowEnd <= now && EcommerceSlotIndex < kNoSlotLeft)
+                    while (EcommerceWindowEnd <= now && EcommerceSlotIndex < kNoSlotLeft) {
+                        // A time that passed while the program was closed is made up at once.
+                        missed = missed || (EcommerceWindowEnd >= 0 && !newDay_);
                         NextEcommerceSlot();
+                    }
                 }
             }
         } else if (EcommerceRepeat) {
             SetEcommerceWindow(EcommerceRepeatHours, EcommerceRepeatMinutes, now);
         }
+        newDay_ = false;
+    }
+    if (missed) {
+        if (EcommerceSlotIndex > 3 && EcommerceWindowStart < 0 && actions.disarm)
+            actions.disarm();
+        if (actions.runExport)
+            actions.runExport();
+        return;
     }
 
     if (now < EcommerceWindowStart || now > EcommerceWindowEnd)

@@ -16,7 +16,8 @@ qint64 DayMilliseconds(const QTime& time);
 qint64 DayMilliseconds(int hours, int minutes);
 
 // The state of the e-commerce schedule. Windows are times of day compared with the time of day,
-// so a repeat window that would start after midnight is never reached on the same day.
+// so a repeat window that would start after midnight is never reached on the same day: the main
+// window starts a new day at midnight.
 class EcommerceSchedule {
 public:
     // Both 0 before the first tick, both -1 when no window is left.
@@ -35,8 +36,15 @@ public:
         std::function<void()> disarm;   // ArmEcommerceTimer(false)
         std::function<void()> runExport;  // RunEcommerceExport
     };
-    // One tick of the minute timer at the time of day now.
+    // One tick of the minute timer at the time of day now. The first tick of a run places the first
+    // window; a fixed time already past then (missed while the program was closed) is exported at
+    // once, and the schedule goes on with the next time.
     void RunScheduledEcommerceExport(qint64 now, const Actions& actions);
+    // The change of day: the next tick places the day's first window, nothing counted as missed.
+    void StartNewDay();
+
+private:
+    bool newDay_ = false;
 };
 
 // Multi-user only: when another connected station holds this station's number, the user is told

@@ -203,11 +203,12 @@ void StoreMainWindowSettings()
     PersonalisationInteger(kLineOutlookPageIndex) = OutlookPageIndex;
 }
 
-bool ShouldArmDailyBackupAtStart(bool dailyOn, const QTime& now, int hour, int minute)
+bool ShouldArmDailyBackupAtStart(bool dailyOn, const QTime& now, int hour, int minute, bool backedUpToday)
 {
     if (!dailyOn)
         return false;
-    return QTime(0, 0).secsTo(now) <= hour * 3600 + minute * 60;
+    // After its time, a backup missed while the program was closed runs at the first tick.
+    return QTime(0, 0).secsTo(now) <= hour * 3600 + minute * 60 || !backedUpToday;
 }
 
 void ApplyStartPageSetting(int setting, int outlookPageCount, int& startPage, int& outlookIndex)

@@ -106,8 +106,9 @@ void LoadMainWindowSettings();
 void StoreMainWindowSettings();
 
 // The daily backup is armed at start when it is on and the time of day is not later than
-// hour:minute.
-bool ShouldArmDailyBackupAtStart(bool dailyOn, const QTime& now, int hour, int minute);
+// hour:minute, or later and no backup was written today (a time missed while the program was
+// closed is made up at the first tick).
+bool ShouldArmDailyBackupAtStart(bool dailyOn, const QTime& now, int hour, int minute, bool backedUpToday);
 
 // The start page rule: a setting 1..8 gives the page and outlook index (setting - 1); 0 keeps the
 // stored values. An outlook index out of 0..outlookPageCount-1 becomes 1.

@@ -12,6 +12,7 @@
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/window_colours.h"
+#include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/category_tables.h"
@@ -127,6 +128,9 @@ std::vector<int> ArticleRowsToPost(const QTableWidget* grid, int last, int copyC
 
 bool AddArticleForTypedCode(RecArchivio* articles, const QString& code, bool asCode, bool asBarcode)
 {
+    // A code for the code field that the field cannot hold is refused by name, never cut onto another's.
+    if (!code.isEmpty() && (asCode || (!asBarcode && !IsValidEan(code))) && RefuseArticleCodeTooLong(code))
+        return false;
     ClearRecordPresets();
     if (!code.isEmpty()) {
         if (asCode)

@@ -1175,7 +1175,8 @@ bool TFormCarPro::ConfirmGoodsLoadingExit()
         return true;
     }
     if (suspend) {
-        BuildRowsFromGoodsGrid(true);
+        // Every row is kept: the marks choose the rows to copy, not the rows of the load.
+        BuildRowsFromGoodsGrid(false);
         const bool saved = SaveRowsToFile(path, false);
         CurrentDocumentRows.clear();
         // Rows that could not be kept are not given up without the question.

@@ -323,6 +323,8 @@ void TFormCarPro::CreateArticleFromGoodsRow(int row, bool silent)
         return;
     const auto cell = [&](int r, int letter) { return GridCellText(JvSg, r, GoodsColumn(letter)).trimmed(); };
     const QString code = cell(row, kGoodsCode);
+    if (RefuseArticleCodeTooLong(code))
+        return;
     if (!code.isEmpty() && FindArticle(code, 1)
         && !AskYesNo(QStringLiteral("Codice articolo \"") + code + QStringLiteral("\" esistente. Confermi creazione.")))
         return;
@@ -362,6 +364,19 @@ void TFormCarPro::MarkAndCreateNewArticles(bool silent, bool ask)
     if (!created.empty())
         WidenNumberColumnForNewMark(JvSg);
     if (!ask || created.empty())
+        return;
+    // A code longer than the code field is named and left to be corrected; the others go on.
+    QString tooLong;
+    std::erase_if(created, [&](int row) {
+        const QString code = GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+        if (!ArticleCodeTooLong(code))
+            return false;
+        tooLong += QStringLiteral(" \"") + code + u'"';
+        return true;
+    });
+    if (!tooLong.isEmpty())
+        ShowErrorWithDetail(QStringLiteral("Codice articolo più lungo del campo, articolo non creato:"), tooLong);
+    if (created.empty())
         return;
     if (!AskYesNo(QStringLiteral("Confermi la creazione di ") + QString::number(created.size())
                   + QStringLiteral(" art.")))

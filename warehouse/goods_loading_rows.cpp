@@ -27,7 +27,8 @@ void AddGoodsRowToTotals(GoodsTotals& totals, double cost, double quantity, doub
     const double discounted = discountFactor * net;
     if (discounted == 0)
         return;
-    if (vatCode != 0) {
+    // Code 0 and the special codes below it (exempt, not taxable, out of scope) carry no tax.
+    if (vatCode > 0) {
         totals.taxable += discounted;
         totals.vat += discounted * rate / 100;
     } else {

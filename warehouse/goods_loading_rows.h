@@ -27,7 +27,8 @@ struct GoodsTotals {
 };
 
 // Adds one row: the VAT rate is the code's part below 100; with costs including VAT the net is taken
-// out of the gross; a non-zero code adds to the taxable and the VAT, code 0 to the exempt.
+// out of the gross; a code above 0 adds to the taxable and the VAT, code 0 and the special codes
+// below it (exempt, not taxable) to the exempt.
 void AddGoodsRowToTotals(GoodsTotals& totals, double cost, double quantity, double discountFactor, double vatCode,
                          bool costsIncludeVat);
 

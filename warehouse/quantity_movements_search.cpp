@@ -8,6 +8,8 @@
 #include "core/text_utils.h"
 #include "warehouse/stock_ledger_files.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -198,6 +200,17 @@ QStringList QuantityTotalsPrintLines(const QuantityTotalsTexts& t, bool totals, 
     QStringList lines;
     if (!totals && !average)
         return lines;
+    // A figure is never cut: its columns widen to hold the widest with a blank before it.
+    const auto widen = [](int width, std::initializer_list<QString> figures) {
+        for (const QString& figure : figures)
+            width = std::max(width, int(figure.trimmed().size()) + 1);
+        return width;
+    };
+    for (const QString& q : t.quantities)
+        w1 = widen(w1, {q});
+    for (const QString& c : t.changes)
+        w2 = widen(w2, {c});
+    w2 = widen(w2, {t.loads, t.sales, t.articleChanges, t.net});
     const auto right = [](const QString& text, int width) { return PadLeftBlanksCut(text.trimmed(), width); };
     const auto row = [&](const QStringList& cells, int width) {
         QString line;

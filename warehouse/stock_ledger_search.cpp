@@ -365,12 +365,16 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
             QStringList& row = *group;
             const double quantity = cellNumber(row[5], QuantityFormatCode) + q;
             row[5] = FormatNumber(QuantityFormatCode, true, quantity);
-            const double amount = cellNumber(row[25], AmountFormatCode) + a;
-            const double cost = cellNumber(row[26], PurchaseCostFormatCode) + c;
-            const double profit = cellNumber(row[27], AmountFormatCode) + a - c;
-            row[25] = sale ? FormatNumber(AmountFormatCode, true, amount) : QString();
-            row[26] = sale ? FormatNumber(PurchaseCostFormatCode, true, cost) : QString();
-            row[27] = sale ? FormatNumber(AmountFormatCode, true, profit) : QString();
+            // Only sales carry amount, cost and profit: a load between them leaves the group's sums
+            // as they are, so that the groups add up to the totals.
+            if (sale) {
+                const double amount = cellNumber(row[25], AmountFormatCode) + a;
+                const double cost = cellNumber(row[26], PurchaseCostFormatCode) + c;
+                const double profit = cellNumber(row[27], AmountFormatCode) + a - c;
+                row[25] = FormatNumber(AmountFormatCode, true, amount);
+                row[26] = FormatNumber(PurchaseCostFormatCode, true, cost);
+                row[27] = FormatNumber(AmountFormatCode, true, profit);
+            }
             if (k != 7)
                 row[7] = FormatNumber(SalesPriceFormatCode, true, DivideOrZero(quantity, cellNumber(row[25], AmountFormatCode)));
             if (k != 8)

@@ -54,6 +54,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -122,6 +123,18 @@ QStringList LedgerTotalsPrintLines(const LedgerTotalsTexts& t, bool quantities, 
     QStringList lines;
     if (!quantities && !amounts && !profit)
         return lines;
+    // A figure is never cut: its columns widen to hold the widest with a blank before it.
+    const auto widen = [](int width, const QString& figure) {
+        return std::max(width, int(figure.trimmed().size()) + 1);
+    };
+    for (const QString& q : t.quantities)
+        w1 = quantities ? widen(w1, q) : w1;
+    for (const QString& a : t.amounts)
+        w1 = amounts ? widen(w1, a) : w1;
+    for (const QString& figure : {t.loadQuantity, t.saleQuantity, t.quantityDifference})
+        w2 = quantities ? widen(w2, figure) : w2;
+    for (const QString& figure : {t.loadAmount, t.saleAmount, t.amountDifference})
+        w2 = amounts ? widen(w2, figure) : w2;
     const auto left = [](const QString& text, int width) { return PadRightBlanksCut(text.trimmed(), width); };
     const auto right = [](const QString& text, int width) { return PadLeftBlanksCut(text.trimmed(), width); };
     lines << QStringLiteral(" ") << QStringLiteral("Totali: ");

@@ -179,6 +179,29 @@ QStringList StockLedgerViewerRow(const REC_PNOT2v& m)
     return cells;
 }
 
+QString StockViewerDateRefusal(const QString& text, int year)
+{
+    const QString typed = text.trimmed();
+    const QStringList parts = typed.split(u'/');
+    bool dayOk = false, monthOk = false, yearOk = true;
+    const int day = parts.value(0).toInt(&dayOk);
+    const int month = parts.value(1).toInt(&monthOk);
+    int typedYear = year;
+    if (parts.size() == 3) {
+        const QString y = parts[2].trimmed();
+        typedYear = y.toInt(&yearOk);
+        if (yearOk && y.size() <= 2)
+            typedYear += year - year % 100;
+    }
+    if (parts.size() < 2 || parts.size() > 3 || !dayOk || !monthOk || !yearOk
+        || !QDate::isValid(typedYear, month, day))
+        return QStringLiteral("Data errata: ") + typed;
+    if (typedYear != year)
+        return QStringLiteral("Data fuori dall'anno ") + QString::number(year) + QStringLiteral(" del Magazzino: ")
+               + typed;
+    return {};
+}
+
 REC_PNOT2v StockMovementFromViewerRow(const QStringList& cells, int year, bool& errorFlag)
 {
     REC_PNOT2v m;
@@ -767,10 +790,16 @@ void TFormPnotaM::SaveGridRow(int row)
     if (row < 1 || row > kLedgerViewerRows)
         return;
     bool errorFlag = false;
-    const REC_PNOT2v m = StockMovementFromViewerRow(rowCells(row - 1), year_, errorFlag);
+    const QStringList cells = rowCells(row - 1);
+    const REC_PNOT2v m = StockMovementFromViewerRow(cells, year_, errorFlag);
     // A row without a movement number names no record.
     if (m.NumPN < 1)
         return;
+    // A date refused leaves the movement as it was on file, never undated nor moved to another year.
+    if (const QString refusal = StockViewerDateRefusal(cells.value(1), year_); !refusal.isEmpty()) {
+        ShowError(refusal);
+        return;
+    }
     LogSessionEvent(4,
                     QStringLiteral("Mod. ") + windowTitle() + QStringLiteral(" -> ") + QString::number(m.NumPN)
                         + QStringLiteral(" Art. ") + m.CodArt3 + QStringLiteral(" - ") + m.Descr3,

@@ -57,6 +57,9 @@ bool PassesStockLedgerViewFilter(const REC_PNOT2v& movement, const StockLedgerVi
 QStringList StockLedgerViewerRow(const REC_PNOT2v& movement);
 // The movement of a grid row, dated in the viewer's year; the flag set by a bad number or date.
 REC_PNOT2v StockMovementFromViewerRow(const QStringList& cells, int year, bool& errorFlag);
+// Why a typed "dd/mm", "dd/mm/yy" or "dd/mm/yyyy" cannot date a movement of the ledger's year
+// ("Data errata: ..." or "Data fuori dall'anno <year> del Magazzino: ..."); empty when it can.
+QString StockViewerDateRefusal(const QString& text, int year);
 
 // The label of the "Carico" and "Vendita" columns, which toggles its column's boxes.
 class ClickLabel : public QLabel {

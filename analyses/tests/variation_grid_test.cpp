@@ -87,6 +87,23 @@ TEST_F(VariationGridTest, TwoYearsCompareTheLastWithThePrevious)
     EXPECT_EQ(row(14), "Totale | 180,00 | 190,00 | 10,00 | 5,6 %");
 }
 
+TEST_F(VariationGridTest, NoPercentageAgainstAReferenceOfZeroOrBelow)
+{
+    period(2023, 2024);
+    VariationTable[1][1] = -100;  // a rise from -100 to 50 is no fall of 150 %
+    VariationTable[2][1] = 50;
+    VariationTable[1][2] = -20;  // from -20 to -10
+    VariationTable[2][2] = -10;
+    VariationTable[1][3] = 0.01;  // the smallest reference above zero still gives its percentage
+    VariationTable[2][3] = 0.02;
+    layOut();
+    EXPECT_EQ(row(1), "Gennaio | -100,00 | 50,00 | 150,00 | ");
+    EXPECT_EQ(row(2), "Febbraio | -20,00 | -10,00 | 10,00 | ");
+    EXPECT_EQ(row(3), "Marzo | 0,01 | 0,02 | 0,01 | 100,0 %");
+    // The totals: -119,99 to 40,02.
+    EXPECT_EQ(row(14), "Totale | -119,99 | 40,02 | 160,01 | ");
+}
+
 TEST_F(VariationGridTest, TheMeanOfThePreviousYearsStandsBeforeTheLastYear)
 {
     period(2015, 2018);

@@ -125,13 +125,21 @@ TEST_F(LogViewerTest, ViewerOpensOnTheAccessLogAndPrintsThroughSlot37)
     EXPECT_EQ(PreviewModeFlags.size(), 37);
 }
 
-TEST_F(LogViewerTest, SizeLineMarksAWrongFileSize)
+TEST_F(LogViewerTest, SizeLineMarksAFileThatIsNoWholeNumberOfRecords)
 {
-    EXPECT_EQ(DocumentFileSizeText(1000, 50),
-              "Size file = 1000   N.rec = 20 >>>  Size File x Rec = 50  Size Rec = 50");
-    EXPECT_EQ(DocumentFileSizeText(1049, 50),
-              "Size file = 1049   N.rec = 20 >>>  Size File x Rec = 52  Size Rec = 50 >>>>>>  E R R O R E <<<<<<");
-    EXPECT_EQ(DocumentFileSizeText(49, 50), "");
+    const QString error = " >>>>>>  E R R O R E <<<<<<";
+    const std::pair<std::pair<qint64, int>, QString> cases[] = {
+        {{1000, 50}, "Size file = 1000   N.rec = 20 >>>  Size File x Rec = 50  Size Rec = 50"},
+        {{1049, 50}, "Size file = 1049   N.rec = 20 >>>  Size File x Rec = 52  Size Rec = 50" + error},
+        // A tail shorter than the record count, one byte over, and less than one record.
+        {{1019, 50}, "Size file = 1019   N.rec = 20 >>>  Size File x Rec = 50  Size Rec = 50" + error},
+        {{1001, 50}, "Size file = 1001   N.rec = 20 >>>  Size File x Rec = 50  Size Rec = 50" + error},
+        {{49, 50}, "Size file = 49   N.rec = 0 >>>  Size File x Rec = 49  Size Rec = 50" + error},
+        {{50, 50}, "Size file = 50   N.rec = 1 >>>  Size File x Rec = 50  Size Rec = 50"},
+        {{0, 50}, ""},
+    };
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ(DocumentFileSizeText(file.first, file.second), expected) << file.first;
 }
 
 class DocumentDiagnosticTest : public test::ProgramFolderTest {

@@ -20,6 +20,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/program_logs.h"
 #include "core/users_rights.h"
 #include "docflow/tests/qstring_print.h"
 #include "masterdata/tests/search_window_script.h"
@@ -189,7 +190,7 @@ TEST_F(ArchiveExportTest, SilentRunWritesTheElementsTheSelectionChooses)
     }
 }
 
-TEST_F(ArchiveExportTest, FieldsAreFormattedBeforeTheirPrefixAndCutWithIt)
+TEST_F(ArchiveExportTest, FieldsAreFormattedBeforeTheirPrefixAndNeverCut)
 {
     struct Case {
         const char* name;
@@ -198,7 +199,9 @@ TEST_F(ArchiveExportTest, FieldsAreFormattedBeforeTheirPrefixAndCutWithIt)
     };
     const std::vector<Case> cases{
         {"date with prefix", {4, 4, 1, "", "Dal:", "", "D", "7", "-"}, {"Dal:2024-02-01", "Dal:2024-03-15", "Dal:"}},
-        {"length with prefix", {4, 3, 1, "5", "EU"}, {"EU120", "EU35", "EU7"}},
+        // "EU1200" does not fit in 5: that article is left out, never written "EU120".
+        {"length with prefix", {4, 3, 1, "5", "EU"}, {"EU35", "EU7"}},
+        {"length that holds the prefix and every digit", {4, 3, 1, "6", "EU"}, {"EU1200", "EU35", "EU7"}},
         {"text transform", {4, 2, 1, "", "<", ">", "A", "2"}, {"<PENNA>", "<MATITA>", "<GOMMA>"}},
         // Only the element's own fields are filled in; other bracketed texts stay.
         {"constant", {5, 1, 1, "", "Listino [CE1] [X1]"}, {"Listino A1 [X1]", "Listino B2 [X1]", "Listino C3 [X1]"}},
@@ -212,6 +215,36 @@ TEST_F(ArchiveExportTest, FieldsAreFormattedBeforeTheirPrefixAndCutWithIt)
         for (QString& line : lines)
             line.chop(line.endsWith(u'|') ? 1 : 0);
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(ArchiveExportTest, AValueLongerThanItsFieldLeavesItsElementOutAndIsNamed)
+{
+    const QString named = "Articoli A1: campo Prezzo (lunghezza 5): EU1200";
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "unattended" : "interactive");
+        QFile::remove(path("Scambio/Dati Articoli.txt"));
+        SetSessionLogBuffer(kLogAreaMasterData, QString());
+        dialogs().Clear();
+        ArchiveExportSpecification s = spec({{4, 1, 1}, {4, 3, 2, "5", "EU"}});
+        s.Parameters.FileName = ArchiveExportFileName(s.Caption);
+        SetAllVisibleAndSelectedFlags(ArticlesArchive->PE(), true);
+        EXPECT_TRUE(ExecuteArchiveExport(s, ArticlesArchive.get(), silent));
+        EXPECT_EQ(exported(), QStringList({"B2|EU35|", "C3|EU7|"}));
+        const QString log = GetSessionLogBuffer(kLogAreaMasterData);
+        const QStringList texts = dialogs().texts();
+        if (silent) {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
+            EXPECT_TRUE(log.contains(named)) << log.toStdString();
+            EXPECT_TRUE(log.contains("Elementi non esportati, un valore non entra nella lunghezza del campo: 1"))
+                << log.toStdString();
+        } else {
+            EXPECT_TRUE(log.isEmpty()) << log.toStdString();
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.first().contains("Elementi non esportati, un valore non entra nella lunghezza del campo: 1"))
+                << texts.first().toStdString();
+            EXPECT_TRUE(texts.first().contains(named)) << texts.first().toStdString();
+        }
     }
 }
 

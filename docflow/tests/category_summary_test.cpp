@@ -161,14 +161,14 @@ TEST_F(CategorySummaryTest, EachRowAddsItsMeasureToTheColumnOfItsCategoryOrToAlt
     storeInvoices();
     const std::vector<CellCase> cases{
         // Kind 6, n = 7: category 0 and 9 go to "Altri", free goods add no amount, VAT is removed
-        // from the VAT-inclusive prices, and the credit note adds as stored.
-        {6, kMeasureAmount, {100, 0, 0, 0, 0, 0, 0, 50}, {10, 0, 0, 0, 0, 0, 0, 0}, {110, 0, 0, 0, 0, 0, 0, 50}},
-        {6, kMeasureQuantity, {2, 5, 0, 0, 0, 0, 0, 4}, {1, 0, 0, 0, 0, 0, 0, 0}, {3, 5, 0, 0, 0, 0, 0, 4}},
+        // from the VAT-inclusive prices, and the credit note subtracts: 100 - 10 = 90.
+        {6, kMeasureAmount, {100, 0, 0, 0, 0, 0, 0, 50}, {-10, 0, 0, 0, 0, 0, 0, 0}, {90, 0, 0, 0, 0, 0, 0, 50}},
+        {6, kMeasureQuantity, {2, 5, 0, 0, 0, 0, 0, 4}, {-1, 0, 0, 0, 0, 0, 0, 0}, {1, 5, 0, 0, 0, 0, 0, 4}},
         {6, kMeasurePackages, {1, 0, 0, 0, 0, 0, 0, 2}, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 2}},
         // Rows without an article weigh nothing.
         {6, kMeasureWeight, {1, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}},
         // Kind 0: every row of a document goes to the party's category.
-        {0, kMeasureAmount, {0, 150, 0}, {10, 0, 0}, {10, 150, 0}},
+        {0, kMeasureAmount, {0, 150, 0}, {-10, 0, 0}, {-10, 150, 0}},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("kind %1 measure %2").arg(c.kind).arg(c.measure).toStdString());
@@ -186,6 +186,7 @@ TEST_F(CategorySummaryTest, EachRowAddsItsMeasureToTheColumnOfItsCategoryOrToAlt
             EXPECT_EQ(grid.at(4, kCategoryFirstColumn + i), FormatNumber(code, true, c.totals[size_t(i)])) << i;
         }
         EXPECT_EQ(grid.Cells[1].mid(0, 4), QStringList({"1", "01", "03/04/2024", "Rossi"}));
+        EXPECT_EQ(grid.Cells[2].mid(0, 4), QStringList({"2", "02 N.C.", "03/04/2024", "Rossi"}));
     }
 }
 
@@ -249,7 +250,8 @@ TEST_F(CategorySummaryTest, TheChooserOffersTheDescribedKindsAndTheWindowShowsTh
     EXPECT_EQ(offered, QStringList({"Reparto", "Zona"}));
     EXPECT_EQ(measureShown, kMeasureQuantity);
     EXPECT_EQ(titles, QStringList({"N.", "N.Doc.", "Data Doc.", "Destinatario", "Nord", "Sud", "Altri"}));
-    const QString q = FormatNumber(QuantityFormatCode, true, 1);
+    // The credit note's piece, returned to a party of "Nord", comes off.
+    const QString q = FormatNumber(QuantityFormatCode, true, -1);
     EXPECT_EQ(totals, QStringList({"", "", "", "Totali", q, FormatNumber(QuantityFormatCode, true, 11), ""}));
     // The totals stay out of the sort.
     EXPECT_EQ(sorted.shows, 1);

@@ -39,6 +39,7 @@ struct LineCase {
     ExportLineOptions options;
     QString expected;
     QStringList messages = {};
+    QStringList overflows = {};  // the fields too long for their length, as described
 };
 
 ExportLineOptions delimited(int delimiter, int qualifier = 0)
@@ -106,9 +107,17 @@ protected:
         values.Constants = &spec.table(kSummaryConstantsTable);
         values.ComputeGiftRule();
         bool numericError = false;
-        return BuildExportRecordText(layout, false, values.source(), c.options, ExportFieldOrder::Summary,
-                                     SummaryPlaceholderTags(), numericError);
+        ExportFieldOverflows found;
+        const QString text = BuildExportRecordText(layout, false, values.source(), c.options,
+                                                   ExportFieldOrder::Summary, SummaryPlaceholderTags(), numericError,
+                                                   &found);
+        overflows.clear();
+        for (const ExportFieldOverflow& o : found)
+            overflows << DescribeExportOverflow(o);
+        return text;
     }
+
+    QStringList overflows;
 
     SummaryExportSpecification spec;
 };
@@ -140,10 +149,38 @@ TEST_F(FieldExportTest, LinesOfTheSpecificationCases)
          delimited(3),
          ";uno,due;\r\n",
          {"La posizione 1 è indicata in due campi differenti: Tab. Testata riga 1; Tab. Dati Aggiuntivi riga 1"}},
-        {"fixed width: cut and padded to Lungh, blank Lungh writes nothing",
+        {"fixed width: padded to Lungh, blank Lungh writes nothing; a longer value is kept whole and told",
          {{1, 1, "1", "3"}, {2, 1, "2"}, {2, 2, "3", "10"}},
          fixedWidth(0),
-         "Ros" "uno,due   " "\r\n"},
+         "Rossi, Mario" "uno,due   " "\r\n",
+         {},
+         {"campo Nome destinatario (lunghezza 3): Rossi, Mario"}},
+        {"a value exactly as long as its field fits",
+         {{2, 1, "1", "4", "EU"}},
+         delimited(3),
+         "EU42;\r\n"},
+        {"a summary's length holds the value: its prefix is written beside it",
+         {{2, 1, "1", "2", "EU"}},
+         delimited(3),
+         "EU42;\r\n"},
+        {"one character more than the value's length is told, never cut",
+         {{2, 1, "1", "1", "EU"}},
+         delimited(3),
+         "EU42;\r\n",
+         {},
+         {"campo posizione 1 (lunghezza 1): EU42"}},
+        {"fixed width: the prefix takes its place in the field, so one character more is told",
+         {{2, 1, "1", "3", "EU"}},
+         fixedWidth(0),
+         "EU42\r\n",
+         {},
+         {"campo posizione 1 (lunghezza 3): EU42"}},
+        {"the number is measured after its transform: 1000.00 does not fit in 6",
+         {{3, 2, "1", "6", {}, {}, "N"}},
+         [] { ExportLineOptions o = delimited(3); o.NumberTransform = 2; return o; }(),
+         "1000.00;\r\n",
+         {},
+         {"campo Totale imponibile 1 (lunghezza 6): 1000.00"}},
         {"42 aligned right in 5 with 0, and left as it is without alignment",
          {{2, 1, "1", "5", {}, {}, {}, {}, "3", "0"}, {2, 3, "2", "5", {}, {}, {}, {}, {}, "0"}},
          delimited(3),
@@ -197,6 +234,7 @@ TEST_F(FieldExportTest, LinesOfTheSpecificationCases)
         for (const QString& m : c.messages)
             shown << QStringLiteral("Errore: ") + m;
         EXPECT_EQ(dialogs().texts(), shown);
+        EXPECT_EQ(overflows, c.overflows);
     }
 }
 

@@ -184,15 +184,17 @@ struct RecalculateCase {
     QString message;
 };
 
-TEST_F(OrderedQuantitiesTest, RecalculationAddsTheOpenOrdersToTheMarkedArticles)
+TEST_F(OrderedQuantitiesTest, RecalculationGivesEachMarkedArticleTheSumOfItsOpenOrders)
 {
     const std::vector<RecalculateCase> cases{
         {"no order", {}, "A=;B=;C=7", "0 ordini analizzati"},
         {"one order keeps a negative", {{{{"A", -3}, {"B", 2}}}}, "A=-3;B=2;C=7", "Un solo ordine analizzato"},
         {"two orders clear negatives", {{{{"A", -5}, {"B", 2}}}, {{{"A", 2}, {"B", 1}}}}, "A=;B=3;C=7",
          "2 ordini analizzati"},
-        // The orders add to whatever articles they hold, marked or not.
-        {"unmarked article", {{{{"C", 2}}}, {{{"A", 1}}}}, "A=1;B=;C=9", "2 ordini analizzati"},
+        // An article left out of the search keeps its quantity (7), never 7 + its orders.
+        {"unmarked article", {{{{"C", 2}}}, {{{"A", 1}}}}, "A=1;B=;C=7", "2 ordini analizzati"},
+        {"one order with a marked and an unmarked article", {{{{"A", 2}, {"C", 5}, {"A", 1}}}}, "A=3;B=;C=7",
+         "Un solo ordine analizzato"},
         {"fulfilled and transferred add nothing",
          {{{{"A", 4}}, true}, {{{"A", 6}}, false, 2}, {{{"B", 1}}}, {{}}},
          "A=;B=1;C=7", "Un solo ordine analizzato"},

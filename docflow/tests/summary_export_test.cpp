@@ -134,6 +134,34 @@ TEST_F(SummaryExportTest, EachDocumentWritesItsOwnRowsAnswersAndPartyWithAHeader
     EXPECT_EQ(dialogs().texts().last(), "Esportazione dati terminata");
 }
 
+TEST_F(SummaryExportTest, ADocumentWithAValueTooLongIsLeftOutNamedAndTheOthersKeepTheirCount)
+{
+    spec.Parameters.FileName = QStringLiteral("riepilogo");
+    spec.Parameters.Delimiter = 3;
+    spec.Parameters.FieldNames = false;
+    use(1, 35, 1);
+    // The length holds the value; the prefix is written beside it: "7" fits in 1 as "Q=7".
+    use(3, 34, 2);
+    spec.table(3).at(34, kFieldLength) = QStringLiteral("1");
+    spec.table(3).at(34, kFieldPrefix) = QStringLiteral("Q=");
+    // "consegna al piano" does not fit in 5: document 1 is left out, never written cut.
+    use(2, 1, 3);
+    spec.table(2).at(1, kFieldLength) = QStringLiteral("5");
+    spec.table(2).at(1, kFieldPrefix) = QStringLiteral("N:");
+    ASSERT_TRUE(RunSummaryExport(spec, refs));
+    // The document written is the first of the file: its running number is 1.
+    EXPECT_EQ(exported(), QByteArray("1;Q=7;N:;\r\n"));
+    const QStringList texts = dialogs().texts();
+    ASSERT_GE(texts.size(), 2);
+    const QString warning = texts[texts.size() - 2];
+    EXPECT_TRUE(warning.contains("Documenti non esportati, un valore non entra nella lunghezza del campo: 1"))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains("Doc. 1/2024: campo ")) << warning.toStdString();
+    EXPECT_TRUE(warning.contains("(lunghezza 5): N:consegna al piano")) << warning.toStdString();
+    EXPECT_FALSE(warning.contains("Doc. 2/2024")) << warning.toStdString();
+    EXPECT_EQ(texts.last(), "Esportazione dati terminata");
+}
+
 TEST_F(SummaryExportTest, StandardExportReplacesInvioWithTabsAndKeepsTheSettings)
 {
     spec.Parameters.FileName = QStringLiteral("riepilogo.txt");

@@ -89,6 +89,32 @@ TEST(SummaryTotalsBlockTest, FourFormsOfTheBlock)
     EXPECT_EQ(BuildSummaryTotalsLines(grouped, kTotalsList, 13).first(), "Totale   366,00");
 }
 
+TEST(SummaryTotalsBlockTest, FiguresWiderThanTheColumnWidenItAndNeverRunTogether)
+{
+    SummaryTotalsBlockTexts b = SampleTotals();
+    b.Split = false;
+    b.Totals.Done = {};
+    b.Totals.Open = {};
+    b.Totals.Advances.clear();
+    struct Case {
+        std::array<QString, 3> all;
+        int width;  // of each column
+    };
+    const Case cases[] = {
+        {{"9 999 999,99", "2 199 999,99", "12 199 999,98"}, 14},          // 13 characters: one more
+        {{"999 999,99", "219 999,99", "1 219 999,98"}, 13},                // 12 fit in 13
+        {{"1 234 567 890,00", "271 604 935,80", "1 506 172 825,80"}, 17},  // the widest plus a blank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all[2].toStdString());
+        b.Totals.All = c.all;
+        const QString blanks(c.width, u' ');
+        const QString line = BuildSummaryTotalsLines(b, kTotalsSummary, 13).at(2);
+        EXPECT_EQ(line, blanks + c.all[0].rightJustified(c.width) + c.all[1].rightJustified(c.width)
+                            + c.all[2].rightJustified(c.width));
+    }
+}
+
 class SummaryPrintTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override

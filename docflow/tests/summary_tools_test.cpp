@@ -199,6 +199,11 @@ TEST_F(SummaryToolsTest, NumberingCheckListsGapsAndDatesGoingBackAndABlankDocBre
          "La numerazione e le date dei documenti risultano esatte"},
         {{{"1", "1", "10/01/2024"}, {"2", "2", "10/01/2024"}, {"3", "3", "12/01/2024"}},
          "La numerazione e le date dei documenti risultano esatte"},
+        // Numbers shown with the year run 9, 10, 11 by their "Doc.": no gap at the passage to two digits.
+        {{{"9", "9/24", "10/01/2024"}, {"10", "10/24", "10/01/2024"}, {"11", "11/24", "12/01/2024"}},
+         "La numerazione e le date dei documenti risultano esatte"},
+        {{{"9", "9/24", "10/01/2024"}, {"11", "11/24", "10/01/2024"}},
+         "I numeri dei seguenti documenti (9-11) ."},
     };
     for (const Case& c : cases) {
         dialogs().Clear();

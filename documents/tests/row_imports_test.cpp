@@ -121,7 +121,13 @@ TEST_F(RowImportsTest, APartyListComesBackIntoANewDocument)
     EXPECT_TRUE(FileExists(GetPartyArticleListFile()));
     EXPECT_TRUE(DetailFormInstance().ImportaLista1->isEnabled());
 
+    // The typed rows are replaced only after the question.
     fill({QStringLiteral("CHIODO")});
+    dialogs().QueueAnswer(kAnswerNo);
+    ImportPartyArticleList();
+    EXPECT_EQ(dialogs().last().request.text, "Il dettaglio contiene delle righe: confermi la loro sostituzione");
+    EXPECT_EQ(codes(), "CHIODO");
+    dialogs().QueueAnswer(kAnswerYes);
     ImportPartyArticleList();
     EXPECT_EQ(codes(), "VITE,DADO");
     EXPECT_EQ(get(2, 2), "Descrizione DADO");
@@ -143,8 +149,12 @@ TEST_F(RowImportsTest, PredefinedArticlesReplaceAndListFilesAppend)
     EXPECT_TRUE(FileExists(GetInitialArticlesFileName()));
     EXPECT_TRUE(f.CaricaArticoli1->isEnabled());
 
-    // "Carica Articoli" replaces the rows.
+    // "Carica Articoli" replaces the rows, the typed ones only after the question.
     fill({QStringLiteral("B1")});
+    dialogs().QueueAnswer(kAnswerNo);
+    LoadPredefinedArticles();
+    EXPECT_EQ(codes(), "B1");
+    dialogs().QueueAnswer(kAnswerYes);
     LoadPredefinedArticles();
     EXPECT_EQ(codes(), "A1,A2");
 
@@ -164,6 +174,7 @@ TEST_F(RowImportsTest, PredefinedArticlesReplaceAndListFilesAppend)
     const QString old = JoinDataFolder(QFileInfo(root).fileName());
     ASSERT_TRUE(QFile::rename(root, old));
     fill({QStringLiteral("D1")});
+    dialogs().QueueAnswer(kAnswerYes);
     LoadPredefinedArticles();
     EXPECT_EQ(codes(), "A1,A2");
     dialogs().QueueAnswer(kAnswerYes);

@@ -160,6 +160,20 @@ TEST_F(EInvoiceDataPageTest, AttachmentsArePickedIntoTheYearFolderAndExported)
     EXPECT_EQ(requests.back().title, "Salvare su:");
     EXPECT_EQ(requests.back().fileName, "report.pdf");
     EXPECT_EQ(readFile("Scambio/copia.pdf"), "%PDF-1.4 report");
+
+    // A second attachment of the same name, on another row, is kept apart under a number; picked
+    // again on its own row, it keeps its name.
+    writeFile("Altri/report.pdf", "%PDF-1.4 altro");
+    page.StringGrid_25->setCurrentCell(1, 0);
+    picked = path("Altri/report.pdf");
+    test::RealClick(page.Button_25_Sel);
+    EXPECT_EQ(page.StringGrid_25->item(1, 4)->text(), "IT01234567890_00A1B_report_2.pdf");
+    EXPECT_EQ(readFile("Xml/Anno_2019/IT01234567890_00A1B_report.pdf"), "%PDF-1.4 report");
+    EXPECT_EQ(readFile("Xml/Anno_2019/IT01234567890_00A1B_report_2.pdf"), "%PDF-1.4 altro");
+    page.StringGrid_25->setCurrentCell(0, 0);
+    picked = path("Documenti/report.pdf");
+    test::RealClick(page.Button_25_Sel);
+    EXPECT_EQ(page.StringGrid_25->item(0, 4)->text(), "IT01234567890_00A1B_report.pdf");
 }
 
 }  // namespace

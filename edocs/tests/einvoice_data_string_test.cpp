@@ -149,16 +149,23 @@ TEST_F(EInvoiceDataStringTest, PackAndUnpackGiveBackTheForm)
              EXPECT_EQ(f.Ed_Rif_126, QString(299, 'a') + "b");
              EXPECT_EQ(f.Ed_2192, "Auto carro");
          }},
-        {"rows without a key cell dropped, a delivery note with only its date kept",
+        {"rows without a key cell dropped; a payment row of a bank or an IBAN alone and a delivery note "
+         "with only its date kept",
          [](EInvoiceFormData& f) {
              QStringList bankOnly(kPaymentTableColumns);
              bankOnly[6] = "Banca";
+             QStringList ibanOnly(kPaymentTableColumns);
+             ibanOnly[7] = "IT00X";
+             f.StringGrid_242.insert(f.StringGrid_242.begin() + 1, ibanOnly);
              f.StringGrid_242.insert(f.StringGrid_242.begin() + 1, bankOnly);
+             f.StringGrid_242.push_back(QStringList(kPaymentTableColumns));
              f.StringGrid_213.push_back({"3", "", "", "voce", "", "", ""});
          },
          [](const EInvoiceFormData& f) {
-             EXPECT_EQ(EInvoiceTableCell(f.StringGrid_242, 1, 1), "MP05");
-             EXPECT_EQ(EInvoiceTableCell(f.StringGrid_242, 2, 6), "");
+             EXPECT_EQ(EInvoiceTableCell(f.StringGrid_242, 1, 6), "Banca");
+             EXPECT_EQ(EInvoiceTableCell(f.StringGrid_242, 2, 7), "IT00X");
+             EXPECT_EQ(EInvoiceTableCell(f.StringGrid_242, 3, 1), "MP05");
+             EXPECT_EQ(EInvoiceTableCell(f.StringGrid_242, 4, 1), "");
              EXPECT_EQ(f.StringGrid_213.size(), 3u);
              EXPECT_EQ(EInvoiceTableCell(f.StringGrid_213, 2, 3), "");
              EXPECT_EQ(EInvoiceTableCell(f.StringGrid_218, 1, 1), "05/03/2026");

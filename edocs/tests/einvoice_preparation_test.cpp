@@ -230,6 +230,8 @@ TEST_F(EInvoicePreparationTest, DueDatesAreAnnounced)
     const Case cases[] = {
         {"1|31/01/2019|1.000,00|", 1000, "E’ stata importata una sola scadenza", "1.000,00"},
         {"3|31/01/2019|1|28/02/2019|2|31/03/2019|3|", 6, "Sono state importare 3 scadenze", "1"},
+        // The count says what was read: two of the three announced.
+        {"3|31/01/2019|1|28/02/2019|2|", 3, "Sono state importare 2 scadenze", "1"},
         {"", 1220, "E' stato importato il solo importo", nullptr},
         {"0|", 0, "Non esistono scadenze nel documento attivo", ""},
     };
@@ -250,6 +252,20 @@ TEST_F(EInvoicePreparationTest, DueDatesAreAnnounced)
         EXPECT_GE(form.StringGrid_242.size(), 4u);
         EXPECT_EQ(form.StringGrid_242[1][6], "");  // cash loses the bank
     }
+}
+
+TEST_F(EInvoicePreparationTest, EveryInstalmentKeepsItsPaymentModeAfterABlankAmount)
+{
+    CurrentDocumentHeader.REC.sScadDoc = "3|31/01/2019||28/02/2019|2|31/03/2019|3|";
+    CurrentDocumentHeader.REC.TOT_FATTURA = 5;
+    EInvoiceFormData form;
+    form.Cb_CondPag6 = 0;
+    ImportDocumentDueDates(form, false, false);
+    const QString mode = form.StringGrid_242[1][1];
+    EXPECT_FALSE(mode.isEmpty());
+    for (int row = 2; row <= 3; ++row)
+        EXPECT_EQ(form.StringGrid_242[size_t(row)][1], mode) << row;
+    EXPECT_EQ(form.StringGrid_242[3][5], "3");
 }
 
 TEST_F(EInvoicePreparationTest, DeliveryNoteRowsBecomeTableRows)

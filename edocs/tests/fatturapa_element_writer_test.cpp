@@ -129,6 +129,7 @@ TEST_F(FatturaPAElementWriterTest, NumbersHaveNoSeparatorsAndAPointAndTheSeparat
     FatturaPAWriterState state;
     EXPECT_EQ(CheckXmlPercent(state, false, 100), "100.00");
     EXPECT_EQ(CheckXmlPercent(state, true, 0), "");
+    EXPECT_EQ(CheckXmlPercent(state, false, 100.004), "100.00");  // as written: no error
     EXPECT_EQ(state.errorCount, 0);
     EXPECT_EQ(CheckXmlPercent(state, false, 100.01), "100.01");
     EXPECT_EQ(CheckXmlPercent(state, false, -1), "-1.00");

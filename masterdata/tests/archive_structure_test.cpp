@@ -166,8 +166,22 @@ TEST_F(StructureRewriteTest, MovingBeyondTheLastFieldDoesNothing)
     EXPECT_TRUE(dialogs().texts().isEmpty());
 }
 
-TEST_F(StructureRewriteTest, AShortenedFieldIsCutAndALongerOneKeepsItsText)
+TEST_F(StructureRewriteTest, AShortenedFieldIsCutOnlyAfterTheQuestionAndALongerOneKeepsItsText)
 {
+    // "Rossi Mario" does not fit in 5: the question says how many; a "no" changes nothing.
+    const QByteArray before = readFile("Dati/Archivi/CLIENTI.A1R");
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(rewrite(kStructureLength, 1, 0, 5));
+    EXPECT_EQ(dialogs().last().request.text,
+              "Valori del campo \"Nome\" più lunghi di 5 caratteri, che verranno troncati: 1. Confermi");
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), before);
+    EXPECT_EQ(customers()->DatiCampi[1].LunghCampo, 20);
+    // Shortened to the longest value (11): nothing is cut, nothing asked.
+    dialogs().Clear();
+    ASSERT_TRUE(rewrite(kStructureLength, 1, 0, 11));
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    EXPECT_EQ(column("Nome"), QStringList({"Rossi Mario", "Verdi", "Neri"}));
+    dialogs().QueueAnswer(kAnswerYes);
     ASSERT_TRUE(rewrite(kStructureLength, 1, 0, 5));
     EXPECT_EQ(column("Nome"), QStringList({"Rossi", "Verdi", "Neri"}));
     EXPECT_EQ(column("Note"), QStringList({"primo", "terzo", "quarto"}));
@@ -205,7 +219,11 @@ TEST_F(StructureRewriteTest, AddingInheritsTheSlotsLookAndAppendingGetsNone)
     EXPECT_EQ(column("Telefono"), QStringList({"", "", ""}));
     EXPECT_EQ(column("Indirizzo"), QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}));
 
-    ASSERT_TRUE(rewrite(kStructureAdd, 8, 0, 0, QString()));
+    // A length of 0 is refused by name; 1 is the least.
+    EXPECT_FALSE(rewrite(kStructureAdd, 8, 0, 0, QString()));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("La lunghezza di un campo deve essere almeno di 1 carattere"));
+    EXPECT_EQ(customers()->Arita, 7);
+    ASSERT_TRUE(rewrite(kStructureAdd, 8, 0, 1, QString()));
     EXPECT_EQ(customers()->Arita, 8);
     const INF_CAMPI& appended = customers()->DatiCampi[8];
     EXPECT_EQ(appended.NomeCampo, "-");

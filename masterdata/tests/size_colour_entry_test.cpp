@@ -255,7 +255,7 @@ TEST_F(SizeColourTest, EnterMovesToTheNextRowAfterTheLastTypedColumnAndAddsARowA
     });
 }
 
-TEST_F(SizeColourTest, MatrixMarksBuildRowByRowAndTooLongCodesAreReportedButInserted)
+TEST_F(SizeColourTest, MatrixMarksBuildRowByRowAndCodesThatFitTheFieldAreInsertedWithoutAWord)
 {
     SizeColourEntryMode = 2;
     writeTable("Taglie.tab", "S\r\n\r\nM\r\n\r\nXL\r\n\r\n");
@@ -284,12 +284,45 @@ TEST_F(SizeColourTest, MatrixMarksBuildRowByRowAndTooLongCodesAreReportedButInse
     });
     EXPECT_EQ(articleValues(kCode), QStringList({longCode + "-M-RO", longCode + "-S-BI", longCode + "-M-BI",
                                                  longCode + "-XL-BI"}));
-    EXPECT_EQ(articleValues(kCode).last().size(), 36);  // "-XL-BI" after 30 characters
+    EXPECT_EQ(articleValues(kCode).last().size(), 36);  // "-XL-BI" after 30 characters, in a field of 40
     EXPECT_EQ(articleValues(kDescription).first(), "Giacca-M-ROSSO");
     EXPECT_EQ(articleValues(kSize), QStringList({"M", "S", "M", "XL"}));
     EXPECT_EQ(articleValues(kColour), QStringList({"ROSSO", "BIANCO", "BIANCO", "BIANCO"}));
-    EXPECT_EQ(dialogs().texts().filter("Codice articolo troppo lungo").size(), 1);
+    EXPECT_EQ(dialogs().texts().filter("Codice articolo").size(), 0);
     EXPECT_EQ(dialogs().texts().filter("Descrizione").size(), 0);
+}
+
+TEST_F(SizeColourTest, AMatrixCodeLongerThanTheCodeFieldIsRefusedByNameAndNothingIsInserted)
+{
+    SizeColourEntryMode = 2;
+    writeTable("Taglie.tab", "M\r\n\r\n");
+    writeTable("Colori.tab", "ROSSO #1\r\n\r\nBIANCO #2\r\n\r\n");
+    struct Case {
+        int baseLength;  // the codes add "-M-RO" / "-M-BI": 5 characters, in a field of 40
+        QStringList inserted;
+        QString refused;
+    };
+    const QString base35(35, QLatin1Char('G'));
+    const QString base36(36, QLatin1Char('G'));
+    // Refused first: the archive keeps what a case inserts.
+    const Case cases[] = {
+        {36, {}, "Errore: Codice articolo più lungo del campo (40 caratteri), nessun articolo inserito: \""
+                     + base36 + "-M-RO\" \"" + base36 + "-M-BI\""},
+        {35, {base35 + "-M-RO", base35 + "-M-BI"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseLength);
+        test::CloseRecordEditorSession();
+        dialogs().Clear();
+        openInsert({{kCode, QString(c.baseLength, QLatin1Char('G'))}, {kDescription, "Giacca"}});
+        runEntry([](TFormInsMis& form) {
+            form.BitBtnTuttiClick();
+            form.BitBtnOkClick();
+        });
+        EXPECT_EQ(articleValues(kCode), c.inserted);
+        EXPECT_EQ(dialogs().texts().filter("Codice articolo"),
+                  c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
+    }
 }
 
 TEST_F(SizeColourTest, CategoryTablesAndMissingTablesShapeTheMatrix)

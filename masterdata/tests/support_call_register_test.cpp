@@ -398,6 +398,45 @@ TEST_F(SupportCallTest, StatementFromTheZeroBalanceCarriesThePreviousBalance)
     EXPECT_EQ(s.warning, "E' presente la scritta \"Assistenza SCADUTA\" sulla riga 13");
 }
 
+TEST_F(SupportCallTest, TheStatementsRemainingMinutesAreTheRegistersBalanceForItsLines)
+{
+    // 600 bought, a charged call of 30 with 5 free (575), a use line of type 5 of 35 (540).
+    const SupportCallLines lines = {Call("Pacchetto", "10/01/2024 09:00:00", "600", "", "", "1"),
+                                    Call("ROSSI", "12/01/2024 10:00:00", "30", "5", "1", "6"),
+                                    Call("ROSSI", "14/01/2024 10:00:00", "35", "", "1", "5")};
+    SupportCallSearchResult result = SearchSupportCallLines(lines, ByCode("5"));
+    ASSERT_EQ(result.totals.balance, 540);
+    result.rows.pop_back();
+    struct Case {
+        const char* what;
+        int choice;
+        int fromRow;
+        bool carry;
+        double balance;
+    };
+    const Case cases[] = {
+        {"every line", kPrintAllRows, 0, false, 540},
+        {"from line 2 with the carried balance", kPrintFromRow, 2, true, 540},
+        {"from line 2 alone: -25 - 35", kPrintFromRow, 2, false, -60},
+        {"the last line alone", kPrintFromRow, 3, false, -35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SupportCallPrintOptions options;
+        options.rows = c.choice;
+        options.fromRow = c.fromRow;
+        options.carryBalance = c.carry;
+        const SupportCallStatement s =
+            PrepareSupportCallStatement(result.rows, options, "ROSSI", true, QDate(2024, 1, 1), QDate(2024, 3, 15));
+        EXPECT_EQ(s.totals.balance, c.balance);
+        EXPECT_EQ(s.rows.back()[kResultRemaining], QString::number(c.balance));
+    }
+    SupportCallPrintOptions all;
+    const SupportCallStatement s =
+        PrepareSupportCallStatement(result.rows, all, "ROSSI", true, QDate(2024, 1, 1), QDate(2024, 3, 15));
+    EXPECT_TRUE(s.note.endsWith("Minuti di Assistenza rimanenti: 540 (09:00)")) << s.note.toStdString();
+}
+
 TEST_F(SupportCallTest, StatementRowChoicesAndTheExpiryWarning)
 {
     SupportCallSearchTotals totals;

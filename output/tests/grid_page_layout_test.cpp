@@ -256,10 +256,30 @@ TEST_F(GridPageLayoutTest, FooterContinuesOnTheNextPageAfterTheRepeatedHeader)
         else if (d.text.startsWith(QStringLiteral("nota ")))
             lastOnPage1 = d.text.mid(5).toInt();
     }
-    ASSERT_GE(page2.size(), 2);
+    ASSERT_GE(page2.size(), 3);
     EXPECT_EQ(page2[0], QStringLiteral("Intestazione"));
-    EXPECT_EQ(page2[1], QStringLiteral("nota %1").arg(lastOnPage1 + 1));
+    // No table numbers these pages: the number stands above the notes.
+    EXPECT_EQ(page2[1], QStringLiteral("Pag. 2"));
+    EXPECT_EQ(page2[2], QStringLiteral("nota %1").arg(lastOnPage1 + 1));
     EXPECT_EQ(page2.last(), QStringLiteral("nota 80"));
+    EXPECT_EQ(canvas.TextsContaining(QStringLiteral("Pag.")), QStringList({"Pag. 1", "Pag. 2"}));
+}
+
+TEST_F(GridPageLayoutTest, ALastPageOfTheFooterAloneCarriesItsNumber)
+{
+    SetTable(3);
+    GridPageInput.title = QStringLiteral("Prova");
+    GridPageInput.footerOn = true;
+    for (int i = 1; i <= 80; ++i)
+        GridPageInput.footerLines << QStringLiteral("nota %1").arg(i);
+    MeasuringCanvas counting;
+    GridPages.PageCount = 1;
+    ASSERT_TRUE(Run(GridPrintTarget::Counting, counting));
+    ASSERT_EQ(GridPages.PageNumber, 2);
+    GridPages.PageCount = 2;
+    MeasuringCanvas preview;
+    ASSERT_TRUE(Run(GridPrintTarget::Preview, preview));
+    EXPECT_EQ(preview.TextsContaining(QStringLiteral("Pag.")), QStringList({"P r o v a    Pag. 1/2", "Pag. 2/2"}));
 }
 
 TEST_F(GridPageLayoutTest, RowThatFitsNoPageStopsTheRunWithAnError)

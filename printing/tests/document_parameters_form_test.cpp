@@ -178,16 +178,20 @@ TEST_F(DocumentParametersFormTest, ContributionIsShownWithoutSignAndStoredByItsK
         p.ContributionKind = 2;
         p.StampDutyAmount = 2;
     });
-    EXPECT_TRUE(open(1, [](TFormSysFat& f) {
+    // A figure that cannot be read keeps the form open, named; leaving then keeps the file's value.
+    EXPECT_FALSE(open(1, [](TFormSysFat& f) {
         EXPECT_EQ(f.Edit_Contr->text(), QStringLiteral("8,5"));
         EXPECT_TRUE(f.RadioButton_Enasarco->isChecked());
         EXPECT_EQ(f.Edit_Varie->text(), QString()) << "zero shows blank";
         f.Edit_Bolli->setText(QStringLiteral("abc"));
         f.BitBtn1Click();
+        EXPECT_FALSE(f.Confirmed);
+        EXPECT_EQ(f.CurrentParameterPage(), 10);
+        f.BitBtn2Click();
     }));
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Errore: Dati numerici errati")});
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Errore: Valore numerico errato in \"Spese bolli\": abc")});
     EXPECT_EQ(stored(1).ContributionRate, -8.5);
-    EXPECT_EQ(stored(1).StampDutyAmount, 0);
+    EXPECT_EQ(stored(1).StampDutyAmount, 2);
 
     EXPECT_TRUE(open(1, [](TFormSysFat& f) {
         f.RadioButton_Inps->setChecked(true);
@@ -195,6 +199,51 @@ TEST_F(DocumentParametersFormTest, ContributionIsShownWithoutSignAndStoredByItsK
     }));
     EXPECT_EQ(stored(1).ContributionRate, 8.5);
     EXPECT_EQ(stored(1).ContributionKind, 1);
+}
+
+TEST_F(DocumentParametersFormTest, RatesTakeTheirPercentSignAndOutOfSenseFiguresAreRefusedByName)
+{
+    struct Case {
+        QLineEdit* TFormSysFat::*edit;
+        const char* typed;
+        double DocumentParameterRecord::*field;
+        double stored;     // what the file holds afterwards (the old 7 when refused)
+        QString refusal;   // the message, empty when saved
+    };
+    const Case cases[] = {
+        {&TFormSysFat::Edit_Rit, "20%", &DocumentParameterRecord::WithholdingRate, 20, {}},
+        {&TFormSysFat::Edit_TraspIva, "22 %", &DocumentParameterRecord::TransportVatRate, 22, {}},
+        {&TFormSysFat::Edit_VarieIva, "22%", &DocumentParameterRecord::SundryExpensesVatRate, 22, {}},
+        {&TFormSysFat::Edit_Rit, "100", &DocumentParameterRecord::WithholdingRate, 100, {}},
+        {&TFormSysFat::Edit_Rit, "0", &DocumentParameterRecord::WithholdingRate, 0, {}},
+        {&TFormSysFat::Edit_Rit, "4,O", &DocumentParameterRecord::WithholdingRate, 7,
+         "Errore: Valore numerico errato in \"Ritenuta d'Acc. %\": 4,O"},
+        {&TFormSysFat::Edit_Rit, "-4", &DocumentParameterRecord::WithholdingRate, 7,
+         "Errore: Valore fuori da 0 - 100 in \"Ritenuta d'Acc. %\": -4"},
+        {&TFormSysFat::Edit_Rit, "100,5", &DocumentParameterRecord::WithholdingRate, 7,
+         "Errore: Valore fuori da 0 - 100 in \"Ritenuta d'Acc. %\": 100,5"},
+        {&TFormSysFat::Edit_TraspIva, "ventidue", &DocumentParameterRecord::TransportVatRate, 7,
+         "Errore: Valore numerico errato in \"Trasporto iva %\": ventidue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        writeParameters(1, 0, [](DocumentParameterRecord& p) {
+            p.WithholdingEnabled = true;
+            p.WithholdingRate = 7;
+            p.TransportVatRate = 7;
+            p.SundryExpensesVatRate = 7;
+        });
+        dialogs().Clear();
+        const bool saved = open(1, [&c](TFormSysFat& f) {
+            (f.*c.edit)->setText(QString::fromUtf8(c.typed));
+            f.BitBtn1Click();
+            if (!f.Confirmed)
+                f.BitBtn2Click();
+        });
+        EXPECT_EQ(saved, c.refusal.isEmpty());
+        EXPECT_EQ(stored(1).*c.field, c.stored);
+        EXPECT_EQ(dialogs().texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+    }
 }
 
 TEST_F(DocumentParametersFormTest, StockControlsFollowMagazzino)

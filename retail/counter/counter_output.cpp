@@ -462,6 +462,9 @@ bool CreateArticleFromCounterRow(TFormVenDet& f, int row, bool silent)
     if (!a || row < 1)
         return false;
     const QString code = cell(f, row, kCounterCode).trimmed();
+    // Cut to the code field, the code would name another article: refused by name, nothing created.
+    if (RefuseArticleCodeTooLong(code))
+        return false;
     if (!code.isEmpty() && ArticleCodeExists(code)
         && !AskYesNoAround(QStringLiteral("Codice articolo "), u'"' + code + u'"',
                            QStringLiteral(" esistente. Confermi creazione.")))

@@ -561,6 +561,16 @@ TEST_F(CounterOutputTest, ArticlesAreCreatedFromTheRowsWithUnknownCodes)
         dialogs().QueueAnswer(kAnswerNo);
         EXPECT_FALSE(CreateArticleFromCounterRow(f, 1, false));
         EXPECT_EQ(dialogs().texts(), QStringList{"Codice articolo \"VITE\" esistente. Confermi creazione."});
+
+        // A code the code field cannot hold is refused by name: no editor, no article cut onto "VITE-LUNGA".
+        const std::size_t count = ArticlesArchive->Elements.size();
+        set(f, 1, kCounterCode, "VITE-LUNGA-1");
+        test::ExpectNoModalForm();
+        dialogs().Clear();
+        EXPECT_FALSE(CreateArticleFromCounterRow(f, 1, false));
+        EXPECT_EQ(dialogs().texts(),
+                  QStringList{"Errore: Codice articolo più lungo del campo (10 caratteri): \"VITE-LUNGA-1\""});
+        EXPECT_EQ(ArticlesArchive->Elements.size(), count);
     }));
 }
 

@@ -91,6 +91,8 @@ TEST(GoodsLoadingRowsTest, AmountTypedBackTotalsAndSuspensionNames)
     const Case cases[] = {
         {10, 2, 1, 22, false, {20, 4.4, 0, 0}},
         {10, 2, 1, 0, false, {0, 0, 20, 0}},          // code 0 is exempt
+        {10, 2, 1, -14, false, {0, 0, 20, 0}},        // so is a special code (N4, -14)
+        {10, 2, 1, -14, true, {0, 0, 20, 0}},         // and with costs with VAT nothing is taken off
         {10, 2, 1, 104, false, {20, 0.8, 0, 0}},      // 104 counts as 4
         {122, 1, 1, 22, true, {100, 22, 0, 0}},       // costs with VAT
         {10, 2, 0.5, 22, false, {10, 2.2, 0, 10}},    // half the net is discount
@@ -368,7 +370,7 @@ TEST_F(GoodsLoadingFormTest, AClickCommitsTheCellLastSelectedWhenItChanged)
     EXPECT_EQ(form->rememberedRow, 5);
 }
 
-TEST_F(GoodsLoadingFormTest, SuspendingKeepsTheMarkedRowsAndTheNextOpeningResumesThem)
+TEST_F(GoodsLoadingFormTest, SuspendingKeepsEveryRowMarkedOrNotAndTheNextOpeningResumesThem)
 {
     addArticle("A", "5", "0");
     const QString path = GetSuspendedLoadingPath(1, 12);
@@ -391,8 +393,9 @@ TEST_F(GoodsLoadingFormTest, SuspendingKeepsTheMarkedRowsAndTheNextOpeningResume
     {
         auto form = open(1, 12);
         EXPECT_FALSE(QFile::exists(path));
-        EXPECT_EQ(form->CountGoodsRows(), 2);
+        EXPECT_EQ(form->CountGoodsRows(), 3);
         EXPECT_EQ(cell(*form, 1, kGoodsCode), "A");
+        EXPECT_EQ(cell(*form, 3, kGoodsDescription), "Non marcato");
         EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 6));
         EXPECT_EQ(GridCellText(form->JvSg, 2, 0), "New");
         EXPECT_EQ(GridCellText(form->JvSg, 2, kGoodsStateColumn), "3");
@@ -701,6 +704,42 @@ TEST_F(GoodsLoadingFormTest, ArticlesAreCreatedFromTheRowDataAndMarkedNew)
     EXPECT_EQ(test::StoredArticleField(second, gDescription).trimmed(), "Nuovo due");
     for (int row : {1, 3, 5})
         EXPECT_EQ(GridCellText(form->JvSg, row, 0), QString::number(row));
+}
+
+TEST_F(GoodsLoadingFormTest, ACodeLongerThanTheCodeFieldIsRefusedByNameAndNeverCut)
+{
+    // The code field holds 10 characters: "ABCDEFGHIJ" fits, "ABCDEFGHIJ-1" does not.
+    addArticle("ABCDEFGHIJ", "1", "0");
+    ArticleEditorSeen editor;
+    editor.install({gCode});
+    auto form = open(0);
+    const char* const codes[] = {"ABCDEFGHIJ-1", "ABCDEFGHIJ-2", "NUOVO"};
+    for (int i = 0; i < 3; ++i) {
+        set(*form, i + 1, kGoodsCode, codes[i]);
+        set(*form, i + 1, kGoodsDescription, QStringLiteral("Riga ") + QString::number(i + 1));
+    }
+    // A long code is no stored code: it never finds the article of its first ten characters.
+    for (const char* code : {"ABCDEFGHIJ-1", "ABCDEFGHIJ-2"})
+        EXPECT_EQ(FindArticle(code, 1), nullptr) << code;
+    EXPECT_NE(FindArticle("ABCDEFGHIJ", 1), nullptr);
+
+    dialogs().Clear();
+    form->CreateArticleFromGoodsRow(1, false);
+    EXPECT_TRUE(editor.shown.empty());
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"Errore: Codice articolo più lungo del campo (10 caratteri): \"ABCDEFGHIJ-1\""});
+
+    // Creating the new ones names the long codes and counts only the one that fits.
+    dialogs().Clear();
+    dialogs().QueueAnswer(kAnswerNo);
+    form->RefreshGoodsRowInfo();
+    form->MenuItem("Crea tutti in Modo Automatico")->trigger();
+    const QStringList texts = dialogs().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[0], "Errore: Codice articolo più lungo del campo, articolo non creato: \"ABCDEFGHIJ-1\" "
+                        "\"ABCDEFGHIJ-2\"");
+    EXPECT_EQ(dialogs().last().request.text, "Confermi la creazione di 1 art.");
+    EXPECT_EQ(ArticlesArchive->Elements.size(), 1u);
 }
 
 TEST_F(GoodsLoadingFormTest, ThePanelShowsTheRowArticleAndWarnsOnceForACostIncrease)

@@ -2,6 +2,7 @@
 
 #include "accounting/due_date_books.h"
 #include "archive/archive_model.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "archive/personalisation.h"
@@ -360,7 +361,7 @@ TEST_F(MainWindowTest, StartPageSettingWins)
     EXPECT_EQ(form->OutlookBar1->activePage(), 2);
 }
 
-TEST_F(MainWindowTest, DailyBackupTimerArmedOnlyBeforeItsTime)
+TEST_F(MainWindowTest, DailyBackupTimerArmedBeforeItsTimeOrWhenTodaysCopyIsMissing)
 {
     BackupDaily = true;
     BackupHour = 13;
@@ -370,9 +371,17 @@ TEST_F(MainWindowTest, DailyBackupTimerArmedOnlyBeforeItsTime)
     EXPECT_TRUE(early->Timer1->isActive());
     EXPECT_EQ(early->Timer1->interval(), 300000);
     early.reset();
+    // Started after its time with no copy of today: the missed backup is made up.
+    LastBackupDays = {0, 0, 0};
     auto late = Start({}, "zel10", QTime(14, 0));
-    EXPECT_FALSE(late->DailyBackupArmed());
-    EXPECT_FALSE(late->Timer1->isActive());
+    EXPECT_TRUE(late->DailyBackupArmed());
+    late.reset();
+    // With today's copy it waits for tomorrow, its timer running for the change of day.
+    const QDate today = CurrentDate();
+    LastBackupDays[1] = MakeDateKey35(today.day(), today.month(), today.year());
+    auto done = Start({}, "zel10", QTime(14, 0));
+    EXPECT_FALSE(done->DailyBackupArmed());
+    EXPECT_TRUE(done->Timer1->isActive());
 }
 
 TEST_F(MainWindowTest, EcommerceTimerNeedsAScheduleAndTheAutomaticExport)

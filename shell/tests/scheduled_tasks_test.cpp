@@ -3,6 +3,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/clock.h"
+#include "core/dates.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -77,7 +78,8 @@ TEST_F(EcommerceScheduleTest, FixedTimesExportOncePerWindowFromTheFirstNotPassed
     setTimes({{9, 0}, {15, 0}});
     EcommerceSchedule schedule;
     const ScheduleRun run = RunDay(schedule, QTime(12, 0));
-    EXPECT_EQ(run.exports, QStringList({"15:00"}));
+    // 9:00 passed while the program was closed: made up at the first tick.
+    EXPECT_EQ(run.exports, QStringList({"12:00", "15:00"}));
     EXPECT_TRUE(run.disarms.isEmpty());
     // Slot 3 is 0:00: no window is left and nothing more happens.
     EXPECT_EQ(schedule.EcommerceSlotIndex, 3);
@@ -101,18 +103,29 @@ TEST_F(EcommerceScheduleTest, SlotsAtMidnightOrAllPassedEndTheSchedule)
     EcommerceSchedule once;
     EXPECT_EQ(RunDay(once, QTime(13, 0)).exports, QStringList({"13:30"}));
 
-    // Started after every time: the slots run out at 5 on the first tick.
+    // Started after every time: the times missed while the program was closed are made up by one
+    // export on the first tick, and the slots run out at 5.
     setTimes({{9, 0}, {10, 0}});
     EcommerceSchedule late;
-    EXPECT_TRUE(RunDay(late, QTime(11, 0)).exports.isEmpty());
+    const ScheduleRun lateRun = RunDay(late, QTime(11, 0));
+    EXPECT_EQ(lateRun.exports, QStringList({"11:00"}));
+    EXPECT_EQ(lateRun.disarms, QStringList({"11:00"}));
     EXPECT_EQ(late.EcommerceSlotIndex, 5);
 
-    // A window is entered up to its ninth minute, not after.
+    // Started between two times: the missed one at once, the next one in its window.
+    EcommerceSchedule between;
+    EXPECT_EQ(RunDay(between, QTime(9, 30)).exports, QStringList({"09:30", "10:00"}));
+
+    // A window is entered up to its ninth minute; after it, the time is a missed one.
     EcommerceSchedule inside;
     setTimes({{9, 0}});
     EXPECT_EQ(RunDay(inside, QTime(9, 9)).exports, QStringList({"09:09"}));
     EcommerceSchedule after;
-    EXPECT_TRUE(RunDay(after, QTime(9, 10)).exports.isEmpty());
+    EXPECT_EQ(RunDay(after, QTime(9, 10)).exports, QStringList({"09:10"}));
+
+    // At the change of day nothing is missed: the day's windows are placed again.
+    after.StartNewDay();
+    EXPECT_EQ(RunDay(after, QTime(0, 0)).exports, QStringList({"09:00"}));
 }
 
 TEST_F(EcommerceScheduleTest, RepeatWithFixedTimesStartsAMinuteAfterTheStartThenEveryInterval)
@@ -147,7 +160,7 @@ TEST_F(EcommerceScheduleTest, RepeatAloneStartsOneIntervalAfterTheStartAndStopsA
 TEST_F(EcommerceScheduleTest, DefaultTimeFromTheStartOfTheProgram)
 {
     // The default times 13:30, 0:00, 0:00, 0:00: one export in the window from 13:30 to 13:39 when
-    // started before it, none when started after it, and nothing more until the next start.
+    // started before it, one at the start when started after it, and nothing more that day.
     struct Case {
         QTime from;  // the program starts, and the timer ticks, from here
         QStringList exports;
@@ -155,7 +168,7 @@ TEST_F(EcommerceScheduleTest, DefaultTimeFromTheStartOfTheProgram)
     const Case cases[] = {
         {QTime(9, 0), {"13:30"}},
         {QTime(13, 35), {"13:35"}},
-        {QTime(14, 0), {}},
+        {QTime(14, 0), {"14:00"}},  // missed while closed: made up at the start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from.toString("HH:mm").toStdString());
@@ -262,21 +275,29 @@ TEST_F(MainWindowTimersTest, DailyBackupRunsOnceAtTheFirstTickAfterItsTime)
     // Ticks every five minutes from 12:00: 13:35 is the first at or after 13:32.
     EXPECT_EQ(backups, QStringList({"13:35"}));
     EXPECT_FALSE(form->DailyBackupArmed());
-    EXPECT_FALSE(form->Timer1->isActive());
+    // The timer goes on for the next day.
+    EXPECT_TRUE(form->Timer1->isActive());
 }
 
-TEST_F(MainWindowTimersTest, DailyBackupMissedAtStartWaitsForDatiSistema)
+TEST_F(MainWindowTimersTest, DailyBackupMissedAtStartIsMadeUpUnlessTodaysCopyExists)
 {
     BackupDaily = true;
     BackupHour = 13;
     BackupMinute = 30;
     SaveSystemParameters();
+    LastBackupDays = {0, 0, 0};
     auto form = startAt(QTime(14, 0));
-    EXPECT_FALSE(form->Timer1->isActive());
-    // Even a tick that comes does nothing while disarmed.
-    form->Timer1Timer();
-    AdvancePinnedClock(3600 * 1000);
-    form->Timer1Timer();
+    EXPECT_TRUE(form->DailyBackupArmed());
+    tickUntil(form->Timer1, [&] { form->Timer1Timer(); }, QTime(15, 0));
+    EXPECT_EQ(backups, QStringList({"14:05"}));
+    form.reset();
+
+    // Today's copy written: the start waits for tomorrow, until "Dati Sistema" arms it again.
+    backups.clear();
+    LastBackupDays[0] = MakeDateKey35(2, 3, 2026);
+    form = startAt(QTime(14, 0));
+    EXPECT_FALSE(form->DailyBackupArmed());
+    tickUntil(form->Timer1, [&] { form->Timer1Timer(); }, QTime(15, 0));
     EXPECT_TRUE(backups.isEmpty());
 
     test::ScriptModalForm<TFormDatSys>([](TFormDatSys& settings) {
@@ -291,6 +312,30 @@ TEST_F(MainWindowTimersTest, DailyBackupMissedAtStartWaitsForDatiSistema)
     EXPECT_EQ(backups, QStringList({"15:05"}));
 }
 
+TEST_F(MainWindowTimersTest, TheBackupAndTheEcommerceScheduleArmAgainAtTheChangeOfDay)
+{
+    BackupDaily = true;
+    BackupHour = 13;
+    BackupMinute = 30;
+    EcommerceAutoExport = true;
+    EcommerceAtHours = true;
+    EcommerceRepeat = false;
+    EcommerceHours = {9, 0, 0, 0};
+    EcommerceMinutes = {0, 0, 0, 0};
+    auto form = startAt(QTime(8, 0));
+    // A program left running from 8:00 to 14:00 of the next day, its timers ticking.
+    const QDateTime until(QDate(2026, 3, 3), QTime(14, 0));
+    while (CurrentDateTime() < until) {
+        AdvancePinnedClock(60 * 1000);
+        if (form->Timer_Ecom->isActive())
+            form->Timer_EcomTimer();
+        if (CurrentDateTime().time().minute() % 5 == 0 && form->Timer1->isActive())
+            form->Timer1Timer();
+    }
+    EXPECT_EQ(exports, QStringList({"09:00", "09:00"}));
+    EXPECT_EQ(backups, QStringList({"13:30", "13:30"}));
+}
+
 TEST_F(MainWindowTimersTest, EcommerceTimerExportsOnceInEachWindow)
 {
     EcommerceAutoExport = true;
@@ -302,13 +347,14 @@ TEST_F(MainWindowTimersTest, EcommerceTimerExportsOnceInEachWindow)
     ASSERT_TRUE(form->Timer_Ecom->isActive());
     EXPECT_EQ(form->Timer_Ecom->interval(), 60000);
     tickUntil(form->Timer_Ecom, [&] { form->Timer_EcomTimer(); }, QTime(23, 0));
-    EXPECT_EQ(exports, QStringList({"15:00"}));
+    // 9:00 passed while the program was closed: made up at the first tick.
+    EXPECT_EQ(exports, QStringList({"12:01", "15:00"}));
 
     // Disarmed, the ticks do nothing.
     form->ArmEcommerceTimer(false);
     EXPECT_FALSE(form->Timer_Ecom->isActive());
     form->Timer_EcomTimer();
-    EXPECT_EQ(exports.size(), 1);
+    EXPECT_EQ(exports.size(), 2);
 }
 
 // --- The duplicate-station check --------------------------------------------------------------------

@@ -100,13 +100,27 @@ TEST_F(StartupStateTest, WindowsColourNumbersAreBlueGreenRed)
     EXPECT_TRUE(WindowsColour(kSystemTooltipBackgroundColour).isValid());
 }
 
-TEST_F(StartupStateTest, DailyBackupIsArmedOnlyUpToItsTime)
+TEST_F(StartupStateTest, DailyBackupIsArmedUpToItsTimeAndAfterItWhenTodaysCopyIsMissing)
 {
-    EXPECT_TRUE(ShouldArmDailyBackupAtStart(true, QTime(13, 0), 13, 30));
-    EXPECT_TRUE(ShouldArmDailyBackupAtStart(true, QTime(13, 30), 13, 30));
-    EXPECT_FALSE(ShouldArmDailyBackupAtStart(true, QTime(13, 30, 1), 13, 30));
-    EXPECT_FALSE(ShouldArmDailyBackupAtStart(true, QTime(14, 0), 13, 30));
-    EXPECT_FALSE(ShouldArmDailyBackupAtStart(false, QTime(13, 0), 13, 30));
+    struct Case {
+        bool on;
+        QTime now;
+        bool backedUpToday;
+        bool armed;
+    };
+    const Case cases[] = {
+        {true, QTime(13, 0), true, true},
+        {true, QTime(13, 30), true, true},
+        {true, QTime(13, 30, 1), true, false},
+        {true, QTime(14, 0), true, false},
+        {true, QTime(13, 30, 1), false, true},  // missed while closed: made up
+        {true, QTime(23, 59), false, true},
+        {false, QTime(13, 0), false, false},
+        {false, QTime(14, 0), false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShouldArmDailyBackupAtStart(c.on, c.now, 13, 30, c.backedUpToday), c.armed)
+            << c.now.toString().toStdString() << " " << c.backedUpToday;
 }
 
 TEST_F(StartupStateTest, StartPageSettingSetsPageAndOutlookIndex)

@@ -150,6 +150,26 @@ TEST_F(QuantityMovementsTest, TheFilterIsUsedAsTyped)
     EXPECT_EQ(QuantityTotalsPrintLines(texts, true, false, 13, 20).size(), 10);
 }
 
+TEST_F(QuantityMovementsTest, PrintedTotalsAreNeverCutNorRunTogether)
+{
+    struct Case {
+        QString figure;
+        int width;  // of the first table's columns, 10 when the figure fits
+    };
+    const Case cases[] = {{"12 345 678,25", 14}, {"-987 654,125", 13}, {"999 999,5", 10}, {"9 999 999,5", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure.toStdString());
+        QuantityTotalsTexts t;
+        t.quantities = {c.figure, c.figure, {}, {}, {}, {}};
+        t.loads = c.figure;
+        t.sales = c.figure;
+        const QStringList lines = QuantityTotalsPrintLines(t, true, false, 10, 10);
+        ASSERT_EQ(lines.size(), 10);
+        EXPECT_EQ(lines[3].left(2 * c.width), c.figure.rightJustified(c.width).repeated(2));
+        EXPECT_EQ(lines[9].left(2 * c.width), c.figure.rightJustified(c.width).repeated(2));
+    }
+}
+
 TEST_F(QuantityMovementsTest, TheFormSearchesAndOpensTheEditorOnlyOnAMovementRow)
 {
     write({{"A", 8, 0, 10, 2, 3}, {"A", 4, 10, -3, 4, 3}});

@@ -258,6 +258,32 @@ TEST_F(StockLedgerSearchFormTest, TotalsLinesFollowTheTickedParts)
     EXPECT_EQ(profit.mid(3), (QStringList{QStringLiteral(" "), QStringLiteral("Utile 7"), QStringLiteral("Utile Medio")}));
 }
 
+TEST_F(StockLedgerSearchFormTest, PrintedQuantityTotalsAreNeverCutNorRunTogether)
+{
+    struct Case {
+        QString first, second;
+        int width;  // of the columns of the first table: 11, or the widest figure and a blank
+    };
+    const Case cases[] = {
+        {"1 234 567,5", "12 345 678,25", 14},
+        {"-987 654,125", "1", 13},
+        {"9 999,5", "12 345,5", 11},
+        {"12 345 678,2", "1", 13},  // one more than the column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.toStdString());
+        LedgerTotalsTexts t;
+        t.quantities = {c.first, c.second, {}, {}, {}, {}};
+        t.loadQuantity = c.first;
+        t.saleQuantity = c.second;
+        const QStringList lines = LedgerTotalsPrintLines(t, true, false, false, 11, 13);
+        ASSERT_EQ(lines.size(), 7);
+        EXPECT_EQ(lines[3].mid(c.width, 2 * c.width), c.first.rightJustified(c.width) + c.second.rightJustified(c.width));
+        const int w2 = std::max(13, c.width);
+        EXPECT_EQ(lines[6].mid(w2, 2 * w2), c.first.rightJustified(w2) + c.second.rightJustified(w2));
+    }
+}
+
 TEST_F(StockLedgerSearchFormTest, PrintsAsTextPreviewOrThroughTheGridPrintDialog)
 {
     writeLedger();

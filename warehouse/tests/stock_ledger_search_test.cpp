@@ -139,15 +139,19 @@ TEST_F(StockLedgerSearchTest, GroupingByCodeByTypeAndTheAmountsOfAGroup)
     EXPECT_EQ(r.rows.back()[25], FormatNumber(AmountFormatCode, false, 50));
 
     // Without "Separa": one row per article, outgoing quantities subtracted; the closing load
-    // empties the amounts of the group.
+    // leaves the group's sums of its sales (A: 40, cost 16, profit 24; B: 10, 2, 8), which add up
+    // to the totals.
     o.separateTypes = false;
     o.listGrouped = true;
     r = RunLedgerSearch(o);
     ASSERT_EQ(r.count, 2);
     EXPECT_EQ(r.rows[0][2], QStringLiteral("A"));
     EXPECT_EQ(r.rows[0][5], quantity(11));
-    EXPECT_TRUE(r.rows[0][25].isEmpty());
-    EXPECT_TRUE(r.rows[0][27].isEmpty());
+    EXPECT_EQ(r.rows[0][25], FormatNumber(AmountFormatCode, true, 40));
+    EXPECT_EQ(r.rows[0][26], FormatNumber(PurchaseCostFormatCode, true, 16));
+    EXPECT_EQ(r.rows[0][27], FormatNumber(AmountFormatCode, true, 24));
+    EXPECT_EQ(r.rows[1][25], FormatNumber(AmountFormatCode, true, 10));
+    EXPECT_EQ(r.rows[1][27], FormatNumber(AmountFormatCode, true, 8));
     EXPECT_EQ(r.rows[0][3], QStringLiteral("Articolo A*"));
     EXPECT_EQ(r.rows[1][5], quantity(-2));
     // The sales amounts keep their sign whatever the grouping.
@@ -160,12 +164,13 @@ TEST_F(StockLedgerSearchTest, GroupingByCodeByTypeAndTheAmountsOfAGroup)
     EXPECT_EQ(column(r, 4).mid(0, r.count),
               (QStringList{GetMovementTypeShortName(2), GetMovementTypeShortName(4), GetMovementTypeShortName(1)}));
 
-    // A group whose sums were emptied by a load starts again at the next sale.
+    // A sale after the load adds to the group's sums: 40 + 20.
     write({{"A", 4, 2, 10, 4, 6, 2, 2026}});
     o.groupColumn = 2;
     o.separateTypes = false;
     r = RunLedgerSearch(o);
-    EXPECT_EQ(r.rows[0][25], FormatNumber(AmountFormatCode, true, 20));
+    EXPECT_EQ(r.rows[0][25], FormatNumber(AmountFormatCode, true, 60));
+    EXPECT_EQ(r.rows.back()[25], FormatNumber(AmountFormatCode, false, 70));
 }
 
 TEST_F(StockLedgerSearchTest, TotalsPageTexts)

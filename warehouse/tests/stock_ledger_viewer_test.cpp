@@ -189,15 +189,35 @@ TEST_F(StockLedgerViewerTest, TypingInTheGridSavesTheRowInTheViewersYear)
     test::RealClick(form.CheckBox1, QPoint(6, form.CheckBox1->height() / 2));
     ASSERT_TRUE(form.CheckBox1->isChecked());
 
-    // A date of another year keeps the viewer's year.
-    form.JvSg->setFocus();
-    form.JvSg->setCurrentCell(1, 1);
-    test::RealKeyClick(form.JvSg, Qt::Key_F2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    test::RealKeyClicks(form.JvSg, QStringLiteral("05/03/2025"));
-    test::RealKeyClick(form.JvSg, Qt::Key_Return);
+    // A date that is no date, or of another year, is refused by name and the movement keeps its
+    // date (03/03); one of the ledger's year is written.
+    struct DateCase {
+        const char* typed;
+        QString refusal;
+        std::array<int, 3> stored;
+    };
+    const DateCase dates[] = {
+        {"31/02/2026", "Errore: Data errata: 31/02/2026", {3, 3, kViewerYear}},
+        {"29/02/2026", "Errore: Data errata: 29/02/2026", {3, 3, kViewerYear}},
+        {"31/12/2025", "Errore: Data fuori dall'anno 2026 del Magazzino: 31/12/2025", {3, 3, kViewerYear}},
+        {"01/01/2027", "Errore: Data fuori dall'anno 2026 del Magazzino: 01/01/2027", {3, 3, kViewerYear}},
+        {"05/03/2026", {}, {5, 3, kViewerYear}},
+        {"31/12/26", {}, {31, 12, kViewerYear}},
+    };
+    for (const DateCase& c : dates) {
+        SCOPED_TRACE(c.typed);
+        dialogs().Clear();
+        form.JvSg->setFocus();
+        form.JvSg->setCurrentCell(1, 1);
+        test::RealKeyClick(form.JvSg, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        test::RealKeyClicks(form.JvSg, QString::fromLatin1(c.typed));
+        test::RealKeyClick(form.JvSg, Qt::Key_Return);
+        const REC_PNOT2v stored = record(2);
+        EXPECT_EQ((std::array{int(stored.PNG), int(stored.PNM), int(stored.PNA)}), c.stored);
+        EXPECT_EQ(dialogs().texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+    }
     REC_PNOT2v m = record(2);
-    EXPECT_EQ((std::array{int(m.PNG), int(m.PNM), int(m.PNA)}), (std::array{5, 3, kViewerYear}));
     EXPECT_EQ(m.CodArt3, QStringLiteral("A2"));
 
     // A code looked up in the articles replaces code and description; a quantity is written again.
