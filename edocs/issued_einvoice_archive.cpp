@@ -50,7 +50,8 @@ bool PickIntoYearFolder(const QString& title, const QString& initialName, const 
     if (!PickFileToOpen(title, initialName, folder, filter, extension))
         return false;
     WaitSeconds(1);
-    name = CopyIntoFolder(ChosenFilePath, EInvoiceYearFolder);
+    // The name the record holds is its own file, replaced; any other kept file keeps its name.
+    name = KeepEInvoiceFileCopy(ChosenFilePath, EInvoiceYearFolder, initialName);
     return true;
 }
 
@@ -207,7 +208,7 @@ bool PickIssuedTimeStampFile(const QString& startFolder)
 bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPrefix, bool privateInvoice)
 {
     PrepareIssuedEInvoiceRecord();
-    const QString name = CopyIntoFolder(xmlPath, EInvoiceYearFolder);
+    const QString name = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder, archiveState.Record.XmlFileName);
     const QString copied = BuildFilePath(EInvoiceYearFolder, name);
     if (CreateViewableEInvoiceCopy)
         CopyIntoFolder(BuildViewerHtmlName(xmlPath, htmlPrefix), EInvoiceYearFolder);
@@ -231,10 +232,10 @@ bool RecordImportedIssuedEInvoice(const QString& xmlPath, const QString& signedP
 {
     PrepareIssuedEInvoiceRecord();
     IssuedEInvoiceRecord& r = archiveState.Record;
-    r.XmlFileName = CopyIntoFolder(xmlPath, EInvoiceYearFolder);
+    r.XmlFileName = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder, r.XmlFileName);
     r.EmissionDone = true;
     FillIssuedPhase1FromDocument();
-    r.SignedFileName = CopyIntoFolder(signedPath, EInvoiceYearFolder);
+    r.SignedFileName = KeepEInvoiceFileCopy(signedPath, EInvoiceYearFolder, r.SignedFileName);
     r.SignatureDone = true;
     r.SignatureDate = r.Date;
     return SaveIssuedEInvoiceArchiveRecord();

@@ -28,17 +28,11 @@ namespace {
 ReceivedEInvoiceArchiveState archiveState;
 StateResetRegistration resetArchiveState([] { archiveState = ReceivedEInvoiceArchiveState(); });
 
-// Copies a file into the year folder under its own name; the bare name. A failed copy is shown.
-QString CopyIntoYearFolder(const QString& source)
+// Copies a file into the year folder under its own name, or a distinct one when that name keeps
+// another file (KeepEInvoiceFileCopy); the bare name. A failed copy is shown.
+QString CopyIntoYearFolder(const QString& source, const QString& own)
 {
-    const QString name = ExtractFileNamePart(source);
-    const QString target = BuildFilePath(EInvoiceYearFolder, name);
-    if (NativePath(source) != NativePath(target) && !CopyFileOverwrite(source, target)) {
-        TakeIOResult();
-        ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
-                            source + QStringLiteral(" -> ") + target);
-    }
-    return name;
+    return KeepEInvoiceFileCopy(source, EInvoiceYearFolder, own);
 }
 
 // A name from the record, in the year folder; none when it would leave the folder.
@@ -51,10 +45,11 @@ QString YearFolderPath(const QString& name)
 
 bool PickIntoYearFolder(const QString& title, const QString& folder, QString& name)
 {
+    const QString own = name;
     if (!PickFileToOpenWithFilter(title, QString(), folder, QStringLiteral("*")))
         return false;
     WaitSeconds(1);
-    name = CopyIntoYearFolder(ChosenFilePath);
+    name = CopyIntoYearFolder(ChosenFilePath, own);
     return true;
 }
 
@@ -108,7 +103,7 @@ QString BuildReceivedEInvoicePhaseSummary()
 bool PickReceivedDocumentFile()
 {
     const QString folder = CurrentDocumentHeader.REC.FatturaPaOk ? XmlFolder : DocPdfFolder;
-    QString name;
+    QString name = archiveState.Record.DocumentFileName;
     if (!PickIntoYearFolder(QStringLiteral("File documento Elettronico di acquisto"), folder, name))
         return false;
     ReceivedEInvoiceRecord& r = archiveState.Record;
@@ -120,7 +115,7 @@ bool PickReceivedDocumentFile()
 
 bool PickReceivedTimeStampFile(const QString& startFolder)
 {
-    QString name;
+    QString name = archiveState.Record.TimeStampFileName;
     if (!PickIntoYearFolder(QStringLiteral("File contenente la validazione temporale"), startFolder, name))
         return false;
     archiveState.Record.TimeStampFileName = name;
@@ -172,7 +167,7 @@ bool RegisterReceivedEInvoice(const QString& xmlPath, const QString& receivedPat
     r.RegistrationDone = true;
     FillReceivedPhase1FromDocument();
     const QString source = !IsBlank(receivedPath) && FileExists(receivedPath) ? receivedPath : xmlPath;
-    r.DocumentFileName = CopyIntoYearFolder(source);
+    r.DocumentFileName = CopyIntoYearFolder(source, r.DocumentFileName);
     // As when the file is picked: the view shows an XML invoice through its stylesheet.
     r.IsXml = UpperCaseText(r.DocumentFileName.trimmed()).contains(QStringLiteral("XML"));
     r.AcquisitionDone = true;
