@@ -517,7 +517,7 @@ void TFormImpDoc::RegisterImportedEInvoice(const QString& xmlPath, const QString
         base.truncate(dot);
     QDir().mkpath(NativePath(XmlFolder));
     bool kept = false;
-    const QString name = KeepEInvoiceFileCopy(xmlPath, XmlFolder, QString(), base + QStringLiteral(".xml"), &kept);
+    const QString name = KeepEInvoiceFileCopy(xmlPath, XmlFolder, base + QStringLiteral(".xml"), &kept);
     if (!kept)
         return;
     const QString target = BuildFilePath(XmlFolder, name);

@@ -91,8 +91,7 @@ void CopyViewerFiles()
 
 QString& EInvoiceYearFolderField = einvoiceArchiveState.EInvoiceYearFolderField;
 
-QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const QString& own, const QString& asName,
-                             bool* kept)
+QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const QString& asName, bool* kept)
 {
     bool keptHere = false;
     bool& done = kept ? *kept : keptHere;
@@ -106,13 +105,16 @@ QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const
     for (int n = 1; n <= kMaxKeptNames; ++n) {
         const QString candidate = n == 1 ? name : stem + u'_' + QString::number(n) + suffix;
         const QString target = CheckedPathInsideFolder(folder, candidate);
+        // A name refused is said; a number refused leaves the name to the file it keeps.
         if (target.isEmpty())
-            return name;
+            return n == 1 ? name : QString();
         if (IsSameFile(source, target)) {
             done = true;
             return candidate;
         }
-        if (FileExists(target) && candidate != own.trimmed()) {
+        // A kept file is never replaced, not even the one the caller's record names: another record
+        // may name it too (the same file imported twice).
+        if (FileExists(target)) {
             QByteArray there;
             if (read && ReadWholeFile(target, there) && there == bytes) {
                 done = true;
@@ -130,7 +132,7 @@ QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const
     }
     ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
                         source + QStringLiteral(" -> ") + folder);
-    return name;
+    return QString();
 }
 
 EInvoiceRecordKey BuildEInvoiceRecordKey()

@@ -50,8 +50,8 @@ bool PickIntoYearFolder(const QString& title, const QString& initialName, const 
     if (!PickFileToOpen(title, initialName, folder, filter, extension))
         return false;
     WaitSeconds(1);
-    // The name the record holds is its own file, replaced; any other kept file keeps its name.
-    name = KeepEInvoiceFileCopy(ChosenFilePath, EInvoiceYearFolder, initialName);
+    // Any file kept before keeps its name, the one the record named too: another record may name it.
+    name = KeepEInvoiceFileCopy(ChosenFilePath, EInvoiceYearFolder);
     return true;
 }
 
@@ -208,7 +208,7 @@ bool PickIssuedTimeStampFile(const QString& startFolder)
 bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPrefix, bool privateInvoice)
 {
     PrepareIssuedEInvoiceRecord();
-    const QString name = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder, archiveState.Record.XmlFileName);
+    const QString name = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder);
     const QString copied = BuildFilePath(EInvoiceYearFolder, name);
     if (CreateViewableEInvoiceCopy)
         CopyIntoFolder(BuildViewerHtmlName(xmlPath, htmlPrefix), EInvoiceYearFolder);
@@ -232,10 +232,10 @@ bool RecordImportedIssuedEInvoice(const QString& xmlPath, const QString& signedP
 {
     PrepareIssuedEInvoiceRecord();
     IssuedEInvoiceRecord& r = archiveState.Record;
-    r.XmlFileName = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder, r.XmlFileName);
+    r.XmlFileName = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder);
     r.EmissionDone = true;
     FillIssuedPhase1FromDocument();
-    r.SignedFileName = KeepEInvoiceFileCopy(signedPath, EInvoiceYearFolder, r.SignedFileName);
+    r.SignedFileName = KeepEInvoiceFileCopy(signedPath, EInvoiceYearFolder);
     r.SignatureDone = true;
     r.SignatureDate = r.Date;
     return SaveIssuedEInvoiceArchiveRecord();

@@ -30,9 +30,9 @@ StateResetRegistration resetArchiveState([] { archiveState = ReceivedEInvoiceArc
 
 // Copies a file into the year folder under its own name, or a distinct one when that name keeps
 // another file (KeepEInvoiceFileCopy); the bare name. A failed copy is shown.
-QString CopyIntoYearFolder(const QString& source, const QString& own)
+QString CopyIntoYearFolder(const QString& source)
 {
-    return KeepEInvoiceFileCopy(source, EInvoiceYearFolder, own);
+    return KeepEInvoiceFileCopy(source, EInvoiceYearFolder);
 }
 
 // A name from the record, in the year folder; none when it would leave the folder.
@@ -45,11 +45,10 @@ QString YearFolderPath(const QString& name)
 
 bool PickIntoYearFolder(const QString& title, const QString& folder, QString& name)
 {
-    const QString own = name;
     if (!PickFileToOpenWithFilter(title, QString(), folder, QStringLiteral("*")))
         return false;
     WaitSeconds(1);
-    name = CopyIntoYearFolder(ChosenFilePath, own);
+    name = CopyIntoYearFolder(ChosenFilePath);
     return true;
 }
 
@@ -103,7 +102,7 @@ QString BuildReceivedEInvoicePhaseSummary()
 bool PickReceivedDocumentFile()
 {
     const QString folder = CurrentDocumentHeader.REC.FatturaPaOk ? XmlFolder : DocPdfFolder;
-    QString name = archiveState.Record.DocumentFileName;
+    QString name;
     if (!PickIntoYearFolder(QStringLiteral("File documento Elettronico di acquisto"), folder, name))
         return false;
     ReceivedEInvoiceRecord& r = archiveState.Record;
@@ -115,7 +114,7 @@ bool PickReceivedDocumentFile()
 
 bool PickReceivedTimeStampFile(const QString& startFolder)
 {
-    QString name = archiveState.Record.TimeStampFileName;
+    QString name;
     if (!PickIntoYearFolder(QStringLiteral("File contenente la validazione temporale"), startFolder, name))
         return false;
     archiveState.Record.TimeStampFileName = name;
@@ -167,7 +166,7 @@ bool RegisterReceivedEInvoice(const QString& xmlPath, const QString& receivedPat
     r.RegistrationDone = true;
     FillReceivedPhase1FromDocument();
     const QString source = !IsBlank(receivedPath) && FileExists(receivedPath) ? receivedPath : xmlPath;
-    r.DocumentFileName = CopyIntoYearFolder(source, r.DocumentFileName);
+    r.DocumentFileName = CopyIntoYearFolder(source);
     // As when the file is picked: the view shows an XML invoice through its stylesheet.
     r.IsXml = UpperCaseText(r.DocumentFileName.trimmed()).contains(QStringLiteral("XML"));
     r.AcquisitionDone = true;

@@ -181,6 +181,34 @@ TEST_F(ReceivedEInvoiceArchiveTest, TheReceivedFileIsCopiedMarkedAndShown)
     EXPECT_TRUE(dialogs().last().request.text.contains("Impossibile copiare il file"));
 }
 
+// A time stamp is kept for every record of its batch: a later stamp of the same name, picked for one
+// of them, is kept under a name of its own and the others still open theirs.
+TEST_F(ReceivedEInvoiceArchiveTest, AFileKeptForOtherRecordsIsNeverReplaced)
+{
+    PrepareReceivedEInvoiceRecord();
+    writeFile("Altro/1/marca.tsr", "lotto 1");
+    writeFile("Altro/2/marca.tsr", "lotto 2");
+    const struct {
+        const char* picked;
+        const char* kept;
+    } cases[] = {
+        {"Altro/1/marca.tsr", "marca.tsr"},    // the first batch, named in its records
+        {"Altro/2/marca.tsr", "marca_2.tsr"},  // the next one, for a record that named the first
+        {"Altro/1/marca.tsr", "marca.tsr"},    // the first again: the same file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked);
+        picked = path(c.picked);
+        ASSERT_TRUE(PickReceivedTimeStampFile(XmlFolder));
+        EXPECT_EQ(record().TimeStampFileName, c.kept);
+    }
+    for (const auto& [name, bytes] : {std::pair{"marca.tsr", "lotto 1"}, std::pair{"marca_2.tsr", "lotto 2"}}) {
+        QFile kept(BuildFilePath(EInvoiceYearFolder, name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
+}
+
 TEST_F(ReceivedEInvoiceArchiveTest, ImportAndPreservationRecordTheirPhases)
 {
     TodayDay = 7;
