@@ -335,6 +335,7 @@ TEST_F(ReceivedInvoiceDatesTest, ARegistrationDateToComeOrBeforeTheInvoiceIsRefu
         const char* name;
         QDate given;
         const char* message;
+        int archive = 2026;
     } cases[] = {
         {"tomorrow", {2026, 1, 16}, "la data di registrazione 16/01/2026 è successiva ad oggi"},
         {"before the invoice", {2026, 1, 11},
@@ -343,10 +344,20 @@ TEST_F(ReceivedInvoiceDatesTest, ARegistrationDateToComeOrBeforeTheInvoiceIsRefu
         {"in the year before the archive's", {2025, 12, 29},
          "la data di registrazione 29/12/2025 non è dell'anno 2026 dell'archivio: importare il documento "
          "nell'archivio dell'anno 2025"},
+        // The year's ends, on either side.
+        {"the last day of the year before", {2025, 12, 31},
+         "la data di registrazione 31/12/2025 non è dell'anno 2026 dell'archivio: importare il documento "
+         "nell'archivio dell'anno 2025"},
+        {"the first day of the year after the archive's", {2026, 1, 1},
+         "la data di registrazione 01/01/2026 non è dell'anno 2025 dell'archivio: importare il documento "
+         "nell'archivio dell'anno 2026",
+         2025},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        archiveYear_ = c.archive;
         EXPECT_EQ(import(QStringLiteral("IT03456789012_R0001.xml"), xml, c.given), 0);
+        archiveYear_ = 2026;
         const QString texts = dialogs().texts().join(u'|');
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.toStdString();
         EXPECT_TRUE(texts.contains(path(QStringLiteral("In/IT03456789012_R0001.xml")))) << texts.toStdString();
