@@ -105,9 +105,9 @@ QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const
     for (int n = 1; n <= kMaxKeptNames; ++n) {
         const QString candidate = n == 1 ? name : stem + u'_' + QString::number(n) + suffix;
         const QString target = CheckedPathInsideFolder(folder, candidate);
-        // A name refused is said; a number refused leaves the name to the file it keeps.
+        // A name refused is said, and goes in no record: one with a line break would break the record.
         if (target.isEmpty())
-            return n == 1 ? name : QString();
+            return QString();
         if (IsSameFile(source, target)) {
             done = true;
             return candidate;

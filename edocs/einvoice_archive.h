@@ -34,8 +34,9 @@ void PrepareEInvoiceYearFolder();
 // named before another was picked for it) makes the copy take the first free "name_2", "name_3"...
 // (the number before the first dot), and the same bytes found under one of these names are the same
 // file, kept once. The name kept, for the record; a copy that fails is shown, and the name meant for
-// it is given all the same; none when no name of its own is left. `asName`, when given, is the name
-// the copy is kept under instead of the source's; `kept`, when given, tells whether the file is there.
+// it is given all the same; none when the name is refused (said) or no name of its own is left.
+// `asName`, when given, is the name the copy is kept under instead of the source's; `kept`, when
+// given, tells whether the file is there.
 QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const QString& asName = QString(),
                              bool* kept = nullptr);
 

@@ -220,7 +220,7 @@ bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPref
     if (privateInvoice || !EInvoiceSignatureOption)
         r.SignedFileName = r.XmlFileName;
     const bool saved = SaveIssuedEInvoiceArchiveRecord();
-    if (DuplicateEInvoicesToExchange) {
+    if (DuplicateEInvoicesToExchange && !name.isEmpty()) {
         CopyIntoFolder(copied, ExchangeFolder);
         if (CreateViewableEInvoiceCopy)
             CopyIntoFolder(BuildViewerHtmlName(copied, htmlPrefix), ExchangeFolder);
