@@ -38,6 +38,7 @@
 
 #include <QCheckBox>
 #include <QDataStream>
+#include <QDate>
 #include <QIODevice>
 #include <QStringList>
 #include <QComboBox>
@@ -96,6 +97,32 @@ int PurchasePostingMovementType(int kind, int subType)
     return subType > 1 && subType != 2 && subType != 10 && kind != 6 ? 1 : 0;
 }
 
+bool DocumentStockMovesOnRegistration()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    if (CurrentDocumentKind != 5 || !QDate(h.RgA, h.RgM, h.RgG).isValid())
+        return false;
+    return h.RgG != h.DGG || h.RgM != h.DMM || h.RgA != h.DAA;
+}
+
+void GetDocumentStockDate(int& day, int& month, int& year)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const bool registration = DocumentStockMovesOnRegistration();
+    day = registration ? h.RgG : h.DGG;
+    month = registration ? h.RgM : h.DMM;
+    year = registration ? h.RgA : h.DAA;
+}
+
+QString DocumentStockReference()
+{
+    const QString reference = FormatDocumentNumberWithSeries();
+    if (!DocumentStockMovesOnRegistration())
+        return reference;
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    return reference + QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA);
+}
+
 namespace {
 
 // What the posting of a new document needs to take itself back should the document never be saved:
@@ -115,6 +142,10 @@ struct PostingOrigin {
     QString reference;
     qint32 dueDateBook = 0;
     QByteArray rows;
+    // The stock movements' day and reference (GetDocumentStockDate, DocumentStockReference); a record
+    // written without them has the document's date and reference.
+    qint32 stockDay = 0, stockMonth = 0, stockYear = 0;
+    QString stockReference;
 };
 
 constexpr quint32 kOriginVersion = 1;
@@ -127,7 +158,8 @@ QByteArray encodeOrigin(const PostingOrigin& o)
     out << kOriginVersion << o.party << o.name << o.day << o.month << o.year << o.category[0] << o.category[1]
         << o.category[2] << o.province << o.postalCode << o.zone << o.city << o.newParty << o.movementType
         << o.quantity << o.value << o.reverse << o.deferred << o.statementDescription << o.numberText
-        << o.documentNumber << o.documentYear << o.series << o.reference << o.dueDateBook << o.rows;
+        << o.documentNumber << o.documentYear << o.series << o.reference << o.dueDateBook << o.rows << o.stockDay
+        << o.stockMonth << o.stockYear << o.stockReference;
     return bytes;
 }
 
@@ -140,7 +172,18 @@ bool decodeOrigin(const QByteArray& bytes, PostingOrigin& o)
         >> o.category[2] >> o.province >> o.postalCode >> o.zone >> o.city >> o.newParty >> o.movementType
         >> o.quantity >> o.value >> o.reverse >> o.deferred >> o.statementDescription >> o.numberText
         >> o.documentNumber >> o.documentYear >> o.series >> o.reference >> o.dueDateBook >> o.rows;
-    return in.status() == QDataStream::Ok && version == kOriginVersion;
+    if (in.status() != QDataStream::Ok || version != kOriginVersion)
+        return false;
+    if (!in.atEnd())
+        in >> o.stockDay >> o.stockMonth >> o.stockYear >> o.stockReference;
+    if (in.status() != QDataStream::Ok || o.stockYear == 0) {
+        in.resetStatus();
+        o.stockDay = o.day;
+        o.stockMonth = o.month;
+        o.stockYear = o.year;
+        o.stockReference = o.reference;
+    }
+    return true;
 }
 
 QString areaNames(int areas)
@@ -169,7 +212,8 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
     RecordedPostingUndo undo;
     undo.completeStock = [&] {
         // The record at StockPostingRecordPath is completed whatever the rows given.
-        return services.PostDocumentRowsToStock(nullptr, o.name, o.reference, 0, o.day, o.month, o.year, 0, 0, 0,
+        return services.PostDocumentRowsToStock(nullptr, o.name, o.stockReference, 0, o.stockDay, o.stockMonth,
+                                                o.stockYear, 0, 0, 0,
                                                 QString(), QString(), QString(), QString(), false, false, false,
                                                 false, false, false);
     };
@@ -183,6 +227,8 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             o.day = h.DGG;
             o.month = h.DMM;
             o.year = h.DAA;
+            o.stockReference = DocumentStockReference();
+            GetDocumentStockDate(o.stockDay, o.stockMonth, o.stockYear);
             StockPostingRecordScope scope(stockRecord);
             if (undo.completeStock())
                 DeleteFileIfExists(stockRecord);
@@ -199,13 +245,13 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             row.REC = DecodeDetailFileRecord(o.rows.mid(at, DocumentDetailRecordSize)).REC_F;
             rows.append(std::move(row));
         }
-        if (!services.PostDocumentRowsToStock(rows.head(), o.name, o.reference, o.movementType, o.day, o.month,
-                                              o.year, o.category[0], o.category[1], o.category[2], o.province,
+        if (!services.PostDocumentRowsToStock(rows.head(), o.name, o.stockReference, o.movementType, o.stockDay,
+                                              o.stockMonth, o.stockYear, o.category[0], o.category[1], o.category[2], o.province,
                                               o.postalCode, o.zone, o.city, o.newParty, o.quantity, o.value,
                                               !o.reverse, o.deferred, false))
             return false;
         // The movements and their reversal both leave the ledger, as the undo of a posted invoice does.
-        WarehouseServices().PresetDocumentStockLedgerRewrite(o.year, o.movementType, o.reference);
+        WarehouseServices().PresetDocumentStockLedgerRewrite(o.stockYear, o.movementType, o.stockReference);
         WarehouseServices().RewriteStockLedgerBoth(true, o.quantity, o.name);
         return true;
     };
@@ -371,6 +417,8 @@ void PostDocument(bool stockOnly)
             o.documentYear = CurrentDocumentYear;
             o.series = series;
             o.reference = dueDateReference;
+            o.stockReference = DocumentStockReference();
+            GetDocumentStockDate(o.stockDay, o.stockMonth, o.stockYear);
             o.dueDateBook = f.SpinEdit5->value();
             o.rows = EncodeRowsPayload(CurrentDocumentRows);
             record.payload = encodeOrigin(o);
@@ -390,8 +438,12 @@ void PostDocument(bool stockOnly)
     // 4.
     steps.stock = [&] {
         WarnDeferredInvoiceUnload();
-        return services.PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1,
-                                                FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
+        // A purchase invoice's goods move on its registration date, in the year it is booked in,
+        // with the supplier's number and date in the movements' reference.
+        int stockDay = 0, stockMonth = 0, stockYear = 0;
+        GetDocumentStockDate(stockDay, stockMonth, stockYear);
+        return services.PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1, DocumentStockReference(),
+                                                movementType, stockDay, stockMonth, stockYear,
                                                 h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit,
                                                 h.NuovoCli, quantityFlag, valueFlag, h.NotaCreditoOk, subType == 10, true);
     };

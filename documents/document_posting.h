@@ -50,6 +50,17 @@ void ReportPostingError(const QString& area, bool succeeded);
 // (kind 6) always 0. Its undo takes the same type back.
 int PurchasePostingMovementType(int kind, int subType);
 
+// Whether the goods of the current document move on another day than its own date: a purchase
+// invoice with a registration date other than its date.
+bool DocumentStockMovesOnRegistration();
+// The day the goods of the current document move: a purchase invoice's registration date, the day it
+// enters the books and the stock of that year with them; any other document's own date. A December
+// invoice registered in January moves its goods in January of the year it is registered in.
+void GetDocumentStockDate(int& day, int& month, int& year);
+// The reference of the current document's stock movements: FormatDocumentNumberWithSeries, and the
+// supplier's date when the goods move on the registration date ("124 del 06/10/2020").
+QString DocumentStockReference();
+
 // Posts the current document from the open detail form: the stock alone ("Magazzino"), or every
 // area ticked on the Vari page; then frees the rows and closes the form with exit code 10 so that
 // the session saves the document. An empty detail posts nothing and keeps the form open.

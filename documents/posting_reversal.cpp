@@ -83,8 +83,10 @@ ELEM* readDocumentForUndo()
 bool reverseStock(ARTC* rows, int movementType, bool quantity, bool value, bool deferred)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    int day = 0, month = 0, year = 0;
+    GetDocumentStockDate(day, month, year);
     return DocumentPostingServices().PostDocumentRowsToStock(
-        rows, h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
+        rows, h.DestFattNom1, DocumentStockReference(), movementType, day, month, year,
         h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli, quantity, value,
         !h.NotaCreditoOk, deferred, false);
 }
@@ -161,6 +163,9 @@ struct UndoRun {
     qint32 flagAfter = -1;
     QString logText;
     QString subject;
+    // The year of the ledger the stock movements are in (GetDocumentStockDate); a record written
+    // without it has the document's year.
+    qint32 stockYear = 0;
 };
 
 QByteArray encodeUndo(const UndoRun& r)
@@ -171,7 +176,7 @@ QByteArray encodeUndo(const UndoRun& r)
     out << kUndoPayloadVersion << r.kind << r.year << r.series << r.number << r.invoice << r.updatesOnly << r.party
         << r.day << r.month << r.documentYearDate << r.total << r.stockReference << r.movementType << r.quantity << r.value << r.deferred
         << r.quantityFile << r.bothFiles << r.stockFailed << r.partyCode << r.statementText << r.statementReference
-        << r.statementBook << r.dueReference << r.dueBook << r.flagAfter << r.logText << r.subject;
+        << r.statementBook << r.dueReference << r.dueBook << r.flagAfter << r.logText << r.subject << r.stockYear;
     return bytes;
 }
 
@@ -184,7 +189,15 @@ bool decodeUndo(const QByteArray& bytes, UndoRun& r)
         >> r.month >> r.documentYearDate >> r.total >> r.stockReference >> r.movementType >> r.quantity >> r.value >> r.deferred
         >> r.quantityFile >> r.bothFiles >> r.stockFailed >> r.partyCode >> r.statementText >> r.statementReference
         >> r.statementBook >> r.dueReference >> r.dueBook >> r.flagAfter >> r.logText >> r.subject;
-    return in.status() == QDataStream::Ok && version == kUndoPayloadVersion;
+    if (in.status() != QDataStream::Ok || version != kUndoPayloadVersion)
+        return false;
+    if (!in.atEnd())
+        in >> r.stockYear;
+    if (in.status() != QDataStream::Ok || r.stockYear == 0) {
+        in.resetStatus();
+        r.stockYear = r.documentYearDate;
+    }
+    return true;
 }
 
 QString undoRecordPath(const QString& extension)
@@ -327,7 +340,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         if (ledgerToRewrite) {
             // The document's movements dropped, from the files as they are: dropping them again
             // drops nothing.
-            WarehouseServices().PresetDocumentStockLedgerRewrite(run.documentYearDate, run.movementType,
+            WarehouseServices().PresetDocumentStockLedgerRewrite(run.stockYear, run.movementType,
                                                                  run.stockReference);
             if (run.bothFiles)
                 WarehouseServices().RewriteStockLedgerBoth(true, run.quantityFile, run.party);
@@ -537,7 +550,9 @@ UndoRun newUndo(bool invoice, bool updatesOnly)
     run.month = h.DMM;
     run.documentYearDate = h.DAA;
     run.total = h.TOT_FATTURA;
-    run.stockReference = FormatDocumentNumberWithSeries();
+    run.stockReference = DocumentStockReference();
+    int stockDay = 0, stockMonth = 0;
+    GetDocumentStockDate(stockDay, stockMonth, run.stockYear);
     run.statementReference = GetDocumentNumberText();
     run.logText = undoLogText(updatesOnly);
     run.subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()

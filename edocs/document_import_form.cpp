@@ -24,6 +24,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
+#include "documents/document_locks.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -32,6 +33,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "edocs/edi_invoic_import.h"
+#include "edocs/einvoice_archive.h"
 #include "edocs/einvoice_commands.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/own_exchange_file.h"
@@ -103,6 +105,43 @@ bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, b
     }
     ShowWarningWithDetail(FatturaPAImportFailureText(LastFatturaPAImportFailure), importedPath);
     return false;
+}
+
+QString DateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The number and registration date of the last document stored in the current year and book (its
+// own date when it has none); number 0 when the book holds none. The current document is left as it
+// was, and no lock is held on return.
+struct LastProtocol {
+    int number = 0;
+    QDate registration;
+};
+LastProtocol FindLastProtocol()
+{
+    LastProtocol last;
+    if (LockDocumentArchiveForRead() != 0)
+        return last;
+    const int number = LastStoredDocumentNumber();
+    UnlockDocumentArchive();
+    if (number <= 0)
+        return last;
+    const FileRec_TestFatt2v savedHeader = CurrentDocumentHeader;
+    const FILEKEY_TESTFATT2f savedKey = CurrentDocumentKey;
+    const int savedNumber = CurrentDocumentNumber;
+    CurrentDocumentNumber = number;
+    if (ReadDocumentKey(true, false) && ReadDocumentHeader(true, false)) {
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const QDate registration(h.RgA, h.RgM, h.RgG);
+        last.number = number;
+        last.registration = registration.isValid() ? registration : QDate(h.DAA, h.DMM, h.DGG);
+    }
+    CurrentDocumentHeader = savedHeader;
+    CurrentDocumentKey = savedKey;
+    CurrentDocumentNumber = savedNumber;
+    return last;
 }
 
 }  // namespace
@@ -461,8 +500,7 @@ bool TFormImpDoc::ImportDocumentFile(RecArchivio* partyArchive, bool& newParty, 
             return false;
         if (!envelope.isEmpty())
             LastFatturaPAImportNotes.prepend(envelope);
-        if (CheckBox_Arch->isChecked())
-            RegisterImportedEInvoice(xml, path);
+        ReadEInvoiceXml = xml;
         return true;
     }
     }
@@ -470,24 +508,19 @@ bool TFormImpDoc::ImportDocumentFile(RecArchivio* partyArchive, bool& newParty, 
 
 void TFormImpDoc::RegisterImportedEInvoice(const QString& xmlPath, const QString& importedPath)
 {
-    // The XML kept in the XML folder under the imported file's base name.
+    // The XML kept in the XML folder under the imported file's base name, or a distinct one when
+    // that name keeps another invoice (another supplier's file of the same name); a plain file
+    // imported from the XML folder is already the copy.
     QString base = QFileInfo(importedPath).fileName();
     const qsizetype dot = base.indexOf(u'.');
     if (dot >= 0)
         base.truncate(dot);
-    const QString target = BuildFilePath(XmlFolder, base + QStringLiteral(".xml"));
-    QDir().mkpath(NativePath(ExtractFolderWithSeparator(target)));
-    // A plain file imported from the XML folder is already the copy; any other replaces the target
-    // whole, the old one staying when the write fails.
-    const QString source = QFileInfo(NativePath(xmlPath)).canonicalFilePath();
-    if (source.isEmpty() || source != QFileInfo(NativePath(target)).canonicalFilePath()) {
-        QFile in(NativePath(xmlPath));
-        if (!in.open(QIODevice::ReadOnly) || !ReplaceFileContents(target, in.readAll())) {
-            TakeIOResult();
-            ShowWarning(QStringLiteral("Scrittura su ") + target);
-            return;
-        }
-    }
+    QDir().mkpath(NativePath(XmlFolder));
+    bool kept = false;
+    const QString name = KeepEInvoiceFileCopy(xmlPath, XmlFolder, base + QStringLiteral(".xml"), &kept);
+    if (!kept)
+        return;
+    const QString target = BuildFilePath(XmlFolder, name);
     const bool filed = IsSalesDocument() ? RecordImportedIssuedEInvoice(target, importedPath)
                                          : RegisterReceivedEInvoice(target, importedPath);
     if (!filed)
@@ -511,6 +544,16 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
                     QStringLiteral(" è successiva ad oggi"));
         return false;
     }
+    // Each book (journal, VAT registers, settlements) reads a registration in the archive of its
+    // year: a document registered in another year is stored in that year's archive.
+    if (received && registration.year() != CurrentDocumentYear) {
+        ShowWarning(QStringLiteral("Importazione: [") + path + QStringLiteral("] non riuscita: la data di registrazione ") +
+                    DateText(registration) + QStringLiteral(" non è dell'anno ") + QString::number(CurrentDocumentYear) +
+                    QStringLiteral(" dell'archivio: importare il documento nell'archivio dell'anno ") +
+                    QString::number(registration.year()));
+        return false;
+    }
+    ReadEInvoiceXml.clear();
     bool newParty = false;
     QString partyRecord;
     if (!ImportDocumentFile(archive, newParty, path, ImportFormat(), partyRecord))
@@ -550,6 +593,16 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
                         documentDate.toString(QStringLiteral("dd/MM/yyyy")));
             return false;
         }
+        // The protocols rise with the registration date: one registered before the last protocol is
+        // said before its number is taken, and the user chooses.
+        const LastProtocol last = FindLastProtocol();
+        if (last.number > 0 && last.registration.isValid() && registration < last.registration
+            && !AskYesNoRaw(QStringLiteral("La data di registrazione del protocollo precedente è successiva a quella "
+                                           "del documento da importare [") + path + QStringLiteral("]. \nProt. N.") +
+                            QString::number(last.number) + QStringLiteral(" registrato il ") +
+                            DateText(last.registration) + QStringLiteral(" - Documento registrato il >>> ") +
+                            DateText(registration) + QStringLiteral(" <<<\nImportare ugualmente?")))
+            return false;
         h.RgG = h.CpG = std::uint8_t(registration.day());
         h.RgM = h.CpM = std::uint8_t(registration.month());
         h.RgA = h.CpA = std::uint16_t(registration.year());
@@ -599,6 +652,9 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
     // What was stored, read back, against the file: every difference is told below.
     if (eInvoice && ReadDocumentWithRecovery())
         CheckImportedInvoiceFigures();
+    // The invoice is archived for the document stored, under its own number.
+    if (eInvoice && CheckBox_Arch->isChecked() && !ReadEInvoiceXml.isEmpty())
+        RegisterImportedEInvoice(ReadEInvoiceXml, path);
     if (archive && (archive->DAT.ControllarePivaOk || archive->DAT.ControllareCFisOk))
         WarnCustomerWithoutTaxId(true);
     LogDocumentOperation(windowTitle());

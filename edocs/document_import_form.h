@@ -99,6 +99,8 @@ private:
     void FindSimilarImportedDocument();
     void HandleImportedFile(const QString& path);
     void RegisterImportedEInvoice(const QString& xmlPath, const QString& importedPath);
+    // The invoice XML read from the file being imported, archived once its document is stored.
+    QString ReadEInvoiceXml;
 };
 
 // The invoice XML of any FatturaPA file: a plain XML file is itself the result, the invoice of a

@@ -5,6 +5,7 @@
 #include "core/document_hooks.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace zel {
 
@@ -30,6 +32,26 @@ EInvoiceArchiveState einvoiceArchiveState;
 StateResetRegistration resetEInvoiceArchive([] { einvoiceArchiveState = EInvoiceArchiveState(); });
 
 const QString kCompleteMark = QStringLiteral("AT_v1.1.xsl");
+
+// The names a kept copy may take: the name itself, then the number before its first dot.
+constexpr int kMaxKeptNames = 1000;
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes)
+{
+    QFile in(NativePath(path));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    bytes = in.readAll();
+    return in.error() == QFileDevice::NoError;
+}
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (NativePath(a) == NativePath(b))
+        return true;
+    const QString canonical = QFileInfo(NativePath(a)).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(NativePath(b)).canonicalFilePath();
+}
 
 void CopyFromHelp(const QString& name, const QString& source)
 {
@@ -68,6 +90,50 @@ void CopyViewerFiles()
 }  // namespace
 
 QString& EInvoiceYearFolderField = einvoiceArchiveState.EInvoiceYearFolderField;
+
+QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const QString& asName, bool* kept)
+{
+    bool keptHere = false;
+    bool& done = kept ? *kept : keptHere;
+    done = false;
+    const QString name = asName.isEmpty() ? ExtractFileNamePart(source) : asName;
+    const qsizetype dot = name.indexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    QByteArray bytes;
+    const bool read = ReadWholeFile(source, bytes);
+    for (int n = 1; n <= kMaxKeptNames; ++n) {
+        const QString candidate = n == 1 ? name : stem + u'_' + QString::number(n) + suffix;
+        const QString target = CheckedPathInsideFolder(folder, candidate);
+        // A name refused is said, and goes in no record: one with a line break would break the record.
+        if (target.isEmpty())
+            return QString();
+        if (IsSameFile(source, target)) {
+            done = true;
+            return candidate;
+        }
+        // A kept file is never replaced, not even the one the caller's record names: another record
+        // may name it too (the same file imported twice).
+        if (FileExists(target)) {
+            QByteArray there;
+            if (read && ReadWholeFile(target, there) && there == bytes) {
+                done = true;
+                return candidate;
+            }
+            continue;
+        }
+        done = read && ReplaceFileContents(target, bytes);
+        if (!done) {
+            TakeIOResult();
+            ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
+                                source + QStringLiteral(" -> ") + target);
+        }
+        return candidate;
+    }
+    ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
+                        source + QStringLiteral(" -> ") + folder);
+    return QString();
+}
 
 EInvoiceRecordKey BuildEInvoiceRecordKey()
 {

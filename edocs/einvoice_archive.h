@@ -29,4 +29,15 @@ void SetEInvoiceYearFolder();
 // "AT_v1.1.xsl", gets the viewer program and the stylesheets copied from the Help folder.
 void PrepareEInvoiceYearFolder();
 
+// Keeps a copy of source in folder under its own name, never over another file: a name that holds
+// other bytes (another supplier's "fattura.xml", the same name in another year, the file a record
+// named before another was picked for it) makes the copy take the first free "name_2", "name_3"...
+// (the number before the first dot), and the same bytes found under one of these names are the same
+// file, kept once. The name kept, for the record; a copy that fails is shown, and the name meant for
+// it is given all the same; none when the name is refused (said) or no name of its own is left.
+// `asName`, when given, is the name the copy is kept under instead of the source's; `kept`, when
+// given, tells whether the file is there.
+QString KeepEInvoiceFileCopy(const QString& source, const QString& folder, const QString& asName = QString(),
+                             bool* kept = nullptr);
+
 }  // namespace zel

@@ -50,7 +50,8 @@ bool PickIntoYearFolder(const QString& title, const QString& initialName, const 
     if (!PickFileToOpen(title, initialName, folder, filter, extension))
         return false;
     WaitSeconds(1);
-    name = CopyIntoFolder(ChosenFilePath, EInvoiceYearFolder);
+    // Any file kept before keeps its name, the one the record named too: another record may name it.
+    name = KeepEInvoiceFileCopy(ChosenFilePath, EInvoiceYearFolder);
     return true;
 }
 
@@ -207,7 +208,7 @@ bool PickIssuedTimeStampFile(const QString& startFolder)
 bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPrefix, bool privateInvoice)
 {
     PrepareIssuedEInvoiceRecord();
-    const QString name = CopyIntoFolder(xmlPath, EInvoiceYearFolder);
+    const QString name = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder);
     const QString copied = BuildFilePath(EInvoiceYearFolder, name);
     if (CreateViewableEInvoiceCopy)
         CopyIntoFolder(BuildViewerHtmlName(xmlPath, htmlPrefix), EInvoiceYearFolder);
@@ -219,7 +220,7 @@ bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPref
     if (privateInvoice || !EInvoiceSignatureOption)
         r.SignedFileName = r.XmlFileName;
     const bool saved = SaveIssuedEInvoiceArchiveRecord();
-    if (DuplicateEInvoicesToExchange) {
+    if (DuplicateEInvoicesToExchange && !name.isEmpty()) {
         CopyIntoFolder(copied, ExchangeFolder);
         if (CreateViewableEInvoiceCopy)
             CopyIntoFolder(BuildViewerHtmlName(copied, htmlPrefix), ExchangeFolder);
@@ -231,10 +232,10 @@ bool RecordImportedIssuedEInvoice(const QString& xmlPath, const QString& signedP
 {
     PrepareIssuedEInvoiceRecord();
     IssuedEInvoiceRecord& r = archiveState.Record;
-    r.XmlFileName = CopyIntoFolder(xmlPath, EInvoiceYearFolder);
+    r.XmlFileName = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder);
     r.EmissionDone = true;
     FillIssuedPhase1FromDocument();
-    r.SignedFileName = CopyIntoFolder(signedPath, EInvoiceYearFolder);
+    r.SignedFileName = KeepEInvoiceFileCopy(signedPath, EInvoiceYearFolder);
     r.SignatureDone = true;
     r.SignatureDate = r.Date;
     return SaveIssuedEInvoiceArchiveRecord();

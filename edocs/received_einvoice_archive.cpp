@@ -28,17 +28,11 @@ namespace {
 ReceivedEInvoiceArchiveState archiveState;
 StateResetRegistration resetArchiveState([] { archiveState = ReceivedEInvoiceArchiveState(); });
 
-// Copies a file into the year folder under its own name; the bare name. A failed copy is shown.
+// Copies a file into the year folder under its own name, or a distinct one when that name keeps
+// another file (KeepEInvoiceFileCopy); the bare name. A failed copy is shown.
 QString CopyIntoYearFolder(const QString& source)
 {
-    const QString name = ExtractFileNamePart(source);
-    const QString target = BuildFilePath(EInvoiceYearFolder, name);
-    if (NativePath(source) != NativePath(target) && !CopyFileOverwrite(source, target)) {
-        TakeIOResult();
-        ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
-                            source + QStringLiteral(" -> ") + target);
-    }
-    return name;
+    return KeepEInvoiceFileCopy(source, EInvoiceYearFolder);
 }
 
 // A name from the record, in the year folder; none when it would leave the folder.

@@ -3,7 +3,8 @@
 // of them exempt) and suppliers; sales invoices with row discounts at three VAT rates, credit notes
 // and invoices made from delivery notes, posted by the print dialog's "Contabilizza"; purchase
 // invoices with more than one rate (some dated December of the year before and registered in
-// January), posted by the detail editor's "Contabilizza doc."; collections and payments, some of
+// January, one of an earlier year registered in February, their goods in the working year's stock
+// ledger), posted by the detail editor's "Contabilizza doc."; collections and payments, some of
 // them partial. ZEL_BOOKS_SIZE scales the quarter (scripts/books-long runs a big one) and
 // ZEL_BOOKS_KILLS kills the posting process at random moments before it is run again to its end.
 
@@ -69,6 +70,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +152,7 @@ struct Document {
     int party = 0;  // internal code, from 1
     int day = 1, month = 1, documentYear = kYear;
     int registrationMonth = 1;  // purchases of December are registered in January
+    int registrationYear = 0;   // 0: the document's year, or the next for December registered in January
     bool creditNote = false;
     int paymentCode = 0;
     std::vector<Row> rows;
@@ -223,6 +226,13 @@ Quarter MakeQuarter(int size, quint32 seed)
             d.day = 10 + i % 18;
             d.month = 12;
             d.registrationMonth = 1;
+        } else if (i == 1) {
+            // An invoice of an earlier year with goods, received late and registered in February.
+            d.documentYear = kYear - 4;
+            d.day = 6;
+            d.month = 10;
+            d.registrationMonth = 2;
+            d.registrationYear = kYear;
         } else {
             d.day = 1 + i % 27;
             d.month = 1 + i % 3;
@@ -381,7 +391,9 @@ void SaveDocument(const Quarter& q, const Document& d)
     h.DGG = std::uint16_t(d.day);
     h.DMM = std::uint16_t(d.month);
     h.DAA = std::uint16_t(d.documentYear);
-    const int registrationYear = d.registrationMonth < d.month ? d.documentYear + 1 : d.documentYear;
+    const int registrationYear = d.registrationYear     ? d.registrationYear
+                                 : d.registrationMonth < d.month ? d.documentYear + 1
+                                                                 : d.documentYear;
     const int registrationDay = d.registrationMonth < d.month ? 8 : d.day;
     h.RgG = h.CpG = std::uint16_t(registrationDay);
     h.RgM = h.CpM = std::uint16_t(d.registrationMonth);
@@ -625,22 +637,32 @@ protected:
 
     // --- The books read back ----------------------------------------------------------------------------
 
-    // Each article's quantity: in minus out of the stock ledgers of both years.
+    // Each article's quantity: in minus out of the working year's stock ledger. The goods of a
+    // purchase invoice move in the year it is registered in, whatever its date: no ledger of another
+    // year is made.
     std::map<QString, double> ledgerStock()
     {
+        const bool quantityFile = false;
         std::map<QString, double> stock;
-        for (int year : {kYear - 1, kYear}) {
-            if (!OpenStockLedger(year, true, false))
-                continue;
-            REC_PNOT2v m;
-            for (int i = 1; ReadStockMovement(m, i); ++i) {
-                const double sign = m.TpMovPN <= 2 || m.TpMovPN == 6 ? 1 : -1;
-                stock[m.CodArt3.trimmed()] += sign * m.QTA;
-            }
-            ChiudiPnot(year);
+        for (int year = kYear - 5; year < kYear; ++year) {
+            QString other;
+            BuildStockLedgerFileName(year, quantityFile, other);
+            EXPECT_FALSE(QFile::exists(other)) << other.toStdString();
         }
+        if (!OpenStockLedger(kYear, true, quantityFile))
+            return stock;
+        REC_PNOT2v m;
+        for (int i = 1; ReadStockMovement(m, i); ++i) {
+            const double sign = m.TpMovPN <= 2 || m.TpMovPN == 6 ? 1 : -1;
+            stock[m.CodArt3.trimmed()] += sign * m.QTA;
+            // A purchase moved on its registration day names the supplier's number and date.
+            if (m.nBolFat.contains(QStringLiteral(" del ")))
+                ++movedOnRegistration;
+        }
+        ChiudiPnot(kYear);
         return stock;
     }
+    int movedOnRegistration = 0;
 
     struct JournalLine {
         int month = 0;
@@ -722,7 +744,12 @@ void BooksTest::CheckBooks()
     for (const Document& d : quarter.sales)
         for (const Row& r : d.rows)
             expectedStock[quarter.articles[size_t(r.article)].code] -= d.creditNote ? -r.quantity : r.quantity;
+    movedOnRegistration = 0;
     const std::map<QString, double> ledger = ledgerStock();
+    int rowsOfLateInvoices = 0;
+    for (const Document& d : quarter.purchases)
+        rowsOfLateInvoices += d.documentYear != kYear ? int(d.rows.size()) : 0;
+    EXPECT_EQ(movedOnRegistration, rowsOfLateInvoices);
     for (const Article& a : quarter.articles) {
         const double expected = expectedStock[a.code];
         EXPECT_NEAR(ledger.count(a.code) ? ledger.at(a.code) : 0, expected, 1e-6) << a.code.toStdString();
@@ -896,7 +923,9 @@ void BooksTest::CheckBooks()
             taxable += sign * (a.total() - a.vat());
             tax += sign * a.vat();
             total += sign * a.total();
-            months[size_t(d.month - 1)] += sign * a.total();
+            // An invoice of an earlier year is in none of the quarter's months.
+            if (d.documentYear == kYear)
+                months[size_t(d.month - 1)] += sign * a.total();
             ++documents;
         }
         EXPECT_EQ(totals.Documents, documents);

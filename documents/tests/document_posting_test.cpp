@@ -166,6 +166,9 @@ protected:
         FillDetailGridFromRows();
         ReadDueDateTable(h.sScadDoc);
         TFormMfat3& f = DetailFormInstance();
+        // Registered on the invoice's own day, as the editor fills it.
+        f.DateTimePicker1->setDate(QDate(2024, 4, 3));
+        f.DateTimePicker2->setDate(QDate(2024, 4, 3));
         for (QCheckBox* b : {f.CheckBox_Mag, f.CheckBox_EstC, f.CheckBox_Pnota, f.CheckBox_Scad})
             b->setChecked(true);
         f.Edit5_imp->setText(FormatNumber(DocumentTotalsFormatCode, false, 100));

@@ -13,6 +13,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "edocs/document_import_form.h"
+#include "edocs/issued_einvoice_archive.h"
 #include "edocs/own_exchange_file.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -294,6 +295,55 @@ TEST_F(DocumentImportFormTest, APartialEInvoiceImportIsToldAndFiledUnderANameThe
     form->RunImport({path("Xml/IT01234567890_00009.xml")});
     EXPECT_EQ(readFile("Xml/IT01234567890_00009.xml"), invoice);
     EXPECT_TRUE(dialogs().texts().filter("Scrittura su").isEmpty()) << dialogs().texts().join(u'|').toStdString();
+}
+
+// Issued invoices recorded from files of the same name are each kept whole under a name of their
+// own, in the XML folder and in the year's archive, and each record opens its own.
+TEST_F(DocumentImportFormTest, IssuedInvoicesFromFilesOfTheSameNameAreEachKept)
+{
+    XmlFolder = path("Xml/");
+    ASSERT_TRUE(QDir().mkpath(XmlFolder));
+    const auto invoice = [](const char* number, const char* description) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<p:FatturaElettronica versione=\"FPR12\" "
+                          "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+                          "<FatturaElettronicaHeader><CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA>"
+                          "<IdPaese>IT</IdPaese><IdCodice>01234567890</IdCodice></IdFiscaleIVA><Anagrafica>"
+                          "<Denominazione>Alfa Srl</Denominazione></Anagrafica></DatiAnagrafici>"
+                          "</CessionarioCommittente></FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali>"
+                          "<DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Data>2026-03-15</Data><Numero>") +
+               number +
+               "</Numero></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi><DettaglioLinee><NumeroLinea>1"
+               "</NumeroLinea><Descrizione>" +
+               description +
+               "</Descrizione><Quantita>1.00</Quantita><PrezzoUnitario>10.00</PrezzoUnitario><PrezzoTotale>10.00"
+               "</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee><DatiRiepilogo><AliquotaIVA>22.00"
+               "</AliquotaIVA><ImponibileImporto>10.00</ImponibileImporto><Imposta>2.20</Imposta></DatiRiepilogo>"
+               "</DatiBeniServizi></FatturaElettronicaBody></p:FatturaElettronica>\n";
+    };
+    const QByteArray files[] = {invoice("45", "VITI"), invoice("46", "BULLONI")};
+    auto form = openForm(true);
+    form->CheckBox2->setChecked(false);
+    form->CheckBox3->setChecked(true);
+    form->CheckBox_Arch->setChecked(true);
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    for (const QByteArray& bytes : files) {
+        writeFile("In/fattura.xml", bytes);
+        form->RunImport({path("In/fattura.xml")});
+    }
+    EXPECT_TRUE(dialogs().texts().filter("non è stata archiviata").isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(readFile("Xml/fattura.xml"), files[0]);
+    EXPECT_EQ(readFile("Xml/fattura_2.xml"), files[1]);
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        stored(number);
+        const IssuedEInvoiceFiles kept = GetIssuedEInvoiceFiles();
+        for (const QString& file : {kept.xmlPath, kept.signedPath}) {
+            QFile in(file);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+            EXPECT_EQ(in.readAll(), files[number - 1]);
+        }
+    }
 }
 
 }  // namespace

@@ -181,6 +181,39 @@ TEST_F(ReceivedEInvoiceArchiveTest, TheReceivedFileIsCopiedMarkedAndShown)
     EXPECT_TRUE(dialogs().last().request.text.contains("Impossibile copiare il file"));
 }
 
+// A time stamp is kept for every record of its batch: a later stamp of the same name, picked for one
+// of them, is kept under a name of its own and the others still open theirs.
+TEST_F(ReceivedEInvoiceArchiveTest, AFileKeptForOtherRecordsIsNeverReplaced)
+{
+    PrepareReceivedEInvoiceRecord();
+    writeFile("Altro/1/marca.tsr", "lotto 1");
+    writeFile("Altro/2/marca.tsr", "lotto 2");
+    writeFile("Altro/3/marca\n.tsr", "lotto 3");
+    const struct {
+        const char* picked;
+        const char* kept;
+    } cases[] = {
+        {"Altro/1/marca.tsr", "marca.tsr"},    // the first batch, named in its records
+        {"Altro/2/marca.tsr", "marca_2.tsr"},  // the next one, for a record that named the first
+        {"Altro/1/marca.tsr", "marca.tsr"},    // the first again: the same file
+        {"Altro/3/marca\n.tsr", ""},           // a name no record can hold: refused, none named
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked);
+        picked = path(c.picked);
+        ASSERT_TRUE(PickReceivedTimeStampFile(XmlFolder));
+        EXPECT_EQ(record().TimeStampFileName, c.kept);
+        EXPECT_EQ(dialogs().texts().filter("non valido").size(), *c.kept ? 0 : 1)
+            << dialogs().texts().join(u'|').toStdString();
+        dialogs().Clear();
+    }
+    for (const auto& [name, bytes] : {std::pair{"marca.tsr", "lotto 1"}, std::pair{"marca_2.tsr", "lotto 2"}}) {
+        QFile kept(BuildFilePath(EInvoiceYearFolder, name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
+}
+
 TEST_F(ReceivedEInvoiceArchiveTest, ImportAndPreservationRecordTheirPhases)
 {
     TodayDay = 7;

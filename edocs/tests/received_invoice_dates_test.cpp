@@ -25,6 +25,7 @@
 #include "documents/header_form.h"
 #include "documents/vat_registers.h"
 #include "edocs/document_import_form.h"
+#include "edocs/received_einvoice_archive.h"
 #include "testsupport/fatturapa_schema.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -153,16 +154,25 @@ protected:
         auto form = std::make_unique<TFormImpDoc>(QString(), true);
         form->FillControls(DocumentImportSettings());
         form->CheckBox2->setChecked(openEditor);
+        form->SpinEdit2->setValue(archiveYear_);
         if (given.isValid()) {
             form->RadioGroup2->setItemIndex(1);  // "aggiornare con la data"
             form->DateTimePicker1->setDate(given);
         }
         form->show();
         dialogs().Clear();
+        for (int answer : answers_)
+            dialogs().QueueAnswer(answer);
+        answers_.clear();
         const int before = CurrentDocumentNumber;
         form->RunImport({path(QStringLiteral("In/") + name)});
         return CurrentDocumentNumber != before ? CurrentDocumentNumber : 0;
     }
+
+    // The answers of the next import's first questions.
+    std::vector<int> answers_;
+    // The archive's year the import is run on ("Anno").
+    int archiveYear_ = 2026;
 
     static Rec_TestFatt2v stored(int number)
     {
@@ -268,8 +278,14 @@ TEST_F(ReceivedInvoiceDatesTest, TheFilesDateStaysAndTheBooksTakeTheRegistration
             }
             test::RealClick(f.JvXPButton_Contab);
         };
+        // Registered before the protocols already taken: said, and taken as the user chooses.
+        const bool earlier = c.registration < QDate(2026, 1, 15);
+        if (earlier)
+            answers_ = {kAnswerYes};
         const int number = import(QStringLiteral("IT03456789012_D%1.xml").arg(int(&c - cases)), xml, c.given, true);
         ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("Importare ugualmente?")).size(), earlier ? 1 : 0)
+            << dialogs().texts().join(u'|').toStdString();
         EXPECT_EQ(dialogs().texts().filter(QStringLiteral("Errore")).size(), 0) << dialogs().texts().join(u'|').toStdString();
         EXPECT_EQ(shownRegistration, c.registration);
 
@@ -319,25 +335,124 @@ TEST_F(ReceivedInvoiceDatesTest, ARegistrationDateToComeOrBeforeTheInvoiceIsRefu
         const char* name;
         QDate given;
         const char* message;
+        int archive = 2026;
     } cases[] = {
         {"tomorrow", {2026, 1, 16}, "la data di registrazione 16/01/2026 è successiva ad oggi"},
         {"before the invoice", {2026, 1, 11},
          "la data di registrazione 11/01/2026 è precedente alla data del documento 12/01/2026"},
+        // The books of 2025 would never read it from the archive of 2026.
+        {"in the year before the archive's", {2025, 12, 29},
+         "la data di registrazione 29/12/2025 non è dell'anno 2026 dell'archivio: importare il documento "
+         "nell'archivio dell'anno 2025"},
+        // The year's ends, on either side.
+        {"the last day of the year before", {2025, 12, 31},
+         "la data di registrazione 31/12/2025 non è dell'anno 2026 dell'archivio: importare il documento "
+         "nell'archivio dell'anno 2025"},
+        {"the first day of the year after the archive's", {2026, 1, 1},
+         "la data di registrazione 01/01/2026 non è dell'anno 2025 dell'archivio: importare il documento "
+         "nell'archivio dell'anno 2026",
+         2025},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        archiveYear_ = c.archive;
         EXPECT_EQ(import(QStringLiteral("IT03456789012_R0001.xml"), xml, c.given), 0);
+        archiveYear_ = 2026;
         const QString texts = dialogs().texts().join(u'|');
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.toStdString();
         EXPECT_TRUE(texts.contains(path(QStringLiteral("In/IT03456789012_R0001.xml")))) << texts.toStdString();
         EXPECT_FALSE(QFile::exists(BuildDocumentFileName(QStringLiteral("KEY"), false)));
+        // Nothing kept of the file either.
+        EXPECT_FALSE(QFile::exists(XmlFolder + QStringLiteral("IT03456789012_R0001.xml")));
+        EXPECT_TRUE(QDir(XmlFolder + QStringLiteral("Anno_2026")).entryList({QStringLiteral("*.xml")}).isEmpty());
     }
+    // Imported into the archive of its year, an invoice registered in December is in that December's
+    // register.
+    archiveYear_ = 2025;
+    const QByteArray december = Invoice(Dated("2025-12-28"), QStringLiteral("2026-01-31")).toUtf8();
+    const int previous = import(QStringLiteral("IT03456789012_R0002.xml"), december, {2025, 12, 29});
+    archiveYear_ = 2026;
+    ASSERT_GT(previous, 0) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_NEAR(registered(1, 12, 2025), 100.0, 1e-9);
+    EXPECT_NEAR(registered(1, 1, 2026), 0.0, 1e-9);
     // The day of the import itself is taken.
     const int number = import(QStringLiteral("IT03456789012_R0001.xml"), xml, {2026, 1, 15});
     ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
     const Rec_TestFatt2v h = stored(number);
     EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2026, 1, 12));
     EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 15));
+}
+
+// The protocols rise with the registration date: a registration before the last protocol's is said
+// before a number is taken; "No" stores nothing, "Si" takes the next number.
+TEST_F(ReceivedInvoiceDatesTest, ARegistrationBeforeTheLastProtocolsIsAskedAbout)
+{
+    const QByteArray xml = Invoice(Dated("2026-01-05"), QStringLiteral("2026-02-28")).toUtf8();
+    ASSERT_EQ(import(QStringLiteral("IT03456789012_P0001.xml"), xml, {2026, 1, 12}), 1)
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().texts().filter(QStringLiteral("Importare ugualmente?")).isEmpty());
+    const QString question = QStringLiteral("La data di registrazione del protocollo precedente è successiva a quella "
+                                            "del documento da importare [") +
+                             path(QStringLiteral("In/IT03456789012_P0002.xml")) +
+                             QStringLiteral("]. \nProt. N.1 registrato il 12/01/2026 - Documento registrato il >>> "
+                                            "10/01/2026 <<<\nImportare ugualmente?");
+    const struct {
+        const char* name;
+        int answer;
+        int number;
+    } cases[] = {{"no", kAnswerNo, 0}, {"yes", kAnswerYes, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers_ = {c.answer};
+        EXPECT_EQ(import(QStringLiteral("IT03456789012_P0002.xml"), xml, {2026, 1, 10}), c.number)
+            << dialogs().texts().join(u'|').toStdString();
+        ASSERT_FALSE(dialogs().shown().empty());
+        EXPECT_EQ(dialogs().shown().front().request.text, question);
+        CurrentDocumentNumber = 2;
+        ReadDocumentKey(false, false);
+        EXPECT_EQ(CurrentDocumentKey.NOMECLIFATT >= 0, c.number == 2);
+    }
+    const Rec_TestFatt2v h = stored(2);
+    EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 10));
+}
+
+// Two files of the same name (the supplier's name in two years, two suppliers' "fattura.xml") are
+// each kept whole and each record opens its own; the same file imported again is the same kept file.
+TEST_F(ReceivedInvoiceDatesTest, FilesOfTheSameNameAreEachKeptAndEachRecordOpensItsOwn)
+{
+    const QByteArray first = Invoice(Dated("2026-01-05"), QStringLiteral("2026-02-28")).toUtf8();
+    const QByteArray second = Invoice(Dated("2026-01-12"), QStringLiteral("2026-02-28"), QStringLiteral("Sabbia")).toUtf8();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* kept;
+    } cases[] = {
+        {"the first", first, "fattura.xml"},
+        {"another of the same name", second, "fattura_2.xml"},
+        {"the first again", first, "fattura.xml"},
+    };
+    std::vector<std::pair<int, QByteArray>> documents;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int number = import(QStringLiteral("fattura.xml"), c.bytes);
+        ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs().texts().filter(QStringLiteral("non è stata archiviata")).isEmpty())
+            << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("Xml/") + QString::fromLatin1(c.kept)), c.bytes);
+        documents.emplace_back(number, c.bytes);
+    }
+    EXPECT_EQ(QDir(XmlFolder + QStringLiteral("Anno_2026")).entryList({QStringLiteral("fattura*")}),
+              QStringList({QStringLiteral("fattura.xml"), QStringLiteral("fattura_2.xml")}));
+    // Every record, read after all the imports, opens its own invoice.
+    for (const auto& [number, bytes] : documents) {
+        SCOPED_TRACE(number);
+        stored(number);
+        const ReceivedEInvoiceFiles files = GetReceivedEInvoiceFiles();
+        ASSERT_TRUE(files.hasDocument);
+        QFile kept(files.documentPath);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << files.documentPath.toStdString();
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
 }
 
 // Each file the import cannot take as it is, refused with its own reason, naming the user's file; an

@@ -712,6 +712,10 @@ TEST_F(ReceivedInvoicesTest, EachSummarysVatIsTheFiles)
         const QByteArray xml = Invoice({Body(QString(), c.goods)}).replace(QStringLiteral("2026-03-31"),
                                                                            QStringLiteral("%1-03-31").arg(year)).toUtf8();
         WorkingYear = year;
+        // Each case in a year's archive of its own, registered on a day of that year.
+        TodayDay = 31;
+        TodayMonth = 12;
+        TodayYear = year;
         const int number = import(QStringLiteral("IT03456789012_V0001.xml"), xml);
         ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
         CurrentDocumentYear = year;
