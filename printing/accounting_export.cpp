@@ -201,7 +201,8 @@ QString AccountingDateField(const QDate& date)
 
 bool AccountingAmountFits(double amount)
 {
-    return std::isfinite(amount) && std::llround(std::fabs(amount) * 100) < kAccountingAmountCentsLimit;
+    // Compared before any conversion to an integer, which a huge amount would overflow.
+    return std::isfinite(amount) && std::round(std::fabs(amount) * 100) < double(kAccountingAmountCentsLimit);
 }
 
 QString AccountingAmountField(double amount)

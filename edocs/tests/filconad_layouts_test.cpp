@@ -239,9 +239,10 @@ TEST_F(FilconadLayoutTest, AValueTooWideWritesNoFileAndIsNamed)
     EXPECT_TRUE(told.contains(QStringLiteral("Esportazione del documento N. ") + GetDocumentNumberText().trimmed() +
                               QStringLiteral(" del 15/03/2026 non eseguita")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("campo \"316\" (5 caratteri) = \"1")) && told.contains(QStringLiteral("234,5\"")))
+    EXPECT_TRUE(told.contains(QStringLiteral("campo \"316  Totale Documento\" (5 caratteri) = \"1")) &&
+                told.contains(QStringLiteral("234,5\"")))
         << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("campo \"06\""))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("campo \"06"))) << told.toStdString();
 }
 
 TEST_F(FilconadLayoutTest, WithoutHeaderRecordsEveryRowHasItsGroup)

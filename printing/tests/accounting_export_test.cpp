@@ -106,8 +106,8 @@ TEST_F(AccountingExportTest, AValueItsFieldCannotHoldIsRefusedByNameAndNothingIs
     const Case cases[] = {
         {"total", [](AccountingRegistration& r) { r.documentTotal = QStringLiteral("1.000.000.000.000,00"); },
          "Totale documento \"1.000.000.000.000,00\" (al massimo 12 cifre intere)"},
-        {"line", [](AccountingRegistration& r) { r.lines[2].amount = QStringLiteral("5.000.000.000.000"); },
-         "Importo della riga 3 \"5.000.000.000.000\""},
+        {"line", [](AccountingRegistration& r) { r.lines[2].amount = QStringLiteral("5000000000000,00"); },
+         "Importo della riga 3 \"5000000000000,00\""},
         {"protocol", [](AccountingRegistration& r) { r.protocolNumber = QStringLiteral("1234567"); },
          "Protocollo \"1234567\" (al massimo 5 caratteri)"},
     };
