@@ -7,6 +7,7 @@
 #include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "core/busy_questions.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
@@ -785,6 +786,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
     std::vector<ELEM*> recompute;
     int recomputeYear = year;
     bool posted = true;
+    // A refusal is told once the articles are closed and the caller's locks let go.
+    QString refusal;
     {
         postingUnderWay = true;
         postingBomKeysPresent.reset();
@@ -881,11 +884,10 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             if (!context.unstorable.isEmpty()) {
                 // A value an article cannot hold: nothing of the posting is written.
                 context.unstorable.removeDuplicates();
-                const QString text = QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
-                                     + QStringLiteral(" non eseguiti: il valore non entra nel campo dell'articolo (")
-                                     + context.unstorable.join(QStringLiteral("; ")) + u')';
-                LogArchiveError(text);
-                ShowError(text);
+                refusal = QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
+                          + QStringLiteral(" non eseguiti: il valore non entra nel campo dell'articolo (")
+                          + context.unstorable.join(QStringLiteral("; ")) + u')';
+                LogArchiveError(refusal);
                 posted = false;
             } else {
                 posted = plan ? planPosting(a, context, path, transaction, *plan)
@@ -902,6 +904,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             posted = false;
     }
     recomputeQuantities(recompute, recomputeYear);
+    if (!refusal.isEmpty())
+        ShowErrorOnceUnlocked(refusal);
     return posted;
 }
 

@@ -603,6 +603,18 @@ TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
             note("after a refused date");
         }
 
+        // At the limits, and Up pressed on the text before the field is left: an empty field, a year
+        // the program cannot keep, a two-digit year, all stay as typed, in red, and are refused.
+        for (const char* limit : {"", "31/12/0099", "01/01/2900", "1/1/99"}) {
+            clickAndClear();
+            type(QString::fromLatin1(limit));
+            key(Qt::Key_Up);
+            key(Qt::Key_Tab);
+            note("limit");
+            save();
+            EXPECT_EQ(QApplication::focusWidget(), field);
+        }
+
         // A refused date, then a message box takes the focus and gives it back: typed over as left.
         clickAndClear();
         type(QStringLiteral("31/02/2024"));
@@ -632,6 +644,10 @@ TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
         {"after a refused date", "01/04/2024", QDate(2024, 4, 1), false},
         {"refused", "30/02/2024", QDate(2024, 4, 1), true},
         {"after a refused date", "09/11/2024", QDate(2024, 11, 9), false},
+        {"limit", "", QDate(2024, 11, 9), true},
+        {"limit", "31/12/0099", QDate(2024, 11, 9), true},
+        {"limit", "01/01/2900", QDate(2024, 11, 9), true},
+        {"limit", "1/1/99", QDate(2024, 11, 9), true},
         {"after a message box", "20/11/2024", QDate(2024, 11, 9), true},  // typed, not yet taken
         {"saved", "20/11/2024", QDate(2024, 11, 20), false},
     };
@@ -644,7 +660,7 @@ TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
         EXPECT_EQ(seen[i].date, date);
         EXPECT_EQ(seen[i].red, red);
     }
-    EXPECT_EQ(refusals.size(), 4);
+    EXPECT_EQ(refusals.size(), 8);
     for (const QString& refusal : refusals)
         EXPECT_TRUE(refusal.contains(QStringLiteral("\" non esiste: correggerla per salvare il documento")))
             << refusal.toStdString();

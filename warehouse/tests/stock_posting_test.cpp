@@ -10,6 +10,7 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
+#include "core/held_slots.h"
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
@@ -450,7 +451,7 @@ TEST_F(StockPostingTest, RefusedPostingsPostNothing)
 
 // A figure is checked on the characters that will be stored: its thousands separators give up first.
 // A posting that takes an article to a figure whose digits do not fit is refused whole, before it
-// writes anything, naming the article, the field and the value.
+// writes anything, naming the article, the field and the value once its locks are let go.
 TEST_F(StockPostingTest, AFigureTheFieldCannotHoldRefusesThePostingBeforeAnyWrite)
 {
     addArticle("A", "100000000");
@@ -467,7 +468,14 @@ TEST_F(StockPostingTest, AFigureTheFieldCannotHoldRefusesThePostingBeforeAnyWrit
     AppendDetailRow(row("B", 1, 1));
     AppendDetailRow(row("A", 999000000000.0, 1));
     dialogs().Clear();
-    EXPECT_FALSE(post(kMovementLoadManual));
+    {
+        // Posted as a caller does, holding the articles and the year's ledger: nothing is said until
+        // they are let go, so that no message stands while other stations wait on them.
+        HeldMultiUserSlots held;
+        ASSERT_TRUE(TakeStockPostingSlots(held, {2026}));
+        EXPECT_FALSE(post(kMovementLoadManual));
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    }
     EXPECT_EQ(stored("A", fQuantity), 1e9);
     EXPECT_EQ(storedText("A", fLoadedQuantity), before);
     EXPECT_EQ(stored("B", fQuantity), 5);
