@@ -51,6 +51,7 @@ bool PostingLocks::takeAll(const PostingLockName*& busy, QString& holder)
         return false;
     }
     withheld_.emplace();
+    errorsWait_.emplace();
     return true;
 }
 
@@ -91,6 +92,8 @@ void PostingLocks::Release()
     // The last taken goes first.
     while (!held_.empty())
         held_.pop_back();
+    // What waited to be told is told once every lock is let go.
+    errorsWait_.reset();
 }
 
 void ShowPostingNotRegistered(const QString& subject)

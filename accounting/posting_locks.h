@@ -55,6 +55,7 @@ private:
     int journalNumbers_ = 0;
     std::vector<std::unique_ptr<HeldNamedLock>> held_;
     std::optional<BusyQuestionsWithheld> withheld_;
+    std::optional<ErrorsWaitForLocks> errorsWait_;
     bool givenUp_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -421,6 +422,8 @@ void UpdatePartyStatementFields(RecArchivio* archive, ELEM* party, int previousS
         avereSum += o.Avere;
     }
 
+    // Told once the archive is closed again: a figure its field cannot take keeps the field's value.
+    FieldWriteWarning fieldWrites(QStringLiteral("Aggiornamento del fatturato e del saldo"));
     if (!ApriArchivio(archive, false, false))
         return;
     REC_254 record;

@@ -3,6 +3,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -127,6 +128,9 @@ void RegisterArticlePurchase(QString& record, const QString& supplier, const QSt
 
 void RegisterArticleProduction(RecArchivio* archive, ELEM* element, double cost)
 {
+    // Told once the archive is closed again: a cost or date its field cannot take keeps the field's
+    // value.
+    FieldWriteWarning fieldWrites(QStringLiteral("Registrazione del costo di produzione"));
     if (!element || !ApriArchivio(archive, true, false))
         return;
     REC_254 record;

@@ -3,6 +3,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -57,6 +58,9 @@ bool ChangeSelectedElements(RecArchivio* archive, int role, bool report, Change 
 void SetElementFieldAndSave(RecArchivio* archive, ELEM* element, int role, const QString& value)
 {
     const int n = GetPredefinedFieldNumber(archive, role);
+    // Told once the archive is closed again: a value its field cannot take keeps the field's value.
+    FieldWriteWarning fieldWrites(QStringLiteral("Aggiornamento del campo \"") + GetArchiveFieldName(archive, n).trimmed() +
+                                  u'"');
     if (n <= 0 || !element || !ApriArchivio(archive, true, false))
         return;
     REC_254 record;

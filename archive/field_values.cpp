@@ -209,6 +209,23 @@ bool IsNonFiniteText(const QString& text)
     return nonFinite.match(text.trimmed()).hasMatch() || text.trimmed() == QStringLiteral("Errore...");
 }
 
+// A number written with thousands separators ("10 000 000", "1.234.567,5"), as its digits alone;
+// any other text as it is. Only separators between groups of three digits go: the number stays the
+// same number.
+QString WithoutThousandsSeparators(const QString& text)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:[ .'][0-9]{3})+)(,[0-9]*)?(-?)$"));
+    const QRegularExpressionMatch m = grouped.match(text.trimmed());
+    if (!m.hasMatch())
+        return text;
+    QString digits = m.captured(2);
+    digits.remove(u' ');
+    digits.remove(u'.');
+    digits.remove(u'\'');
+    return m.captured(1) + digits + m.captured(3) + m.captured(4);
+}
+
 // The fitted value in the field's slice of the record. A record text always covers its fields; a
 // shorter one (made by hand) is widened with blanks rather than having the value land before its
 // slice.
@@ -308,6 +325,21 @@ void FieldWriteReport::LogUnstored(const QString& run) const
         LogMainSessionEvent(run + QStringLiteral(": ") + Message(), 0);
 }
 
+FieldWriteWarning::FieldWriteWarning(QString doing) : doing_(std::move(doing))
+{
+    if (FieldWriteReport::Current() == nullptr)
+        own_.emplace();
+}
+
+FieldWriteWarning::~FieldWriteWarning()
+{
+    if (own_ && !own_->Clean()) {
+        const QString message = own_->Message();
+        LogMainSessionEvent(doing_ + QStringLiteral(": ") + message, 0);
+        ShowWarning(doing_ + QStringLiteral(":\n") + message);
+    }
+}
+
 FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
 {
     const INF_CAMPI* field = FieldOf(archive, n);
@@ -318,9 +350,14 @@ FieldWrite StoreArchiveFieldText(const RecArchivio* archive, QString& record, co
     FieldWrite result = FieldWrite::Stored;
     if (field->NUMOK == 1 && IsNonFiniteText(fitted))
         return FieldWrite::Refused;
-    if (fitted.size() > field->LunghCampo) {
-        if (field->NUMOK != 0 || IsNumberText(fitted))
+    if (fitted.size() > field->LunghCampo && (field->NUMOK != 0 || IsNumberText(fitted))) {
+        // A number is checked on the characters that will be stored: its thousands separators are
+        // the first to give up, and only a number whose digits do not fit is refused.
+        const QString digits = WithoutThousandsSeparators(fitted);
+        if (digits.size() > field->LunghCampo)
             return FieldWrite::Refused;
+        fitted = digits;
+    } else if (fitted.size() > field->LunghCampo) {
         result = FieldWrite::Cut;
     }
     FitToArchiveFieldLength(archive, fitted, n);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zel {
@@ -71,6 +72,23 @@ private:
     };
     std::vector<Entry> entries_;
     FieldWriteReport* outer_ = nullptr;
+};
+
+// A routine that writes figures on its own, outside any run's report (an article's committed
+// quantity, a party's turnover, a production cost): what it could not store is told when it ends,
+// in a warning over the window that ran it, after what the routine was doing. Declared before the
+// routine takes its files, so that they are released before the warning shows. Within a run's
+// report, the run names it at its end instead.
+class FieldWriteWarning {
+public:
+    explicit FieldWriteWarning(QString doing);
+    ~FieldWriteWarning();
+    FieldWriteWarning(const FieldWriteWarning&) = delete;
+    FieldWriteWarning& operator=(const FieldWriteWarning&) = delete;
+
+private:
+    QString doing_;
+    std::optional<FieldWriteReport> own_;
 };
 
 // How a report names an element: its code, else its internal number.

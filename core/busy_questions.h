@@ -4,6 +4,8 @@
 // to retry a name, sheet or file another station holds: the request gives up at once, as a user
 // answering no would, and the posting leaves what it could not finish to its record.
 
+class QString;
+
 namespace zel {
 
 class BusyQuestionsWithheld {
@@ -14,5 +16,17 @@ public:
     BusyQuestionsWithheld& operator=(const BusyQuestionsWithheld&) = delete;
 };
 bool BusyQuestionsAreWithheld();
+
+// While one stands (a posting's locks held), the errors of ShowErrorOnceUnlocked wait, and are shown
+// when the last of them goes: a message never stands while other stations wait on the locks.
+class ErrorsWaitForLocks {
+public:
+    ErrorsWaitForLocks();
+    ~ErrorsWaitForLocks();
+    ErrorsWaitForLocks(const ErrorsWaitForLocks&) = delete;
+    ErrorsWaitForLocks& operator=(const ErrorsWaitForLocks&) = delete;
+};
+// An error for the user from within a posting: shown at once, or when the locks are let go.
+void ShowErrorOnceUnlocked(const QString& text);
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include "core/text_utils.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -497,10 +498,17 @@ QString IsoDateToSlashText(const QString& text)
 
 bool ParseIsoDateParts(const QString& text, int& day, int& month, int& year)
 {
-    if (IsBlank(text))
+    // A file's date: its year as written, never through the two-digit rule of typed dates (0050 is
+    // no 1950), a time zone allowed after it as the schema's dates have it, no time.
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:Z|[+-]\\d{2}:\\d{2})?$"));
+    const QRegularExpressionMatch m = iso.match(text.trimmed());
+    if (!m.hasMatch())
         return false;
+    year = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    day = m.captured(3).toInt();
     // A day the calendar lacks (2026-02-31) is no date.
-    return ParseDateText(IsoDateToSlashText(text), day, month, year) && QDate(year, month, day).isValid();
+    return QDate(year, month, day).isValid();
 }
 
 QString BuildIsoDateText(int day, int month, int year)

@@ -95,7 +95,7 @@ QString DateTextToYyyyMmDd(const QString& text);
 QString DateTextToIsoText(const QString& text);
 QString CompactDateToSlashText(const QString& text);
 QString IsoDateToSlashText(const QString& text);
-// "yyyy-mm-dd" into its parts; false when blank, unreadable or a day the calendar lacks.
+// A file's "yyyy-mm-dd" into its parts, its year as written; false when blank, unreadable or no day.
 bool ParseIsoDateParts(const QString& text, int& day, int& month, int& year);
 QString BuildIsoDateText(int day, int month, int year);
 QString FormatDateYyyyMmDd(int day, int month, int year);

@@ -41,6 +41,7 @@ bool HeldMultiUserSlots::TryTake(const std::vector<int>& wanted)
         }
     }
     withheld_.emplace();
+    errorsWait_.emplace();
     return true;
 }
 
@@ -57,6 +58,8 @@ void HeldMultiUserSlots::Release()
             heldSlots.erase(found);
         UnlockMultiUserSlot(slot, notify, false);
     }
+    // What waited to be told is told once every lock is let go.
+    errorsWait_.reset();
 }
 
 bool TakeHeldSlot(int slot)

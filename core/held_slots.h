@@ -30,6 +30,7 @@ public:
 private:
     std::vector<int> taken_;
     std::optional<BusyQuestionsWithheld> withheld_;
+    std::optional<ErrorsWaitForLocks> errorsWait_;
 };
 
 // For the slot file: a take of a slot held by a HeldMultiUserSlots succeeds at once (true), and its

@@ -4,6 +4,7 @@
 #include "archive/element_field_index.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -498,6 +499,8 @@ int UpdateCommittedQuantities(int role, int sign)
 {
     RecArchivio* archive = ArticlesArchive.get();
     const int n = fieldOfRole(archive, role);
+    // Released by the file's closing below before it tells what a field could not take.
+    FieldWriteWarning fieldWrites(QStringLiteral("Aggiornamento delle quantità impegnate o in arrivo"));
     if (n == 0 || !ApriArchivio(archive, true, false))
         return 0;
     ShowWaitMessage(QStringLiteral("Aggiorno Impegnato"));
@@ -582,6 +585,7 @@ bool ApplyCommittedQuantities(int role, std::vector<CommittedQuantityChange>& ch
     const int n = fieldOfRole(archive, role);
     if (n == 0 || changes.empty())
         return true;
+    FieldWriteWarning fieldWrites(QStringLiteral("Aggiornamento delle quantità impegnate o in arrivo"));
     if (!ApriArchivio(archive, true, false))
         return false;
     struct CloseAtEnd {

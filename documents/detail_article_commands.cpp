@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "core/dates.h"
@@ -211,6 +212,8 @@ void UpdateArticleLastCost()
     const int n = CountDetailGridRows();
     int count = 0;
     bool failed = false;
+    // A cost or date the article's field cannot take keeps the field's value and is named at the end.
+    FieldWriteReport fieldWrites;
     if (n > 0) {
         // 2. Nothing is changed when the archive cannot be opened; the user must know it.
         if (!ApriArchivio(archive, false, false)) {
@@ -259,10 +262,10 @@ void UpdateArticleLastCost()
     }
     ReportNumericError(failed, QStringLiteral("Prezzo"));
     if (count == 0)
-        ShowInfo(QStringLiteral("Nessun elemento aggiornato"));
+        fieldWrites.ShowClosing(QStringLiteral("Nessun elemento aggiornato"));
     else
-        ShowInfo(QStringLiteral("Aggiornato il Costo Ultimo nell'anagrafica di ") + QString::number(count)
-                 + QStringLiteral(" elementi "));
+        fieldWrites.ShowClosing(QStringLiteral("Aggiornato il Costo Ultimo nell'anagrafica di ") + QString::number(count)
+                                + QStringLiteral(" elementi "));
     SetDocumentModified(true);
     RefreshDetailForm(true);
 }

@@ -898,8 +898,8 @@ void TFormMfat1::closeWithDelta(int delta)
 bool TFormMfat1::DocumentDateTyped()
 {
     DateTimePicker1->TakeTypedText();
-    const QString wrong = DateTimePicker1->InvalidText();
-    if (!wrong.isEmpty()) {
+    if (DateTimePicker1->IsInvalid()) {
+        const QString wrong = DateTimePicker1->InvalidText();
         ShowWarning(QStringLiteral("La data del documento \"") + wrong +
                     QStringLiteral("\" non esiste: correggerla per salvare il documento"));
         DateTimePicker1->setFocus();

@@ -149,6 +149,13 @@ struct TreeBuilder {
     // Entities whose text cannot stand in the element's text (markup or references inside, or never
     // declared), by name.
     QStringList unsubstituted;
+    // External entities, which are never opened, by name.
+    QStringList external;
+    // What the entities may still bring into the texts and attributes, in bytes: a file cannot grow
+    // through its entities beyond its own size (or a small floor).
+    qint64 entityAllowance = 0;
+    // The entity whose text went past the allowance; the reading stopped there.
+    QString overflow;
 };
 thread_local TreeBuilder* currentBuilder = nullptr;
 
@@ -156,6 +163,89 @@ TreeBuilder* BuilderOf(void* context)
 {
     TreeBuilder* builder = currentBuilder;
     return builder && context == builder->parser ? builder : nullptr;
+}
+
+void NameEntity(QStringList& list, const xmlChar* name)
+{
+    const QString named = u'&' + FromXml(name) + u';';
+    if (!list.contains(named))
+        list << named;
+}
+
+// The text of the general entity of that name appended to out; false when it cannot stand there,
+// the entity then named for the refusal: an external entity (never opened), one with markup or
+// references of its own or never declared, or one whose text would take the file past its
+// allowance (the reading then stops).
+bool SubstituteEntity(TreeBuilder* b, const xmlChar* name, std::string& out)
+{
+    const xmlEntityPtr entity = xmlGetDocEntity(b->parser->myDoc, name);
+    if (entity && (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY ||
+                   entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)) {
+        NameEntity(b->external, name);
+        return false;
+    }
+    const char* content = entity && entity->content ? reinterpret_cast<const char*>(entity->content) : nullptr;
+    if (entity && entity->etype == XML_INTERNAL_PREDEFINED_ENTITY && content) {
+        out.append(content);
+        return true;
+    }
+    if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
+        NameEntity(b->unsubstituted, name);
+        return false;
+    }
+    const std::string_view text = content ? std::string_view(content) : std::string_view();
+    if (!content || text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos) {
+        NameEntity(b->unsubstituted, name);
+        return false;
+    }
+    if (qint64(text.size()) > b->entityAllowance) {
+        if (b->overflow.isEmpty())
+            b->overflow = u'&' + FromXml(name) + u';';
+        xmlStopParser(b->parser);
+        return false;
+    }
+    b->entityAllowance -= qint64(text.size());
+    out.append(text);
+    return true;
+}
+
+// An attribute's text as the file means it: its character references and entities resolved (the
+// parser hands it with "&name;" and "&#38;" kept). Entities go through SubstituteEntity, within the
+// same allowance as the texts.
+QString AttributeText(TreeBuilder* b, const xmlChar* begin, const xmlChar* end)
+{
+    const char* p = reinterpret_cast<const char*>(begin);
+    const char* const e = reinterpret_cast<const char*>(end);
+    if (std::find(p, e, '&') == e)
+        return QString::fromUtf8(p, qsizetype(e - p));
+    std::string out;
+    out.reserve(std::size_t(e - p));
+    while (p < e) {
+        if (*p != '&') {
+            out += *p++;
+            continue;
+        }
+        const char* semicolon = std::find(p, e, ';');
+        if (semicolon == e) {
+            out.append(p, e);
+            break;
+        }
+        const std::string name(p + 1, semicolon);
+        p = semicolon + 1;
+        if (!name.empty() && name[0] == '#') {
+            bool ok = false;
+            const uint code = name.size() > 1 && (name[1] == 'x' || name[1] == 'X')
+                                  ? QByteArray::fromStdString(name.substr(2)).toUInt(&ok, 16)
+                                  : QByteArray::fromStdString(name.substr(1)).toUInt(&ok, 10);
+            if (ok) {
+                const char32_t character = char32_t(code);
+                out += QString::fromUcs4(&character, 1).toStdString();
+            }
+            continue;
+        }
+        SubstituteEntity(b, reinterpret_cast<const xmlChar*>(name.c_str()), out);
+    }
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
 void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
@@ -195,12 +285,7 @@ void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix
         attributeCount -= defaultedCount;
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributeValues + 5 * i;  // local name, prefix, URI, value, value end
-        // Its text as libxml2's tree gives it: character and entity references resolved.
-        xmlNodePtr pieces = xmlStringLenGetNodeList(b->parser->myDoc, a[3], int(a[4] - a[3]));
-        xmlChar* value = xmlNodeListGetString(b->parser->myDoc, pieces, 1);
-        list.emplace_back(QualifiedName(a[1], a[0]), FromXml(value));
-        xmlFree(value);
-        xmlFreeNodeList(pieces);
+        list.emplace_back(QualifiedName(a[1], a[0]), AttributeText(b, a[3], a[4]));
     }
     // The namespace declarations are attributes of the file as the user reads it.
     for (int i = 0; i < namespaceCount; ++i) {
@@ -234,26 +319,14 @@ void Characters(void* context, const xmlChar* text, int length)
 }
 
 // A reference to a general entity in an element's text. An internal entity's text takes its place;
-// one with markup or references of its own, or one never declared, is named for the refusal. An
-// external entity is never opened: its text stays out.
+// one that cannot (SubstituteEntity) is named for the refusal. An external entity is never opened.
 void Reference(void* context, const xmlChar* name)
 {
     TreeBuilder* b = BuilderOf(context);
     if (!b || name == nullptr)
         return;
-    const xmlEntityPtr entity = xmlGetDocEntity(b->parser->myDoc, name);
-    if (entity && entity->etype != XML_INTERNAL_GENERAL_ENTITY)
-        return;
-    const char* content = entity && entity->content ? reinterpret_cast<const char*>(entity->content) : nullptr;
-    const std::string_view text = content ? std::string_view(content) : std::string_view();
-    if (!content || text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos) {
-        const QString named = u'&' + FromXml(name) + u';';
-        if (!b->unsubstituted.contains(named))
-            b->unsubstituted << named;
-        return;
-    }
-    if (b->open.size() >= 2)
-        b->texts[b->open.size() - 1].append(text);
+    std::string discarded;
+    SubstituteEntity(b, name, b->open.size() >= 2 ? b->texts[b->open.size() - 1] : discarded);
 }
 
 // Reads the bytes into the root; false when they are not well-formed XML or hold an entity that
@@ -261,6 +334,8 @@ void Reference(void* context, const xmlChar* name)
 bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root, const XmlTreeStyle& style,
                QString& problem)
 {
+    // What the entities of a file may bring in: as much again as the file, at least this.
+    constexpr qint64 kEntityAllowanceFloor = 64 * 1024;
     xmlParserCtxtPtr parser = xmlNewParserCtxt();
     if (parser == nullptr)
         return false;
@@ -289,17 +364,26 @@ bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root,
     builder.parser = parser;
     builder.style = &style;
     builder.open.push_back(&root);
+    builder.entityAllowance = std::max<qint64>(bytes.size(), kEntityAllowanceFloor);
     TreeBuilder* const outer = currentBuilder;
     currentBuilder = &builder;
     xmlDocPtr doc = xmlCtxtReadMemory(parser, bytes.constData(), int(bytes.size()), nullptr, encoding,
                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     currentBuilder = outer;
-    bool read = doc != nullptr && builder.open.size() == 1;
-    if (!read) {
+    bool read = doc != nullptr && builder.open.size() == 1 && builder.overflow.isEmpty();
+    if (!builder.overflow.isEmpty()) {
+        problem = QStringLiteral("le entità del file (") + builder.overflow +
+                  QStringLiteral(") ne moltiplicano il testo oltre il limite di %1 byte")
+                      .arg(std::max<qint64>(bytes.size(), kEntityAllowanceFloor));
+    } else if (!read) {
         const xmlError* error = xmlCtxtGetLastError(parser);
         problem = QStringLiteral("il file non è un XML corretto");
         if (error && error->message)
             problem += QStringLiteral(" (riga %1: %2)").arg(error->line).arg(FromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed());
+    } else if (!builder.external.isEmpty()) {
+        problem = QStringLiteral("il file usa entità esterne, che non vengono lette (") +
+                  builder.external.join(QStringLiteral(", ")) + u')';
+        read = false;
     } else if (!builder.unsubstituted.isEmpty()) {
         problem = QStringLiteral("il file usa entità che non possono essere sostituite nel testo (") +
                   builder.unsubstituted.join(QStringLiteral(", ")) + u')';

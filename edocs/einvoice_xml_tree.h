@@ -35,10 +35,11 @@ inline constexpr char kXmlTreeRootCaption[] = "<?xml version=\"1.0\" encoding=\"
 QString XmlElementCaption(const QString& name, const QString& value, const std::vector<std::pair<QString, QString>>& attributes);
 // Parses the file (encoding detected from the file itself, one declared ISO-8859-1 read as its Windows
 // superset) into a root node holding the declaration line with the document element below it; false
-// when the file is missing or is not XML. Internal entities are substituted in the texts, external
-// ones never opened. problem, when given, says why a file that was read is refused: not well-formed
-// XML, an entity that cannot be substituted, or a text that cannot be what its declared encoding
-// says.
+// when the file is missing or is not XML. Internal entities are substituted in the texts and the
+// attributes, up to as much text again as the file holds; external ones are never opened. problem,
+// when given, says why a file that was read is refused: not well-formed XML, an external entity or
+// one that cannot be substituted (named), entities that would grow the file past that bound (the
+// reading stops there), or a text that cannot be what its declared encoding says.
 bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style = CreatorXmlTreeStyle(),
                         QString* problem = nullptr);
 // The number of nodes, the root included.

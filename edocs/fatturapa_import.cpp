@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "core/dates.h"
+#include "core/kept_years.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/number_parsing.h"
@@ -882,32 +883,56 @@ bool ResolveImportedParty(const RecArchivio* archive, Rec_TestFatt2v& h)
     return false;
 }
 
-// The first element of a date ("Data...": a date, or a date and time for "DataOra...") that is
-// empty, not written "yyyy-mm-dd" (with the time after a "T", or a time zone, as the schema allows) or
-// whose day the calendar lacks, as its path and value (or "vuota"), malformed telling the first two
-// from the last. Empty when every date is one.
-QString FindBadDate(const XmlTreeNode& node, const QString& path, bool& malformed)
+// Why a date element's value is no date the document can keep as the file writes it; None when it is
+// one. A "DataOra..." element holds a date and a time ("2026-03-15T10:30:00", a time zone after it
+// as the schema allows), any other "Data..." element a date alone ("2026-03-15", a time zone
+// allowed): its year as written, within the years the program keeps, its hour and minute ones that
+// exist.
+FatturaPAImportFailure CheckFileDate(const QString& name, const QString& value)
 {
-    static const QRegularExpression dated(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(T\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?(Z|[+-]\\d{2}:\\d{2})?$"));
+    static const QRegularExpression dated(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?(?:Z|[+-]\\d{2}:\\d{2})?$"));
+    const QRegularExpressionMatch m = dated.match(value);
+    if (!m.hasMatch())
+        return FatturaPAImportFailure::MalformedDate;
+    const int year = m.captured(1).toInt();
+    if (!QDate(year, m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return FatturaPAImportFailure::ImpossibleDate;
+    if (year < kFirstKeptYear || year > kLastKeptYear)
+        return FatturaPAImportFailure::UnkeptYear;
+    if (m.captured(4).isEmpty())
+        return FatturaPAImportFailure::None;
+    if (!name.startsWith(QLatin1String("DataOra")))
+        return FatturaPAImportFailure::TimeInDate;
+    const bool second = m.captured(6).isEmpty() || m.captured(6).toInt() <= 59;
+    if (m.captured(4).toInt() > 23 || m.captured(5).toInt() > 59 || !second)
+        return FatturaPAImportFailure::ImpossibleTime;
+    return FatturaPAImportFailure::None;
+}
+
+// The first element of a date ("Data...") that is empty or that CheckFileDate refuses, as its path and
+// value (or "vuota") with the reason. Empty when every date is one.
+QString FindBadDate(const XmlTreeNode& node, const QString& path, FatturaPAImportFailure& failure)
+{
     for (const XmlTreeNode& child : node.children) {
+        const QString at = path.isEmpty() ? child.name : path + u'/' + child.name;
         if (child.name.startsWith(QLatin1String("Data")) && child.children.empty() && child.value.trimmed().isEmpty()) {
             // An element the schema wants as a date, left empty.
-            malformed = true;
-            return (path.isEmpty() ? child.name : path + u'/' + child.name) + QStringLiteral(" vuota");
+            failure = FatturaPAImportFailure::MalformedDate;
+            return at + QStringLiteral(" vuota");
         }
         if (child.name.startsWith(QLatin1String("Data")) && !child.value.isEmpty()) {
-            const QRegularExpressionMatch m = dated.match(child.value);
-            malformed = !m.hasMatch();
-            if (malformed || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
-                return (path.isEmpty() ? child.name : path + u'/' + child.name) + u' ' + child.value;
+            failure = CheckFileDate(child.name, child.value);
+            if (failure != FatturaPAImportFailure::None)
+                return at + u' ' + child.value;
         }
         if (child.children.empty())
             continue;
-        const QString below = FindBadDate(child, path.isEmpty() ? child.name : path + u'/' + child.name, malformed);
+        const QString below = FindBadDate(child, at, failure);
         if (!below.isEmpty())
             return below;
     }
+    failure = FatturaPAImportFailure::None;
     return QString();
 }
 
@@ -935,6 +960,17 @@ QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
     case FatturaPAImportFailure::MalformedDate:
         return QStringLiteral("La Fattura Elettronica contiene una data non scritta come aaaa-mm-gg (") +
                LastFatturaPAImportFailureDetail + QStringLiteral("): la fattura non è stata importata");
+    case FatturaPAImportFailure::UnkeptYear:
+        return QStringLiteral("La Fattura Elettronica contiene una data con un anno che il programma non può tenere (") +
+               LastFatturaPAImportFailureDetail + QStringLiteral("; anni da %1 a %2): la fattura non è stata importata")
+                                                      .arg(kFirstKeptYear)
+                                                      .arg(kLastKeptYear);
+    case FatturaPAImportFailure::TimeInDate:
+        return QStringLiteral("La Fattura Elettronica contiene un'ora dove va solo una data (") +
+               LastFatturaPAImportFailureDetail + QStringLiteral("): la fattura non è stata importata");
+    case FatturaPAImportFailure::ImpossibleTime:
+        return QStringLiteral("La Fattura Elettronica contiene un'ora che non esiste (") + LastFatturaPAImportFailureDetail +
+               QStringLiteral("): la fattura non è stata importata");
     case FatturaPAImportFailure::Unreadable:
         return QStringLiteral("Il file non può essere letto come Fattura Elettronica: ") + LastFatturaPAImportFailureDetail +
                QStringLiteral("; la fattura non è stata importata");
@@ -1104,10 +1140,9 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
         LastFatturaPAImportFailure = FatturaPAImportFailure::SimplifiedInvoice;
         return false;
     }
-    bool malformed = false;
-    if (const QString wrong = FindBadDate(ImportedInvoiceTree.Root, QString(), malformed); !wrong.isEmpty()) {
-        LastFatturaPAImportFailure =
-            malformed ? FatturaPAImportFailure::MalformedDate : FatturaPAImportFailure::ImpossibleDate;
+    FatturaPAImportFailure dateFailure = FatturaPAImportFailure::None;
+    if (const QString wrong = FindBadDate(ImportedInvoiceTree.Root, QString(), dateFailure); !wrong.isEmpty()) {
+        LastFatturaPAImportFailure = dateFailure;
         LastFatturaPAImportFailureDetail = wrong;
         return false;
     }

@@ -34,9 +34,12 @@ enum class FatturaPAImportFailure {
     MalformedDate,  // not written yyyy-mm-dd, or empty
     MissingDate,    // no date of the document
     Unreadable,     // the file read, but refused: not well-formed, an entity, a wrong encoding
+    UnkeptYear,     // a date whose year the program cannot keep as written
+    TimeInDate,     // a time where the schema wants a date alone
+    ImpossibleTime, // an hour, minute or second that does not exist in a date and time
 };
 extern FatturaPAImportFailure& LastFatturaPAImportFailure;
-// The element and value of an ImpossibleDate or a MalformedDate.
+// The element and value of a date the import refused.
 extern QString& LastFatturaPAImportFailureDetail;
 // The message that tells the user why; empty for None.
 QString FatturaPAImportFailureText(FatturaPAImportFailure failure);

@@ -44,10 +44,12 @@ bool isCreditNote()
     return CurrentDocumentHeader.REC.NotaCreditoOk;
 }
 
+// The records of the document as the layout makes them, held until every field is known to fit:
+// a value a field cannot take is named, and no file is written.
 class CustomWriter {
 public:
-    CustomWriter(TextFile& file, const FilconadLayout& layout, const QString& supplierCode, const QString& secondField)
-        : file_(file), layout_(layout), supplier_(supplierCode), second_(secondField)
+    CustomWriter(const FilconadLayout& layout, const QString& supplierCode, const QString& secondField)
+        : layout_(layout), supplier_(supplierCode), second_(secondField)
     {
         for (int k = 0; k < kPfcRecordKindCount; ++k)
             used_[size_t(k)] = FilconadUsedRowCount(layout_.Fields[size_t(k)]);
@@ -70,7 +72,9 @@ public:
             writeRecord(kPfcTotals, nullptr);
     }
 
-    bool numericError() const { return error_; }
+    const QStringList& records() const { return records_; }
+    // The fields whose value the layout cannot hold ("name" = "value"), in the order met.
+    const QStringList& misfits() const { return misfits_; }
 
 private:
     void writeHeader(const QString& ddtNumber, const QString& dateText)
@@ -105,9 +109,15 @@ private:
             }
             if (value.isEmpty() && !listDefault)
                 value = field[kPfcDefault];
-            record += FormatCustomFilconadField(value, field, layout_.NumericOption, error_);
+            bool wrong = false;
+            record += FormatCustomFilconadField(value, field, layout_.NumericOption, wrong);
+            if (wrong || error_)
+                misfits_ << QStringLiteral("campo \"") + TrimControlChars(field[kPfcName]) + QStringLiteral("\" (") +
+                                TrimControlChars(field[kPfcLength]) + QStringLiteral(" caratteri) = \"") +
+                                TrimControlChars(value) + u'"';
+            error_ = false;
         }
-        file_.WriteLine(record);
+        records_ << record;
     }
 
     QString headerValue(int code, const FilconadFieldRow& field, bool& listDefault)
@@ -226,7 +236,6 @@ private:
         }
     }
 
-    TextFile& file_;
     const FilconadLayout& layout_;
     QString supplier_;
     QString second_;
@@ -238,6 +247,8 @@ private:
     QString pointOfSale_;
     FilconadArticles articles_;
     bool error_ = false;
+    QStringList records_;
+    QStringList misfits_;
 };
 
 }  // namespace
@@ -269,13 +280,26 @@ void WriteCustomFilconadRecords(const QString& documentTag, const QString& suppl
     if (IsBlank(layoutFile))
         ShowErrorWithDetail(QStringLiteral("Non esiste il file parametri per il Tipo Record = "),
                             QString::number(recordType));
+    CustomWriter writer(layout, supplierCode, secondField);
+    writer.writeRows();
+    if (!writer.misfits().isEmpty()) {
+        // A field that cannot hold its value would send the other party a wrong record: nothing is
+        // written, and the user is told which document, field and value.
+        QStringList named = writer.misfits();
+        named.removeDuplicates();
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        ShowError(QStringLiteral("Esportazione del documento N. ") + GetDocumentNumberText().trimmed() +
+                  QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA) +
+                  QStringLiteral(" non eseguita: valori che non entrano nel tracciato ") + layoutFile +
+                  QStringLiteral(": ") + named.join(QStringLiteral("; ")));
+        return;
+    }
     TextFile file;
     if (!OpenFilconadFile(file, path, QStringLiteral("Confermi esportazione su File ")))
         return;
-    CustomWriter writer(file, layout, supplierCode, secondField);
-    writer.writeRows();
+    for (const QString& record : writer.records())
+        file.WriteLine(record);
     CloseFilconadFile(file);
-    ReportNumericError(writer.numericError(), layoutFile);
 }
 
 }  // namespace zel

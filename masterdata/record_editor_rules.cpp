@@ -13,6 +13,7 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
@@ -343,6 +344,23 @@ bool SaveEditedElement(bool signal, bool forceMessage)
         return false;
     TFormInser* form = RecordEditorForm();
     ValidateCurrentField(false, false, false);
+    // A figure that reached the editor without being typed in its cell (a value proposed from a
+    // document row) is stored as its field keeps it, and the user is told when that is not as given.
+    const EditorSpecialFields special = SessionSpecialFields();
+    for (int n = 1; n <= archive->Arita; ++n) {
+        if (!IsEditorField(n) || archive->DatiCampi[n].NUMOK != 1)
+            continue;
+        const QString given = GetFieldValue(n);
+        constexpr int kUnrounded = 33;
+        double asGiven = 0;
+        double asRead = 0;
+        if (IsBlank(given) || !ParseNumber(given, asGiven, kUnrounded) ||
+            !ParseNumber(given, asRead, archive->DatiCampi[n].ARRNM) || asGiven == asRead)
+            continue;
+        const QString kept = NormaliseFieldValue(archive, special, n, given, GetArchiveFieldValue(archive, s.record.s, n));
+        if (kept != given)
+            SetFieldValue(n, kept);
+    }
     const bool wasModified = s.modified;
     const REC_254 workingRecord = s.record;
     s.modified = false;

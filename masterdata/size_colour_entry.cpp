@@ -21,6 +21,7 @@
 #include "core/window_positions.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/element_saving.h"
+#include "masterdata/field_checks.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -575,8 +576,10 @@ void TFormInsMis::EditListCell(int row, int column)
     if (isField(field)) {
         const INF_CAMPI& info = archive->DatiCampi[field];
         if (!text.isEmpty()) {
+            // A figure as the record editor takes it: never cut, and said when kept with fewer
+            // decimals than typed.
             if (info.NUMOK == 1)
-                text = ReformatNumberOrWarn(text, info.ARRNM);
+                text = NormaliseFieldValue(archive, EditorSpecialFields(), field, text, QString());
             else if (info.NUMOK == 2)
                 text = NormaliseDateText(text);
             else

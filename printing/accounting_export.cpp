@@ -199,8 +199,16 @@ QString AccountingDateField(const QDate& date)
            + QString::number(date.year());
 }
 
+bool AccountingAmountFits(double amount)
+{
+    // Compared before any conversion to an integer, which a huge amount would overflow.
+    return std::isfinite(amount) && std::round(std::fabs(amount) * 100) < double(kAccountingAmountCentsLimit);
+}
+
 QString AccountingAmountField(double amount)
 {
+    if (!AccountingAmountFits(amount))
+        return QString(kAccountingAmountWidth, u'*');
     // Rounded to cents first, so that 999.999 becomes 1000,00 rather than 999 with 100 cents.
     const qint64 cents = std::llround(std::fabs(amount) * 100);
     const QString whole = QString::number(cents / 100).rightJustified(12, u'0');
@@ -441,6 +449,42 @@ QString AccountingImbalanceText(const AccountingRegistration& r)
     return IsNonZero(imbalance) ? FormatNumber(AmountFormatCode, false, imbalance) : QString();
 }
 
+QStringList AccountingRegistrationMisfits(const AccountingRegistration& r, const AccountingCompanyData& company)
+{
+    QStringList misfits;
+    const auto amount = [&](const QString& name, const QString& text) {
+        if (!AccountingAmountFits(amountOf(text)))
+            misfits << name + QStringLiteral(" \"") + text.trimmed() + QStringLiteral("\" (al massimo 12 cifre intere)");
+    };
+    const auto digits = [&](const QString& name, const QString& text, int width) {
+        if (text.trimmed().size() > width)
+            misfits << name + QStringLiteral(" \"") + text.trimmed() + QStringLiteral("\" (al massimo ") +
+                           QString::number(width) + QStringLiteral(" caratteri)");
+    };
+    digits(QStringLiteral("Codice ditta"), company.code, 4);
+    digits(QStringLiteral("Protocollo"), r.protocolNumber, 5);
+    digits(QStringLiteral("CAP"), r.postalCode, 5);
+    for (const QDate& date : {r.documentDate, r.vatDate, r.registrationDate})
+        if (date.isValid() && (date.year() < 1000 || date.year() > 9999))
+            misfits << QStringLiteral("Data \"") + date.toString(QStringLiteral("dd/MM/yyyy")) +
+                           QStringLiteral("\" (anno di 4 cifre)");
+    amount(QStringLiteral("Totale documento"), r.documentTotal);
+    amount(QStringLiteral("Totale righe"), r.linesTotal);
+    for (int l = 0; l < kAccountingLineCount; ++l) {
+        const AccountingLine& line = r.lines[std::size_t(l)];
+        if (!IsBlank(line.dare) || !IsBlank(line.avere))
+            amount(QStringLiteral("Importo della riga %1").arg(l + 1), line.amount);
+    }
+    for (std::size_t v = 0; v < r.vat.size(); ++v) {
+        const AccountingVatBucket& b = r.vat[v];
+        if (IsBlank(b.taxable) && IsBlank(b.code))
+            continue;
+        amount(QStringLiteral("Imponibile IVA %1").arg(v + 1), b.taxable);
+        amount(QStringLiteral("Imposta IVA %1").arg(v + 1), b.tax);
+    }
+    return misfits;
+}
+
 QString AccountingJournalFilePath(const QString& folder)
 {
     return BuildFilePath(IsBlank(folder) ? DataFolder : ResolveFolderOrDataFolder(folder), QStringLiteral("IMPMGX.txt"));
@@ -474,6 +518,13 @@ bool AppendAccountingRegistration(const AccountingExportSide& side, const Accoun
 {
     const QString journalPath = AccountingJournalFilePath(folder);
     const QString partyPath = AccountingPartyFilePath(folder);
+    // A value its field cannot hold would shift every field after it, or be cut to another number:
+    // the registration is written whole or not at all.
+    if (const QStringList misfits = AccountingRegistrationMisfits(r, CurrentAccountingCompany()); !misfits.isEmpty()) {
+        ShowError(QStringLiteral("Registrazione non esportata: i valori seguenti non entrano nei campi del tracciato: ") +
+                  misfits.join(QStringLiteral("; ")));
+        return false;
+    }
     TextFile journal;
     if (!openForAppend(journal, journalPath))
         return false;

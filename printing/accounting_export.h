@@ -63,7 +63,12 @@ int& AccountingFixedAccountLength();
 QString AccountingTextField(const QString& text, int width);
 QString AccountingZeroField(const QString& text, int width);
 QString AccountingDateField(const QDate& date);
-// 12-digit whole part, ",", two-digit cents, then the sign; rounded to cents first.
+// 12-digit whole part, ",", two-digit cents, then the sign; rounded to cents first. Sixteen
+// characters always: an amount that does not fit (10^12 or more, not a number) gives asterisks,
+// and the registration holding it is refused before anything is written.
+inline constexpr int kAccountingAmountWidth = 16;
+inline constexpr qint64 kAccountingAmountCentsLimit = 100000000000000LL;  // 10^12 in cents
+bool AccountingAmountFits(double amount);
 QString AccountingAmountField(double amount);
 
 // One account line of the registration (texts as shown in the dialog).
@@ -145,7 +150,12 @@ AccountingRegistration ProposeAccountingRegistration(const AccountingExportSide&
 // Recomputes the taxable, tax and document totals: the imbalance text, empty when zero.
 QString AccountingImbalanceText(const AccountingRegistration& r);
 
-// Appends the registration to both files in the folder (blank: the data folder). Both files are
+// The values of the registration its records cannot hold as they are (an amount of 10^12 or more or
+// no number, a number longer than its zero-padded field, a year not of four digits), each named
+// with its value; empty when every one fits.
+QStringList AccountingRegistrationMisfits(const AccountingRegistration& r, const AccountingCompanyData& company);
+// Appends the registration to both files in the folder (blank: the data folder). A registration
+// with a value its field cannot hold is refused by name and nothing is written. Both files are
 // opened (three attempts each, "scrittura su " + path on each failure) before anything is written,
 // so a registration is written whole or not at all.
 bool AppendAccountingRegistration(const AccountingExportSide& side, const AccountingRegistration& r,

@@ -35,6 +35,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -355,10 +357,12 @@ void TFormFattSt::setGridRows(const std::vector<AdvanceInstalmentRow>& rows)
                              QStringLiteral("P")};
     for (int c = 0; c < kGridColumns; ++c)
         SetGridCellText(StringGrid2, 0, c, header[c]);
-    for (int r = 1; r <= kAdvanceInstalmentRows; ++r)
+    // Every instalment has its row: one left out would never reach the due-date book.
+    StringGrid2->setRowCount(std::max(kAdvanceInstalmentRows, int(rows.size())) + 1);
+    for (int r = 1; r <= advanceRowCount(); ++r)
         for (int c = 1; c < kGridColumns; ++c)
             SetGridCellText(StringGrid2, r, c, QString());
-    for (std::size_t n = 0; n < rows.size() && n < std::size_t(kAdvanceInstalmentRows); ++n) {
+    for (std::size_t n = 0; n < rows.size(); ++n) {
         SetGridCellText(StringGrid2, int(n) + 1, kDateColumn, rows[n].date);
         SetGridCellText(StringGrid2, int(n) + 1, kAmountColumn, rows[n].amount);
         SetGridCellText(StringGrid2, int(n) + 1, kPaidColumn, rows[n].paid);
@@ -366,9 +370,14 @@ void TFormFattSt::setGridRows(const std::vector<AdvanceInstalmentRow>& rows)
     numberAdvanceRows();
 }
 
+int TFormFattSt::advanceRowCount() const
+{
+    return StringGrid2->rowCount() - 1;
+}
+
 void TFormFattSt::numberAdvanceRows()
 {
-    for (int r = 1; r <= kAdvanceInstalmentRows; ++r) {
+    for (int r = 1; r <= advanceRowCount(); ++r) {
         SetGridCellText(StringGrid2, r, 0, FormatInteger(r));
         const QString date = GridCellText(StringGrid2, r, kDateColumn).trimmed();
         int d = 0, m = 0, y = 0;
@@ -399,7 +408,7 @@ void TFormFattSt::SpeedButton3Click()
 
 void TFormFattSt::EditAdvanceCell(int row, int column)
 {
-    if (row < 1 || row > kAdvanceInstalmentRows)
+    if (row < 1 || row > advanceRowCount())
         return;
     const QString text = GridCellText(StringGrid2, row, column);
     if (column == kDateColumn) {
@@ -413,7 +422,7 @@ void TFormFattSt::EditAdvanceCell(int row, int column)
 std::vector<AdvanceInstalmentRow> TFormFattSt::AdvanceRows() const
 {
     std::vector<AdvanceInstalmentRow> rows;
-    for (int r = 1; r <= kAdvanceInstalmentRows; ++r)
+    for (int r = 1; r <= advanceRowCount(); ++r)
         rows.push_back({GridCellText(StringGrid2, r, kDateColumn), GridCellText(StringGrid2, r, kAmountColumn),
                         GridCellText(StringGrid2, r, kPaidColumn)});
     return rows;

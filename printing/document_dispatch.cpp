@@ -241,7 +241,8 @@ std::vector<AdvanceInstalmentRow> ComputeAdvanceRows(int code, int day, int mont
     const double amount = ParseNumberOrZero(amountText, DocumentTotalsFormatCode);
     QStringList parts = dates.trimmed().split(u' ', Qt::SkipEmptyParts);
     std::vector<AdvanceInstalmentRow> rows;
-    for (int row = 1; row <= kAdvanceInstalmentRows && row <= parts.size(); ++row) {
+    // Every instalment, however many: the last takes the rest, so that they add up to the total.
+    for (int row = 1; row <= parts.size(); ++row) {
         AdvanceInstalmentRow r;
         r.date = parts[row - 1].trimmed();
         const double value = row < count ? amount : total - (row - 1) * amount;
@@ -256,7 +257,7 @@ std::vector<AdvanceInstalmentRow> StoredAdvanceRows(const QString& instalments)
     QString rest = instalments;
     const int count = std::max(0, ParseIntegerOrZero(TakePipeField(rest).trimmed()));
     std::vector<AdvanceInstalmentRow> rows;
-    for (int n = 0; n < count && n < kAdvanceInstalmentRows; ++n) {
+    for (int n = 0; n < count && !rest.isEmpty(); ++n) {
         AdvanceInstalmentRow r;
         r.date = TakePipeField(rest).trimmed();
         r.amount = TakePipeField(rest).trimmed();

@@ -105,11 +105,12 @@ struct AdvanceInstalmentRow {
     QString amount;
     QString paid;
 };
+// The rows the grid shows at least; it grows to hold every instalment of a longer plan.
 inline constexpr int kAdvanceInstalmentRows = 24;
-// Rows from a payment-terms code: each row with a date takes the instalment amount, the one whose
-// number reaches the count the total minus the earlier ones; at most 24 rows.
+// Rows from a payment-terms code, one per instalment: each row with a date takes the instalment
+// amount, the one whose number reaches the count the total minus the earlier ones.
 std::vector<AdvanceInstalmentRow> ComputeAdvanceRows(int code, int day, int month, int year, double total);
-// Rows from the document's stored instalments text (count, then date and amount pairs).
+// Rows from the document's stored instalments text (count, then date and amount pairs), all of them.
 std::vector<AdvanceInstalmentRow> StoredAdvanceRows(const QString& instalments);
 // Appends the rows with a readable date to the due-date book (1..), amounts times sign; the number of
 // rows appended, -1 when a row could not be written.

@@ -298,6 +298,8 @@ private:
     void applyYearAndSeries();
     void setGridRows(const std::vector<AdvanceInstalmentRow>& rows);
     void numberAdvanceRows();
+    // The instalment rows of the grid (its header row aside).
+    int advanceRowCount() const;
 
     int kind_;
     int mode_;

@@ -4,8 +4,10 @@
 #include "archive/article_costs.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "core/busy_questions.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
@@ -130,14 +132,30 @@ QString quoted(const QString& text)
     return u'"' + text + QStringLiteral("\" ");
 }
 
+// A value into the article's record as this posting has it. One that its field cannot take (a
+// figure whose digits do not fit, a date too long) stops the whole posting before it writes
+// anything: the article keeps its quantity and the ledger its movements, and the user is told the
+// article, the field and the value.
+void storeField(StockPostingContext& context, const QString& value, int n)
+{
+    RecArchivio* a = articles();
+    if (StoreArchiveFieldText(a, context.record, value, n) != FieldWrite::Refused)
+        return;
+    const INF_CAMPI& field = a->DatiCampi[size_t(n)];
+    const QString code = GetPredefinedValue(a, context.record, FieldRole::ArticleCode).trimmed();
+    context.unstorable << QStringLiteral("articolo ") + (code.isEmpty() ? rowName(context.row) : code)
+                              + QStringLiteral(", campo \"") + field.NomeCampo.trimmed() + QStringLiteral("\" (")
+                              + QString::number(field.LunghCampo) + QStringLiteral(" caratteri): \"")
+                              + TrimControlChars(value) + u'"';
+}
+
 // The raw text of one role's field into another's.
 void copyRoleText(int fromRole, int toRole, StockPostingContext& context)
 {
     const int to = fieldOfRole(toRole);
     if (!isField(to))
         return;
-    SetArchiveFieldText(articles(), context.record,
-                        GetArchiveFieldText(articles(), context.record, fieldOfRole(fromRole)), to);
+    storeField(context, GetArchiveFieldText(articles(), context.record, fieldOfRole(fromRole)), to);
 }
 
 void storeDate(int n, StockPostingContext& context, const QString& suffix = QString())
@@ -147,7 +165,7 @@ void storeDate(int n, StockPostingContext& context, const QString& suffix = QStr
     const StockPostingRequest& q = context.request;
     QString date;
     FormatDateForField(articles(), q.day, q.month, date, n, q.year);
-    SetArchiveFieldText(articles(), context.record, date + suffix, n);
+    storeField(context, date + suffix, n);
 }
 
 // The value flag on for one call when asked, as it was afterwards.
@@ -207,7 +225,7 @@ void loadCostStatistics(StockPostingContext& context, double net, double list)
             const int length = a->DatiCampi[size_t(suppliersField)].LunghCampo;
             first = first.left(std::max((length - 2) / 3, LastSupplierMaxChars)).trimmed();
         }
-        SetArchiveFieldText(a, context.record, first + u'/' + second + u'/' + third, suppliersField);
+        storeField(context, first + u'/' + second + u'/' + third, suppliersField);
     }
     StoreRolePrice(FieldRole::ArticleLastCost, net, context);
     StoreRoleValue(FieldRole::ArticleCostBeforeDiscount, PurchaseCostFormatCode, list, context);
@@ -286,9 +304,9 @@ void postOneRow(const ARTC& copy, int type, StockPostingContext& context)
             const int n = quantityField + warehouse;
             double value = 0;
             if (isField(n) && GetArchiveFieldAsNumber(a, value, context.record, n))
-                SetArchiveFieldText(
-                    a, context.record,
-                    FormatNumber(GetArticleFieldRounding(n, QuantityFormatCode), false, value + signedQuantity), n);
+                storeField(context,
+                           FormatNumber(GetArticleFieldRounding(n, QuantityFormatCode), false, value + signedQuantity),
+                           n);
         }
         const double after = AddToArticleNumericField(
             FieldRole::ArticleCurrentQuantity, QuantityFormatCode, DocumentParameters.StockCheckWarning,
@@ -768,6 +786,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
     std::vector<ELEM*> recompute;
     int recomputeYear = year;
     bool posted = true;
+    // A refusal is told once the articles are closed and the caller's locks let go.
+    QString refusal;
     {
         postingUnderWay = true;
         postingBomKeysPresent.reset();
@@ -861,11 +881,22 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             if (StockPostingMovementsLeftOut.ledger)
                 context.ledgerMovements.clear();
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
-            posted = plan ? planPosting(a, context, path, transaction, *plan) : writePosting(a, context, path, transaction);
-            // Within the caller's posting, its own record goes at the caller's end.
-            if (posted && callerPath.isEmpty())
-                (transaction.joined() ? *PostingTransaction::Open() : transaction).RemoveAfterFlush(path);
-            reportPostingLosses(context);
+            if (!context.unstorable.isEmpty()) {
+                // A value an article cannot hold: nothing of the posting is written.
+                context.unstorable.removeDuplicates();
+                refusal = QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
+                          + QStringLiteral(" non eseguiti: il valore non entra nel campo dell'articolo (")
+                          + context.unstorable.join(QStringLiteral("; ")) + u')';
+                LogArchiveError(refusal);
+                posted = false;
+            } else {
+                posted = plan ? planPosting(a, context, path, transaction, *plan)
+                              : writePosting(a, context, path, transaction);
+                // Within the caller's posting, its own record goes at the caller's end.
+                if (posted && callerPath.isEmpty())
+                    (transaction.joined() ? *PostingTransaction::Open() : transaction).RemoveAfterFlush(path);
+                reportPostingLosses(context);
+            }
         }
         // A posting of its own ends here: flushed, then its record removed (a caller's ends with the
         // caller's). The articles' file is still open, so that its writes are flushed through it.
@@ -873,6 +904,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             posted = false;
     }
     recomputeQuantities(recompute, recomputeYear);
+    if (!refusal.isEmpty())
+        ShowErrorOnceUnlocked(refusal);
     return posted;
 }
 
@@ -962,7 +995,7 @@ double AddToArticleNumericField(int role, int formatCode, bool warnWhenNegative,
     const double updated = old + delta;
     if (delta == 0)
         return updated;
-    SetArchiveFieldText(a, context.record, FormatNumber(GetArticleFieldRounding(n, formatCode), false, updated), n);
+    storeField(context, FormatNumber(GetArticleFieldRounding(n, formatCode), false, updated), n);
     if (warnWhenNegative && RoundByFormatCode(formatCode, true, updated) < 0)
         ShowWarningRaw(quoted(r.DSCR) + TranslateText(warningText) + QStringLiteral(" (")
                        + FormatNumber(formatCode, false, updated) + u')');
@@ -982,7 +1015,7 @@ void StoreRoleValue(int role, int formatCode, double value, StockPostingContext&
     const int n = fieldOfRole(role);
     if (!isField(n))
         return;
-    SetArchiveFieldText(articles(), context.record, FormatNumber(GetArticleFieldRounding(n, formatCode), false, value), n);
+    storeField(context, FormatNumber(GetArticleFieldRounding(n, formatCode), false, value), n);
 }
 
 void StoreRolePrice(int role, double value, StockPostingContext& context)
@@ -1005,10 +1038,9 @@ void UpdatePartyListField(int n, StockPostingContext& context)
         return;
     RecArchivio* a = articles();
     const QString text = GetArchiveFieldValue(a, context.record, n);
-    SetArchiveFieldText(a, context.record,
-                        PutPartyNameFirst(text, context.request.partyName, LastSupplierMaxChars,
-                                          a->DatiCampi[size_t(n)].LunghCampo),
-                        n);
+    storeField(context,
+               PutPartyNameFirst(text, context.request.partyName, LastSupplierMaxChars, a->DatiCampi[size_t(n)].LunghCampo),
+               n);
 }
 
 void GetRowQuantityAndPackages(const ARTC* row, double& first, double& quantity, double& packages)

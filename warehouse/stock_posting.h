@@ -63,6 +63,9 @@ struct StockPostingContext {
     QStringList notPosted;
     QStringList lostLedger;
     QStringList lostQuantity;
+    // The values an article's field could not take (article, field and value): the posting then
+    // writes nothing.
+    QStringList unstorable;
     // What the rows write, held until every row is posted and then written at once: the movements of
     // the two files and each touched article record as read and as it becomes.
     std::vector<REC_PNOT2v> ledgerMovements;

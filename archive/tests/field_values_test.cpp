@@ -140,6 +140,12 @@ TEST_F(FieldValuesTest, ValuesWiderThanTheirFieldAreRefusedOrNamedNeverCutSilent
         {2, "123.456,78", FieldWrite::Stored, "123.456,78  "},
         {2, "999.999.999.999,00", FieldWrite::Refused, "10,00       "},
         {2, "12 345 678 901 234", FieldWrite::Refused, "10,00       "},
+        // The thousands separators give up first: only digits that do not fit are refused.
+        {2, "1 000 000 000,5", FieldWrite::Stored, "1000000000,5"},
+        {2, "-10.000.000.000", FieldWrite::Stored, "-10000000000"},
+        {2, "10 000 000 000,5", FieldWrite::Refused, "10,00       "},
+        {1, "12 345 678", FieldWrite::Stored, "12345678"},
+        {1, "1234 5678 9", FieldWrite::Refused, "Rossi   "},  // no groups of three: never guessed
         {2, "inf", FieldWrite::Refused, "10,00       "},
         {2, "-inf", FieldWrite::Refused, "10,00       "},
         {2, "nan", FieldWrite::Refused, "10,00       "},

@@ -35,12 +35,15 @@
 #include "testsupport/modal_script.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QMessageBox>
+#include <QTest>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -524,6 +527,146 @@ TEST_F(DocumentSessionTest, AnImpossibleTypedDateIsKeptRedAndRefusedByTheHeaders
     ASSERT_TRUE(readStored(1, 2));
     EXPECT_EQ(QDate(CurrentDocumentHeader.REC.DAA, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DGG),
               QDate(2024, 5, 9));
+}
+
+// The header's "data" typed as a keyboard types it, through the application's focus widget: whatever
+// the way in (a first click, a selection typed over, after a refused date, after a message box took
+// the focus), the field holds what was typed, and "Salva" stores that day.
+TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
+{
+    struct Seen {
+        QString way;
+        QString text;
+        QDate date;
+        bool red = false;
+    };
+    std::vector<Seen> seen;
+    QStringList refusals;
+    bool typed = false;
+    headerStep = [&](TFormMfat1& f) {
+        if (std::exchange(typed, true)) {
+            f.BitBtn1Click();  // the next new document after the save: left
+            return;
+        }
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        TypedDateEdit* field = f.DateTimePicker1;
+        QLineEdit* line = field->findChild<QLineEdit*>();
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            test::RealKeyClick(QApplication::focusWidget(), k, modifiers);
+        };
+        const auto type = [](const QString& text) { test::RealKeyClicks(QApplication::focusWidget(), text); };
+        const auto note = [&](const char* way) {
+            seen.push_back({QString::fromLatin1(way), line->text(), field->date(),
+                            line->palette().color(QPalette::Text) == QColor(Qt::red)});
+        };
+        // A first click in the middle of the date, then End, Shift+Home and BackSpace as a user clears a field.
+        const auto clickAndClear = [&] {
+            test::RealClick(line, QPoint(line->width() / 2, line->height() / 2));
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            key(Qt::Key_End);
+            key(Qt::Key_Home, Qt::ShiftModifier);
+            key(Qt::Key_Backspace);
+        };
+        const auto save = [&] {
+            dialogs().Clear();
+            test::RealClick(f.BitBtn3);  // "Salva"
+            refusals << dialogs().texts();
+        };
+
+        clickAndClear();
+        type(QStringLiteral("1/3/2024"));
+        key(Qt::Key_Tab);
+        note("first click");
+
+        // A selection typed over: back from the next field, the whole text selected.
+        key(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        type(QStringLiteral("15/06/2024"));
+        key(Qt::Key_Tab);
+        note("selection typed over");
+
+        // Refused dates, then cleared and typed again: the day typed, never a mix with the refused one.
+        const std::pair<const char*, const char*> corrections[] = {
+            {"31/02/2024", "10/12/2024"}, {"31/04/2024", "01/04/2024"}, {"30/02/2024", "09/11/2024"}};
+        for (const auto& [refused, typed] : corrections) {
+            clickAndClear();
+            type(QString::fromLatin1(refused));
+            save();
+            note("refused");
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            clickAndClear();
+            type(QString::fromLatin1(typed));
+            key(Qt::Key_Tab);
+            note("after a refused date");
+        }
+
+        // At the limits, and Up pressed on the text before the field is left: an empty field, a year
+        // the program cannot keep, a two-digit year, all stay as typed, in red, and are refused.
+        for (const char* limit : {"", "31/12/0099", "01/01/2900", "1/1/99"}) {
+            clickAndClear();
+            type(QString::fromLatin1(limit));
+            key(Qt::Key_Up);
+            key(Qt::Key_Tab);
+            note("limit");
+            save();
+            EXPECT_EQ(QApplication::focusWidget(), field);
+        }
+
+        // A refused date, then a message box takes the focus and gives it back: typed over as left.
+        clickAndClear();
+        type(QStringLiteral("31/02/2024"));
+        save();
+        {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Avviso"), QStringLiteral("Altro"));
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        }
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        type(QStringLiteral("20/11/2024"));
+        note("after a message box");
+        save();
+        note("saved");
+        f.hide();
+    };
+    OpenDocumentEditor(1, 3, 0, 0, 0, 0, 1, 1, 0, 0);
+    const std::vector<std::tuple<const char*, const char*, QDate, bool>> expected = {
+        {"first click", "01/03/2024", QDate(2024, 3, 1), false},
+        {"selection typed over", "15/06/2024", QDate(2024, 6, 15), false},
+        {"refused", "31/02/2024", QDate(2024, 6, 15), true},
+        {"after a refused date", "10/12/2024", QDate(2024, 12, 10), false},
+        {"refused", "31/04/2024", QDate(2024, 12, 10), true},
+        {"after a refused date", "01/04/2024", QDate(2024, 4, 1), false},
+        {"refused", "30/02/2024", QDate(2024, 4, 1), true},
+        {"after a refused date", "09/11/2024", QDate(2024, 11, 9), false},
+        {"limit", "", QDate(2024, 11, 9), true},
+        {"limit", "31/12/0099", QDate(2024, 11, 9), true},
+        {"limit", "01/01/2900", QDate(2024, 11, 9), true},
+        {"limit", "1/1/99", QDate(2024, 11, 9), true},
+        {"after a message box", "20/11/2024", QDate(2024, 11, 9), true},  // typed, not yet taken
+        {"saved", "20/11/2024", QDate(2024, 11, 20), false},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [way, text, date, red] = expected[i];
+        SCOPED_TRACE(std::to_string(i) + " " + way);
+        EXPECT_EQ(seen[i].way, QString::fromLatin1(way));
+        EXPECT_EQ(seen[i].text, QString::fromLatin1(text));
+        EXPECT_EQ(seen[i].date, date);
+        EXPECT_EQ(seen[i].red, red);
+    }
+    EXPECT_EQ(refusals.size(), 8);
+    for (const QString& refusal : refusals)
+        EXPECT_TRUE(refusal.contains(QStringLiteral("\" non esiste: correggerla per salvare il documento")))
+            << refusal.toStdString();
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(QDate(CurrentDocumentHeader.REC.DAA, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DGG),
+              QDate(2024, 11, 20));
 }
 
 // A save that cannot be written keeps the document open with its edits: nothing logged, the

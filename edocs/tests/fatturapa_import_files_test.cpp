@@ -380,5 +380,109 @@ TEST_F(FatturaPAImportFilesTest, HostileFilesReadNothingOutsideAndBreakNothing)
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(outside)))) << outside;
 }
 
+// Entities of a received file: an internal one within bounds is substituted in the texts and the
+// attributes; one whose substitutions would grow the file beyond as much again as it holds stops
+// the reading, and an external one is never read: either refuses the file by name, before
+// anything is stored.
+TEST_F(FatturaPAImportFilesTest, EntitiesAreBoundedAndExternalOnesRefusedByName)
+{
+    const QString big = QString(8000, u'x');
+    const auto file = [](const QString& subset, const QString& description, const QString& attribute = QString()) {
+        QString text = ReceivedInvoice("Cliente Srl", InvoiceLine(1, description, "1.00", "1.00", "1.00"),
+                                       Summary("22.00", "1.00", "0.22"), QString());
+        if (!attribute.isEmpty())
+            text.replace(QStringLiteral("<NumeroLinea>"), QStringLiteral("<NumeroLinea nota=\"") + attribute +
+                                                              QStringLiteral("\">"));
+        return (QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE p:FatturaElettronica [") + subset +
+                QStringLiteral("]>\n") + text)
+            .toUtf8();
+    };
+    const QString bigEntity = QStringLiteral("<!ENTITY big \"") + big + QStringLiteral("\">");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal;  // in the reason; imported when null
+        const char* description;
+    };
+    const Case cases[] = {
+        {"a small entity in a text and an attribute", file("<!ENTITY c \"Cemento\">", "&c; Portland", "&c;"), nullptr,
+         "Cemento Portland"},
+        {"a text grown past the bound", file(bigEntity, QStringLiteral("&big;").repeated(40)),
+         "le entità del file (&big;) ne moltiplicano il testo oltre il limite", nullptr},
+        {"an attribute grown past the bound", file(bigEntity, "Vite", QStringLiteral("&big;").repeated(40)),
+         "le entità del file (&big;) ne moltiplicano il testo oltre il limite", nullptr},
+        {"an external entity", file("<!ENTITY xxe SYSTEM \"segreto.txt\">", "Cemento &xxe;"),
+         "il file usa entità esterne, che non vengono lette (&xxe;)", nullptr},
+    };
+    writeFile(QStringLiteral("In/segreto.txt"), "SEGRETO");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool imported = importFile(QStringLiteral("IT01234567890_00006.xml"), c.bytes);
+        EXPECT_EQ(imported, c.refusal == nullptr) << LastFatturaPAImportFailureDetail.toStdString();
+        if (c.refusal) {
+            EXPECT_EQ(LastFatturaPAImportFailure, FatturaPAImportFailure::Unreadable);
+            EXPECT_TRUE(LastFatturaPAImportFailureDetail.contains(QString::fromUtf8(c.refusal)))
+                << LastFatturaPAImportFailureDetail.toStdString();
+            EXPECT_TRUE(rows().empty());
+            continue;
+        }
+        ASSERT_EQ(rows().size(), 1u);
+        EXPECT_EQ(rows().front()->REC.DSCR.trimmed(), QString::fromUtf8(c.description));
+    }
+}
+
+// The dates of a received file are the file's: the year as written or the file refused by name (a
+// year the program cannot keep, a time inside a date, an hour or a minute that does not exist).
+TEST_F(FatturaPAImportFilesTest, FileDatesKeepTheirYearOrTheFileIsRefusedByName)
+{
+    const auto file = [](const QString& date, const QString& more = QString()) {
+        QString text = ReceivedInvoice("Cliente Srl", InvoiceLine(1, "Vite", "1.00", "1.00", "1.00"),
+                                       Summary("22.00", "1.00", "0.22"), QString());
+        text.replace(QStringLiteral("<Data>2026-03-15</Data>"), QStringLiteral("<Data>") + date + QStringLiteral("</Data>"));
+        text.replace(QStringLiteral("</DatiGenerali>"), more + QStringLiteral("</DatiGenerali>"));
+        return text.toUtf8();
+    };
+    const auto transport = [](const char* pickUp) {
+        return QStringLiteral("<DatiTrasporto><DataOraRitiro>") + QLatin1String(pickUp) +
+               QStringLiteral("</DataOraRitiro></DatiTrasporto>");
+    };
+    struct Case {
+        QByteArray bytes;
+        FatturaPAImportFailure failure;
+        QDate stored;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {file("2026-03-15"), FatturaPAImportFailure::None, QDate(2026, 3, 15), nullptr},
+        {file("2899-12-31"), FatturaPAImportFailure::None, QDate(2899, 12, 31), nullptr},
+        {file("0100-01-01"), FatturaPAImportFailure::None, QDate(100, 1, 1), nullptr},
+        {file("2026-03-15", transport("2026-03-14T23:59:00")), FatturaPAImportFailure::None, QDate(2026, 3, 15), nullptr},
+        {file("9999-12-31"), FatturaPAImportFailure::UnkeptYear, {}, "Data 9999-12-31"},
+        {file("2900-01-01"), FatturaPAImportFailure::UnkeptYear, {}, "Data 2900-01-01"},
+        {file("0001-01-01"), FatturaPAImportFailure::UnkeptYear, {}, "Data 0001-01-01"},
+        {file("0050-06-01"), FatturaPAImportFailure::UnkeptYear, {}, "Data 0050-06-01"},
+        {file("0099-06-01"), FatturaPAImportFailure::UnkeptYear, {}, "Data 0099-06-01"},
+        {file("2026-03-15T10:30:00"), FatturaPAImportFailure::TimeInDate, {}, "Data 2026-03-15T10:30:00"},
+        {file("2026-03-15", transport("2026-03-14T25:00:00")), FatturaPAImportFailure::ImpossibleTime, {},
+         "DataOraRitiro 2026-03-14T25:00:00"},
+        {file("2026-03-15", transport("2026-03-14T10:61:00")), FatturaPAImportFailure::ImpossibleTime, {},
+         "DataOraRitiro 2026-03-14T10:61:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.mid(c.bytes.indexOf("<Data>"), 40).toStdString());
+        const bool imported = importFile(QStringLiteral("IT01234567890_00007.xml"), c.bytes);
+        EXPECT_EQ(imported, c.failure == FatturaPAImportFailure::None);
+        EXPECT_EQ(LastFatturaPAImportFailure, c.failure);
+        if (c.detail) {
+            EXPECT_TRUE(LastFatturaPAImportFailureDetail.endsWith(QString::fromUtf8(c.detail)))
+                << LastFatturaPAImportFailureDetail.toStdString();
+            EXPECT_TRUE(FatturaPAImportFailureText(c.failure).contains(LastFatturaPAImportFailureDetail));
+            continue;
+        }
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), c.stored);
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include "core/text_input_form.h"
 #include "documents/document_texts.h"
 #include "edocs/filconad_export.h"
+#include "documents/document_numbers.h"
 #include "edocs/filconad_layouts.h"
 #include "edocs/tests/euritmo_test_helpers.h"
 #include "testsupport/modal_script.h"
@@ -217,6 +218,31 @@ TEST_F(FilconadLayoutTest, ExportWithTheLayoutOfTheRecordType)
     CurrentDocumentHeader.REC.NotaCreditoOk = false;
     CurrentDocumentKind = 2;
     EXPECT_EQ(Export(103, layout).first().right(1), " ");
+}
+
+// A value a field of the layout cannot hold: no file is written, and the user is told the document,
+// the field and the value.
+TEST_F(FilconadLayoutTest, AValueTooWideWritesNoFileAndIsNamed)
+{
+    CurrentDocumentHeader.REC.NUM_FATT = 12;
+    CurrentDocumentHeader.REC.DGG = 15;
+    CurrentDocumentHeader.REC.DMM = 3;
+    CurrentDocumentHeader.REC.DAA = 2026;
+    FilconadLayout layout;
+    layout.Used = {false, true, true};
+    layout.Fields[kPfcDetail] = {Field("04", "10", "A"), Field("06", "7", "N", "2", "3", "0")};
+    layout.Fields[kPfcTotals] = {Field("316", "5", "N", "2", "3", "0")};
+    EXPECT_TRUE(Export(103, layout).isEmpty());
+    EXPECT_FALSE(QFile::exists(BuildFilconadFileName(Tag())));
+    const QString told = dialogs().texts().join(u'|');
+    EXPECT_FALSE(told.contains(QStringLiteral("Confermi esportazione"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Esportazione del documento N. ") + GetDocumentNumberText().trimmed() +
+                              QStringLiteral(" del 15/03/2026 non eseguita")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("campo \"316  Totale Documento\" (5 caratteri) = \"1")) &&
+                told.contains(QStringLiteral("234,5\"")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("campo \"06"))) << told.toStdString();
 }
 
 TEST_F(FilconadLayoutTest, WithoutHeaderRecordsEveryRowHasItsGroup)

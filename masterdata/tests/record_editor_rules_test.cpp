@@ -277,6 +277,16 @@ TEST_F(RecordEditorRulesTest, TypedValuesThatCannotBeStoredAsTheyAre)
         EXPECT_EQ(cell(4), "15/03/2024");
         AdvancePinnedClock(5000);  // past the silence of a repeated error
     }
+    // A price typed with more decimals than the field keeps: stored as the field keeps it, and said.
+    dialogs().Clear();
+    typeKeys(3, QStringLiteral("0,335"));
+    EXPECT_EQ(cell(3), "0,34");
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains(
+        QStringLiteral("Il valore \"0,335\" è memorizzato come \"0,34\": il campo \"Prezzo\" tiene meno decimali")))
+        << dialogs().texts().join(u'|').toStdString();
+    AdvancePinnedClock(5000);
+    typeKeys(3, price);
+    EXPECT_EQ(cell(3), price);
 
     dialogs().Clear();
     typeKeys(2, QStringLiteral("Caff\u00E8\U0001F600\u20AC ok"));

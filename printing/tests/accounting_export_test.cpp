@@ -28,6 +28,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cmath>
+#include <functional>
+
 namespace zel::accounting_export_test {
 namespace {
 
@@ -84,6 +87,42 @@ TEST_F(AccountingExportTest, AmountsAreTwelveDigitsCommaCentsAndSign)
     EXPECT_EQ(AccountingZeroField(QStringLiteral("12"), 5), "00012");
     EXPECT_EQ(AccountingZeroField(QStringLiteral("1234567"), 5), "12345");
     EXPECT_EQ(AccountingDateField(QDate(2024, 3, 5)), "05032024");
+    // An amount the field cannot hold is never written wider than its sixteen characters.
+    for (double wide : {1e12, -1e12, std::nan(""), 1e300})
+        EXPECT_EQ(AccountingAmountField(wide).size(), 16) << wide;
+    EXPECT_EQ(AccountingAmountField(999999999999.99), "999999999999,99+");
+}
+
+// A value its field cannot hold is refused by name before either file is written.
+TEST_F(AccountingExportTest, AValueItsFieldCannotHoldIsRefusedByNameAndNothingIsWritten)
+{
+    const AccountingExportSide side = AccountingSide(true);
+    ASSERT_TRUE(QDir().mkpath(path("Exp")));
+    struct Case {
+        const char* name;
+        std::function<void(AccountingRegistration&)> change;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"total", [](AccountingRegistration& r) { r.documentTotal = QStringLiteral("1.000.000.000.000,00"); },
+         "Totale documento \"1.000.000.000.000,00\" (al massimo 12 cifre intere)"},
+        {"line", [](AccountingRegistration& r) { r.lines[2].amount = QStringLiteral("5000000000000,00"); },
+         "Importo della riga 3 \"5000000000000,00\""},
+        {"protocol", [](AccountingRegistration& r) { r.protocolNumber = QStringLiteral("1234567"); },
+         "Protocollo \"1234567\" (al massimo 5 caratteri)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountingRegistration r = sample(true);
+        c.change(r);
+        dialogs().Clear();
+        EXPECT_FALSE(AppendAccountingRegistration(side, r, path("Exp")));
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(QStringLiteral("Registrazione non esportata"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+        EXPECT_FALSE(fileExists("Exp/IMPMGX.txt"));
+        EXPECT_FALSE(fileExists("Exp/IMPCFMGX.txt"));
+    }
 }
 
 TEST_F(AccountingExportTest, TheRecordsOfASalesAndAPurchaseInvoiceHoldTheirFieldsInPlace)

@@ -286,10 +286,21 @@ TEST_F(DocumentDispatchTest, InstalmentsAddUpAndReachTheDueDateBook)
     EXPECT_EQ(rows[0].amount, "33,33");
     EXPECT_EQ(rows[1].amount, "33,33");
     EXPECT_EQ(rows[2].amount, "33,34");
-    // 36 instalments: the grid stops at 24, the 24th with the plain amount.
-    rows = ComputeAdvanceRows(36, 3, 4, 2024, 360);
-    ASSERT_EQ(rows.size(), 24u);
-    EXPECT_EQ(rows[23].amount, "10,00");
+    // 36 instalments on 1 000,00: every one of them, the last taking the rest, so that they add up
+    // to the total; all reach the due-date book.
+    rows = ComputeAdvanceRows(36, 3, 4, 2024, 1000);
+    ASSERT_EQ(rows.size(), 36u);
+    EXPECT_EQ(rows[34].amount, "27,78");
+    EXPECT_EQ(rows[35].amount, "27,70");
+    CurrentDueDateBookNumber = QStringLiteral("0003");
+    EXPECT_EQ(CopyAdvanceRowsToBook(rows, 3, 1, QStringLiteral("Rossi"), QStringLiteral("8"), 3, 4, 2024, 0), 36);
+    LoadDueDateBook();
+    ASSERT_EQ(DueDateList.size(), 36u);
+    double booked = 0;
+    for (const auto& due : DueDateList)
+        booked += due.IMPORTO;
+    EXPECT_NEAR(booked, 1000, 1e-6);
+    EXPECT_EQ(StoredAdvanceRows(QStringLiteral("30|") + QStringLiteral("15/05/2024|10,00|").repeated(30)).size(), 30u);
     rows = StoredAdvanceRows(QStringLiteral("2|15/05/2024|50,00|xx|72,00|"));
     ASSERT_EQ(rows.size(), 2u);
     rows.push_back({QStringLiteral("15/07/2024"), QStringLiteral("abc"), QStringLiteral("P")});
@@ -318,6 +329,12 @@ TEST_F(DocumentDispatchTest, TheAdvancePageShowsForASingleInvoiceInPrintMode)
         EXPECT_EQ(f.ComboBox1->currentText(), "Banca");
         f.ComputeAdvanceInstalments();
         EXPECT_EQ(f.StringGrid2->item(2, 3)->text(), "61,00");
+        // A longer plan: the grid grows to hold every instalment.
+        f.Edit1->setText(QStringLiteral("36"));
+        f.ComputeAdvanceInstalments();
+        ASSERT_EQ(f.StringGrid2->rowCount(), 37);
+        EXPECT_EQ(f.StringGrid2->item(36, 0)->text(), "36");
+        EXPECT_FALSE(f.StringGrid2->item(36, 3)->text().isEmpty());
         f.ComboBox1->setEditable(true);
         f.ComboBox1->setEditText(QStringLiteral("Altro"));
         f.ShowDueDateBook();

@@ -10,6 +10,7 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
+#include "core/held_slots.h"
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
@@ -446,6 +447,44 @@ TEST_F(StockPostingTest, RefusedPostingsPostNothing)
     QFile::remove(path("Dati/Archivi/ARTICOLI.A1R"));
     EXPECT_FALSE(post(kMovementSaleManual));
     EXPECT_EQ(movements(false).size(), 1u);
+}
+
+// A figure is checked on the characters that will be stored: its thousands separators give up first.
+// A posting that takes an article to a figure whose digits do not fit is refused whole, before it
+// writes anything, naming the article, the field and the value once its locks are let go.
+TEST_F(StockPostingTest, AFigureTheFieldCannotHoldRefusesThePostingBeforeAnyWrite)
+{
+    addArticle("A", "100000000");
+    addArticle("B", "5");
+    AppendDetailRow(row("A", 900000000, 1));
+    ASSERT_TRUE(post(kMovementLoadManual));
+    EXPECT_EQ(storedText("A", fQuantity).trimmed(), "1000000000");  // "1 000 000 000" in 12 characters
+    EXPECT_EQ(stored("A", fQuantity), 1e9);
+    ASSERT_EQ(movements(true).size(), 1u);
+    const std::size_t ledger = movements(false).size();
+    const QString before = storedText("A", fLoadedQuantity);
+
+    FreeDetailRows();
+    AppendDetailRow(row("B", 1, 1));
+    AppendDetailRow(row("A", 999000000000.0, 1));
+    dialogs().Clear();
+    {
+        // Posted as a caller does, holding the articles and the year's ledger: nothing is said until
+        // they are let go, so that no message stands while other stations wait on them.
+        HeldMultiUserSlots held;
+        ASSERT_TRUE(TakeStockPostingSlots(held, {2026}));
+        EXPECT_FALSE(post(kMovementLoadManual));
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(stored("A", fQuantity), 1e9);
+    EXPECT_EQ(storedText("A", fLoadedQuantity), before);
+    EXPECT_EQ(stored("B", fQuantity), 5);
+    EXPECT_EQ(movements(true).size(), 1u);
+    EXPECT_EQ(movements(false).size(), ledger);
+    const QString told = dialogs().texts().join(u'|');
+    EXPECT_TRUE(told.contains(QStringLiteral("Movimenti di Magazzino di F 7/A non eseguiti")));
+    EXPECT_TRUE(told.contains(QStringLiteral("articolo A, campo \"Quantità Attuale\" (12 caratteri): "
+                                             "\"1 000 000 000 000\""))) << told.toStdString();
 }
 
 // A ledger that cannot be written leaves the whole document unposted, quantities included, so that
