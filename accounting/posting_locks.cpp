@@ -10,6 +10,8 @@
 #include "core/program_folders.h"
 #include "core/resource_register.h"
 
+#include <QFileInfo>
+
 namespace zel {
 
 PostingLocks::PostingLocks() = default;
@@ -67,8 +69,9 @@ bool PostingLocks::linkRefused(bool tell) const
     const QString link = FirstLinkedFile(paths);
     if (link.isEmpty())
         return false;
-    const QString text = QStringLiteral("Il file ") + link
-                         + QStringLiteral(" è un collegamento ad un altro file: registrazione non eseguita");
+    const QString text = QStringLiteral("Il file ") + link + QStringLiteral(" è un collegamento a ")
+                         + QFileInfo(FindExistingPath(link)).symLinkTarget()
+                         + QStringLiteral(": registrazione non eseguita");
     LogArchiveError(text);
     if (tell && !BusyQuestionsAreWithheld())
         ShowError(QStringLiteral("§§§ ") + text);

@@ -22,12 +22,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace zel {
-namespace {
+namespace zel::record_paths_test {
 
 using JournalLine = DocumentPostingRecord::JournalLine;
 
-JournalLine lineOf(const char* account, const char* code, const QString& text, double amount)
+JournalLine recordLineOf(const char* account, const char* code, const QString& text, double amount)
 {
     JournalLine l;
     l.day = 10;
@@ -159,7 +158,7 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         // Once: the next opening finds nothing to complete, and the next posting is written.
         EXPECT_TRUE(CompleteInterruptedJournalPosting());
         EXPECT_EQ(dialogs().texts().size(), 1);
-        EXPECT_TRUE(post(lineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1").arg(name.size()), 100)))
+        EXPECT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1").arg(name.size()), 100)))
             << FailedJournalAccounts.toStdString();
         EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
         EXPECT_FALSE(QFileInfo::exists(path("Giornale.dat")));
@@ -173,7 +172,7 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
 // keeps its bytes and a dangling link's target is never made.
 TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
 {
-    ASSERT_TRUE(post(lineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
+    ASSERT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
     const QString sheet = sheetOf("04");
     ASSERT_TRUE(QFileInfo::exists(sheet));
     struct Case {
@@ -195,7 +194,7 @@ TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
         writeFile("Fuori/esterno.dat", "fuori");
         QFile::remove(c.link);
         ASSERT_TRUE(QFile::link(target, c.link));
-        const JournalLine line = lineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 1"), 100);
+        const JournalLine line = recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 1"), 100);
         // A counter sale, a document's "Contabilizza" and a collection take their locks first.
         PostingLocks locks;
         locks.AddJournalLines({line});
@@ -219,5 +218,4 @@ TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
     }
 }
 
-}  // namespace
-}  // namespace zel
+}  // namespace zel::record_paths_test
