@@ -489,16 +489,28 @@ QString RealPlaceOf(const QString& path)
 
 bool LandsInsideFolder(const QString& givenFolder, const QString& path)
 {
+    // The path as written must lie in the folder: no name of it leaves it.
     const QString folder = ResolveDataRelativePath(givenFolder);
-    const QString realFolder = RealPlaceOf(folder);
-    const QString realPath = RealPlaceOf(path);
-    if (realFolder.isEmpty() || realPath.isEmpty()) {
-        // Nothing of it on disk: the written form decides.
-        const QString f = QDir::cleanPath(QDir(NativePath(folder)).absolutePath());
-        const QString p = QDir::cleanPath(QDir(NativePath(path)).absolutePath());
-        return p == f || p.startsWith(f + QLatin1Char('/'));
-    }
-    return realPath == realFolder || realPath.startsWith(realFolder == QLatin1String("/") ? realFolder : realFolder + QLatin1Char('/'));
+    const QString f = QDir::cleanPath(QDir(NativePath(folder)).absolutePath());
+    const QString p = QDir::cleanPath(QDir(NativePath(path)).absolutePath());
+    if (p != f && !p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/')))
+        return false;
+    // Folders on the way may be links: a second station's archive folder linked to the first one's,
+    // a data or program folder reached through a linked home are the shop's layout, followed as the
+    // folder itself is, as is a linked folder named itself. Only a link in a file's own place that
+    // leads out of the folder (and out of the folder the link lies in) is no file of it.
+    const QString existing = FindExistingPath(NativePath(path));
+    const QFileInfo info(existing);
+    if (existing.isEmpty() || !info.isSymLink() || info.isDir())
+        return true;
+    const QString realPath = RealPlaceOf(existing);
+    if (realPath.isEmpty())
+        return false;
+    const auto within = [&realPath](const QString& real) {
+        return !real.isEmpty()
+               && (realPath == real || realPath.startsWith(real == QLatin1String("/") ? real : real + QLatin1Char('/')));
+    };
+    return within(RealPlaceOf(folder)) || within(RealPlaceOf(ParentOf(existing)));
 }
 
 QString RelativePathInsideFolder(const QString& folder, const QString& relative, QString* refusal)

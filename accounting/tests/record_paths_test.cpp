@@ -67,14 +67,14 @@ protected:
     }
 
     // The station's journal record naming one row at `stored`, as a killed posting leaves it.
-    void writeJournalRecord(const QString& stored)
+    void writeJournalRecord(const QString& stored, qint64 offset = 0)
     {
         JournalPlacement p;
         p.accountNumber = 4;
         p.month = 4;
         p.year = 2024;
         p.sheetPath = stored;
-        p.offset = 0;
+        p.offset = offset;
         p.bytes = "riga\r\n";
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -164,6 +164,36 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         EXPECT_FALSE(QFileInfo::exists(path("Giornale.dat")));
         QFile::remove(SetAsideRecordPath(record));
     }
+}
+
+// A second station's archive folder is the first one's, linked (or the whole data folder is reached
+// through a link): its postings are written, and a killed one's record is completed there, never put
+// aside, with nothing asked.
+TEST_F(RecordPathsTest, ALinkedArchiveFolderPostsAndCompletesItsRecords)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Prima")));
+    ASSERT_TRUE(QDir().rename(path("Dati/Archivi"), path("Prima/Archivi")));
+    ASSERT_TRUE(QFile::link(QFileInfo(path("Prima/Archivi")).absoluteFilePath(), path("Dati/Archivi")));
+    dialogs().Clear();
+    ASSERT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)))
+        << FailedJournalAccounts.toStdString();
+    const QString sheet = sheetOf("04");
+    const QString inShared = path("Prima/Archivi/") + QDir(path("Dati/Archivi")).relativeFilePath(sheet);
+    ASSERT_TRUE(QFileInfo::exists(inShared)) << sheet.toStdString();
+    const QByteArray before = readFile(QDir(base()).relativeFilePath(inShared));
+    const QString relative = QDir(path("Dati")).relativeFilePath(sheet);
+    for (const QString& stored : {relative, QString(relative).replace(u'/', u'\\'), QDir::cleanPath(sheet)}) {
+        SCOPED_TRACE(stored.toStdString());
+        writeFile(QDir(base()).relativeFilePath(inShared), before);
+        writeJournalRecord(stored, before.size());
+        EXPECT_TRUE(CompleteInterruptedJournalPosting());
+        EXPECT_FALSE(QFileInfo::exists(JournalPostingRecordPath()));
+        EXPECT_FALSE(QFileInfo::exists(SetAsideRecordPath(JournalPostingRecordPath())));
+        EXPECT_EQ(readFile(QDir(base()).relativeFilePath(inShared)), before + "riga\r\n");
+    }
+    EXPECT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)))
+        << FailedJournalAccounts.toStdString();
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
 
 // A link planted in place of a file a posting writes (a sheet, its month's pending-totals mark): to a

@@ -68,7 +68,8 @@ TEST_F(FolderNamesTest, NamesOfTheFolderAreKept)
 }
 
 // A relative path read from a file or a record (a posting's sheet, a list) stays in its folder by the
-// same rule, whatever the separators; a link on its way out of the folder is refused as ".." is.
+// same rule, whatever the separators; a link in a file's own place that leads out of the folder is
+// refused as ".." is, while a linked folder on the way (a second station's archives) is followed.
 TEST_F(FolderNamesTest, RelativePathsFromDataStayInTheirFolder)
 {
     const QString folder = path("Dati");
@@ -98,8 +99,9 @@ TEST_F(FolderNamesTest, RelativePathsFromDataStayInTheirFolder)
         {"C:x", ""},
         {"Archivi/" + QString(300, QLatin1Char('a')), ""},
         {"Archivi/CON", ""},
-        {"Archivi/Uscita/x.dat", ""},
-        {"Archivi/Uscita/nuovo.dat", ""},
+        {"Archivi/Uscita/x.dat", "Dati/Archivi/Uscita/x.dat"},
+        {"Archivi/Uscita/nuovo.dat", "Dati/Archivi/Uscita/nuovo.dat"},
+        {"Archivi/Uscita/../x.dat", ""},
         {"Archivi/Legato.dat", ""},
         {"Archivi/Pendente.dat", ""},
         {"", ""},
@@ -128,7 +130,7 @@ TEST_F(FolderNamesTest, RelativePathsFromDataStayInTheirFolder)
     dialogs().Clear();
     EXPECT_EQ(CheckedPathInsideFolder(path("Dati/Archivi"), "Legato.dat"), QString());
     EXPECT_EQ(dialogs().texts().size(), 1);
-    EXPECT_EQ(CheckedNameInFolder(path("Dati/Archivi"), "Uscita", "ListaNfPfc.dat", "Nome"), QString());
+    EXPECT_EQ(CheckedNameInFolder(path("Dati/Archivi"), "Legato.dat", "ListaNfPfc.dat", "Nome"), QString());
     EXPECT_EQ(CheckedNameInFolder(path("Dati/Archivi"), "Tracciato.pfc", "ListaNfPfc.dat", "Nome"),
               BuildFilePath(path("Dati/Archivi"), "Tracciato.pfc"));
     // Nothing made anywhere by asking; the outside file as it was.
@@ -141,6 +143,36 @@ TEST_F(FolderNamesTest, RelativePathsFromDataStayInTheirFolder)
     }
     EXPECT_EQ(test::TreeChanges(expected, after), "");
     EXPECT_EQ(readFile("Fuori/x.dat"), "fuori");
+}
+
+// A second station's archive folder is the first one's, linked; the whole folder may be reached
+// through a link (a linked home): its files are its files, and only a link in a file's own place
+// that leads out is refused.
+TEST_F(FolderNamesTest, LinkedArchiveAndDataFoldersKeepTheirFiles)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Prima/Dati/Archivi/Anno_2025")));
+    ASSERT_TRUE(QDir().mkpath(path("Seconda/Dati")));
+    writeFile("Prima/Dati/Archivi/Anno_2025/Giornale.dat", "righe");
+    writeFile("Fuori.dat", "fuori");
+    const QString shared = QFileInfo(path("Prima/Dati/Archivi")).absoluteFilePath();
+    ASSERT_TRUE(QFile::link(shared, path("Seconda/Dati/Archivi")));
+    ASSERT_TRUE(QFile::link(QFileInfo(path("Seconda")).absoluteFilePath(), path("Casa")));
+    ASSERT_TRUE(QFile::link(QFileInfo(path("Fuori.dat")).absoluteFilePath(), path("Prima/Dati/Archivi/Legato.dat")));
+    for (const char* data : {"Seconda/Dati", "Casa/Dati"}) {
+        SCOPED_TRACE(data);
+        const QString folder = path(data);
+        for (const char* relative : {"Archivi/Anno_2025/Giornale.dat", "Archivi\\Anno_2025\\Nuovo.dat", "Archivi/Nuovo.dat"}) {
+            SCOPED_TRACE(relative);
+            QString refusal;
+            EXPECT_EQ(RelativePathInsideFolder(folder, relative, &refusal),
+                      NativePath(folder + "/" + QString::fromLatin1(relative).replace(u'\\', u'/')));
+            EXPECT_EQ(refusal, QString());
+        }
+        EXPECT_EQ(RelativePathInsideFolder(folder, "Archivi/Legato.dat"), QString());
+        EXPECT_EQ(CheckedPathInsideFolder(folder + "/Archivi", "Anno_2025"), BuildFilePath(folder + "/Archivi", "Anno_2025"));
+        EXPECT_EQ(CheckedNameInFolder(folder, "Archivi", "Prova", "Nome"), BuildFilePath(folder, "Archivi"));
+    }
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
 
 // No path is no file: the file layer opens and makes nothing for it, in no folder.
