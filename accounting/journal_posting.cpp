@@ -1,4 +1,5 @@
 #include "accounting/journal_posting.h"
+#include "accounting/record_set_aside.h"
 
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
@@ -11,6 +12,7 @@
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -965,33 +968,75 @@ bool PathFromRecord(const QString& stored, QString& path)
     if (stored.isEmpty())
         return true;
     const QString data = recordBaseFolder();
-    if (QDir::isRelativePath(stored)) {
-        if (data.isEmpty())
+    // Both separators are one: a record written on Windows names its files with "\".
+    const QString slashed = QString(stored).replace(u'\\', u'/');
+    const bool absolute = slashed.startsWith(u'/') || (slashed.size() >= 2 && slashed[1] == u':');
+    QString refusal;
+    // The file of a path relative to a folder, by the one rule for names read from data.
+    const auto inside = [&](const QString& folder, const QString& relative) {
+        if (folder.isEmpty())
             return false;
-        path = data + u'/' + QDir::cleanPath(stored);
-        return !QDir::cleanPath(stored).startsWith(QStringLiteral(".."));
-    }
-    const QString file = QDir::cleanPath(stored);
-    const auto inside = [&file](const QString& folder) {
-        const QString f = QDir::cleanPath(QDir(folder).absolutePath());
-        return !folder.isEmpty() && file.startsWith(f + u'/', Qt::CaseInsensitive);
+        const QString found = RelativePathInsideFolder(folder, relative, &refusal);
+        if (found.isEmpty())
+            return false;
+        path = found;
+        return true;
     };
-    if (!data.isEmpty() && file.startsWith(data + u'/', Qt::CaseInsensitive))
-        return true;
-    // A record of an earlier version: the part after the last folder named as the data folder.
-    const QString name = QFileInfo(data).fileName();
-    const QStringList parts = file.split(u'/');
-    for (qsizetype i = parts.size() - 2; i >= 0 && !name.isEmpty(); --i) {
-        if (parts[i].compare(name, Qt::CaseInsensitive) == 0) {
-            path = data + u'/' + parts.mid(i + 1).join(u'/');
+    if (!absolute) {
+        if (data.isEmpty())
+            refusal = QStringLiteral("cartella dati sconosciuta");
+        else if (inside(data, slashed))
             return true;
+    } else {
+        const QStringList parts = slashed.split(u'/', Qt::SkipEmptyParts);
+        const auto under = [&](const QString& folder) -> qsizetype {
+            if (folder.isEmpty())
+                return -1;
+            const QString f = QDir::cleanPath(QDir(NativePath(folder)).absolutePath());
+            return slashed.startsWith(f + u'/', Qt::CaseInsensitive) ? f.size() + 1 : -1;
+        };
+        bool mapped = false;
+        if (const qsizetype at = under(data); at > 0) {
+            mapped = true;
+            if (inside(data, slashed.mid(at)))
+                return true;
         }
+        // A journal or archive folder configured outside the data folder.
+        for (const QString& folder : {JournalFolder, ArchiveRootFolder}) {
+            if (mapped)
+                break;
+            if (const qsizetype at = under(folder); at > 0) {
+                mapped = true;
+                if (inside(NativePath(folder), slashed.mid(at)))
+                    return true;
+            }
+        }
+        // A record of an earlier version: its part from the archives folder on (Archivi, Archivi_01
+        // ...), whatever the folders above it were called, then its part after the last folder
+        // named as the data folder.
+        static const QRegularExpression archives(QStringLiteral("^Archivi(_\\d+)?$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        for (qsizetype i = parts.size() - 2; i >= 0 && !mapped && !data.isEmpty(); --i) {
+            if (archives.match(parts[i]).hasMatch()) {
+                mapped = true;
+                if (inside(data, parts.mid(i).join(u'/')))
+                    return true;
+            }
+        }
+        const QString name = QFileInfo(data).fileName();
+        for (qsizetype i = parts.size() - 2; i >= 0 && !mapped && !name.isEmpty(); --i) {
+            if (parts[i].compare(name, Qt::CaseInsensitive) == 0) {
+                mapped = true;
+                if (inside(data, parts.mid(i + 1).join(u'/')))
+                    return true;
+            }
+        }
+        if (!mapped)
+            refusal = QStringLiteral("di un'altra cartella dati");
     }
-    // A journal or archive folder configured outside the data folder.
-    if (inside(JournalFolder) || inside(ArchiveRootFolder))
-        return true;
+    path = stored;
     LogArchiveError(QStringLiteral("Registrazione interrotta su un file di un'altra cartella dati, non completata: ")
-                    + stored);
+                    + stored + QStringLiteral(" (") + refusal + u')');
     return false;
 }
 
@@ -1262,6 +1307,41 @@ std::vector<PostingLockName> placementLockNames(const std::vector<JournalPlaceme
 
 }  // namespace
 
+QString SetAsideRecordPath(const QString& recordPath)
+{
+    return recordPath + QStringLiteral(".Rifiutata");
+}
+
+QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements)
+{
+    for (const JournalPlacement& p : placements)
+        if (p.otherFolder)
+            return p.sheetPath.isEmpty() ? QStringLiteral("?") : p.sheetPath;
+    return QString();
+}
+
+bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& named)
+{
+    if (named.isEmpty())
+        return false;
+    const QString record = OwnFilePath(recordPath);
+    const QString aside = SetAsideRecordPath(record);
+    if (!RenameFileReplacing(record, aside))
+        return false;
+    const QString text = QStringLiteral("La registrazione interrotta ") + QFileInfo(record).fileName()
+                         + QStringLiteral(" nomina un file fuori dalla cartella dati (") + named
+                         + QStringLiteral(") e non è stata completata. Controllare in Prima Nota le righe di quella "
+                                          "registrazione e inserire quelle mancanti; la registrazione è conservata in ")
+                         + aside;
+    LogArchiveError(text);
+    // No message while a posting holds its locks: the caller reports the refused name after its run.
+    if (BusyQuestionsAreWithheld())
+        AddFailedAccount(named);
+    else
+        ShowError(text);
+    return true;
+}
+
 bool CompleteInterruptedJournalPosting()
 {
     const QString path = JournalPostingRecordPath();
@@ -1276,6 +1356,10 @@ bool CompleteInterruptedJournalPosting()
         return true;
     }
     file.close();
+    // A record that names a file outside this data folder is never completed there, nor left to
+    // stop every next posting: it is put aside once, and the user told what to do.
+    if (SetAsideRecordOfAnotherFolder(path, FileOfAnotherFolder(placements)))
+        return true;
     // Every sheet and total first, and no question with the record on disk: one another station
     // holds leaves the posting, nothing written, to a later completion.
     PostingLocks locks;

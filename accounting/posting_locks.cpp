@@ -2,10 +2,15 @@
 
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_numbers.h"
+#include "core/file_io.h"
+#include "core/file_links.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/resource_register.h"
+
+#include <QFileInfo>
 
 namespace zel {
 
@@ -55,10 +60,33 @@ bool PostingLocks::takeAll(const PostingLockName*& busy, QString& holder)
     return true;
 }
 
+bool PostingLocks::linkRefused(bool tell) const
+{
+    // The files locked are the files the posting writes: one that is a link (planted in the shared
+    // folder, to a file elsewhere or to none) refuses the posting by its name, before any write.
+    QStringList paths;
+    for (const PostingLockName& name : names_)
+        paths << name.name << MonthlyTotalsPendingMarkPath(name.name);
+    const QString link = FirstLinkedFile(paths);
+    if (link.isEmpty())
+        return false;
+    const QString text = QStringLiteral("Il file ") + link + QStringLiteral(" è un collegamento a ")
+                         + QFileInfo(FindExistingPath(link)).symLinkTarget()
+                         + QStringLiteral(": registrazione non eseguita");
+    LogArchiveError(text);
+    if (tell && !BusyQuestionsAreWithheld())
+        ShowError(QStringLiteral("§§§ ") + text);
+    return true;
+}
+
 bool PostingLocks::Take()
 {
     Release();
     givenUp_ = false;
+    if (linkRefused(true)) {
+        givenUp_ = true;
+        return false;
+    }
     for (;;) {
         // The counter is read with nothing held: its own file may be busy a moment.
         if (journalNumbers_ > 0 && !ProgressiveNumbersLeft(true, journalNumbers_))
@@ -81,6 +109,8 @@ bool PostingLocks::TryTake()
 {
     Release();
     givenUp_ = false;
+    if (linkRefused(false))
+        return false;
     const PostingLockName* busy = nullptr;
     QString holder;
     return takeAll(busy, holder);

@@ -48,6 +48,9 @@ public:
     bool givenUp() const { return givenUp_; }
 
 private:
+    // Whether a file the posting writes (a locked name, its month's mark) is a link: logged, and told
+    // with `tell`.
+    bool linkRefused(bool tell) const;
     // Every name taken, or none: `busy` names the one another station holds.
     bool takeAll(const PostingLockName*& busy, QString& holder);
 

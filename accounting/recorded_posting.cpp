@@ -1,4 +1,5 @@
 #include "accounting/recorded_posting.h"
+#include "accounting/record_set_aside.h"
 
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
@@ -309,14 +310,27 @@ QString countedAccount(const JournalLine& line)
 
 }  // namespace
 
+QString FileOfAnotherFolder(const DocumentPostingRecord& record)
+{
+    for (const DocumentPostingRecord::JournalLine& line : record.journal)
+        if (const QString named = FileOfAnotherFolder(line.placements); !named.isEmpty())
+            return named;
+    return QString();
+}
+
 bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
                          const std::function<bool(const QByteArray& payload)>& decode)
 {
     if (!FileExists(recordPath))
         return false;
     record = ReadDocumentPostingRecord(recordPath);
-    if (!record.empty() && decode(record.payload))
+    if (!record.empty() && decode(record.payload)) {
+        // A record naming a sheet outside this data folder is put aside once and the user told: it
+        // is completed nowhere and stops no later posting.
+        if (SetAsideRecordOfAnotherFolder(recordPath, FileOfAnotherFolder(record)))
+            return false;
         return true;
+    }
     // Not a whole record: written before anything was posted.
     DeleteFileIfExists(recordPath);
     return false;

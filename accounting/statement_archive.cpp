@@ -587,6 +587,21 @@ std::vector<ChainRecord> walkChain(SharedFile& file, qint64 count, qint32 first,
     return chain;
 }
 
+// A line of the chain with another party's code: never the party's to drop, it stays in the chain
+// through every save (a copy of it is written with the party's new lines when the chain is rewritten).
+bool isOtherCodeLine(const ChainRecord& c)
+{
+    return !c.own && c.bytes.size() == kStatementRecordSize && c.bytes[kStatusOffset] == 'N';
+}
+
+bool chainHoldsOtherCodeLine(SharedFile& file, qint64 count, qint32 first, qint32 partyCode)
+{
+    for (const ChainRecord& c : walkChain(file, count, first, partyCode))
+        if (isOtherCodeLine(c))
+            return true;
+    return false;
+}
+
 // The records a correction may take for its new lines: freed ones ('A') outside the chain, and
 // the party's own lines no chain of its reaches any more (taken out of it within a posting, which
 // leaves them for this), then after the file's end.
@@ -674,6 +689,18 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     for (std::size_t i = 0; i < chain.size(); ++i)
         if (chain[i].own && !kept(i))
             dropped.push_back(i);
+    // Lines of another code the chain carries, but those taken in as the party's own operations.
+    std::vector<QByteArray> otherLines;
+    for (const ChainRecord& c : chain) {
+        if (!isOtherCodeLine(c))
+            continue;
+        const QByteArray block = c.bytes.left(kStatementBlockSize);
+        bool taken = false;
+        for (const RecStatementOperation& operation : StatementOperations)
+            taken = taken || EncodeStatementRecord(operation, kStatementNone, code, 'N').left(kStatementBlockSize) == block;
+        if (!taken)
+            otherLines.push_back(c.bytes);
+    }
     const QString arcPath = FindExistingPath(ArchivePath(archive, "ARC"));
     const QString keyPath = ArchivePath(archive, "KEY");
     // Records left behind, freed once the disk holds what no longer links to them.
@@ -708,7 +735,10 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     };
     std::ptrdiff_t at = -1;
     std::size_t end = 0;
-    if (!dropped.empty()) {
+    if (!otherLines.empty()) {
+        // The whole chain is written anew, the lines of another code with it.
+        end = chain.size();
+    } else if (!dropped.empty()) {
         at = switchBefore(dropped.front());
         end = dropped.back() + 1;
     }
@@ -748,13 +778,20 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     }
     const qint32 after = end < chain.size() ? chain[end].record : kStatementNone;
     qint32 newNext = after;
-    if (!fresh.empty()) {
-        const std::vector<qint32> places = recordsToWrite(file, count, chain, fresh.size(), code);
+    const std::size_t written = fresh.size() + otherLines.size();
+    if (written > 0) {
+        const std::vector<qint32> places = recordsToWrite(file, count, chain, written, code);
         // Free records or past the end: nothing reads them before the link below.
         const PostingTransaction::UnlinkedWrites unlinked;
-        for (std::size_t n = 0; n < fresh.size(); ++n) {
-            const qint32 next = n + 1 < fresh.size() ? places[n + 1] : after;
-            const QByteArray record = EncodeStatementRecord(StatementOperations[fresh[n]], next, code, 'N');
+        for (std::size_t n = 0; n < written; ++n) {
+            const qint32 next = n + 1 < written ? places[n + 1] : after;
+            QByteArray record;
+            if (n < fresh.size()) {
+                record = EncodeStatementRecord(StatementOperations[fresh[n]], next, code, 'N');
+            } else {
+                record = otherLines[n - fresh.size()];
+                Put<qint32>(record.data() + kNextOffset, next);
+            }
             WriteBytesAt(file, qint64(places[n]) * kStatementRecordSize, record.constData(), record.size());
         }
         newNext = places.front();
@@ -763,7 +800,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     TakeIOResult();
     // The new lines reach the disk before anything links to them; then one write links them in
     // place of the part, and reaches the disk before the part's records are freed.
-    if (!closed || (!fresh.empty() && !FlushFilesToDisk({arcPath}, {})))
+    if (!closed || (written > 0 && !FlushFilesToDisk({arcPath}, {})))
         return false;
     // The link reaches the disk before the part it replaces is freed. Within a posting nothing is
     // freed: the part's records stay the party's lines that its chain no longer reaches, taken back
@@ -810,7 +847,19 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     qint32 old = kStatementNone;
     if (ReadFirstRecord(archive, party, old) == FirstRecordRead::Failed)
         return false;
-    if (StatementOperations.empty()) {
+    // A party left with no line of its own whose chain carries lines of another code keeps them.
+    const bool keepsOtherCodes = StatementOperations.empty() && [&] {
+        if (old == kStatementNone)
+            return false;
+        SharedFile look;
+        if (!OpenStatementFile(look, ArchivePath(archive, "ARC"), kOpenAttempts, true, QString()))
+            return false;
+        const bool holds = chainHoldsOtherCodeLine(look, RecordCount(look, kStatementRecordSize), old, party->CodiceInt);
+        look.Close();
+        TakeIOResult();
+        return holds;
+    }();
+    if (StatementOperations.empty() && !keepsOtherCodes) {
         // The chain is freed only once the key no longer points into it.
         return WriteStatementKeyRecord(archive, party, kStatementNone)
                && MarkStatementChainDeleted(archive, old, party->CodiceInt);
@@ -833,6 +882,9 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
         if (operation.DocumentYear == 0)
             operation.DocumentYear = operation.Year;
     }
+    // A chain carrying lines of another code is corrected as a whole, which keeps them.
+    if (keepsOtherCodes || chainHoldsOtherCodeLine(file, count, old, party->CodiceInt))
+        return saveCorrection(archive, party, file, slot, old);
     if (!chainKeptInPlace(file, count, old, party->CodiceInt)) {
         // Operations of the chain would be written over one another (one put before lines dated
         // after it, one taken out between others): a power cut could keep some of those writes

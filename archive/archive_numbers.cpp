@@ -78,4 +78,28 @@ bool IsMainArchiveName(const QString& fileName, bool report)
     return true;
 }
 
+bool IsProgramFileName(const QString& name, bool report)
+{
+    if (IsMainArchiveName(name, report))
+        return true;
+    const QString base = ExtractBaseName(name).trimmed();
+    if (base.isEmpty())
+        return false;
+    static const char* const kOwnNames[] = {"ZelLog", "zeultima", "zeuMulti", "zeSys", "zeSysMul", "zeInstall",
+                                            "ZelPkey", "ParamAziende", "SysFat", "NumPrgPN", "NomiPn", "TabP_N",
+                                            "Lingua", "LarCol", "InfoMu", "InfoMuCf", "InfoMuSt", "ListaNfPfc"};
+    bool own = false;
+    for (const char* ownName : kOwnNames)
+        own = own || base.compare(QLatin1String(ownName), Qt::CaseInsensitive) == 0;
+    // A ".dat" of the archive folder with no structure beside it is a file of the program's.
+    const QString folder = ResolveFolderOrDataFolder(ArchiveRootFolder);
+    if (!own && !folder.isEmpty() && IsNameInsideFolder(base)) {
+        own = FileExists(BuildFilePath(folder, base + QStringLiteral(".dat")))
+              && !FileExists(BuildFilePath(folder, base + QStringLiteral(".A1K")));
+    }
+    if (own && report)
+        ShowErrorWithDetail(QStringLiteral("Non è possibile selezionare l'archivio "), base);
+    return own;
+}
+
 }  // namespace zel

@@ -15,4 +15,10 @@ int FindFreeArchiveNumber();
 // "Non è possibile selezionare l'archivio " + the name.
 bool IsMainArchiveName(const QString& fileName, bool report);
 
+// A name the program's own files already take in the archive folder, that an archive of that name
+// would overwrite or open a second time: a main archive's, the access log's (ZelLog), a settings or
+// list file's (one of the program's names, or a ".dat" of the folder with no archive structure
+// beside it). With report, the error "Non è possibile selezionare l'archivio " + the name.
+bool IsProgramFileName(const QString& name, bool report);
+
 }  // namespace zel

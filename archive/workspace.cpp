@@ -1,4 +1,6 @@
 #include "archive/workspace.h"
+
+#include "archive/archive_numbers.h"
 #include "archive/workspace_leftovers.h"
 #include "core/file_leftovers.h"
 
@@ -413,6 +415,10 @@ void OpenWorkspace()
         UserArchiveName = QStringLiteral("CONTATTI");
     LoadSystemParameters();
     ShellServices().LoadCompanyData();
+    // Nor a name the program's own files take (its log, a main archive, a settings file): the user
+    // is told, the contacts archive opens and no file of the program's is touched.
+    if (!IsBlank(UserArchiveName) && IsProgramFileName(UserArchiveName, true))
+        UserArchiveName = QStringLiteral("CONTATTI");
 
     // Before anything is written in the archive folder: another program that has it open in a mode
     // that excludes this one ends the start here. A folder not there yet is claimed once made.

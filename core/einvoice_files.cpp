@@ -1,6 +1,7 @@
 #include "core/einvoice_files.h"
 
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -406,20 +407,27 @@ void ViewEInvoiceFile(const QString& path)
         ShellOpenPath(file);
 }
 
-void OpenYearFolderFile(const QString& name)
+QString YearFolderFilePath(const QString& name)
 {
     if (IsBlank(name))
-        return;
-    const QString path = BuildFilePath(EInvoiceYearFolder, name);
-    if (FileExists(path))
+        return QString();
+    return CheckedPathInsideFolder(EInvoiceYearFolder, name);
+}
+
+void OpenYearFolderFile(const QString& name)
+{
+    const QString path = YearFolderFilePath(name);
+    if (!path.isEmpty() && FileExists(path))
         ShellOpenPath(path);
 }
 
 void ViewSdiNotificationFile(const QString& name, int kind)
 {
+    const QString path = YearFolderFilePath(name);
+    if (path.isEmpty())
+        return;
     if (kind >= 1 && kind <= 10)
-        ShowXmlWithStylesheet(BuildFilePath(EInvoiceYearFolder, name), SdiNotificationStylesheetPath(kind), QString(),
-                              false, true);
+        ShowXmlWithStylesheet(path, SdiNotificationStylesheetPath(kind), QString(), false, true);
     else
         OpenYearFolderFile(name);
 }

@@ -57,6 +57,9 @@ bool OpenSignedInvoiceWithViewer(const QString& path);
 void ViewEInvoiceFile(const QString& path);
 void ViewXmlWithVersionStylesheet(const QString& path);
 // A file of the year folder with its program; nothing for a blank or missing name.
+// The file of the e-invoice year folder a record or field names: the rule for names read from data
+// (core/folder_names.h) applies, a refusal shown by name; "" for a blank or refused name.
+QString YearFolderFilePath(const QString& name);
 void OpenYearFolderFile(const QString& name);
 // A notification of the year folder with the stylesheet of its kind (1 to 10), else with its program.
 void ViewSdiNotificationFile(const QString& name, int kind);

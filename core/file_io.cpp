@@ -1,6 +1,7 @@
 #include "core/file_io.h"
 
 #include "core/file_leftovers.h"
+#include "core/file_links.h"
 #include "core/file_recording.h"
 #include "core/folder_listings.h"
 #include "core/global_state.h"
@@ -167,6 +168,8 @@ int IoCodeFromErrno(int error, const QString& path)
     }
     case ENOTDIR:
         return kIoPathNotFound;
+    // A link where a file is written: the file layer writes through none.
+    case ELOOP:
     case EACCES:
     case EPERM:
     case EROFS:
@@ -281,6 +284,26 @@ bool RemoveFile(const QString& path)
     return UnlinkNoted(found);
 }
 
+bool IsLinkedFile(const QString& path)
+{
+    struct stat st;
+    const QString native = NativePath(path);
+    if (native.isEmpty())
+        return false;
+    if (::lstat(EncodedPath(native).constData(), &st) == 0)
+        return S_ISLNK(st.st_mode);
+    const QString found = FindExistingPath(native);
+    return found != native && ::lstat(EncodedPath(found).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString FirstLinkedFile(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        if (IsLinkedFile(path))
+            return path;
+    return QString();
+}
+
 bool DirectoryExists(const QString& path)
 {
     if (path.isEmpty())
@@ -330,22 +353,34 @@ int OpenDescriptor(const QString& path, int flags)
     const bool told = truncates && t_observer;
     if (told)
         t_observer->Observe(FileOperation::Truncate, path, {});
+    // A write never goes through a link: a link in the file's place (to a file elsewhere, or to
+    // none) is refused as the file would be, and a file made is made new, never one a link leads to.
+    if ((flags & (O_WRONLY | O_RDWR)) != 0)
+        flags |= O_NOFOLLOW;
     bool mayMake = (flags & O_CREAT) != 0;
     int fd = -1;
-    if (mayMake && (flags & O_EXCL) == 0) {
-        // A file that is there is opened as it is, with no look at its folder: only a file made
-        // changes the folder's listing.
-        fd = ::open(EncodedPath(path).constData(), (flags & ~O_CREAT) | O_CLOEXEC);
-        mayMake = fd < 0 && errno == ENOENT;
-    }
     bool made = false;
-    if (fd < 0 && (mayMake || (flags & O_CREAT) == 0)) {
-        const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
-        fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
-        if (mayMake && fd >= 0) {
-            NoteFolderChange(path, before, FolderChange::Made);
-            made = true;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        if (mayMake && (flags & O_EXCL) == 0) {
+            // A file that is there is opened as it is, with no look at its folder: only a file made
+            // changes the folder's listing.
+            fd = ::open(EncodedPath(path).constData(), (flags & ~O_CREAT) | O_CLOEXEC);
+            mayMake = fd < 0 && errno == ENOENT;
         }
+        if (fd < 0 && (mayMake || (flags & O_CREAT) == 0)) {
+            const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
+            fd = ::open(EncodedPath(path).constData(), flags | (mayMake ? O_EXCL : 0) | O_CLOEXEC, 0666);
+            if (mayMake && fd >= 0) {
+                NoteFolderChange(path, before, FolderChange::Made);
+                made = true;
+            }
+            // Made by another station in between: opened as it is then.
+            if (fd < 0 && mayMake && errno == EEXIST && (flags & O_EXCL) == 0) {
+                mayMake = true;
+                continue;
+            }
+        }
+        break;
     }
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, path));
@@ -721,7 +756,12 @@ bool FileReplacement::Open(const QString& target)
     int fd = -1;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const timespec before = FolderChangeTime(temporary_);
-        fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Made new: a name taken meanwhile (a link put there) is never written through.
+        fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            temporary_ = NextTemporaryName(target_);
+            continue;
+        }
         if (fd < 0)
             break;
         NoteFolderChange(temporary_, before, FolderChange::Made);
@@ -743,7 +783,7 @@ bool FileReplacement::Open(const QString& target)
         // place is the only way left.
         temporary_.clear();
         inPlace_ = true;
-        fd = ::open(EncodedPath(target_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        fd = ::open(EncodedPath(target_).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0)
             Record(FileOperation::Truncate, target_, 0);
     }
@@ -1021,7 +1061,10 @@ bool BinaryFile::Open(const QString& path, int flags, bool existingOnly)
         const QString native = NativePath(path);
         if (t_observer)
             t_observer->BeforeOpen(native);
-        const int fd = native.isEmpty() ? -1 : ::open(EncodedPath(native).constData(), flags | O_CLOEXEC);
+        const int fd = native.isEmpty() ? -1
+                                         : ::open(EncodedPath(native).constData(),
+                                                  flags | ((flags & (O_WRONLY | O_RDWR)) != 0 ? O_NOFOLLOW : 0)
+                                                      | O_CLOEXEC);
         if (fd >= 0) {
             struct stat st;
             if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {

@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/folder_names.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
 
@@ -451,7 +452,138 @@ QString CheckedPathInsideFolder(const QString& folder, const QString& name)
 {
     if (!CheckNameInsideFolder(name))
         return QString();
-    return BuildFilePath(folder, name.trimmed());
+    const QString path = BuildFilePath(folder, name.trimmed());
+    // A link of the folder that leads out of it is no file of it.
+    if (!LandsInsideFolder(folder, path)) {
+        ShowErrorAround(QStringLiteral("Nome file \""), name, QStringLiteral("\" non valido"));
+        return QString();
+    }
+    return path;
+}
+
+namespace {
+
+// The real place of a path: the path itself when it exists, else its longest existing start, with
+// every link followed; empty when nothing of it exists.
+QString RealPlaceOf(const QString& path)
+{
+    QString current = FindExistingPath(path);
+    while (!current.isEmpty()) {
+        const QFileInfo info(current);
+        if (info.exists() || info.isSymLink()) {
+            const QString canonical = info.canonicalFilePath();
+            // A dangling link: where it points is where a write through it would land.
+            if (canonical.isEmpty() && info.isSymLink())
+                return RealPlaceOf(info.symLinkTarget());
+            return canonical;
+        }
+        const QString parent = ParentOf(current);
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool LandsInsideFolder(const QString& givenFolder, const QString& path)
+{
+    // The path as written must lie in the folder: no name of it leaves it.
+    const QString folder = ResolveDataRelativePath(givenFolder);
+    const QString f = QDir::cleanPath(QDir(NativePath(folder)).absolutePath());
+    const QString p = QDir::cleanPath(QDir(NativePath(path)).absolutePath());
+    if (p != f && !p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/')))
+        return false;
+    // Folders on the way may be links: a second station's archive folder linked to the first one's,
+    // a data or program folder reached through a linked home are the shop's layout, followed as the
+    // folder itself is, as is a linked folder named itself. Only a link in a file's own place that
+    // leads out of the folder (and out of the folder the link lies in) is no file of it.
+    const QString existing = FindExistingPath(NativePath(path));
+    const QFileInfo info(existing);
+    if (existing.isEmpty() || !info.isSymLink() || info.isDir())
+        return true;
+    const QString realPath = RealPlaceOf(existing);
+    if (realPath.isEmpty())
+        return false;
+    const auto within = [&realPath](const QString& real) {
+        return !real.isEmpty()
+               && (realPath == real || realPath.startsWith(real == QLatin1String("/") ? real : real + QLatin1Char('/')));
+    };
+    return within(RealPlaceOf(folder)) || within(RealPlaceOf(ParentOf(existing)));
+}
+
+QString RelativePathInsideFolder(const QString& folder, const QString& relative, QString* refusal)
+{
+    const auto refuse = [refusal](const QString& reason) {
+        if (refusal)
+            *refusal = reason;
+        return QString();
+    };
+    if (refusal)
+        refusal->clear();
+    const QString trimmed = relative.trimmed();
+    if (trimmed.isEmpty())
+        return refuse(QStringLiteral("nome vuoto"));
+    if (IsPathSeparator(trimmed.front()))
+        return refuse(QStringLiteral("percorso assoluto"));
+    if (trimmed.size() >= 2 && trimmed[1] == QLatin1Char(':'))
+        return refuse(QStringLiteral("unità nel nome"));
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i <= trimmed.size(); ++i) {
+        if (i == trimmed.size() || IsPathSeparator(trimmed[i])) {
+            // Two separators in a row are one.
+            if (!part.isEmpty()) {
+                const QString why = FolderNameRefusal(part);
+                if (!why.isEmpty() || part != part.trimmed())
+                    return refuse(why.isEmpty() ? QStringLiteral("spazi nel nome") : why);
+                parts << part;
+            }
+            part.clear();
+        } else {
+            part += trimmed[i];
+        }
+    }
+    if (parts.isEmpty())
+        return refuse(QStringLiteral("nome vuoto"));
+    if (folder.isEmpty())
+        return refuse(QStringLiteral("cartella sconosciuta"));
+    const QString path = JoinFolderAndName(ResolveDataRelativePath(folder), parts.join(PathSeparator()));
+    if (!LandsInsideFolder(folder, path))
+        return refuse(QStringLiteral("collegamento fuori dalla cartella"));
+    return path;
+}
+
+QString RefusedValueText(const QString& file, const QString& field, const QString& value, const QString& reason)
+{
+    return QStringLiteral("Nome non valido in ") + file + QStringLiteral(", campo ") + field + QStringLiteral(": \"")
+           + value + QStringLiteral("\" (") + reason + QStringLiteral("), ignorato");
+}
+
+QString CheckedRelativePath(const QString& folder, const QString& relative, const QString& file, const QString& field)
+{
+    QString refusal;
+    const QString path = RelativePathInsideFolder(folder, relative, &refusal);
+    if (path.isEmpty())
+        LogArchiveError(RefusedValueText(file, field, relative, refusal));
+    return path;
+}
+
+QString CheckedNameInFolder(const QString& folder, const QString& name, const QString& file, const QString& field)
+{
+    QString refusal = FolderNameRefusal(name);
+    QString path;
+    if (refusal.isEmpty()) {
+        path = BuildFilePath(folder, name.trimmed());
+        if (!LandsInsideFolder(folder, path)) {
+            refusal = QStringLiteral("collegamento fuori dalla cartella");
+            path.clear();
+        }
+    }
+    if (path.isEmpty())
+        LogArchiveError(RefusedValueText(file, field, name, refusal));
+    return path;
 }
 
 QString NameKeptInsideFolder(const QString& name)

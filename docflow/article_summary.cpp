@@ -1,6 +1,7 @@
 #include "docflow/article_summary.h"
 
 #include "accounting/journal_posting.h"
+#include "accounting/record_set_aside.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
@@ -12,6 +13,7 @@
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/folder_names.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -188,6 +190,8 @@ struct PlannedList {
     QString path;
     QByteArray rows;
     bool written = false;
+    // Read from a record that names it outside the data folder and the export folder: never written.
+    bool otherFolder = false;
 };
 
 struct OrdersPass {
@@ -248,11 +252,18 @@ bool decodeOrdersPass(const QByteArray& bytes, OrdersPass& p)
         for (PlannedList& l : p.lists) {
             QString stored;
             in >> stored >> l.rows >> l.written;
-            // A relative name that leaves the data folder, or with no data folder known, names no list.
-            if (QDir::isRelativePath(stored) && !PathFromRecord(stored, l.path))
-                l.path.clear();
-            else if (!QDir::isRelativePath(stored))
-                l.path = stored;
+            // Named as every record names its files; a list chosen outside the data folder in the
+            // export folder keeps its whole name. Any other is refused, never written.
+            if (!PathFromRecord(stored, l.path)) {
+                const QString exportFolder = GetExportFolder();
+                const QString name = ExtractFileNamePart(QString(stored).replace(u'\\', u'/'));
+                const QString inExport = exportFolder.isEmpty() ? QString() : PathInsideFolder(exportFolder, name);
+                const bool sameFolder = !inExport.isEmpty()
+                                        && QDir::cleanPath(QString(stored).replace(u'\\', u'/'))
+                                                   .compare(QDir::cleanPath(inExport), Qt::CaseInsensitive) == 0;
+                l.otherFolder = !sameFolder || !LandsInsideFolder(exportFolder, inExport);
+                l.path = l.otherFolder ? stored : inExport;
+            }
         }
     }
     return in.status() == QDataStream::Ok;
@@ -790,6 +801,9 @@ int CompleteInterruptedGoodsToOrder()
             return decodeOrdersPass(payload, pass) && !(pass.orders.empty() && pass.lists.empty());
         }))
         return 0;
+    for (const PlannedList& l : pass.lists)
+        if (l.otherFolder && SetAsideRecordOfAnotherFolder(path, l.path))
+            return 0;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
     FreeDetailRows();

@@ -1,6 +1,7 @@
 #include "docflow/collection_posting.h"
 
 #include "accounting/due_date_posting.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
@@ -870,6 +871,21 @@ void ReportInterruptedPosting(const QString& subject, bool whole, int firstJourn
 
 bool CompleteInterruptedCollection()
 {
+    // A record naming a book outside this data folder is put aside once, the user told: completed
+    // nowhere, it stops no later collection.
+    {
+        DocumentPostingRecord record;
+        CollectionPlan recorded;
+        if (ReadPostingUnderWay(CollectionRecordPath(), record,
+                                [&recorded](const QByteArray& payload) { return decodePlan(payload, recorded); })) {
+            for (const CollectionStep& t : recorded.steps)
+                if (t.placement.otherFolder
+                    && SetAsideRecordOfAnotherFolder(CollectionRecordPath(), t.placement.bookPath.isEmpty()
+                                                                                 ? QStringLiteral("?")
+                                                                                 : t.placement.bookPath))
+                    return true;
+        }
+    }
     CollectionPlan plan;
     int first = 0;
     RecordedRunCompletion completion;

@@ -1,6 +1,7 @@
 #include "documents/document_posting.h"
 
 #include "accounting/due_date_posting.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
 #include "accounting/posting_locks.h"
@@ -364,6 +365,10 @@ void PostDocument(bool stockOnly)
     DocumentPostingRecord record;
     if (!stockOnly) {
         record = ReadDocumentPostingRecord(ledgerRecord);
+        // One naming a sheet outside this data folder is put aside once, the user told: never
+        // completed elsewhere, it stops no later posting.
+        if (!record.empty() && SetAsideRecordOfAnotherFolder(ledgerRecord, FileOfAnotherFolder(record)))
+            record = DocumentPostingRecord();
         if (!record.empty() && record.identity != postingIdentity()
             && !TakeBackStrangerPosting(ledgerRecord, stockRecord, record))
             return;

@@ -910,7 +910,10 @@ void TEInvoiceDataPage::Button_25_ExpClick()
         return;
     // The attachment is written where the user asked: the copy kept in the year folder.
     PrepareEInvoiceYearFolder();
-    const QString source = BuildFilePath(EInvoiceYearFolder, Cell(StringGrid_25, row, 4)->text().trimmed());
+    // The cell names a file of the year folder, by the rule for names read from data.
+    const QString source = YearFolderFilePath(Cell(StringGrid_25, row, 4)->text().trimmed());
+    if (source.isEmpty())
+        return;
     if (!CopyFileOverwrite(source, *chosen)) {
         TakeIOResult();
         ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file "), source + QStringLiteral(" -> ") + *chosen);

@@ -7,6 +7,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/folder_names.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
@@ -54,9 +55,14 @@ const char* const kColumnHeadings[kPfcColumnCount] = {"Nome Campo", "Pos.Inizial
 // The spare rows a loaded grid gets below its fields.
 constexpr int kSpareRows[3] = {18, 24, 24};
 
+// A layout's file: its name, from the list file or typed in its row, is a file of the archive
+// folder or nothing (the refusal shown by name).
 QString pfcPath(const QString& name)
 {
-    return BuildFilePath(ArchiveRootFolder, name + QStringLiteral(".pfc"));
+    if (!CheckNameInsideFolder(name))
+        return QString();
+    return CheckedNameInFolder(ArchiveRootFolder, name.trimmed() + QStringLiteral(".pfc"),
+                               QStringLiteral("ListaNfPfc.dat"), QStringLiteral("Nome tracciato"));
 }
 
 // "+" below the first data row takes the cell above; anything else is cleaned.
@@ -274,8 +280,11 @@ void TFormLegPfc::ButtonTracciatoClick()
 {
     const int row = currentEntryRow();
     const QString name = row ? GridCellText(StringGrid1, row, 1) : QString();
-    if (IsNotBlank(name))
-        EditFilconadLayout(pfcPath(name.trimmed()));
+    if (IsNotBlank(name)) {
+        const QString path = pfcPath(name.trimmed());
+        if (!path.isEmpty())
+            EditFilconadLayout(path);
+    }
 }
 
 void TFormLegPfc::ButtonStampaClick()

@@ -6,6 +6,7 @@
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/number_parsing.h"
+#include "core/folder_names.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 
@@ -388,7 +389,9 @@ QString GetCustomFilconadLayoutFile(int recordType)
     const QString name = DammiNf_Lista_TpRecordFilconad(false, recordType);
     if (IsBlank(name))
         return {};
-    return BuildFilePath(ArchiveRootFolder, name + QStringLiteral(".pfc"));
+    // A name read from the list file: a file of the archive folder, or none (logged by name).
+    return CheckedNameInFolder(ArchiveRootFolder, name.trimmed() + QStringLiteral(".pfc"), QStringLiteral("ListaNfPfc.dat"),
+                               QStringLiteral("Nome tracciato"));
 }
 
 // --- One field -------------------------------------------------------------------------------------------------

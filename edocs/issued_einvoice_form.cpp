@@ -350,9 +350,11 @@ void TFormConXml::Button_VisXmlClick()
     const QString name = Ed_FileXml->text().trimmed();
     if (name.isEmpty())
         return;
-    if (CurrentDocumentHeader.REC.FatturaPaOk)
-        ViewXmlWithVersionStylesheet(BuildFilePath(EInvoiceYearFolder, name));
-    else
+    if (CurrentDocumentHeader.REC.FatturaPaOk) {
+        const QString path = YearFolderFilePath(name);
+        if (!path.isEmpty())
+            ViewXmlWithVersionStylesheet(path);
+    } else
         OpenYearFolderFile(name);
 }
 
@@ -365,9 +367,9 @@ void TFormConXml::Button_SelFirmatoClick()
 
 void TFormConXml::Button_VisFirmatoClick()
 {
-    const QString name = Ed_FileFirmato->text().trimmed();
-    if (!name.isEmpty())
-        ViewEInvoiceFile(BuildFilePath(EInvoiceYearFolder, name));
+    const QString path = YearFolderFilePath(Ed_FileFirmato->text().trimmed());
+    if (!path.isEmpty())
+        ViewEInvoiceFile(path);
 }
 
 void TFormConXml::Button_DataFirmaClick()

@@ -163,9 +163,9 @@ void TFormAcqXml::Button_Sel3Click()
 
 void TFormAcqXml::Button_Vis3Click()
 {
-    const QString name = Ed_File3->text().trimmed();
-    if (!name.isEmpty() && FileExists(BuildFilePath(EInvoiceYearFolder, name)))
-        ShellOpenFile(BuildFilePath(EInvoiceYearFolder, name));
+    const QString path = YearFolderFilePath(Ed_File3->text().trimmed());
+    if (!path.isEmpty() && FileExists(path))
+        ShellOpenFile(path);
 }
 
 void TFormAcqXml::Button_Data3Click()

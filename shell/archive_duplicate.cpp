@@ -126,7 +126,7 @@ std::function<void(const QString&, const QString&)>& ArchiveRenameProbe()
 
 bool RenameUserArchive(const QString& source, const QString& target)
 {
-    if (IsMainArchiveName(source, true) || IsMainArchiveName(target, true))
+    if (IsMainArchiveName(source, true) || IsProgramFileName(target, true))
         return false;
     // The new name is typed: one that is no file of the archive folder moves nothing.
     if (!CheckNameInsideFolder(target))

@@ -336,7 +336,7 @@ bool CopyFileIfNewer(const QString& targetFolder, const QString& sourcePath, con
 }
 
 bool CopyAllDataFiles(const QString& source, const QString& target, const QString& mask, bool showProgress,
-                      bool alternateCopies, int* failedCopies)
+                      bool alternateCopies, int* failedCopies, QStringList* skippedLinks)
 {
     const QString folder = EnsureBackupFolder(target);
     if (folder.isEmpty())
@@ -346,6 +346,10 @@ bool CopyAllDataFiles(const QString& source, const QString& target, const QStrin
     WriteBackupDateMarker(folder);
     const FolderListing listing = ListFolder(source, mask);
     for (const QFileInfo& entry : listing.files) {
+        if (skippedLinks && entry.isSymLink()) {
+            *skippedLinks << entry.filePath();
+            continue;
+        }
         bool failed = false;
         CopyFileIfNewer(folder, entry.filePath(), entry.lastModified(), alternateCopies, &failed);
         if (failed && failedCopies)
@@ -357,12 +361,12 @@ bool CopyAllDataFiles(const QString& source, const QString& target, const QStrin
 }
 
 void CopyAllDataFilesAlways(const QString& source, const QString& target, const QString& mask, bool showProgress,
-                            bool alternateCopies)
+                            bool alternateCopies, QStringList* skippedLinks)
 {
     const bool saved = BackupChangedDataOnly;
     BackupChangedDataOnly = false;
     try {
-        CopyAllDataFiles(source, target, mask, showProgress, alternateCopies);
+        CopyAllDataFiles(source, target, mask, showProgress, alternateCopies, nullptr, skippedLinks);
     } catch (...) {
         BackupChangedDataOnly = saved;
         throw;

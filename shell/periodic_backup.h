@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -46,11 +47,13 @@ bool IsExcludedBackupExtension(const QString& fileName);
 // is created when missing (its parent must exist); subfolders are not entered. True when the
 // source could be listed and gave at least one entry ("*.*" also lists the folder's own "." and
 // ".." entries). failedCopies, when given, counts the files the system failed to copy.
+// skippedLinks, when given, takes the names of the links of source, which are then not copied (a
+// link's target lies anywhere, not in the data folder).
 bool CopyAllDataFiles(const QString& source, const QString& target, const QString& mask, bool showProgress,
-                      bool alternateCopies, int* failedCopies = nullptr);
+                      bool alternateCopies, int* failedCopies = nullptr, QStringList* skippedLinks = nullptr);
 // CopyAllDataFiles copying every file, whatever its time.
 void CopyAllDataFilesAlways(const QString& source, const QString& target, const QString& mask, bool showProgress,
-                            bool alternateCopies);
+                            bool alternateCopies, QStringList* skippedLinks = nullptr);
 // Copies one file into the target folder under its own name, keeping its last-write time; false
 // when the extension is excluded or, with changed-only backups, the target's copy is not older.
 // failed is set when the system could not copy it.

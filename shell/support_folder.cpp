@@ -6,6 +6,7 @@
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
@@ -158,17 +159,19 @@ bool FillSupportFolder(const QString& folder, const std::vector<SupportCopy>& co
     ShowWaitMessage(TranslateText(QStringLiteral("Copia dei dati per l'Assistenza in corso ...")));
     const QString archiveRoot = GetArchiveRootFolder();
     const QString sysFolder = GetSysFolderResolved();
+    // Links of the data folder lead anywhere: they are not copied, and the user is told which.
+    QStringList links;
     for (const SupportCopy& copy : copies) {
         ShowWaitMessage(TranslateText(QStringLiteral("Copia di ")) + copy.mask);
         const QString& source = copy.fromSystemFolder ? sysFolder : archiveRoot;
         if (copy.all) {
-            CopyAllDataFilesAlways(source, target, copy.mask, false, false);
+            CopyAllDataFilesAlways(source, target, copy.mask, false, false, &links);
             continue;
         }
         const bool saved = BackupChangedDataOnly;
         BackupChangedDataOnly = true;
         try {
-            CopyAllDataFiles(source, target, copy.mask, false, false);
+            CopyAllDataFiles(source, target, copy.mask, false, false, nullptr, &links);
         } catch (...) {
             BackupChangedDataOnly = saved;
             HideWaitWindow();
@@ -177,6 +180,9 @@ bool FillSupportFolder(const QString& folder, const std::vector<SupportCopy>& co
         BackupChangedDataOnly = saved;
     }
     HideWaitWindow();
+    links.removeDuplicates();
+    if (!links.isEmpty())
+        ShowWarning(QStringLiteral("Collegamenti non copiati nella cartella per l'Assistenza:\n") + links.join(u'\n'));
     return true;
 }
 

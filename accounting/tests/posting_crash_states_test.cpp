@@ -11,6 +11,7 @@
 // the rerun recognises its own rows by their place, never by counting rows alike.
 
 #include "accounting/journal_accounts.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/recorded_posting.h"
@@ -356,8 +357,9 @@ TEST_F(PostingCrashStatesTest, ACompletionAtTheOpeningAsksNothingWhileASheetIsBu
 // A data folder moved (restored, or reached by another path) with a journal posting killed in it,
 // opened from its new place while the old place still holds a data folder: the posting completes in
 // the folder it is in and never writes in the old one. A record of an earlier version names its
-// sheets by absolute path: mapped into the current data folder when they lie in a folder named as
-// it, else refused with the sheet's name.
+// sheets by absolute path: mapped into the current data folder from its archives folder on, whatever
+// the folders above it are called (a record naming a file elsewhere is put aside: see
+// record_paths_test.cpp).
 TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNeverInTheOldPlace)
 {
     const std::vector<JournalLine> lines = postedLines(QStringLiteral("M"));
@@ -370,7 +372,7 @@ TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNev
     const Case cases[] = {
         {"names relative to the data folder", false, "Spostata/Dati/", true},
         {"absolute names inside a folder named as the data folder", true, "Spostata/Dati/", true},
-        {"absolute names in no folder named as the data folder", true, "Spostata/Nuovi/", false},
+        {"absolute names from a data folder since renamed", true, "Spostata/Nuovi/", true},
     };
     const QString oldData = DataFolder;
     for (const Case& c : cases) {
@@ -421,8 +423,9 @@ TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNev
                 EXPECT_EQ(rowsOf(lines), QStringLiteral("1 1 1 1"));
                 EXPECT_FALSE(OwnFileExists(JournalPostingRecordPath()));
             } else {
-                EXPECT_TRUE(OwnFileExists(JournalPostingRecordPath()));
-                EXPECT_TRUE(FailedJournalAccounts.contains(oldData)) << FailedJournalAccounts.toStdString();
+                // Put aside once, never completed elsewhere nor left to stop the next posting.
+                EXPECT_FALSE(OwnFileExists(JournalPostingRecordPath()));
+                EXPECT_TRUE(OwnFileExists(SetAsideRecordPath(JournalPostingRecordPath())));
             }
         }
         std::cout << c.what << ": " << checkedStates << " killed states of " << crash.states.size() << std::endl;

@@ -511,6 +511,65 @@ TEST_F(StatementsTest, AChainGoesOnPastARecordItDoesNotExpectAndLogsIt)
     }
 }
 
+// A line of another code in a party's chain is not the party's to drop: every kind of save keeps it
+// in the chain (read past, logged), its bytes as they were.
+TEST_F(StatementsTest, ALineOfAnotherCodeStaysInTheChainThroughEverySave)
+{
+    const auto chainHolds = [this](int code) {
+        // The descriptions of the other party's lines the party's chain reaches.
+        QStringList found;
+        const std::vector<StoredRecord> list = stored();
+        qint32 at = ReadStatementFirstRecord(CustomersArchive.get(), Party(code));
+        for (std::size_t steps = 0; at >= 0 && std::size_t(at) < list.size() && steps <= list.size(); ++steps) {
+            const StoredRecord& r = list[std::size_t(at)];
+            if (r.party != code && r.status == 'N')
+                found << r.description;
+            at = r.next;
+        }
+        return found;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QStringList read;
+    };
+    const Case cases[] = {
+        {"a line added at the end", [] { StatementOperations.push_back(Operation(20, 1, 2025, QStringLiteral("a6"))); },
+         {"a1", "a2", "a4", "a5", "a6"}},
+        {"a line added before the others",
+         [] { StatementOperations.insert(StatementOperations.begin(), Operation(1, 1, 2024, QStringLiteral("a0"))); },
+         {"a0", "a1", "a2", "a4", "a5"}},
+        {"a line taken out", [] { StatementOperations.erase(StatementOperations.begin() + 2); }, {"a1", "a2", "a5"}},
+        {"every line taken out", [] { StatementOperations.clear(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("Dati/Archivi/EstCon1.ARC"));
+        QFile::remove(path("Dati/Archivi/EstCon1.KEY"));
+        LoadStatementKeys(CustomersArchive.get(), false, false);
+        Party(7)->NREC_FILE1 = kStatementNone;
+        Party(14)->NREC_FILE1 = kStatementNone;
+        saveStatement(7, {"a1", "a2", "a3", "a4", "a5"});
+        QByteArray bytes = records();
+        qToLittleEndian<qint32>(14, bytes.data() + 2 * kStatementRecordSize + 146);
+        writeFile("Dati/Archivi/EstCon1.ARC", bytes);
+        const QByteArray other = bytes.mid(2 * kStatementRecordSize, 142);
+        ASSERT_EQ(loaded(7), QStringList({"a1", "a2", "a4", "a5"}));
+        c.change();
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        EXPECT_EQ(loaded(7), c.read);
+        EXPECT_EQ(chainHolds(7), QStringList({"a3"}));
+        // Saved once more, unchanged: still there, and its bytes too.
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        EXPECT_EQ(chainHolds(7), QStringList({"a3"}));
+        bool same = false;
+        const QByteArray after = records();
+        for (qsizetype at = 0; at + kStatementRecordSize <= after.size(); at += kStatementRecordSize)
+            same = same || after.mid(at, 142) == other;
+        EXPECT_TRUE(same);
+    }
+}
+
 TEST_F(StatementsTest, BrokenChainsEndAndAreNeverWrittenPast)
 {
     saveStatement(7, {"a1", "a2", "a3"});

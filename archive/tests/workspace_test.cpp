@@ -1,3 +1,4 @@
+#include "archive/archive_numbers.h"
 #include "archive/workspace.h"
 #include "archive/structure_file.h"
 #include "archive/record_file.h"
@@ -332,6 +333,41 @@ TEST_F(WorkspaceTest, AUserArchiveNameLeavingTheFolderIsRefused)
         CloseWorkspace();
         EXPECT_EQ(test::TreeChanges(settingsApart(before), settingsApart(test::FolderTree(outside))), "");
     }
+}
+
+// Nor may it name a file the program owns (its log, a main archive, a settings file): the start tells
+// the user as a rename would, opens the contacts archive and leaves every file of the program's as
+// it was.
+TEST_F(WorkspaceTest, AUserArchiveNamedAsAProgramFileIsRefusedAtTheStart)
+{
+    prepareArchives();
+    StartWorkspace();
+    ASSERT_FALSE(ExitRequested);
+    CloseWorkspace();
+    for (const char* name : {"ZelLog", "zellog", "CLIENTI", "Articoli", "FORNITOR", "ParamAziende"}) {
+        SCOPED_TRACE(name);
+        UserArchiveName = QString::fromLatin1(name);
+        PersonalisationFound = true;
+        SavePersonalisationFile();
+        UserArchiveName = "CONTATTI";
+        writeFile("Dati/Archivi/ZelLog.dat", "registro\r\n");
+        const QByteArray customers = readFile("Dati/Archivi/CLIENTI.A1R");
+        dialogs().Clear();
+        StartWorkspace();
+        ASSERT_FALSE(ExitRequested);
+        EXPECT_EQ(ContactsArchive->NOME_ARCH7, "CONTATTI");
+        EXPECT_TRUE(dialogs().texts().join("|").contains("Non è possibile selezionare l'archivio"))
+            << dialogs().texts().join("|").toStdString();
+        EXPECT_TRUE(readFile("Dati/Archivi/ZelLog.dat").startsWith("registro\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(path("Dati/Archivi/ZelLog.A1K")));
+        EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), customers);
+        CloseWorkspace();
+    }
+    // A ".dat" of the archive folder with no structure beside it is the program's; an archive's is not.
+    writeFile("Dati/Archivi/Qualcosa.dat", "x");
+    EXPECT_TRUE(IsProgramFileName("Qualcosa", false));
+    EXPECT_FALSE(IsProgramFileName("CONTATTI", false));
+    EXPECT_FALSE(IsProgramFileName("AGENTI", false));
 }
 
 TEST_F(WorkspaceTest, CloseLogsTheEndAndSavesTheSettings)

@@ -1,4 +1,5 @@
 #include "core/file_io.h"
+#include "core/file_links.h"
 #include "core/file_leftovers.h"
 #include "core/own_file_contents.h"
 #include "core/program_folders.h"
@@ -7,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -453,6 +457,74 @@ TEST_F(FileIoTest, AnOwnFileIsReplacedByItsExactName)
     EXPECT_EQ(QDir(path("Dati/Archivi")).entryList(QDir::Files).size(), 2);
     EXPECT_FALSE(ReplaceOwnFileContents(DataFolder + "Manca/IT01_00002.xml", "x"));
     EXPECT_NE(TakeIOResult(), 0);
+}
+
+// No write of the file layer goes through a link planted in the data folder: a link to a file outside,
+// a link to no file (never made at its target), in place of a file of the program or of a mark it
+// makes. The outside file keeps its bytes; the write fails with access denied, or a whole-file save
+// puts its own file in the link's place.
+TEST_F(FileIoTest, NoWriteGoesThroughALink)
+{
+    struct Write {
+        const char* what;
+        std::function<bool(const QString&)> write;
+        bool replacesLink;  // a whole-file save renames its new file over the link
+    };
+    const Write writes[] = {
+        {"append", [](const QString& p) { TextFile f; return f.OpenAppend(p) && (f.WriteLine("x"), f.Close()); }, false},
+        {"append or create",
+         [](const QString& p) { TextFile f; return f.OpenAppendOrCreate(p) && (f.WriteLine("x"), f.Close()); }, false},
+        {"binary create", [](const QString& p) { BinaryFile f; return f.Create(p) && (f.Write(QByteArray("x")), f.Close()); }, false},
+        {"binary read-write",
+         [](const QString& p) { BinaryFile f; return f.OpenReadWrite(p) && (f.WriteAt(0, "x", 1), f.Close()); }, false},
+        {"a mark", [](const QString& p) { return CreateOwnFile(p); }, false},
+        {"whole-file save", [](const QString& p) { return ReplaceFileContents(p, "x"); }, true},
+        {"text rewrite", [](const QString& p) { TextFile f; return f.OpenRewrite(p) && (f.WriteLine("x"), f.Close()); }, true},
+    };
+    struct Link {
+        const char* what;
+        bool dangling;
+    };
+    const Link links[] = {{"to a file outside", false}, {"to no file", true}};
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+    for (const Write& w : writes) {
+        for (const Link& l : links) {
+            SCOPED_TRACE(std::string(w.what) + ", " + l.what);
+            const QString target = path(l.dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat");
+            QFile::remove(target);
+            if (!l.dangling)
+                writeFile("Fuori/esterno.dat", "contenuto esterno");
+            const QString link = path("Dati/Archivi/Giornale.dat");
+            QFile::remove(link);
+            ASSERT_TRUE(QFile::link(target, link));
+            EXPECT_TRUE(IsLinkedFile(link));
+            EXPECT_EQ(FirstLinkedFile({path("Dati/Archivi/altro.dat"), link}), link);
+            const bool written = w.write(link);
+            const int code = TakeIOResult();
+            if (l.dangling)
+                EXPECT_FALSE(QFileInfo::exists(target)) << "made at the link's target";
+            else
+                EXPECT_EQ(readFile("Fuori/esterno.dat"), "contenuto esterno");
+            if (w.replacesLink) {
+                EXPECT_TRUE(written);
+                EXPECT_FALSE(QFileInfo(link).isSymLink());
+            } else {
+                EXPECT_FALSE(written);
+                EXPECT_EQ(code, kIoAccessDenied);
+                EXPECT_TRUE(QFileInfo(link).isSymLink());
+            }
+        }
+    }
+    // A file that is no link is written as ever.
+    QFile::remove(path("Dati/Archivi/Giornale.dat"));
+    EXPECT_FALSE(IsLinkedFile(path("Dati/Archivi/Giornale.dat")));
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        writeFile("Dati/Archivi/Giornale.dat", "y");
+        EXPECT_TRUE(w.write(path("Dati/Archivi/Giornale.dat")));
+        EXPECT_EQ(TakeIOResult(), 0);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,114 @@ TEST_F(FolderNamesTest, NamesOfTheFolderAreKept)
     EXPECT_TRUE(dialogs().texts().isEmpty());
 }
 
+// A relative path read from a file or a record (a posting's sheet, a list) stays in its folder by the
+// same rule, whatever the separators; a link in a file's own place that leads out of the folder is
+// refused as ".." is, while a linked folder on the way (a second station's archives) is followed.
+TEST_F(FolderNamesTest, RelativePathsFromDataStayInTheirFolder)
+{
+    const QString folder = path("Dati");
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/Anno_2025")));
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    writeFile("Fuori/x.dat", "fuori");
+    const QString outside = QFileInfo(path("Fuori")).absoluteFilePath();
+    ASSERT_TRUE(QFile::link(outside, path("Dati/Archivi/Uscita")));
+    ASSERT_TRUE(QFile::link(outside + "/x.dat", path("Dati/Archivi/Legato.dat")));
+    ASSERT_TRUE(QFile::link(outside + "/nuovo.dat", path("Dati/Archivi/Pendente.dat")));
+    struct Case {
+        QString relative;
+        const char* landsAt;  // "" when refused
+    };
+    std::vector<Case> cases = {
+        {"Archivi/Anno_2025/Giornale.dat", "Dati/Archivi/Anno_2025/Giornale.dat"},
+        {"Archivi\\Anno_2025\\Giornale.dat", "Dati/Archivi/Anno_2025/Giornale.dat"},
+        {"Archivi\\\\Nuovo.dat", "Dati/Archivi/Nuovo.dat"},
+        {"Archivi/Nuova cartella/x.dat", "Dati/Archivi/Nuova cartella/x.dat"},
+        {"Archivi\\..\\..\\..\\x", ""},
+        {"Archivi/../../../x", ""},
+        {"Archivi/./x", ""},
+        {"..\\x", ""},
+        {"/etc/passwd", ""},
+        {"\\\\server\\share\\x", ""},
+        {"C:\\Zel\\Dati\\x", ""},
+        {"C:x", ""},
+        {"Archivi/" + QString(300, QLatin1Char('a')), ""},
+        {"Archivi/CON", ""},
+        {"Archivi/Uscita/x.dat", "Dati/Archivi/Uscita/x.dat"},
+        {"Archivi/Uscita/nuovo.dat", "Dati/Archivi/Uscita/nuovo.dat"},
+        {"Archivi/Uscita/../x.dat", ""},
+        {"Archivi/Legato.dat", ""},
+        {"Archivi/Pendente.dat", ""},
+        {"", ""},
+    };
+    for (const QString& name : test::HostileFileNames(outside))
+        cases.push_back({name, ""});
+    const QStringList before = test::FolderTree(base());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::Printable(c.relative));
+        QString refusal;
+        const QString found = RelativePathInsideFolder(folder, c.relative, &refusal);
+        if (*c.landsAt) {
+            EXPECT_EQ(found, NativePath(path(c.landsAt)));
+            EXPECT_EQ(refusal, QString());
+        } else {
+            EXPECT_EQ(found, QString());
+            EXPECT_FALSE(refusal.isEmpty());
+        }
+    }
+    // A refusal is logged by the file, the field and the value.
+    EXPECT_EQ(CheckedRelativePath(folder, "Archivi\\..\\..\\x", "Prova.PsN", "Foglio"), QString());
+    const QString log = QString::fromLatin1(readFile("Altri/Tmp/ErrArch.txt"));
+    EXPECT_TRUE(log.contains("Prova.PsN") && log.contains("Foglio") && log.contains("Archivi\\..\\..\\x"))
+        << log.toStdString();
+    // Names of one folder: a link out of it is refused and shown by name.
+    dialogs().Clear();
+    EXPECT_EQ(CheckedPathInsideFolder(path("Dati/Archivi"), "Legato.dat"), QString());
+    EXPECT_EQ(dialogs().texts().size(), 1);
+    EXPECT_EQ(CheckedNameInFolder(path("Dati/Archivi"), "Legato.dat", "ListaNfPfc.dat", "Nome"), QString());
+    EXPECT_EQ(CheckedNameInFolder(path("Dati/Archivi"), "Tracciato.pfc", "ListaNfPfc.dat", "Nome"),
+              BuildFilePath(path("Dati/Archivi"), "Tracciato.pfc"));
+    // Nothing made anywhere by asking; the outside file as it was.
+    // (but the log and the error counter the messages lay down)
+    QStringList after = test::FolderTree(base());
+    QStringList expected = before;
+    for (const char* laid : {"Altri/Tmp/ErrArch.txt", "Dati/Sys/ErrorNumGlobal.tmp"}) {
+        after.removeAll(laid);
+        expected.removeAll(laid);
+    }
+    EXPECT_EQ(test::TreeChanges(expected, after), "");
+    EXPECT_EQ(readFile("Fuori/x.dat"), "fuori");
+}
+
+// A second station's archive folder is the first one's, linked; the whole folder may be reached
+// through a link (a linked home): its files are its files, and only a link in a file's own place
+// that leads out is refused.
+TEST_F(FolderNamesTest, LinkedArchiveAndDataFoldersKeepTheirFiles)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Prima/Dati/Archivi/Anno_2025")));
+    ASSERT_TRUE(QDir().mkpath(path("Seconda/Dati")));
+    writeFile("Prima/Dati/Archivi/Anno_2025/Giornale.dat", "righe");
+    writeFile("Fuori.dat", "fuori");
+    const QString shared = QFileInfo(path("Prima/Dati/Archivi")).absoluteFilePath();
+    ASSERT_TRUE(QFile::link(shared, path("Seconda/Dati/Archivi")));
+    ASSERT_TRUE(QFile::link(QFileInfo(path("Seconda")).absoluteFilePath(), path("Casa")));
+    ASSERT_TRUE(QFile::link(QFileInfo(path("Fuori.dat")).absoluteFilePath(), path("Prima/Dati/Archivi/Legato.dat")));
+    for (const char* data : {"Seconda/Dati", "Casa/Dati"}) {
+        SCOPED_TRACE(data);
+        const QString folder = path(data);
+        for (const char* relative : {"Archivi/Anno_2025/Giornale.dat", "Archivi\\Anno_2025\\Nuovo.dat", "Archivi/Nuovo.dat"}) {
+            SCOPED_TRACE(relative);
+            QString refusal;
+            EXPECT_EQ(RelativePathInsideFolder(folder, relative, &refusal),
+                      NativePath(folder + "/" + QString::fromLatin1(relative).replace(u'\\', u'/')));
+            EXPECT_EQ(refusal, QString());
+        }
+        EXPECT_EQ(RelativePathInsideFolder(folder, "Archivi/Legato.dat"), QString());
+        EXPECT_EQ(CheckedPathInsideFolder(folder + "/Archivi", "Anno_2025"), BuildFilePath(folder + "/Archivi", "Anno_2025"));
+        EXPECT_EQ(CheckedNameInFolder(folder, "Archivi", "Prova", "Nome"), BuildFilePath(folder, "Archivi"));
+    }
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+}
+
 // No path is no file: the file layer opens and makes nothing for it, in no folder.
 TEST_F(FolderNamesTest, TheFileLayerMakesNothingAtNoPath)
 {

@@ -220,5 +220,33 @@ TEST_F(SupportFolderTest, SecondCallOnTheSameDaySkipsUnchangedChangedFiles)
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
+// Links in the archive and system folders lead anywhere: they are not copied, by an "all" copy or a
+// "changed" one, and the user is told which; the files beside them are copied.
+TEST_F(SupportFolderTest, LinksOfTheDataFolderAreSkippedAndNamed)
+{
+    writeFile("Fuori/segreto.dat", "segreto");
+    const QString outside = QFileInfo(path("Fuori/segreto.dat")).absoluteFilePath();
+    ASSERT_TRUE(QFile::link(outside, path("Dati/Archivi/Segreto.Dat")));
+    ASSERT_TRUE(QFile::link(outside + ".nuovo", path("Dati/Archivi/Pendente.Dat")));
+    ASSERT_TRUE(QFile::link(outside, path("Dati/Sys/zeAltro.dat")));
+    SupportDataChoice choice;
+    choice.journal = true;
+    choice.year = 2024;
+    ASSERT_TRUE(FillSupportFolder(path("Altri/Tmp/InvioDati-5-3-2024"), SupportFolderCopies(choice)));
+    EXPECT_EQ(readFile("Altri/Tmp/InvioDati-5-3-2024/Clienti.Dat"), "clienti");
+    EXPECT_EQ(readFile("Altri/Tmp/InvioDati-5-3-2024/zeSys.dat"), "settings");
+    for (const char* name : {"Segreto.Dat", "Pendente.Dat", "zeAltro.dat"}) {
+        EXPECT_FALSE(QFileInfo(path(QStringLiteral("Altri/Tmp/InvioDati-5-3-2024/") + name)).exists()) << name;
+        EXPECT_FALSE(QFileInfo(path(QStringLiteral("Altri/Tmp/InvioDati-5-3-2024/") + name)).isSymLink()) << name;
+    }
+    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(" | ").toStdString();
+    const QString told = dialogs().texts().first();
+    EXPECT_TRUE(told.contains("Collegamenti non copiati nella cartella per l'Assistenza")) << told.toStdString();
+    for (const char* name : {"Segreto.Dat", "Pendente.Dat", "zeAltro.dat"})
+        EXPECT_TRUE(told.contains(name)) << name;
+    EXPECT_EQ(readFile("Fuori/segreto.dat"), "segreto");
+    EXPECT_FALSE(QFileInfo::exists(outside + ".nuovo"));
+}
+
 }  // namespace
 }  // namespace zel

@@ -1,0 +1,27 @@
+#pragma once
+
+// A posting record that names a file outside the data folder (a name PathFromRecord refused: a
+// path leaving the folder, a link out of it, a whole path of an earlier version that maps nowhere)
+// is never completed elsewhere, nor left to stop every next posting: it is put aside once under
+// SetAsideRecordPath, and the user is told which record it was and what to do.
+
+#include "accounting/journal_posting.h"
+#include "accounting/recorded_posting.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace zel {
+
+// The name a record put aside takes: beside it, its name + ".Rifiutata".
+QString SetAsideRecordPath(const QString& recordPath);
+// Puts the record aside when namedFile is not empty (the file it names outside the folder), logs it
+// and tells the user (with a message, or through the failed accounts while a posting holds its
+// locks). True when it was put aside.
+bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& namedFile);
+// The first file the placements, or a record's journal lines, name outside the folder, or "".
+QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements);
+QString FileOfAnotherFolder(const DocumentPostingRecord& record);
+
+}  // namespace zel
