@@ -1,6 +1,7 @@
 #include "core/shared_names.h"
 
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/document_hooks.h"
@@ -596,10 +597,15 @@ bool CheckWorkingFolder(const QString& path)
 {
     if (IsBlank(path))
         return true;
-    if (QFileInfo(JoinFolderAndName(ResolveDataRelativePath(path), QString())).isDir())
+    const QString resolved = JoinFolderAndName(ResolveDataRelativePath(path), QString());
+    if (QFileInfo(resolved).isDir())
         return true;
-    return AskYesNoAround(QStringLiteral("Cartella di lavoro non trovata"), QStringLiteral(" [") + path + QLatin1Char(']'),
-                          QStringLiteral(" Continuo"));
+    // A folder of the data folder is the program's own: made where it is missing. A folder set
+    // elsewhere (another drive, a share not mounted) is never made in its place: the user is asked.
+    if (path.startsWith(QLatin1Char('.')) && EnsureFolderExists(resolved))
+        return true;
+    return AskYesNoAround(QStringLiteral("Cartella di lavoro non trovata"),
+                          QStringLiteral(" [") + NativePath(path) + QLatin1Char(']'), QStringLiteral(" Continuo"));
 }
 
 bool CheckWorkingFoldersExist()

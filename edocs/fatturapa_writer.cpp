@@ -435,6 +435,8 @@ void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& for
     // The file's name is this program's own: found by that name alone, the year folder of thousands
     // of invoices is never listed for it.
     const QString path = FatturaPAFileName(form);
+    // The e-invoice folder of a new installation is made by the first invoice written into it.
+    EnsureFolderExists(ParentFolderOf(path));
     if (!ReplaceOwnFileContents(path, bytes)) {
         CheckWriteIOResult(QStringLiteral("WriteFatturaPAXml"));
         state.currentSection.clear();
