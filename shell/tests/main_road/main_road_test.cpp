@@ -5,11 +5,15 @@
 
 #include "shell/tests/main_road/main_road_fixture.h"
 
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
 #include "docflow/collection_posting.h"
 #include "docflow/transfer_targets.h"
 #include "shell/company_list_form.h"
 #include "shell/program_main.h"
 #include "testsupport/child_process.h"
+#include "testsupport/fatturapa_schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +51,23 @@ int SecondProgramOnTheFolder(const QStringList& arguments)
 }
 
 test::ChildRoutineRegistration g_secondProgram("second-program-on-the-folder", SecondProgramOnTheFolder);
+
+// The counter's takings (codes EV1..) on an account's sheet of this month, as the journal reads
+// them: "code|amount" each.
+QStringList CounterTakingsOnSheet(int account)
+{
+    const QString path = BuildFilePath(JournalFolder, "M" + TwoDigitNumber(TodayMonth) + "000" + TwoDigitNumber(account)
+                                                          + "." + TwoDigitNumber(TodayYear % 100));
+    QStringList found;
+    if (!QFile::exists(path))
+        return {"no sheet " + path};
+    LoadJournalSheet(path, true);
+    for (const RecJournalRow& row : JournalSheetRows)
+        if (row.code.trimmed().startsWith("EV1"))
+            found << row.code.trimmed() + "|" + QString::number(row.amount, 'f', 2);
+    FreeJournalSheet();
+    return found;
+}
 
 }  // namespace
 
@@ -310,6 +331,7 @@ void MainRoadTest::ElectronicInvoice()
 
     // The file through libxml2: well formed, the seller, the buyer, both rows and the VAT summary.
     ASSERT_TRUE(QFile::exists(xmlPath_)) << xmlPath_.toStdString();
+    EXPECT_TRUE(test::IsValidFatturaPAFile(xmlPath_));
     xmlDocPtr xml = xmlReadFile(QFile::encodeName(xmlPath_).constData(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(xml, nullptr) << "the FatturaPA file does not parse";
     xmlXPathContextPtr context = xmlXPathNewContext(xml);
@@ -819,13 +841,41 @@ void MainRoadTest::PreviewAndPdf()
 
 void MainRoadTest::CounterCash()
 {
+    // A cash sale, then a card sale: the journal page shows where each type's takings go.
+    QStringList paymentLines;
+    QStringList totalsShown;
     Expect<TFormVenDet>([&](TFormVenDet& form) {
         Tick(form.PageControl1, form.CheckBoxPrimaNota, true);
-        const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
-        RealClick(form.JvSg->viewport(), form.JvSg->visualRect(first).center());
+        Tick(form.PageControl1, form.CheckBoxPagamento, true);
+        const TFrameDatPnco& frame = *form.FrameDatPnco1;
+        const auto paymentLine = [&] {
+            return frame.ComboBox[3]->currentText().trimmed() + " " + frame.Edit[3]->text() + " "
+                   + frame.CodeLabel[3]->text().trimmed();
+        };
+        const auto firstCell = [&] {
+            const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
+            RealClick(form.JvSg->viewport(), form.JvSg->visualRect(first).center());
+        };
+        EXPECT_EQ(form.ComboBox_Pag->currentText(), "Contanti");
+        paymentLines << paymentLine();
+        firstCell();
         TypeCell(form.JvSg, 1, "Codice", "LIBRO");
         if (GridCellText(form.JvSg, 1, form.Column(kCounterQuantity)).trimmed().isEmpty())
             TypeCell(form.JvSg, 1, "Quantità", "1");
+        totalsShown << form.totalValues[2]->text();
+        RealClick(form.BtnAggiorna);
+        EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterCode)), "");
+
+        // "Carta", chosen with the keyboard.
+        form.ComboBox_Pag->setFocus();
+        RealKeyClick(form.ComboBox_Pag, Qt::Key_Down);
+        EXPECT_EQ(form.ComboBox_Pag->currentText(), "Carta");
+        paymentLines << paymentLine();
+        firstCell();
+        TypeCell(form.JvSg, 1, "Codice", "VITE8");
+        TypeCell(form.JvSg, 1, "Quantità", "3");
+        TypeCell(form.JvSg, 1, "Prezzo", "3,20");
+        totalsShown << form.totalValues[2]->text();
         RealClick(form.BtnAggiorna);
         EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterCode)), "");
         RealClick(form.BtnEsci);
@@ -834,6 +884,11 @@ void MainRoadTest::CounterCash()
     ChooseMenuItem(Cmd(RetailCommand::CounterSale));
     ExpectAllFormsShown();
     EXPECT_EQ(Complaints(), QStringList());
+    EXPECT_EQ(paymentLines, (QStringList{"01 Cassa EV101 Corrispettivi in contanti",
+                                         "10 Incassi da accreditare EV102 Corrispettivi con carta di credito"}));
+    // The book at 30,00 with VAT at 10 %: 33,00; three screws at 3,20 with VAT at 22 %: the receipt
+    // prints 3,90 each and takes 11,70 (11,71 by the rates).
+    EXPECT_EQ(totalsShown, (QStringList{"33,00", "11,70"}));
 
     QStringList takings;
     QString sheet;
@@ -854,8 +909,10 @@ void MainRoadTest::CounterCash()
     ClickTool(PagePNota, Cmd(AccountingCommand::CurrentMonth));
     ExpectAllFormsShown();
     EXPECT_EQ(Complaints(), QStringList());
-    // The book at 30,00 with VAT at 10 %: 33,00 into the drawer.
+    // Only the cash is in the drawer's account.
     EXPECT_EQ(takings, QStringList{"EV101|33,00|"}) << sheet.toStdString();
+    // The card's takings wait for the bank on their own account, as the receipt took them.
+    EXPECT_EQ(CounterTakingsOnSheet(10), QStringList{"EV102|11.70"});
 }
 
 void MainRoadTest::PostedThenSent()
@@ -1176,7 +1233,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("12. restart on the same folder", Restart);
     STEP("12b. a second program on the same folder is refused", SecondProgram);
     STEP("13. the viewer in the invoice's year folder", ViewerInYearFolder);
-    STEP("14. a counter sale's takings on the cash sheet", CounterCash);
+    STEP("14. a cash and a card counter sale, their takings each on its type's sheet", CounterCash);
     STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", PostedThenSent);
     STEP("15b. a received e-invoice imported from Acquisti opens in the editor with the file's figures",
          ReceivedInvoice);
