@@ -455,6 +455,33 @@ TEST_F(ViewerTest, ShowingASignedInvoiceExtractsItAndShowsItThroughItsStylesheet
     EXPECT_EQ(opened_.size(), 2);
 }
 
+// A purchase's "Visualizza" shows its invoice through the stylesheet, whatever program the system
+// has for XML files; a file that cannot be shown says why.
+TEST_F(ViewerTest, APurchasesFileIsShownAndOneThatCannotBeSaysWhy)
+{
+    writeYear("fatturapa_v1.2.xsl", Stylesheet("<p>Fattura <xsl:value-of select=\"//Numero\"/></p>"));
+    writeYear("IT01_44.xml", kInvoice);
+    writeYear("FF-2019--44-Y.cdx", "$cFA#1\r\n1\r\nP7\r\n44\r\n01/06/2019\r\nROSSI SPA\r\n1\r\nIT01_44.xml\r\n"
+                                   "0\r\n\r\n\r\n1\r\n\r\n");
+    TFormAcqXml form;
+    form.ViewerLoadPurchaseRecord("FF-2019--44-Y.cdx");
+    QStringList shown;
+    test::ScriptModalForm<TFormVsXml3>([&](TFormVsXml3& view) {
+        shown << view.Browser->toPlainText().trimmed();
+        return int(QDialog::Rejected);
+    });
+    form.Fs2VisualizzaClick();
+    EXPECT_EQ(shown, QStringList{"Fattura 12"});
+    EXPECT_EQ(opened_, QStringList());
+
+    writeYear("marca.tsr", "marca");
+    InstallShellOpenHandler([](const QUrl&) { return false; });
+    for (const char* name : {"", "manca.tsr", "marca.tsr"})
+        ViewerOpenFile(name);
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Errore: Nessun file da visualizzare", "Errore: File [manca.tsr] non trovato",
+                                              "Errore: Nessun programma del sistema apre il file " + year("marca.tsr")}));
+}
+
 TEST_F(ViewerTest, AnInvoiceFromTheArchiveReachesNoOtherFileThroughItsEntities)
 {
     writeFile("Dati/segreto.txt", "PAROLA SEGRETA");
