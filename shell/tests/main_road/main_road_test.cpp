@@ -369,6 +369,68 @@ void MainRoadTest::ElectronicInvoice()
     EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
 }
 
+void MainRoadTest::RibaFile()
+{
+    const QString bankFile = base() + "riba.txt";
+    QStringList bankNames, bankValues, refused;
+    Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+        RealClick(form.ButtonOk);
+        return form.result();
+    });
+    Expect<TFormRiepil>([&](TFormRiepil& form) {
+        const int row = RowHolding(form.JvSg, "93,45");
+        EXPECT_GE(row, 1) << "the invoice is not in the summary";
+        if (row < 1)
+            return int(QDialog::Rejected);
+        ShowTab(form.PageControl2, form.Button_RibaAdd->parentWidget());
+        RealClick(form.JvSg->viewport(), form.JvSg->visualRect(form.JvSg->model()->index(row, 1)).center());
+        RealClick(form.Button_RibaAdd);
+        Expect<TFormRiba>([&](TFormRiba& riba) {
+            // The bank page of a new installation: the table's rows, the company's data filled in.
+            ShowTab(riba.PageControl1, riba.GridBanca);
+            for (int r = 1; r < riba.GridBanca->rowCount(); ++r) {
+                bankNames << GridCellText(riba.GridBanca, r, 0);
+                bankValues << GridCellText(riba.GridBanca, r, 1);
+            }
+            ShowTab(riba.PageControl1, riba.PageControl1->widget(0));
+            riba.EditFileBanca->clear();
+            TypeInto(riba.EditFileBanca, bankFile);
+            // Without the SIA code the bank would refuse the file: not written, one message.
+            RealClick(riba.ButtonCrea);
+            refused = host_->texts();
+            host_->Clear();
+            ShowTab(riba.PageControl1, riba.GridBanca);
+            TypeCell(riba.GridBanca, 1, "Valore", "AB12C");
+            ShowTab(riba.PageControl1, riba.PageControl1->widget(0));
+            RealClick(riba.ButtonCrea);
+            RealClick(riba.ButtonChiudi);
+            return riba.result();
+        });
+        RealClick(form.Button_RibaCreate);
+        RealClick(form.BitBtnClose);
+        return form.result();
+    });
+    ClickTool(PageVendite, Cmd(DocumentCommand::Summary, DocumentKind::Invoices));
+    ExpectAllFormsShown();
+    ASSERT_EQ(bankNames.size(), 14);
+    EXPECT_EQ(bankNames[0], "Codice SIA mittente");
+    EXPECT_EQ(bankValues.mid(4, 3), (QStringList{"05428", "11101", "000000123456"}));
+    EXPECT_EQ(bankValues[8], "09876540155");
+    EXPECT_EQ(bankValues[9], "Ferramenta Bianchi Srl");
+    ASSERT_EQ(refused.size(), 1) << refused.join(" | ").toStdString();
+    EXPECT_TRUE(refused[0].contains("Mittente campo obbligatorio [IB] - pagina \"Dati Banca\", riga 1"))
+        << refused[0].toStdString();
+    EXPECT_EQ(host_->texts(), QStringList{"Creazione file per la Banca terminata"});
+    QFile file(bankFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << bankFile.toStdString();
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(" IBAB12C05428")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(" EFAB12C05428")) << lines[lines.size() - 2].toStdString();
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1))
+        EXPECT_EQ(line.size(), 121) << line.toStdString();  // 120 and the CR
+}
+
 std::vector<REC_PNOT2v> MainRoadTest::Ledger()
 {
     std::vector<REC_PNOT2v> movements;
@@ -1227,6 +1289,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("9. the month's journal sheet and the customer statement", SheetAndStatement);
     STEP("10. the document summary", Summary);
     STEP("10a. the sales register of the summary", SalesRegister);
+    STEP("10c. a RiBa file for the bank, refused without the SIA code", RibaFile);
     STEP("10b. the VAT registers and settlement of the year", VatRegisters);
     STEP("11. a DdT transferred to a deferred invoice", DeliveryNoteToInvoice);
     STEP("11b. a counter sale posted with Aggiorna", CounterSale);
