@@ -289,6 +289,8 @@ TEST_F(RibaFormTest, ANewInstallationsTablesAndTheCompanysDataFillTheBankPage)
             const int needed = form.GridDett->horizontalHeader()->fontMetrics().horizontalAdvance(headings.last());
             EXPECT_GE(form.GridDett->columnWidth(c), needed) << headings.last().toStdString();
         }
+        // One total on the form.
+        EXPECT_TRUE(form.LabelTot2->isHidden());
         form.GridBanca->item(1, 1)->setText(QStringLiteral("AB12C"));
         return int(QDialog::Rejected);
     });
