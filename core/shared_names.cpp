@@ -593,6 +593,9 @@ bool EnsureFolderExists(const QString& path)
     return QDir().mkpath(folder);
 }
 
+// True for a blank path or a folder that is there; a missing folder of the data folder ("." first)
+// is made; the user is asked only about a missing folder set elsewhere, shown with the system's
+// separators.
 bool CheckWorkingFolder(const QString& path)
 {
     if (IsBlank(path))

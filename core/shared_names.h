@@ -182,11 +182,7 @@ bool ConvertPngToBitmapFile(const QString& source, const QString& target);
 
 // --- Folder checks ---------------------------------------------------------------------------------
 
-// Makes the folder (and the folders above it) when it is not there; false when it cannot be made.
 bool EnsureFolderExists(const QString& path);
-// True for a blank path or a folder that is there; a missing folder of the data folder ("." first)
-// is made; the user is asked only about a missing folder set elsewhere, shown with the system's
-// separators.
 bool CheckWorkingFolder(const QString& path);
 bool CheckWorkingFoldersExist();
 // Last-write date and time (a date value) of the first file matching the path; 0 when none.
