@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/own_file_contents.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/document_expense_captions.h"

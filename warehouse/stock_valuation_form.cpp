@@ -39,7 +39,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -162,8 +161,6 @@ TFormValMag::TFormValMag(QWidget* parent) : QDialog(parent)
     JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
     ApplyGridStyle(JvSg);
     JvSg->setItemDelegate(new ValuationGridDelegate(JvSg));
-    // The columns follow the grid's own width: its page may be laid out after the window's.
-    JvSg->installEventFilter(this);
     LabelNum = new QLabel(TabSheetLista);
     LabelTot = new QLabel(TabSheetLista);
     LabelInfo = new QLabel(TabSheetLista);
@@ -596,13 +593,6 @@ void TFormValMag::SetColumnWidths()
     JvSg->setColumnWidth(2, std::max(client - used, 40));
     JvSg->setColumnWidth(7, int(whole * 0.20));
     JvSg->setColumnWidth(8, int(whole * 0.20));
-}
-
-bool TFormValMag::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == JvSg && event->type() == QEvent::Resize)
-        SetColumnWidths();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormValMag::resizeEvent(QResizeEvent* event)

@@ -682,9 +682,9 @@ void TFormVenDet::RefreshCounterForm()
     const int code = DocumentTotalsFormatCode;
     // The total the receipt makes and the books take, the taxable amount what the VAT and the
     // exempt amount leave of it.
-    const CounterCashAmounts cash = CounterCashAmountsToTheCent(totals);
-    const QString taxable =
-        RoundAndFormatNumber(cash.taxable - RoundByFormatCode(kReceiptAmountCode, true, totals.exempt), code, false);
+    CounterCashAmounts cash = CounterCashAmountsToTheCent(totals);
+    double shownTaxable = cash.taxable - RoundByFormatCode(kReceiptAmountCode, true, totals.exempt);
+    const QString taxable = RoundAndFormatNumber(shownTaxable, code, false);
     const QString vat = RoundAndFormatNumber(cash.vat, code, false);
     const QString total = RoundAndFormatNumber(cash.total, code, false);
     totalValues[0]->setText(taxable);

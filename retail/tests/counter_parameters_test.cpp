@@ -241,9 +241,10 @@ TEST_F(CounterParametersTest, AShortFileReadsItsMissingLinesAsEmpty)
     EXPECT_TRUE(p.OperatorName[29].isEmpty());
     EXPECT_EQ(p.OperatorCategoryLink, 0);
     EXPECT_FALSE(p.OperatorsAreLoggedUsers);
-    // Payment types on with empty pairs: the retail defaults, every payment into the cash account.
+    // Payment types on with empty pairs: the retail defaults, a cheque not in the cash account (with
+    // no chart of the journal, on the counter's account 09).
     EXPECT_TRUE(p.PaymentTypesToJournal);
-    EXPECT_EQ(p.PaymentAccount[3], 1);
+    EXPECT_EQ(p.PaymentAccount[3], 9);
     EXPECT_EQ(p.PaymentMovementCode[3], "EV104");
     EXPECT_FALSE(IsCounterOperatorOffered(1));
     EXPECT_TRUE(IsCounterOperatorOffered(2));

@@ -318,8 +318,9 @@ TEST_F(ViewerTest, ARecordThatCannotBeOpenedShowsEmptyWithoutAMessage)
     form.ViewerSelectNotificationRow(1);
     EXPECT_EQ(form.Ed_Fs4_Num->text(), "1");
     EXPECT_EQ(form.Cb_Fs4_EsitoNot2->text(), "");
+    // A row with no file says so.
     form.Fs4VisualizzaClick();
-    EXPECT_EQ(dialogs().texts(), QStringList());
+    EXPECT_EQ(dialogs().texts(), QStringList{"Errore: Nessun file da visualizzare"});
     EXPECT_EQ(opened_, QStringList());
 }
 

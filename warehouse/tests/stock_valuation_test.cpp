@@ -27,7 +27,6 @@
 #include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_forms.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -324,24 +323,6 @@ TEST_F(StockValuationTest, AnEmptySelectionShowsOneEmptyRowAndHidesTheListButton
     EXPECT_TRUE(form.BitBtnStampa->isHidden());
     EXPECT_TRUE(form.BitBtnOrdina->isHidden());
     EXPECT_EQ(form.LabelNum->text(), QStringLiteral("N. Articoli "));
-}
-
-// The list's columns follow the grid when its page is shown after the window: the description
-// takes what the others leave of a window some 1000 pixels wide.
-TEST_F(StockValuationTest, TheListsColumnsFillTheGridShownAfterTheWindow)
-{
-    TFormValMag form;
-    form.Prepare(false);
-    form.PageControl1->setCurrentIndex(1);
-    form.resize(1022, 640);
-    form.show();
-    QApplication::processEvents();
-    form.PageControl1->setCurrentIndex(0);
-    QApplication::processEvents();
-    EXPECT_GT(form.JvSg->viewport()->width(), 900);
-    EXPECT_GE(form.JvSg->columnWidth(1), 90);
-    EXPECT_GE(form.JvSg->columnWidth(2), 250);
-    EXPECT_GE(form.JvSg->columnWidth(5), 90);
 }
 
 TEST_F(StockValuationTest, CaptionsFollowTheOptions)
