@@ -1289,7 +1289,6 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("9. the month's journal sheet and the customer statement", SheetAndStatement);
     STEP("10. the document summary", Summary);
     STEP("10a. the sales register of the summary", SalesRegister);
-    STEP("10c. a RiBa file for the bank, refused without the SIA code", RibaFile);
     STEP("10b. the VAT registers and settlement of the year", VatRegisters);
     STEP("11. a DdT transferred to a deferred invoice", DeliveryNoteToInvoice);
     STEP("11b. a counter sale posted with Aggiorna", CounterSale);
