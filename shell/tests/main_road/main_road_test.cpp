@@ -911,8 +911,8 @@ void MainRoadTest::CounterCash()
         Tick(form.PageControl1, form.CheckBoxPagamento, true);
         const TFrameDatPnco& frame = *form.FrameDatPnco1;
         const auto paymentLine = [&] {
-            return frame.ComboBox[3]->currentText().trimmed() + " " + frame.Edit[3]->text() + " "
-                   + frame.CodeLabel[3]->text().trimmed();
+            return (frame.ComboBox[3]->currentText() + " " + frame.Edit[3]->text() + " " + frame.CodeLabel[3]->text())
+                .simplified();
         };
         const auto firstCell = [&] {
             const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
