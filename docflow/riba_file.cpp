@@ -355,7 +355,8 @@ namespace {
 
 void ShowRibaFindings(const QStringList& findings)
 {
-    ShowErrorWithDetail(TranslateText(QString::fromUtf8(kRibaFileRefused)), findings.join(QLatin1Char('\n')));
+    ShowErrorWithDetail(TranslateText(QString::fromUtf8(kRibaFileRefused)),
+                        QStringLiteral(":\n") + findings.join(QLatin1Char('\n')));
 }
 
 }  // namespace

@@ -237,7 +237,9 @@ TEST_F(RibaFileTest, AFileWithAMandatoryFieldMissingIsNotWritten)
     EXPECT_EQ(readFile("riba.txt"), "the last file");
     ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().texts().join('|').toStdString();
     const QString told = dialogs().last().request.text;
-    EXPECT_TRUE(told.contains(kRibaFileRefused)) << told.toStdString();
+    // The findings one a line below the sentence, not run into it.
+    EXPECT_TRUE(told.contains(QString::fromUtf8(kRibaFileRefused) + ":\nMittente campo obbligatorio"))
+        << told.toStdString();
     EXPECT_FALSE(told.contains("terminata"));
     const QStringList expected = {
         "Mittente campo obbligatorio [IB] - pagina \"Dati Banca\", riga 1",

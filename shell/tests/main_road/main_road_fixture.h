@@ -521,6 +521,9 @@ protected:
     // A walk-in customer pays cash at the counter, the cash book kept: the takings are on the
     // month's sheet of the cash account, the total among the day's takings.
     void CounterCash();
+
+    // The RiBa of the invoice for the bank, from the collections' summary: refused with one
+    // message while the SIA code is missing, written once it is typed on the "Dati Banca" page.
     void RibaFile();
 
     // An invoice posted first, as a shop does, then its e-invoice created, filed and sent by

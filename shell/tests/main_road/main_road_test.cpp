@@ -373,6 +373,7 @@ void MainRoadTest::RibaFile()
 {
     const QString bankFile = base() + "riba.txt";
     QStringList bankNames, bankValues, refused;
+    bool writtenWhenRefused = true;
     Expect<TFormRiepDt>([&](TFormRiepDt& form) {
         RealClick(form.ButtonOk);
         return form.result();
@@ -398,10 +399,20 @@ void MainRoadTest::RibaFile()
             // Without the SIA code the bank would refuse the file: not written, one message.
             RealClick(riba.ButtonCrea);
             refused = host_->texts();
+            writtenWhenRefused = QFile::exists(bankFile);
             host_->Clear();
             ShowTab(riba.PageControl1, riba.GridBanca);
-            TypeCell(riba.GridBanca, 1, "Valore", "AB12C");
+            // The SIA code on the first field's row, in the value column (the grid's own header).
+            const QModelIndex sia = riba.GridBanca->model()->index(1, 1);
+            RealClick(riba.GridBanca->viewport(), riba.GridBanca->visualRect(sia).center());
+            EXPECT_EQ(riba.GridBanca->currentIndex(), sia);
+            RealKeyClicks(riba.GridBanca, "AB12C");
+            RealKeyClick(riba.GridBanca, Qt::Key_Return);
+            // The medium's name, the other field the message named: "Ins. ore" gives it the time.
             ShowTab(riba.PageControl1, riba.PageControl1->widget(0));
+            if (!riba.CheckOre->isChecked())
+                RealClick(riba.CheckOre);
+            EXPECT_TRUE(riba.EditSupporto->text().startsWith("Creato alle ")) << riba.EditSupporto->text().toStdString();
             RealClick(riba.ButtonCrea);
             RealClick(riba.ButtonChiudi);
             return riba.result();
@@ -410,7 +421,7 @@ void MainRoadTest::RibaFile()
         RealClick(form.BitBtnClose);
         return form.result();
     });
-    ClickTool(PageVendite, Cmd(DocumentCommand::Summary, DocumentKind::Invoices));
+    ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
     ExpectAllFormsShown();
     ASSERT_EQ(bankNames.size(), 14);
     EXPECT_EQ(bankNames[0], "Codice SIA mittente");
@@ -418,8 +429,11 @@ void MainRoadTest::RibaFile()
     EXPECT_EQ(bankValues[8], "09876540155");
     EXPECT_EQ(bankValues[9], "Ferramenta Bianchi Srl");
     ASSERT_EQ(refused.size(), 1) << refused.join(" | ").toStdString();
-    EXPECT_TRUE(refused[0].contains("Mittente campo obbligatorio [IB] - pagina \"Dati Banca\", riga 1"))
+    EXPECT_TRUE(refused[0].contains(":\nMittente campo obbligatorio [IB] - pagina \"Dati Banca\", riga 1"))
         << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].contains("Nome supporto campo obbligatorio [IB] - pagina \"Parametri\""))
+        << refused[0].toStdString();
+    EXPECT_FALSE(writtenWhenRefused) << "a refused bank file was written";
     EXPECT_EQ(host_->texts(), QStringList{"Creazione file per la Banca terminata"});
     QFile file(bankFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << bankFile.toStdString();
@@ -1283,6 +1297,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("4. a sales invoice through the document editor", Invoice);
     STEP("5. preview and PDF with the default layout", PreviewAndPdf);
     STEP("6. Crea Xml", ElectronicInvoice);
+    STEP("6b. a RiBa file for the bank, refused without the SIA code", RibaFile);
     STEP("7. stock posting", StockPosting);
     STEP("8. journal posting", JournalPosting);
     STEP("8. the collection", Collection);
