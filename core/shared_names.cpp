@@ -593,6 +593,19 @@ bool EnsureFolderExists(const QString& path)
     return QDir().mkpath(folder);
 }
 
+namespace {
+
+// True when the folder lies below the data folder once its ".." are taken out: a setting such as
+// ".Archivi\..\..\Altrove" names a folder elsewhere, which is never made in silence.
+bool IsInsideDataFolder(const QString& folder)
+{
+    const auto clean = [](const QString& p) { return QDir::cleanPath(QString(p).replace(QLatin1Char('\\'), QLatin1Char('/'))); };
+    const QString data = clean(DataFolder);
+    return !data.isEmpty() && clean(folder).startsWith(data + QLatin1Char('/'));
+}
+
+}  // namespace
+
 // True for a blank path or a folder that is there; a missing folder of the data folder ("." first)
 // is made; the user is asked only about a missing folder set elsewhere, shown with the system's
 // separators.
@@ -605,7 +618,7 @@ bool CheckWorkingFolder(const QString& path)
         return true;
     // A folder of the data folder is the program's own: made where it is missing. A folder set
     // elsewhere (another drive, a share not mounted) is never made in its place: the user is asked.
-    if (path.startsWith(QLatin1Char('.')) && EnsureFolderExists(resolved))
+    if (path.startsWith(QLatin1Char('.')) && IsInsideDataFolder(resolved) && EnsureFolderExists(resolved))
         return true;
     return AskYesNoAround(QStringLiteral("Cartella di lavoro non trovata"),
                           QStringLiteral(" [") + NativePath(path) + QLatin1Char(']'), QStringLiteral(" Continuo"));

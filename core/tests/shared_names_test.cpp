@@ -270,6 +270,9 @@ TEST_F(SharedNamesTest, FolderChecks)
     } const cases[] = {
         {elsewhere, NativePath(elsewhere)},
         {".Occupato\\Xml", NativePath(".Occupato/Xml")},
+        // A ".." out of the data folder names a folder elsewhere: asked about, never made.
+        {".Archivi\\..\\..\\Fuori", NativePath(".Archivi/../../Fuori")},
+        {".\\..\\Fuori2", NativePath("./../Fuori2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
@@ -278,6 +281,7 @@ TEST_F(SharedNamesTest, FolderChecks)
         EXPECT_FALSE(CheckWorkingFolder(c.folder));
         EXPECT_EQ(dialogs().last().request.text, "Cartella di lavoro non trovata [" + c.shown + "] Continuo");
         EXPECT_FALSE(QFileInfo(NativePath(c.folder)).isDir());
+        EXPECT_FALSE(QFileInfo(ResolveDataRelativePath(c.folder)).exists());
     }
 
     dialogs().Clear();
