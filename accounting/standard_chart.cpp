@@ -12,7 +12,8 @@ namespace {
 // The accounts are numbered by their place, and the program's settings name them by number: sales
 // and purchase invoices post their taxable amount on 04, their VAT on 05 (also the cash-basis VAT
 // account), sales totals on 06 and purchase totals on 07; collections and payments are mirrored on
-// 08; the counter's totals post on 09 and its takings on 01. The journal opens on 01 "Cassa".
+// 08; the counter's totals post on 09 and its cash takings on 01, its card, Bancomat, cheque and
+// transfer takings on 10 until the bank credits them. The journal opens on 01 "Cassa".
 std::vector<JournalAccountEntry> StandardAccounts()
 {
     return {
@@ -25,6 +26,7 @@ std::vector<JournalAccountEntry> StandardAccounts()
         {u'C', true, QStringLiteral("Fatture Fornitori")},
         {u'C', true, QStringLiteral("Incassi / Pagamenti")},
         {u'C', true, QStringLiteral("Corrispettivi")},
+        {u'C', true, kTakingsToCollectName},
     };
 }
 
@@ -101,6 +103,13 @@ bool IsMissing(const QString& path)
 }
 
 }  // namespace
+
+int TakingsToCollectAccount()
+{
+    return GetAccountNameByNumber(TwoDigitNumber(kTakingsToCollectNumber)) == kTakingsToCollectName
+               ? kTakingsToCollectNumber
+               : kCounterTotalsAccount;
+}
 
 int InstallStandardChart()
 {

@@ -1,6 +1,7 @@
 #include "core/shared_names.h"
 
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/document_hooks.h"
@@ -592,14 +593,35 @@ bool EnsureFolderExists(const QString& path)
     return QDir().mkpath(folder);
 }
 
+namespace {
+
+// True when the folder lies below the data folder once its ".." are taken out: a setting such as
+// ".Archivi\..\..\Altrove" names a folder elsewhere, which is never made in silence.
+bool IsInsideDataFolder(const QString& folder)
+{
+    const auto clean = [](const QString& p) { return QDir::cleanPath(QString(p).replace(QLatin1Char('\\'), QLatin1Char('/'))); };
+    const QString data = clean(DataFolder);
+    return !data.isEmpty() && clean(folder).startsWith(data + QLatin1Char('/'));
+}
+
+}  // namespace
+
+// True for a blank path or a folder that is there; a missing folder of the data folder ("." first)
+// is made; the user is asked only about a missing folder set elsewhere, shown with the system's
+// separators.
 bool CheckWorkingFolder(const QString& path)
 {
     if (IsBlank(path))
         return true;
-    if (QFileInfo(JoinFolderAndName(ResolveDataRelativePath(path), QString())).isDir())
+    const QString resolved = JoinFolderAndName(ResolveDataRelativePath(path), QString());
+    if (QFileInfo(resolved).isDir())
         return true;
-    return AskYesNoAround(QStringLiteral("Cartella di lavoro non trovata"), QStringLiteral(" [") + path + QLatin1Char(']'),
-                          QStringLiteral(" Continuo"));
+    // A folder of the data folder is the program's own: made where it is missing. A folder set
+    // elsewhere (another drive, a share not mounted) is never made in its place: the user is asked.
+    if (path.startsWith(QLatin1Char('.')) && IsInsideDataFolder(resolved) && EnsureFolderExists(resolved))
+        return true;
+    return AskYesNoAround(QStringLiteral("Cartella di lavoro non trovata"),
+                          QStringLiteral(" [") + NativePath(path) + QLatin1Char(']'), QStringLiteral(" Continuo"));
 }
 
 bool CheckWorkingFoldersExist()

@@ -80,8 +80,14 @@ void RibaRecordBuilder::BeginRibaRecord(const QString& type)
     next_ = 1;
 }
 
+void RibaRecordBuilder::addFinding(const QString& text)
+{
+    if (!findings_.contains(text))
+        findings_.append(text);
+}
+
 void RibaRecordBuilder::WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric,
-                                       bool mandatory)
+                                       bool mandatory, const QString& where)
 {
     if (end < start || start != next_)
         ShowErrorRaw(value.toString() + QStringLiteral(" // [") + type_ + QStringLiteral("] // ") + name);
@@ -98,13 +104,14 @@ void RibaRecordBuilder::WriteRibaField(int start, int end, QStringView value, co
         ++first;
     while (last > first && IsBlankChar(value[last - 1]))
         --last;
+    const QString place = where.isEmpty() ? QString() : QStringLiteral(" - ") + where;
     if (mandatory && !excludeMandatory_ && first == last)
-        ShowErrorRaw(name + TranslateText(QStringLiteral(" campo obbligatorio [")) + type_ + QStringLiteral("]"));
+        addFinding(name + TranslateText(QStringLiteral(" campo obbligatorio [")) + type_ + QStringLiteral("]") + place);
     QChar* out = line_.data() + (start - 1);
     if (numeric) {
         if (!excludeNumeric_ && !std::all_of(value.begin(), value.end(), [](QChar c) { return IsDigitChar(c); }))
-            ShowErrorRaw(QStringLiteral("(") + value.toString() + TranslateText(QStringLiteral(") sul campo numerico "))
-                         + name + QStringLiteral(" [") + type_ + QStringLiteral("]"));
+            addFinding(QStringLiteral("(") + value.toString() + TranslateText(QStringLiteral(") sul campo numerico "))
+                       + name + QStringLiteral(" [") + type_ + QStringLiteral("]") + place);
         // Zeros on the left up to the width, then cut keeping the leftmost characters.
         const qsizetype zeros = std::max<qsizetype>(0, width - value.size());
         std::fill(out, out + zeros, QLatin1Char('0'));
@@ -137,6 +144,33 @@ const QString& RibaFileWriter::PaymentDate(const QString& text)
     return *found;
 }
 
+QString RibaFileWriter::bank(int row) const
+{
+    return row < input_.bankValues.size() ? input_.bankValues.at(row) : QString();
+}
+
+namespace {
+
+QString BankRowPlace(int row)
+{
+    return QStringLiteral("pagina \"Dati Banca\", riga ") + QString::number(row);
+}
+
+const QString kParametersPlace = QStringLiteral("pagina \"Parametri\"");
+
+}  // namespace
+
+QString RibaFileWriter::receiptWhere(const QStringList& row, bool fromCustomer) const
+{
+    QString text = QStringLiteral("ricevuta ") + Cell(row, kRibaProgressive);
+    if (IsNotBlank(Cell(row, kRibaDebtorName)))
+        text += QStringLiteral(" (") + Cell(row, kRibaDebtorName).trimmed() + QLatin1Char(')');
+    text += QStringLiteral(", pagina \"File   Ri.Ba.\"");
+    if (fromCustomer)
+        text += QStringLiteral(" o anagrafica del cliente");
+    return text;
+}
+
 void RibaFileWriter::Finish()
 {
     text_ += record_.line();
@@ -145,14 +179,14 @@ void RibaFileWriter::Finish()
 
 void RibaFileWriter::WriteHeaderPart(const QString& type)
 {
-    auto bank = [this](int row) { return row < input_.bankValues.size() ? input_.bankValues.at(row) : QString(); };
     record_.BeginRibaRecord(type);
     record_.WriteRibaField(1, 1, {}, {}, false, false);
     record_.WriteRibaField(2, 3, type, QStringLiteral("tipo record"), false, true);
-    record_.WriteRibaField(4, 8, bank(1), QStringLiteral("Mittente"), false, true);
-    record_.WriteRibaField(9, 13, bank(2), QStringLiteral("Ricevente"), true, true);
-    record_.WriteRibaField(14, 19, totals_.creationDdMmYy, QStringLiteral("data creazione"), true, true);
-    record_.WriteRibaField(20, 39, totals_.mediumName, QStringLiteral("Nome supporto"), false, true);
+    record_.WriteRibaField(4, 8, bank(1), QStringLiteral("Mittente"), false, true, BankRowPlace(1));
+    record_.WriteRibaField(9, 13, bank(2), QStringLiteral("Ricevente"), true, true, BankRowPlace(2));
+    record_.WriteRibaField(14, 19, totals_.creationDdMmYy, QStringLiteral("data creazione"), true, true,
+                           kParametersPlace);
+    record_.WriteRibaField(20, 39, totals_.mediumName, QStringLiteral("Nome supporto"), false, true, kParametersPlace);
     record_.WriteRibaField(40, 45, bank(3), {}, false, false);
 }
 
@@ -184,24 +218,27 @@ void RibaFileWriter::BeginReceiptRecord(const QString& type, const QStringList& 
     record_.BeginRibaRecord(type);
     record_.WriteRibaField(1, 1, {}, {}, false, false);
     record_.WriteRibaField(2, 3, type, QStringLiteral("tipo record"), false, true);
-    record_.WriteRibaField(4, 10, Cell(row, kRibaProgressive), QStringLiteral("numero progressivo"), true, true);
+    record_.WriteRibaField(4, 10, Cell(row, kRibaProgressive), QStringLiteral("numero progressivo"), true, true,
+                           receiptWhere(row, false));
 }
 
 void RibaFileWriter::WriteRibaRecord14(const QStringList& row)
 {
-    auto bank = [this](int r) { return r < input_.bankValues.size() ? input_.bankValues.at(r) : QString(); };
     BeginReceiptRecord(QStringLiteral("14"), row);
+    const QString receipt = receiptWhere(row, false);
+    const QString customer = receiptWhere(row, true);
     record_.WriteRibaField(11, 22, {}, {}, false, false);
     record_.WriteRibaField(23, 28, PaymentDate(Cell(row, kRibaPaymentDate)), QStringLiteral("data pagamento"), true,
-                           true);
+                           true, receipt);
     record_.WriteRibaField(29, 33, QStringLiteral("30000"), QStringLiteral("causale"), true, true);
-    record_.WriteRibaField(34, 46, Cell(row, kRibaAmountCents), QStringLiteral("importo"), true, true);
+    record_.WriteRibaField(34, 46, Cell(row, kRibaAmountCents), QStringLiteral("importo"), true, true, receipt);
     record_.WriteRibaField(47, 47, QStringLiteral("-"), QStringLiteral("Segno"), false, true);
-    record_.WriteRibaField(48, 52, bank(5), QStringLiteral("ABI Banca Ricevente"), true, true);
-    record_.WriteRibaField(53, 57, bank(6), QStringLiteral("CAB Banca Ricevente"), true, true);
-    record_.WriteRibaField(58, 69, bank(7), {}, false, false);
-    record_.WriteRibaField(70, 74, Cell(row, kRibaAbi), QStringLiteral("Codice ABI"), true, true);
-    record_.WriteRibaField(75, 79, Cell(row, kRibaCab), QStringLiteral("//CAB Domiciliataria"), true, false);
+    record_.WriteRibaField(48, 52, bank(5), QStringLiteral("ABI Banca Ricevente"), true, true, BankRowPlace(5));
+    record_.WriteRibaField(53, 57, bank(6), QStringLiteral("CAB Banca Ricevente"), true, true, BankRowPlace(6));
+    // The creditor's account: the bank credits the collections to it.
+    record_.WriteRibaField(58, 69, bank(7), QStringLiteral("Conto corrente"), false, true, BankRowPlace(7));
+    record_.WriteRibaField(70, 74, Cell(row, kRibaAbi), QStringLiteral("Codice ABI"), true, true, customer);
+    record_.WriteRibaField(75, 79, Cell(row, kRibaCab), QStringLiteral("//CAB Domiciliataria"), true, false, customer);
     record_.WriteRibaField(80, 91, {}, {}, false, false);
     record_.WriteRibaField(92, 96, bank(8), {}, false, false);
     record_.WriteRibaField(97, 97, QStringLiteral("4"), QStringLiteral("tipo codice"), true, false);
@@ -216,7 +253,8 @@ void RibaFileWriter::WriteRibaRecord20(const QStringList& row)
 {
     const QString creditor = 14 < input_.bankValues.size() ? input_.bankValues.at(14) : QString();
     BeginReceiptRecord(QStringLiteral("20"), row);
-    record_.WriteRibaField(11, 34, QStringView(creditor).mid(0, 24), QStringLiteral("Descrizione del creditore"), false, true);
+    record_.WriteRibaField(11, 34, QStringView(creditor).mid(0, 24), QStringLiteral("Descrizione del creditore"), false,
+                           true, BankRowPlace(14));
     record_.WriteRibaField(35, 58, QStringView(creditor).mid(24, 24), {}, false, false);
     record_.WriteRibaField(59, 82, QStringView(creditor).mid(48, 24), {}, false, false);
     record_.WriteRibaField(83, 106, QStringView(creditor).mid(72, 24), {}, false, false);
@@ -227,18 +265,21 @@ void RibaFileWriter::WriteRibaRecord30(const QStringList& row)
 {
     const QString debtor = Cell(row, kRibaDebtorName);
     BeginReceiptRecord(QStringLiteral("30"), row);
-    record_.WriteRibaField(11, 40, QStringView(debtor).mid(0, 30), QStringLiteral("Descrizione del debitore"), false, true);
+    const QString customer = receiptWhere(row, true);
+    record_.WriteRibaField(11, 40, QStringView(debtor).mid(0, 30), QStringLiteral("Descrizione del debitore"), false, true,
+                           customer);
     record_.WriteRibaField(41, 70, QStringView(debtor).mid(30, 30), {}, false, false);
-    record_.WriteRibaField(71, 86, Cell(row, kRibaFiscalCode), QStringLiteral("Codifica fiscale"), false, true);
+    record_.WriteRibaField(71, 86, Cell(row, kRibaFiscalCode), QStringLiteral("Codifica fiscale"), false, true, customer);
     Finish();
 }
 
 void RibaFileWriter::WriteRibaRecord40(const QStringList& row)
 {
     BeginReceiptRecord(QStringLiteral("40"), row);
-    record_.WriteRibaField(11, 40, Cell(row, kRibaAddress), QStringLiteral("indirizzo"), false, true);
-    record_.WriteRibaField(41, 45, Cell(row, kRibaPostalCode), QStringLiteral("CAP"), true, true);
-    record_.WriteRibaField(46, 70, Cell(row, kRibaTown), QStringLiteral("comune"), false, true);
+    const QString customer = receiptWhere(row, true);
+    record_.WriteRibaField(11, 40, Cell(row, kRibaAddress), QStringLiteral("indirizzo"), false, true, customer);
+    record_.WriteRibaField(41, 45, Cell(row, kRibaPostalCode), QStringLiteral("CAP"), true, true, customer);
+    record_.WriteRibaField(46, 70, Cell(row, kRibaTown), QStringLiteral("comune"), false, true, customer);
     record_.WriteRibaField(71, 120, Cell(row, kRibaDebtorBank), {}, false, false);
     Finish();
 }
@@ -246,35 +287,38 @@ void RibaFileWriter::WriteRibaRecord40(const QStringList& row)
 void RibaFileWriter::WriteRibaRecord50(const QStringList& row)
 {
     const QString references = Cell(row, kRibaReferences);
-    const QString creditorCode = 9 < input_.bankValues.size() ? input_.bankValues.at(9) : QString();
     BeginReceiptRecord(QStringLiteral("50"), row);
-    record_.WriteRibaField(11, 50, QStringView(references).mid(0, 40), QStringLiteral("riferimenti al debito"), false, true);
+    record_.WriteRibaField(11, 50, QStringView(references).mid(0, 40), QStringLiteral("riferimenti al debito"), false, true,
+                           receiptWhere(row, false));
     record_.WriteRibaField(51, 90, QStringView(references).mid(40, 40), {}, false, false);
     record_.WriteRibaField(91, 100, {}, {}, false, false);
-    record_.WriteRibaField(101, 116, creditorCode, QStringLiteral("Codifica fiscale del creditore"), false, true);
+    record_.WriteRibaField(101, 116, bank(9), QStringLiteral("Codifica fiscale del creditore"), false, true,
+                           BankRowPlace(9));
     Finish();
 }
 
 void RibaFileWriter::WriteRibaRecord51(const QStringList& row)
 {
-    auto bank = [this](int r) { return r < input_.bankValues.size() ? input_.bankValues.at(r) : QString(); };
     BeginReceiptRecord(QStringLiteral("51"), row);
-    record_.WriteRibaField(11, 20, Cell(row, kRibaReceiptNumber), QStringLiteral("numero ricevuta"), true, true);
-    record_.WriteRibaField(21, 40, bank(10), QStringLiteral("Denominazione creditore"), false, true);
+    record_.WriteRibaField(11, 20, Cell(row, kRibaReceiptNumber), QStringLiteral("numero ricevuta"), true, true,
+                           receiptWhere(row, false));
+    record_.WriteRibaField(21, 40, bank(10), QStringLiteral("Denominazione creditore"), false, true, BankRowPlace(10));
     record_.WriteRibaField(41, 55, bank(11), {}, false, false);
-    record_.WriteRibaField(56, 65, bank(12), QStringLiteral("Numero autorizzazione"), true, false);
-    record_.WriteRibaField(66, 71, authorisationDate_, QStringLiteral("Data autorizzazione"), true, false);
+    record_.WriteRibaField(56, 65, bank(12), QStringLiteral("Numero autorizzazione"), true, false, BankRowPlace(12));
+    record_.WriteRibaField(66, 71, authorisationDate_, QStringLiteral("Data autorizzazione"), true, false,
+                           BankRowPlace(13));
     Finish();
 }
 
 void RibaFileWriter::WriteRibaRecord70(const QStringList& row)
 {
     BeginReceiptRecord(QStringLiteral("70"), row);
+    const QString receipt = receiptWhere(row, false);
     record_.WriteRibaField(11, 88, {}, {}, false, false);
     record_.WriteRibaField(89, 100, Cell(row, 15), {}, false, false);
-    record_.WriteRibaField(101, 101, Cell(row, 16), QStringLiteral("tipo documento"), true, false);
-    record_.WriteRibaField(102, 102, Cell(row, 17), QStringLiteral("flag richiesta esito"), true, false);
-    record_.WriteRibaField(103, 103, Cell(row, 18), QStringLiteral("flag stampa avviso"), true, false);
+    record_.WriteRibaField(101, 101, Cell(row, 16), QStringLiteral("tipo documento"), true, false, receipt);
+    record_.WriteRibaField(102, 102, Cell(row, 17), QStringLiteral("flag richiesta esito"), true, false, receipt);
+    record_.WriteRibaField(103, 103, Cell(row, 18), QStringLiteral("flag stampa avviso"), true, false, receipt);
     record_.WriteRibaField(104, 120, Cell(row, 19), {}, false, false);
     Finish();
 }
@@ -307,10 +351,22 @@ QByteArray RibaFileWriter::bytes() const
     return EncodeWindows1252(text_);
 }
 
+namespace {
+
+void ShowRibaFindings(const QStringList& findings)
+{
+    ShowErrorWithDetail(TranslateText(QString::fromUtf8(kRibaFileRefused)),
+                        QStringLiteral(":\n") + findings.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
 QByteArray BuildRibaFileBytes(RibaFileInput& input)
 {
     RibaFileWriter writer(input);
     writer.WriteAll();
+    if (!writer.findings().isEmpty())
+        ShowRibaFindings(writer.findings());
     return writer.bytes();
 }
 
@@ -320,6 +376,12 @@ bool WriteRibaBankFile(const QString& fileName, RibaFileInput& input)
     ShowWaitWindow(QStringLiteral("Creo File RiBa"), false);
     RibaFileWriter writer(input, true);
     writer.WriteAll();
+    if (!writer.findings().isEmpty()) {
+        // A file the bank would refuse is not written: an older file of that name stays as it was.
+        HideWaitWindow();
+        ShowRibaFindings(writer.findings());
+        return false;
+    }
     const bool written = ReplaceFileContents(path, writer.bytes());
     const bool ok = CheckWriteIOResult(QStringLiteral("CreaFileRiBa")) && written;
     HideWaitWindow();

@@ -63,21 +63,28 @@ RibaTotals RenumberRibaRows(std::vector<QStringList>& rows);
 RibaTotals PrepareRibaTotals(RibaFileInput& input);
 
 // One record of 120 characters. Fields are written in ascending positions; a field that does not
-// follow the previous one is reported as a layout fault but still written.
+// follow the previous one is reported as a layout fault but still written. A mandatory field left
+// blank and a numeric field that is not all digits are kept as findings, each once, naming the field,
+// its record and where its value is set (unless the check is excluded).
 class RibaRecordBuilder {
 public:
     RibaRecordBuilder(bool excludeMandatoryChecks, bool excludeNumericChecks);
     void BeginRibaRecord(const QString& type);
     // Positions are 1-based and inclusive.
-    void WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric, bool mandatory);
+    void WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric, bool mandatory,
+                        const QString& where = QString());
     const QString& line() const { return line_; }
+    const QStringList& findings() const { return findings_; }
 
 private:
+    void addFinding(const QString& text);
+
     bool excludeMandatory_;
     bool excludeNumeric_;
     QString type_;
     QString line_;
     int next_ = 1;
+    QStringList findings_;
 };
 
 // Writes the records of the file one after the other; every line ends with CR LF.
@@ -98,11 +105,16 @@ public:
 
     // Every record: "IB", the seven records of each row with an amount, "EF".
     void WriteAll();
+    // What the checks found wrong, each once, in the order met.
+    const QStringList& findings() const { return record_.findings(); }
     // The file's bytes (Windows-1252).
     QByteArray bytes() const;
 
 private:
     void BeginReceiptRecord(const QString& type, const QStringList& row);
+    QString bank(int row) const;
+    // Where a receipt's value is set: its row of the detail page, or the customer's record.
+    QString receiptWhere(const QStringList& row, bool fromCustomer) const;
     void WriteHeaderPart(const QString& type);
     void Finish();
     const QString& PaymentDate(const QString& text);
@@ -116,12 +128,19 @@ private:
     QHash<QString, QString> paymentDates_;
 };
 
-// The whole file text of the input (renumbering its rows); field errors are shown as messages.
+// The whole file text of the input (renumbering its rows); the findings of the checks, if any, are
+// shown in one message.
 QByteArray BuildRibaFileBytes(RibaFileInput& input);
 
+// The one message listing every finding of the checks: the file was not created.
+inline constexpr char kRibaFileRefused[] = "Il file per la Banca non è stato creato: mancano o sono errati questi dati";
+
 // Writes the bank file named (the extension "txt" added when it has none), replacing an existing
-// one whole, with the wait window showing the progress. A file that cannot be written is reported
-// naming it, and false returned. At the end "Creazione file per la Banca terminata" is shown.
+// one whole, with the wait window showing the progress. A bank refuses a file with a mandatory
+// field blank or a numeric one not in digits: when the checks find any (those not excluded), one
+// message lists them all, naming where each is set, nothing is written and false is returned. A
+// file that cannot be written is reported naming it, and false returned. At the end "Creazione
+// file per la Banca terminata" is shown.
 bool WriteRibaBankFile(const QString& fileName, RibaFileInput& input);
 
 }  // namespace zel

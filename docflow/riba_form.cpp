@@ -18,6 +18,7 @@
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 #include "docflow/riba_file.h"
+#include "docflow/riba_tables.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "core/document_hooks.h"
@@ -31,6 +32,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,6 +57,19 @@ struct RibaFormSettings {
 };
 RibaFormSettings ribaFormSettings;
 StateResetRegistration resetRibaFormSettings([] { ribaFormSettings = RibaFormSettings(); });
+
+// Each column at least as wide as its heading, so that no heading is cut.
+void FitColumnsToHeadings(QTableWidget* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+        const int wanted = (item ? metrics.horizontalAdvance(item->text()) : 0) + 24;
+        if (grid->columnWidth(c) < wanted)
+            grid->setColumnWidth(c, wanted);
+    }
+}
 
 QString Cell(const QTableWidget* grid, int row, int column)
 {
@@ -199,6 +214,8 @@ TFormRiba::TFormRiba(const QString& documentList, QWidget* parent) : QDialog(par
     LabelTot2 = new QLabel;
     totals->addWidget(LabelTot);
     totals->addWidget(LabelTot2);
+    // One total on the form: the second label is the same total, kept for its click.
+    LabelTot2->hide();
     totals->addStretch();
     layout->addLayout(totals);
     LabelTot->installEventFilter(this);
@@ -255,8 +272,11 @@ void TFormRiba::Prepare()
         SetCell(GridBanca, r, 1, QString());
         GridBanca->item(r, 0)->setFlags(GridBanca->item(r, 0)->flags() & ~Qt::ItemIsEditable);
     }
+    GridBanca->resizeColumnToContents(0);
     RibaBankSettings settings = BankSettings();
     LoadRibaBankFile(RibaBankFilePath(EditDrb->text()), settings);
+    // What the company's own data give fills the values not typed yet.
+    FillRibaBankValuesFromCompany(settings.bankValues);
     ShowBankSettings(settings);
     // The file's layout needs its 20 columns even when the table describes fewer.
     const int columns = std::max<int>(kRibaDetailColumnCount, int(detailSpec_.rows.size()) - 1);
@@ -266,6 +286,9 @@ void TFormRiba::Prepare()
         headings.append(c + 1 < int(detailSpec_.rows.size()) ? SpecCell(detailSpec_.rows[c + 1], kRibaSpecName)
                                                              : QString::number(c));
     GridDett->setHorizontalHeaderLabels(headings);
+    // Every heading whole, and the bank data's names too.
+    for (QTableWidget* grid : {GridDett, GridRiep, GridBanca})
+        FitColumnsToHeadings(grid);
     if (const RecArchivio* customers = CustomersArchive.get()) {
         const std::pair<int, int> named[] = {{10, 33}, {11, 34}, {12, 35}, {15, 8}};
         for (const auto& [column, role] : named) {

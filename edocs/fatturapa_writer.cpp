@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/own_file_contents.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/document_expense_captions.h"
@@ -435,6 +436,8 @@ void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& for
     // The file's name is this program's own: found by that name alone, the year folder of thousands
     // of invoices is never listed for it.
     const QString path = FatturaPAFileName(form);
+    // The e-invoice folder of a new installation is made by the first invoice written into it.
+    EnsureFolderExists(ParentFolderOf(path));
     if (!ReplaceOwnFileContents(path, bytes)) {
         CheckWriteIOResult(QStringLiteral("WriteFatturaPAXml"));
         state.currentSection.clear();

@@ -36,7 +36,10 @@ QString CopyIntoFolder(const QString& source, const QString& folder)
 {
     const QString name = ExtractFileNamePart(source);
     const QString target = BuildFilePath(folder, name);
-    if (NativePath(source) != NativePath(target) && !CopyFileOverwrite(source, target)) {
+    if (NativePath(source) == NativePath(target))
+        return name;
+    // The exchange folder or a new year's folder is made by the first copy into it.
+    if (!EnsureFolderExists(ParentFolderOf(target)) || !CopyFileOverwrite(source, target)) {
         TakeIOResult();
         ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
                             source + QStringLiteral(" -> ") + target);

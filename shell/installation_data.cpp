@@ -3,6 +3,7 @@
 #include "accounting/standard_chart.h"
 #include "archive/default_tables.h"
 #include "core/slot_file.h"
+#include "docflow/riba_tables.h"
 #include "edocs/einvoice_stylesheets.h"
 #include "printing/default_layouts.h"
 
@@ -18,6 +19,7 @@ void LayDownInstallationData()
     InstallDefaultAnswersTables();
     InstallEInvoiceStylesheets();
     InstallStandardChart();
+    InstallRibaTables();
 }
 
 }  // namespace zel

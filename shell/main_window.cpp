@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "core/clock.h"
+#include "core/file_io.h"
 #include "core/program_folders.h"
 #include "core/about_box.h"
 #include "core/shared_names.h"
@@ -726,7 +727,7 @@ void TForm1::UpdateMainStatusBar()
     SetStatusPanelText(0, ProductDisplayName + QLatin1Char(' ') + TranslateText(QStringLiteral("aggiornato al "))
                               + GetProgramFileDateText(), total);
     SetStatusPanelText(1, QStringLiteral(" Origine: ") + ProgramFolder, total);
-    SetStatusPanelText(2, TranslateText(QStringLiteral(" Lavoro: ")) + ArchiveRootFolder, total);
+    SetStatusPanelText(2, TranslateText(QStringLiteral(" Lavoro: ")) + NativePath(ArchiveRootFolder), total);
     std::vector<int> textWidths;
     for (int i = 0; i < 3; ++i)
         textWidths.push_back(StatusPanels[i]->width() - 6);

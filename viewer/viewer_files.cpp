@@ -270,13 +270,18 @@ void ViewerShowInvoiceFile(const QString& name)
 
 void ViewerOpenFile(const QString& name)
 {
-    if (IsBlank(name) || !ViewerNameStaysInFolder(name))
+    if (IsBlank(name)) {
+        ShowError(QStringLiteral("Nessun file da visualizzare"));
         return;
+    }
     const QString path = JoinViewerFolderPath(name);
-    if (!QFileInfo::exists(path))
+    if (!ViewerNameStaysInFolder(name) || !QFileInfo(path).isFile()) {
+        ShowError(QStringLiteral("File [") + QFileInfo(name).fileName() + QStringLiteral("] non trovato"));
         return;
+    }
     QDir::setCurrent(ViewerWorkingFolder);
-    ShellOpenPath(path);
+    if (!ShellOpenPath(path))
+        ShowErrorWithDetail(QStringLiteral("Nessun programma del sistema apre il file "), path);
 }
 
 void ViewerOpenWorkingFolder()

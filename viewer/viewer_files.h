@@ -42,8 +42,8 @@ void ViewerShowXmlWithStylesheet(const QString& path);
 // A file of a record: PDF with its program, signed or not XML through extraction, XML through its
 // stylesheet, anything else with its program.
 void ViewerShowInvoiceFile(const QString& name);
-// A file of the working folder with the desktop's default program; nothing for a blank, missing or
-// outside name.
+// A file of the working folder with the desktop's default program; a blank, missing or outside
+// name, or a file no program of the system opens, is said so.
 void ViewerOpenFile(const QString& name);
 // The working folder in the desktop's file manager.
 void ViewerOpenWorkingFolder();

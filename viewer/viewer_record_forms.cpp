@@ -649,7 +649,8 @@ void TFormAcqXml::ViewerLoadPurchaseRecord(const QString& fileName)
 
 void TFormAcqXml::Fs2VisualizzaClick()
 {
-    ViewerOpenFile(Ed_Fs2_FileFirm->text().trimmed());
+    // The received file, signed or not: shown as an invoice.
+    ViewerShowInvoiceFile(Ed_Fs2_FileFirm->text().trimmed());
 }
 
 void TFormAcqXml::Fs2EsportaClick()

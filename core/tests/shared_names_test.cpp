@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
+#include "core/file_io.h"
 #include "core/accounting_hooks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -9,6 +10,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -243,17 +245,52 @@ TEST_F(SharedNamesTest, FolderChecks)
     QDir().mkpath(ResolveDataRelativePath(".Archivi"));
     EXPECT_TRUE(CheckWorkingFolder(".Archivi"));
     EXPECT_TRUE(dialogs().shown().empty());
-    dialogs().QueueAnswer(kAnswerNo);
-    EXPECT_FALSE(CheckWorkingFolder(".Manca"));
-    EXPECT_EQ(dialogs().last().request.text, "Cartella di lavoro non trovata [.Manca] Continuo");
 
-    ArchiveRootFolder = ".Archivi";
-    JournalFolder = ".Manca1";
-    DocPdfFolder = ".Manca2";
+    // The data folder's own working folders are made where missing, with no question, as the
+    // settings of a new installation name them.
+    ArchiveRootFolder = ".Archivi\\";
+    JournalFolder = ".Archivi\\";
+    DocPdfFolder = ".Archivi\\DocPdf";
+    ExchangeFolder = ".Archivi\\Pdf";
+    XmlFolder = ".Archivi\\Xml";
+    EXPECT_TRUE(CheckWorkingFoldersExist());
+    EXPECT_TRUE(dialogs().shown().empty());
+    for (const char* made : {"DocPdf", "Pdf", "Xml"})
+        EXPECT_TRUE(QFileInfo(ResolveDataRelativePath(".Archivi/") + made).isDir()) << made;
+
+    // A folder set elsewhere is asked about, shown with this system's separators; so is one of the
+    // data folder that cannot be made.
+    {
+        QFile taken(ResolveDataRelativePath(".Occupato"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    const QString elsewhere = QString(path("Altrove\\Pdf")).replace('/', '\\');
+    struct Case {
+        QString folder, shown;
+    } const cases[] = {
+        {elsewhere, NativePath(elsewhere)},
+        {".Occupato\\Xml", NativePath(".Occupato/Xml")},
+        // A ".." out of the data folder names a folder elsewhere: asked about, never made.
+        {".Archivi\\..\\..\\Fuori", NativePath(".Archivi/../../Fuori")},
+        {".\\..\\Fuori2", NativePath("./../Fuori2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        dialogs().Clear();
+        dialogs().QueueAnswer(kAnswerNo);
+        EXPECT_FALSE(CheckWorkingFolder(c.folder));
+        EXPECT_EQ(dialogs().last().request.text, "Cartella di lavoro non trovata [" + c.shown + "] Continuo");
+        EXPECT_FALSE(QFileInfo(NativePath(c.folder)).isDir());
+        EXPECT_FALSE(QFileInfo(ResolveDataRelativePath(c.folder)).exists());
+    }
+
+    dialogs().Clear();
+    JournalFolder = elsewhere;
+    DocPdfFolder = elsewhere + "2";
     dialogs().QueueAnswer(kAnswerYes);
     dialogs().QueueAnswer(kAnswerNo);
     EXPECT_FALSE(CheckWorkingFoldersExist());
-    EXPECT_EQ(dialogs().shown().size(), 3u);
+    EXPECT_EQ(dialogs().shown().size(), 2u);
     EXPECT_EQ(dialogs().pendingAnswers(), 0u);
 }
 

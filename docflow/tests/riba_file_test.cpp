@@ -25,7 +25,7 @@ protected:
                                        QString(),
                                        QStringLiteral("03069"),
                                        QStringLiteral("12345"),
-                                       QString(),
+                                       QStringLiteral("000000123456"),
                                        QString(),
                                        QStringLiteral("01234567890"),
                                        QStringLiteral("DITTA ESEMPIO SRL"),
@@ -169,12 +169,13 @@ TEST_F(RibaFileTest, FieldChecksAndTheirExclusions)
         const QStringList lines = Lines(BuildRibaFileBytes(input));
         ASSERT_EQ(lines.size(), 9);
         EXPECT_EQ(At(lines[4], 41, 45), c.expectedPostalCode);
+        // Whatever the checks find comes in one message.
         QStringList texts;
         for (const auto& shown : dialogs().shown())
             texts << shown.request.text;
-        ASSERT_EQ(texts.size(), c.expectedMessages.size()) << texts.join(QLatin1Char('|')).toStdString();
-        for (int i = 0; i < texts.size(); ++i)
-            EXPECT_TRUE(texts[i].contains(c.expectedMessages[i])) << texts[i].toStdString();
+        ASSERT_EQ(texts.size(), c.expectedMessages.isEmpty() ? 0 : 1) << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString& expected : c.expectedMessages)
+            EXPECT_TRUE(texts[0].contains(expected)) << texts[0].toStdString();
     }
 }
 
@@ -219,6 +220,45 @@ TEST_F(RibaFileTest, WritesTheFileWholeAndReportsOneThatCannotBeCreated)
     EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("missing/folder/riba.txt")))
         << dialogs().last().request.text.toStdString();
     EXPECT_FALSE(QFile::exists(path("missing/folder/riba.txt")));
+}
+
+// A file the bank would refuse is not written and not called done: one message lists every field
+// missing, each once, with where it is set; with the check excluded the file is written.
+TEST_F(RibaFileTest, AFileWithAMandatoryFieldMissingIsNotWritten)
+{
+    RibaFileInput input = MakeInput();
+    for (int row : {1, 5, 6, 7, 9})
+        input.bankValues[row].clear();
+    QStringList noAddress = MakeRow(QStringLiteral("100"));
+    noAddress[kRibaAddress].clear();
+    input.detailRows = {noAddress, MakeRow(QStringLiteral("200"))};
+    writeFile("riba.txt", "the last file");
+    EXPECT_FALSE(WriteRibaBankFile(path("riba.txt"), input));
+    EXPECT_EQ(readFile("riba.txt"), "the last file");
+    ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().texts().join('|').toStdString();
+    const QString told = dialogs().last().request.text;
+    // The findings one a line below the sentence, not run into it.
+    EXPECT_TRUE(told.contains(QString::fromUtf8(kRibaFileRefused) + ":\nMittente campo obbligatorio"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("terminata"));
+    const QStringList expected = {
+        "Mittente campo obbligatorio [IB] - pagina \"Dati Banca\", riga 1",
+        "ABI Banca Ricevente campo obbligatorio [14] - pagina \"Dati Banca\", riga 5",
+        "CAB Banca Ricevente campo obbligatorio [14] - pagina \"Dati Banca\", riga 6",
+        "Conto corrente campo obbligatorio [14] - pagina \"Dati Banca\", riga 7",
+        "indirizzo campo obbligatorio [40] - ricevuta 1 (ROSSI MARIO), pagina \"File   Ri.Ba.\" o anagrafica del cliente",
+        "Codifica fiscale del creditore campo obbligatorio [50] - pagina \"Dati Banca\", riga 9",
+    };
+    for (const QString& line : expected) {
+        EXPECT_TRUE(told.contains(line)) << line.toStdString() << "\n" << told.toStdString();
+        EXPECT_EQ(told.count(line), 1) << line.toStdString();
+    }
+
+    dialogs().Clear();
+    input.excludeMandatoryChecks = true;
+    EXPECT_TRUE(WriteRibaBankFile(path("riba.txt"), input));
+    EXPECT_EQ(readFile("riba.txt").count("\r\n"), 16);
+    EXPECT_TRUE(dialogs().last().request.text.contains("Creazione file per la Banca terminata"));
 }
 
 }  // namespace

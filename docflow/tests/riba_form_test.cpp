@@ -9,7 +9,10 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "docflow/document_summary_form.h"
+#include "core/company_sender_data.h"
+#include "docflow/riba_data.h"
 #include "docflow/riba_file.h"
+#include "docflow/riba_tables.h"
 #include "docflow/summary_riba_list.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
@@ -22,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,6 +261,61 @@ TEST_F(RibaFormTest, BankDataAreKeptAcrossOpeningsAndTheCreatedFileIsLogged)
     InstallModalFormRunner(nullptr);
     EXPECT_EQ(shownBank, QStringLiteral("DITTA SRL"));
     EXPECT_EQ(shownFile, bankFile);
+}
+
+// A new installation: the form's two tables laid down by the installation, the bank page listing
+// their rows, the company's own data filling what they give and leaving the SIA code to the user.
+TEST_F(RibaFormTest, ANewInstallationsTablesAndTheCompanysDataFillTheBankPage)
+{
+    ASSERT_TRUE(QFile::remove(path("Dati/Sys/RiBaDati.txt")));
+    ASSERT_TRUE(QFile::remove(path("Dati/Sys/RiBaDett.txt")));
+    EXPECT_EQ(InstallRibaTables(), 2);
+    EXPECT_EQ(InstallRibaTables(), 0);
+    CompanySenderData.values = {{"CedentePrestatore/IdFiscaleIVA/IdCodice", "09876540155"},
+                                {"CedentePrestatore/Anagrafica/Denominazione", "Ferramenta Bianchi Srl"},
+                                {"CedentePrestatore/Sede/Indirizzo", "Via Garibaldi 5"},
+                                {"CedentePrestatore/Sede/CAP", "20121"},
+                                {"CedentePrestatore/Sede/Comune", "Milano"},
+                                {"CedentePrestatore/Sede/Provincia", "MI"},
+                                {"DatiPagamento/IBAN", "IT60X0542811101000000123456"}};
+    QStringList names, values, headings;
+    test::ScriptModalForm<TFormRiba>([&](TFormRiba& form) {
+        for (int r = 1; r < form.GridBanca->rowCount(); ++r) {
+            names << cell(form.GridBanca, r, 0);
+            values << cell(form.GridBanca, r, 1);
+        }
+        for (int c = 0; c < form.GridDett->columnCount(); ++c) {
+            headings << form.GridDett->horizontalHeaderItem(c)->text();
+            const int needed = form.GridDett->horizontalHeader()->fontMetrics().horizontalAdvance(headings.last());
+            EXPECT_GE(form.GridDett->columnWidth(c), needed) << headings.last().toStdString();
+        }
+        // One total on the form.
+        EXPECT_TRUE(form.LabelTot2->isHidden());
+        form.GridBanca->item(1, 1)->setText(QStringLiteral("AB12C"));
+        return int(QDialog::Rejected);
+    });
+    OpenRibaForm(QString());
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(names, (QStringList{"Codice SIA mittente", "ABI banca ricevente", "Campo a disposizione",
+                                  "Qualificatore flusso", "ABI banca assuntrice", "CAB banca assuntrice",
+                                  "Conto corrente", "Codice azienda", "Codice fiscale creditore",
+                                  "Denominazione creditore", "Dati ulteriori creditore", "Numero autorizzazione",
+                                  "Data autorizzazione", "Descrizione creditore"}));
+    ASSERT_EQ(values.size(), 14);
+    EXPECT_EQ(values.mid(0, 10), (QStringList{"", "05428", "", "", "05428", "11101", "000000123456", "", "09876540155",
+                                              "Ferramenta Bianchi Srl"}));
+    EXPECT_TRUE(values[13].startsWith("Ferramenta Bianchi Srl  Via Garibaldi 5")) << values[13].toStdString();
+    ASSERT_EQ(headings.size(), kRibaDetailColumnCount);
+    EXPECT_EQ(headings.first(), "N.");
+    EXPECT_EQ(headings[kRibaAmountCents], "Importo (cent.)");
+    // The code typed is kept in the bank's file; the company's data never replace a value typed.
+    RibaBankSettings kept;
+    kept.bankValues = QStringList(15);
+    ASSERT_TRUE(LoadRibaBankFile(RibaBankFilePath(QStringLiteral("Banca")), kept));
+    EXPECT_EQ(kept.bankValues.value(1), "AB12C");
+    kept.bankValues[10] = "Bianchi";
+    EXPECT_EQ(FillRibaBankValuesFromCompany(kept.bankValues), 0);
+    EXPECT_EQ(kept.bankValues[10], "Bianchi");
 }
 
 TEST_F(RibaFormTest, TheSummaryListsInvoicesOnceAndHandsThemToTheRibaForm)

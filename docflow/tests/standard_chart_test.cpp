@@ -79,9 +79,12 @@ TEST_F(StandardChartTest, EveryAccountAndCodeTheSettingsNameIsInTheChart)
     named.push_back({TwoDigitNumber(ReceiptsPaymentsAccount), PaymentsMovementCode});
     named.push_back({TwoDigitNumber(VatAccount), SalesVatMovementCode});
     named.push_back({TwoDigitNumber(VatAccount), PurchaseVatMovementCode});
-    // The counter's payment types "Contanti" to "Bonifico", taken at the drawer: the cash account.
+    // The counter's payment types "Contanti" to "Bonifico": cash at the drawer, the others on the
+    // account for takings to collect.
+    EXPECT_EQ(TakingsToCollectAccount(), 10);
     for (int type = 1; type <= 5; ++type)
-        named.push_back({QStringLiteral("01"), QStringLiteral("EV10") + QString::number(type)});
+        named.push_back({type == 1 ? QStringLiteral("01") : TwoDigitNumber(TakingsToCollectAccount()),
+                         QStringLiteral("EV10") + QString::number(type)});
     // The collection form starts on its remembered account.
     named.push_back({TwoDigitNumber(*RememberedCollectionSide(true).account1), ReceiptsMovementCode});
     named.push_back({TwoDigitNumber(*RememberedCollectionSide(false).account1), PaymentsMovementCode});

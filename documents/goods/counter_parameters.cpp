@@ -1,5 +1,6 @@
 #include "documents/goods/counter_parameters.h"
 
+#include "accounting/standard_chart.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -123,9 +124,11 @@ void ApplyPaymentTypeDefaults(CounterMode mode)
         p.PaymentTypesToJournal = false;
         return;
     }
-    // Every kind of payment is taken at the counter's drawer: the cash account (01 "Cassa").
+    // Cash goes into the drawer: the cash account (01 "Cassa"). Card, Bancomat, cheque and transfer
+    // takings are not in the drawer: they wait for the bank on the account for takings to collect.
+    const int toCollect = TakingsToCollectAccount();
     for (int n = 0; n < kCounterPaymentTypeCount; ++n) {
-        p.PaymentAccount[size_t(n)] = 1;
+        p.PaymentAccount[size_t(n)] = n == 0 ? 1 : toCollect;
         p.PaymentMovementCode[size_t(n)] = QStringLiteral("EV10") + QString::number(n + 1);
     }
 }

@@ -69,8 +69,8 @@ QString GetCounterParameterFileName(CounterMode mode);
 QString GetCounterParameterFilePath(CounterMode mode);
 
 void SetCounterParameterDefaults(CounterMode mode);
-// With payment types on and no pair filled: mode 1 gets account 1 and EV101..EV105, the other modes
-// turn payment types off.
+// With payment types on and no pair filled: mode 1 gets EV101..EV105, cash on account 1 and the
+// other types on the account for takings to collect; the other modes turn payment types off.
 void ApplyPaymentTypeDefaults(CounterMode mode);
 // Defaults, then the file (a missing or unreadable file leaves the defaults), then the payment-type
 // defaults. A number that does not read is 0 and is reported once, after the whole file. True when

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <map>
@@ -291,6 +292,20 @@ TEST_F(FatturaPAAcceptanceTest, EveryInvoiceIsAcceptedOrRefused)
         }
         checkAccepted(c);
     }
+}
+
+// The first invoice of a new installation: its e-invoice folder is not there yet and is made.
+TEST_F(FatturaPAAcceptanceTest, TheFirstInvoiceMakesItsFolder)
+{
+    XmlFolder = path("Dati/Archivi/Xml/");
+    ASSERT_FALSE(QFileInfo::exists(XmlFolder));
+    const InvoiceCase first = InvoiceCases().front();
+    ASSERT_FALSE(first.refused);
+    run(first);
+    if (HasFatalFailure())
+        return;
+    checkAccepted(first);
+    EXPECT_TRUE(QFileInfo::exists(FatturaPAFileName(form)));
 }
 
 // The deferred invoice names its delivery notes with the lines each one covers.

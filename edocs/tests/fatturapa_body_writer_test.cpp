@@ -470,9 +470,11 @@ TEST_F(FatturaPABodyWriterTest, TheFileIsWrittenWhateverTheErrorsAndAFailureIsRe
     ASSERT_FALSE(dialogs().shown().empty());
     EXPECT_TRUE(dialogs().last().request.text.contains("Vi sono degli errori nella creazione del documento in formato Xml"));
 
-    // A folder that cannot take the file: the failure is listed and shown, never a clean run.
+    // A folder that cannot be made (a file stands in its place): the failure is listed and shown,
+    // never a clean run.
     dialogs().Clear();
     form.Ed_CodUf1 = "ABC1234";
+    writeFile(QStringLiteral("NonEsiste"), "un file");
     XmlFolder = path(QStringLiteral("NonEsiste/Xml/"));
     run();
     EXPECT_TRUE(HasError("non esiste")) << errors.join('\n').toStdString();

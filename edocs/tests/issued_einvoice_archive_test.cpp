@@ -121,8 +121,8 @@ TEST_F(IssuedEInvoiceArchiveTest, CreationCopiesTheInvoiceAndItsViewableCopy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(path("Xml/Anno_2019")).removeRecursively();
+        // The exchange folder not there yet: the first copy into it makes it.
         QDir(ExchangeFolder).removeRecursively();
-        QDir().mkpath(ExchangeFolder);
         CreateViewableEInvoiceCopy = c.viewable;
         DuplicateEInvoicesToExchange = c.duplicate;
         EInvoiceSignatureOption = c.signature;

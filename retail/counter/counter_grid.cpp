@@ -104,7 +104,7 @@ CounterCashAmounts CounterCashAmountsToTheCent(const CounterTotals& totals)
         const double whole = RoundToInteger(std::fabs(x) * 100);
         return x < 0 ? -whole : whole;
     };
-    const double total = cents(totals.total);
+    const double total = cents(totals.receipt);
     const double vat = cents(totals.vat);
     CounterCashAmounts amounts;
     amounts.total = total / 100;
@@ -113,9 +113,20 @@ CounterCashAmounts CounterCashAmountsToTheCent(const CounterTotals& totals)
     return amounts;
 }
 
+double CounterReceiptRowAmount(double price, double quantity, double discountFactor, double vatCode,
+                               bool pricesIncludeVat)
+{
+    double unit = price * discountFactor;
+    if (!pricesIncludeVat)
+        unit *= PercentToFactor(vatCode);
+    return RoundByFormatCode(kReceiptAmountCode, true, RoundByFormatCode(kReceiptAmountCode, true, unit) * quantity);
+}
+
 void AddCounterRowToTotals(CounterTotals& totals, double price, double quantity, double discountFactor,
                            double vatCode, bool pricesIncludeVat, bool isReturn)
 {
+    const double onReceipt = CounterReceiptRowAmount(price, quantity, discountFactor, vatCode, pricesIncludeVat);
+    totals.receipt += isReturn ? -onReceipt : onReceipt;
     const double rate = ClampPercentBelow100(vatCode);
     double gross = price * quantity;
     if (pricesIncludeVat)

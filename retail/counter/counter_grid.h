@@ -76,12 +76,23 @@ struct CounterTotals {
     double exempt = 0;
     double discount = 0;
     double total = 0;
+    // The total as the fiscal receipt makes it: each row's unit price, VAT added, rounded to the
+    // cent, times the quantity, rounded to the cent.
+    double receipt = 0;
 };
 
-// The cash-book amounts of a sale as its receipt prints them, to the cent: the total and the VAT
-// each rounded to the cent (half a cent away from zero, so that a return posts the sale's amounts
-// negated), the taxable amount (the exempt one included) what the VAT leaves of the total, so that
-// the two add up to the receipt's total exactly.
+// The receipt's amounts and unit prices: two decimals.
+inline constexpr int kReceiptAmountCode = 12;
+
+// A row's amount on the fiscal receipt: the unit price (discounts applied, VAT added unless the
+// price includes it) rounded to the cent as the receipt prints it, times the quantity, to the cent.
+double CounterReceiptRowAmount(double price, double quantity, double discountFactor, double vatCode,
+                               bool pricesIncludeVat);
+
+// The cash-book amounts of a sale as its receipt prints them, to the cent: the receipt's total and
+// the VAT rounded to the cent (half a cent away from zero, so that a return posts the sale's
+// amounts negated), the taxable amount (the exempt one included) what the VAT leaves of the total,
+// so that the two add up to the receipt's total exactly.
 struct CounterCashAmounts {
     double taxable = 0;
     double vat = 0;

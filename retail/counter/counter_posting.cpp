@@ -4,6 +4,7 @@
 #include "retail/counter/counter_posting.h"
 
 #include "accounting/held_named_lock.h"
+#include "accounting/journal_accounts.h"
 #include "accounting/journal_posting_frame.h"
 #include "accounting/posting_locks.h"
 #include "archive/system_parameters.h"
@@ -150,6 +151,19 @@ void logSale(const CounterSaleRequest& q, int firstJournalNumber)
 bool shownAndChecked(const QCheckBox* box)
 {
     return !box->isHidden() && box->isChecked();
+}
+
+// The payment line's account and code: the chosen payment type's where the types are in use and
+// the type names them, else the frame's own (left as given).
+void paymentTypeAccountAndCode(int index, QString& account, QString& code)
+{
+    const CounterParameters& p = CurrentCounterParameters;
+    if (!p.PaymentTypesToJournal || index < 0 || index >= kCounterPaymentTypeCount)
+        return;
+    if (p.PaymentAccount[size_t(index)] > 0)
+        account = IntToTwoDigits(p.PaymentAccount[size_t(index)]);
+    if (!p.PaymentMovementCode[size_t(index)].trimmed().isEmpty())
+        code = p.PaymentMovementCode[size_t(index)];
 }
 
 }  // namespace
@@ -360,13 +374,7 @@ bool TFormVenDet::PostCounterSale()
         if (ticked(3) || (types && shownAndChecked(CheckBoxPagamento))) {
             QString payAccount = account(3);
             QString payCode = code(3);
-            const int index = ComboBox_Pag->currentIndex();
-            if (types && index >= 0 && index < kCounterPaymentTypeCount) {
-                if (p.PaymentAccount[size_t(index)] > 0)
-                    payAccount = IntToTwoDigits(p.PaymentAccount[size_t(index)]);
-                if (!p.PaymentMovementCode[size_t(index)].trimmed().isEmpty())
-                    payCode = p.PaymentMovementCode[size_t(index)];
-            }
+            paymentTypeAccountAndCode(ComboBox_Pag->currentIndex(), payAccount, payCode);
             add(payAccount, payCode, QStringLiteral("(Inc)"), cash.total, true);
         }
         if (!record.journal.empty())
@@ -457,6 +465,35 @@ void TFormVenDet::AggiornaClick(bool andExit)
         reject();
     else
         JvSg->setFocus();
+}
+
+void TFormVenDet::ShowPaymentTypeOnJournal()
+{
+    if (!CounterSale.RetailMode || !CurrentCounterParameters.PaymentTypesToJournal) {
+        RestoreFramePaymentLine();
+        return;
+    }
+    QString account = framePaymentAccount_;
+    QString code = framePaymentCode_;
+    paymentTypeAccountAndCode(ComboBox_Pag->currentIndex(), account, code);
+    TFrameDatPnco& frame = *FrameDatPnco1;
+    SelectComboItemByAccountPrefix(ExtractAccountPrefix(account), frame.ComboBox[3]);
+    frame.Edit[3]->setText(code.trimmed());
+    frame.RefreshCodeDescription(3);
+}
+
+void TFormVenDet::KeepFramePaymentLine()
+{
+    framePaymentAccount_ = FrameDatPnco1->ComboBox[3]->currentText();
+    framePaymentCode_ = FrameDatPnco1->Edit[3]->text();
+}
+
+void TFormVenDet::RestoreFramePaymentLine()
+{
+    TFrameDatPnco& frame = *FrameDatPnco1;
+    SelectComboItemByAccountPrefix(ExtractAccountPrefix(framePaymentAccount_), frame.ComboBox[3]);
+    frame.Edit[3]->setText(framePaymentCode_);
+    frame.RefreshCodeDescription(3);
 }
 
 void TFormVenDet::PrintCounterReceipt(bool direct)

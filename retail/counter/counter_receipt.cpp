@@ -23,6 +23,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_totals.h"
 #include "masterdata/fiscal_code.h"
+#include "retail/counter/counter_grid.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/register_output.h"
 #include "warehouse/stock_posting.h"
@@ -186,6 +187,8 @@ void ComputeReceiptUnitPrice(ARTC& row, bool addVat)
     row.Importo3 = row.REC.PRZ * GetDiscountFactor(row.REC.SC1, row.REC.SC2, row.REC.SC_3);
     if (addVat && !SalesPricesIncludeVat)
         row.Importo3 *= PercentToFactor(row.REC.IVA3);
+    // The price as the receipt prints it: the fiscal printer multiplies the printed price.
+    row.Importo3 = RoundByFormatCode(kReceiptAmountCode, true, row.Importo3);
 }
 
 void BuildDepartmentTotals()

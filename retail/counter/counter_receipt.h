@@ -41,7 +41,8 @@ QString FitReceiptText(const QString& text, int width);
 int GetReceiptTextWidth();
 // The register department (1..4) of a VAT rate.
 int GetDepartmentOfVatRate(double rate);
-// Importo3 := price x the three discount factors, with the VAT when asked and prices exclude it.
+// Importo3 := price x the three discount factors, with the VAT when asked and prices exclude it,
+// rounded to the cent as the receipt prints it.
 void ComputeReceiptUnitPrice(ARTC& row, bool addVat);
 // The rows replaced by one row per department: "Reparto " + i, quantity 1, the VAT-inclusive sum.
 void BuildDepartmentTotals();

@@ -328,6 +328,7 @@ void TFormVenDet::Prepare()
     WriteCounterHeaders();
     JvSg->setCurrentCell(1, 1);
     FrameDatPnco1->InizioFrameDatPnco(options.PostingSettings, options.PostingDefault, false, true);
+    KeepFramePaymentLine();
     CheckBoxPrimaNota->setVisible(retail);
     GroupBoxUtilizzare->setVisible(!retail);
     fillReferenceList();
@@ -481,6 +482,7 @@ void TFormVenDet::applyOptions()
     const bool payments = retail && CurrentCounterParameters.PaymentTypesToJournal;
     CheckBoxPagamento->setVisible(payments);
     ComboBox_Pag->setVisible(payments && CheckBoxPagamento->isChecked());
+    ShowPaymentTypeOnJournal();
     MenuItem(QStringLiteral("Aggiorna Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
     MenuItem(QStringLiteral("Tabella Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
@@ -678,9 +680,13 @@ void TFormVenDet::RefreshCounterForm()
     totals = ComputeCounterTotals(JvSg, columns, IsReturn());
     CountCounterRows();
     const int code = DocumentTotalsFormatCode;
-    const QString taxable = RoundAndFormatNumber(totals.taxable, code, false);
-    const QString vat = RoundAndFormatNumber(totals.vat, code, false);
-    const QString total = RoundAndFormatNumber(totals.total, code, false);
+    // The total the receipt makes and the books take, the taxable amount what the VAT and the
+    // exempt amount leave of it.
+    CounterCashAmounts cash = CounterCashAmountsToTheCent(totals);
+    double shownTaxable = cash.taxable - RoundByFormatCode(kReceiptAmountCode, true, totals.exempt);
+    const QString taxable = RoundAndFormatNumber(shownTaxable, code, false);
+    const QString vat = RoundAndFormatNumber(cash.vat, code, false);
+    const QString total = RoundAndFormatNumber(cash.total, code, false);
     totalValues[0]->setText(taxable);
     totalValues[1]->setText(vat);
     totalValues[2]->setText(total);
@@ -1206,6 +1212,7 @@ void TFormVenDet::SaveCounterSettings()
         kept.ActiveWarehouse = GetActiveWarehouseCode();
         const QDate date = DateEditData->date();
         kept.Date = FormatDateText(date.day(), date.month(), date.year());
+        RestoreFramePaymentLine();
         FrameDatPnco1->FineFrameDatPnco(kept.PostingDefault, kept.PostingSettings);
         if (!CounterSale.RetailMode) {
             kept.PresetPrice = CheckBoxPrezzoPari->isChecked();

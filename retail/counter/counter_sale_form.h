@@ -196,6 +196,11 @@ public:
     // The grid to stock and, for a retail sale, to the cash book; then the log, the next number and
     // an empty grid. False when nothing was posted (the grid and the number stay).
     bool PostCounterSale();
+    // The journal page's "Pagamento" line shows the account and code the chosen payment type posts
+    // with, where the types are in use; the frame's own line is kept for its saved settings.
+    void ShowPaymentTypeOnJournal();
+    void KeepFramePaymentLine();
+    void RestoreFramePaymentLine();
     // "Aggiorna" / "Aggiorna ed Esci".
     void AggiornaClick(bool andExit);
     // "Stampa Scontrino": the receipt window, then the posting when it says so.
@@ -413,6 +418,9 @@ private:
 
     std::vector<QAction*> actions_;
     std::vector<int> pageCodes_;
+    // The frame's own "Pagamento" account and code, as its settings loaded them.
+    QString framePaymentAccount_;
+    QString framePaymentCode_;
 };
 
 }  // namespace zel

@@ -335,6 +335,7 @@ QWidget* TFormVenDet::buildOptionsPage()
     connect(CheckBoxPrimaNota, &QCheckBox::toggled, this, [this](bool on) {
         PageControl1->setTabVisible(PageIndexOf(kCounterPageJournal), CounterSale.RetailMode && on);
     });
+    connect(ComboBox_Pag, &QComboBox::currentIndexChanged, this, [this] { ShowPaymentTypeOnJournal(); });
     connect(CheckBoxPagamento, &QCheckBox::toggled, this, [this](bool on) {
         ComboBox_Pag->setVisible(on && !CheckBoxPagamento->isHidden());
         FrameDatPnco1->AbilitaCompPnota();

@@ -76,12 +76,14 @@ TEST(CounterTotalsTest, RowsAddUpByVatReturnAndDiscount)
         CounterTotals expected;
     };
     const Case cases[] = {
-        {"VAT code 0 is exempt", 10, 2, 1, 0, false, false, {0, 0, 20, 0, 20}},
-        {"code 122 counts 22%", 10, 1, 1, 122, false, false, {10, 2.2, 0, 0, 12.2}},
-        {"VAT-inclusive price", 122, 1, 1, 22, true, false, {100, 22, 0, 0, 122}},
-        {"a return counts negative", 10, 1, 1, 22, false, true, {-10, -2.2, 0, 0, -12.2}},
-        {"discount 10+5", 100, 1, 0.9 * 0.95, 22, false, false, {85.5, 18.81, 0, 14.5, 104.31}},
-        {"a discounted return keeps a positive discount", 100, 1, 0.5, 22, false, true, {-50, -11, 0, 50, -61}},
+        {"VAT code 0 is exempt", 10, 2, 1, 0, false, false, {0, 0, 20, 0, 20, 20}},
+        {"code 122 counts 22%", 10, 1, 1, 122, false, false, {10, 2.2, 0, 0, 12.2, 12.2}},
+        {"VAT-inclusive price", 122, 1, 1, 22, true, false, {100, 22, 0, 0, 122, 122}},
+        {"a return counts negative", 10, 1, 1, 22, false, true, {-10, -2.2, 0, 0, -12.2, -12.2}},
+        {"discount 10+5", 100, 1, 0.9 * 0.95, 22, false, false, {85.5, 18.81, 0, 14.5, 104.31, 104.31}},
+        {"a discounted return keeps a positive discount", 100, 1, 0.5, 22, false, true, {-50, -11, 0, 50, -61, -61}},
+        // The receipt prints 3,90 (3,904 rounded) and multiplies it.
+        {"the receipt rounds the unit price first", 3.2, 3, 1, 22, false, false, {9.6, 2.112, 0, 0, 11.712, 11.7}},
     };
     for (const Case& c : cases) {
         CounterTotals t;
@@ -91,7 +93,18 @@ TEST(CounterTotalsTest, RowsAddUpByVatReturnAndDiscount)
         EXPECT_NEAR(t.exempt, c.expected.exempt, 1e-9) << c.what;
         EXPECT_NEAR(t.discount, c.expected.discount, 1e-9) << c.what;
         EXPECT_NEAR(t.total, c.expected.total, 1e-9) << c.what;
+        EXPECT_NEAR(t.receipt, c.expected.receipt, 1e-9) << c.what;
     }
+    // Two rows at 22 %: 42,21 by the rates, 42,20 on the receipt (2 x 15,25 and 3 x 3,90); the books
+    // take the receipt's total, the VAT to the cent and the taxable amount what is left.
+    CounterTotals t;
+    AddCounterRowToTotals(t, 12.5, 2, 1, 22, false, false);
+    AddCounterRowToTotals(t, 3.2, 3, 1, 22, false, false);
+    EXPECT_NEAR(t.total, 42.212, 1e-9);
+    const CounterCashAmounts cash = CounterCashAmountsToTheCent(t);
+    EXPECT_NEAR(cash.total, 42.20, 1e-9);
+    EXPECT_NEAR(cash.vat, 7.61, 1e-9);
+    EXPECT_NEAR(cash.taxable, 34.59, 1e-9);
 }
 
 TEST_F(CounterGridTest, TotalsOfTheGridRecomputeEveryAmountAndSkipNothingUpToTheLastUsedRow)

@@ -204,7 +204,7 @@ TEST_F(CounterParametersFormTest, AccountsTypedByHandTakeTheirFirstTwoCharacters
     EXPECT_EQ(p.PaymentAccount[1], 0);
     EXPECT_EQ(p.PaymentAccount[2], 12);
     EXPECT_EQ(p.PaymentMovementCode[2], "EV999");
-    EXPECT_EQ(p.PaymentAccount[3], 1);
+    EXPECT_EQ(p.PaymentAccount[3], 9);  // a cheque's default: not the cash account
 }
 
 TEST_F(CounterParametersFormTest, NumbersAreCheckedWhenLeftAndBecomeZeroAtOk)

@@ -1,6 +1,8 @@
 // The counter parameter files: names and defaults by mode, the 88-line format with its inverted
 // flags, short and damaged files, the payment-type defaults and a save that cannot be written.
 
+#include "accounting/journal_accounts.h"
+#include "accounting/standard_chart.h"
 #include "core/program_folders.h"
 #include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
@@ -9,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <array>
 
 namespace zel {
 namespace {
@@ -77,11 +81,21 @@ TEST_F(CounterParametersTest, WithoutFileEachModeTakesTheDefaultsOfItsParity)
         EXPECT_FALSE(p.OperatorActive[0]);
         EXPECT_EQ(p.PaymentTypesToJournal, c.payments);
         for (int n = 0; n < kCounterPaymentTypeCount; ++n) {
-            EXPECT_EQ(p.PaymentAccount[size_t(n)], c.payments ? 1 : 0);  // the cash account
+            // Cash in the drawer (01); with no chart of the journal, the other types on the
+            // counter's own account 09.
+            EXPECT_EQ(p.PaymentAccount[size_t(n)], c.payments ? (n == 0 ? 1 : 9) : 0);
             EXPECT_EQ(p.PaymentMovementCode[size_t(n)], c.payments ? "EV10" + QString::number(n + 1) : QString());
         }
     }
     EXPECT_TRUE(dialogs().shown().empty());
+    // With the standard chart, card, Bancomat, cheque and transfer wait on "Incassi da accreditare".
+    JournalFolder = ArchiveRootFolder;
+    ASSERT_EQ(InstallStandardChart(), 3);
+    EXPECT_FALSE(LoadCounterParameters(1));
+    const std::array<int, kCounterPaymentTypeCount> accounts{1, 10, 10, 10, 10};
+    for (int n = 0; n < kCounterPaymentTypeCount; ++n)
+        EXPECT_EQ(CurrentCounterParameters.PaymentAccount[size_t(n)], accounts[size_t(n)]) << n;
+    EXPECT_EQ(GetAccountNameByNumber("10"), "Incassi da accreditare");
     // A mode outside 1..4 writes the file of mode 0.
     ASSERT_TRUE(SaveCounterParameters(7));
     EXPECT_TRUE(fileExists("Archivi/DtSysCar.dat"));
@@ -227,9 +241,10 @@ TEST_F(CounterParametersTest, AShortFileReadsItsMissingLinesAsEmpty)
     EXPECT_TRUE(p.OperatorName[29].isEmpty());
     EXPECT_EQ(p.OperatorCategoryLink, 0);
     EXPECT_FALSE(p.OperatorsAreLoggedUsers);
-    // Payment types on with empty pairs: the retail defaults, every payment into the cash account.
+    // Payment types on with empty pairs: the retail defaults, a cheque not in the cash account (with
+    // no chart of the journal, on the counter's account 09).
     EXPECT_TRUE(p.PaymentTypesToJournal);
-    EXPECT_EQ(p.PaymentAccount[3], 1);
+    EXPECT_EQ(p.PaymentAccount[3], 9);
     EXPECT_EQ(p.PaymentMovementCode[3], "EV104");
     EXPECT_FALSE(IsCounterOperatorOffered(1));
     EXPECT_TRUE(IsCounterOperatorOffered(2));

@@ -313,17 +313,20 @@ TEST_F(CounterPostingTest, TheCashBookTakesTheReceiptsAmountsToTheCent)
         std::vector<Row> rows;
         qint64 taxable, vat, total;  // cents, as the receipt prints them
     };
+    // The receipt prints each unit price with its VAT rounded to the cent and multiplies that: the
+    // total is the receipt's, the VAT the sale's to the cent, the taxable amount what is left.
     const Case cases[] = {
         {false, false, {{"1", "0,10", "22"}}, 10, 2, 12},
-        {false, false, {{"3", "0,35", "10"}}, 105, 11, 116},  // half a cent on the VAT and the total
+        {false, false, {{"3", "0,35", "10"}}, 106, 11, 117},  // 0,385 printed 0,39: 3 x 0,39
         {false, false, {{"0,5", "2,01", "0"}}, 101, 0, 101},  // exempt only
         {true, false, {{"1", "9,99", "22"}}, 819, 180, 999},
         {true, false, {{"3", "0,99", "22"}, {"1", "2,49", "10"}, {"2", "1,15", "4"}}, 691, 85, 776},
-        {false, false, {{"7", "1,43", "22"}, {"1", "0,05", "4"}, {"1", "3,00", "0"}}, 1306, 220, 1526},
+        {false, false, {{"7", "1,43", "22"}, {"1", "0,05", "4"}, {"1", "3,00", "0"}}, 1303, 220, 1523},
         {true, false, {{"1", "0,01", "22"}}, 1, 0, 1},
-        {false, false, {{"2,5", "3,33", "22"}}, 833, 183, 1016},
+        {false, false, {{"2,5", "3,33", "22"}}, 832, 183, 1015},
         {true, false, {{"1", "100", "22"}, {"1", "50", "5"}, {"0,5", "0,03", "0"}}, 12961, 2041, 15002},
-        {false, true, {{"3", "0,35", "10"}}, -105, -11, -116},  // a return: the sale's amounts negated
+        {false, false, {{"2", "12,50", "22"}, {"3", "3,20", "22"}}, 3459, 761, 4220},  // 42,21 by the rates
+        {false, true, {{"3", "0,35", "10"}}, -106, -11, -117},  // a return: the sale's amounts negated
     };
     // The one registration of the sheet of an account, its amount in cents as the journal reads it.
     const auto posted = [this](int account) {

@@ -130,6 +130,10 @@ TEST_F(MainWindowTest, WindowHasItsPagesBarsAndEditionCaption)
     EXPECT_TRUE(form->StatusPanels[0]->text().startsWith("ZEL aggiornato al "));
     EXPECT_EQ(form->StatusPanels[1]->text(), " Origine: " + ProgramFolder);
     EXPECT_EQ(form->StatusPanels[2]->text(), " Lavoro: " + ArchiveRootFolder);
+    // The settings' own form of the archive folder shown with this system's separator.
+    ArchiveRootFolder = ".Archivi\\";
+    form->UpdateMainStatusBar();
+    EXPECT_EQ(form->StatusPanels[2]->text(), " Lavoro: " + NativePath(".Archivi/"));
     EXPECT_GT(form->StatusPanels[1]->width(), form->StatusPanels[1]->fontMetrics().horizontalAdvance(" Origine: "));
 
     form.reset();

@@ -179,8 +179,9 @@ TEST_F(SecondStationLayoutTest, TheReadmesSecondStationSharesTheFirstOnesArchive
     EXPECT_EQ(told[2], "customers Rossi Srl");
     EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("Dati/CLIENTI.A1R")));
 
-    // The second one's "Dati/Archivi" is the first one's, linked before its first start: each sees
-    // what the other wrote.
+    // The second one's "Dati/Archivi" is the first one's, linked before its first start in place of
+    // the empty one its layout made: each sees what the other wrote.
+    ASSERT_TRUE(QDir(second + QStringLiteral("Dati/Archivi")).removeRecursively());
     ASSERT_TRUE(QFile::link(shared, second + QStringLiteral("Dati/Archivi")));
     told = RunStation(second, QStringLiteral("Bianchi Spa"));
     ASSERT_GE(told.size(), 3) << told.join(" | ").toStdString();

@@ -318,8 +318,9 @@ TEST_F(ViewerTest, ARecordThatCannotBeOpenedShowsEmptyWithoutAMessage)
     form.ViewerSelectNotificationRow(1);
     EXPECT_EQ(form.Ed_Fs4_Num->text(), "1");
     EXPECT_EQ(form.Cb_Fs4_EsitoNot2->text(), "");
+    // A row with no file says so.
     form.Fs4VisualizzaClick();
-    EXPECT_EQ(dialogs().texts(), QStringList());
+    EXPECT_EQ(dialogs().texts(), QStringList{"Errore: Nessun file da visualizzare"});
     EXPECT_EQ(opened_, QStringList());
 }
 
@@ -453,6 +454,33 @@ TEST_F(ViewerTest, ShowingASignedInvoiceExtractsItAndShowsItThroughItsStylesheet
     EXPECT_EQ(texts[2], "Errore: File fattura [fuori.pdf] non trovato");
     EXPECT_TRUE(texts[3].startsWith("Errore: Il file non è un file firmato PKCS#7: ")) << texts[3].toStdString();
     EXPECT_EQ(opened_.size(), 2);
+}
+
+// A purchase's "Visualizza" shows its invoice through the stylesheet, whatever program the system
+// has for XML files; a file that cannot be shown says why.
+TEST_F(ViewerTest, APurchasesFileIsShownAndOneThatCannotBeSaysWhy)
+{
+    writeYear("fatturapa_v1.2.xsl", Stylesheet("<p>Fattura <xsl:value-of select=\"//Numero\"/></p>"));
+    writeYear("IT01_44.xml", kInvoice);
+    writeYear("FF-2019--44-Y.cdx", "$cFA#1\r\n1\r\nP7\r\n44\r\n01/06/2019\r\nROSSI SPA\r\n1\r\nIT01_44.xml\r\n"
+                                   "0\r\n\r\n\r\n1\r\n\r\n");
+    TFormAcqXml form;
+    form.ViewerLoadPurchaseRecord("FF-2019--44-Y.cdx");
+    QStringList shown;
+    test::ScriptModalForm<TFormVsXml3>([&](TFormVsXml3& view) {
+        shown << view.Browser->toPlainText().trimmed();
+        return int(QDialog::Rejected);
+    });
+    form.Fs2VisualizzaClick();
+    EXPECT_EQ(shown, QStringList{"Fattura 12"});
+    EXPECT_EQ(opened_, QStringList());
+
+    writeYear("marca.tsr", "marca");
+    InstallShellOpenHandler([](const QUrl&) { return false; });
+    for (const char* name : {"", "manca.tsr", "marca.tsr"})
+        ViewerOpenFile(name);
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Errore: Nessun file da visualizzare", "Errore: File [manca.tsr] non trovato",
+                                              "Errore: Nessun programma del sistema apre il file " + year("marca.tsr")}));
 }
 
 TEST_F(ViewerTest, AnInvoiceFromTheArchiveReachesNoOtherFileThroughItsEntities)

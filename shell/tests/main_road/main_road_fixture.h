@@ -35,6 +35,7 @@
 #include "documents/vat_registers_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/riba_form.h"
 #include "docflow/summary_tools_form.h"
 #include "docflow/summary_choice_form.h"
 #include "docflow/vat_register_page.h"
@@ -520,6 +521,10 @@ protected:
     // A walk-in customer pays cash at the counter, the cash book kept: the takings are on the
     // month's sheet of the cash account, the total among the day's takings.
     void CounterCash();
+
+    // The RiBa of the invoice for the bank, from the collections' summary: refused with one
+    // message while the SIA code is missing, written once it is typed on the "Dati Banca" page.
+    void RibaFile();
 
     // An invoice posted first, as a shop does, then its e-invoice created, filed and sent by
     // certified mail through a local mail server; the question of the posting is answered with the

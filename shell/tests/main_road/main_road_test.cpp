@@ -5,11 +5,15 @@
 
 #include "shell/tests/main_road/main_road_fixture.h"
 
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
 #include "docflow/collection_posting.h"
 #include "docflow/transfer_targets.h"
 #include "shell/company_list_form.h"
 #include "shell/program_main.h"
 #include "testsupport/child_process.h"
+#include "testsupport/fatturapa_schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +51,23 @@ int SecondProgramOnTheFolder(const QStringList& arguments)
 }
 
 test::ChildRoutineRegistration g_secondProgram("second-program-on-the-folder", SecondProgramOnTheFolder);
+
+// The counter's takings (codes EV1..) on an account's sheet of this month, as the journal reads
+// them: "code|amount" each.
+QStringList CounterTakingsOnSheet(int account)
+{
+    const QString path = BuildFilePath(JournalFolder, "M" + TwoDigitNumber(TodayMonth) + "000" + TwoDigitNumber(account)
+                                                          + "." + TwoDigitNumber(TodayYear % 100));
+    QStringList found;
+    if (!QFile::exists(path))
+        return {"no sheet " + path};
+    LoadJournalSheet(path, true);
+    for (const RecJournalRow& row : JournalSheetRows)
+        if (row.code.trimmed().startsWith("EV1"))
+            found << row.code.trimmed() + "|" + QString::number(row.amount, 'f', 2);
+    FreeJournalSheet();
+    return found;
+}
 
 }  // namespace
 
@@ -310,6 +331,7 @@ void MainRoadTest::ElectronicInvoice()
 
     // The file through libxml2: well formed, the seller, the buyer, both rows and the VAT summary.
     ASSERT_TRUE(QFile::exists(xmlPath_)) << xmlPath_.toStdString();
+    EXPECT_TRUE(test::IsValidFatturaPAFile(xmlPath_));
     xmlDocPtr xml = xmlReadFile(QFile::encodeName(xmlPath_).constData(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(xml, nullptr) << "the FatturaPA file does not parse";
     xmlXPathContextPtr context = xmlXPathNewContext(xml);
@@ -345,6 +367,82 @@ void MainRoadTest::ElectronicInvoice()
     // The readable view, through the program's stylesheet.
     EXPECT_TRUE(readableView.contains("Rossi Forniture Srl")) << readableView.toStdString();
     EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
+}
+
+void MainRoadTest::RibaFile()
+{
+    const QString bankFile = base() + "riba.txt";
+    QStringList bankNames, bankValues, refused;
+    bool writtenWhenRefused = true;
+    Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+        RealClick(form.ButtonOk);
+        return form.result();
+    });
+    Expect<TFormRiepil>([&](TFormRiepil& form) {
+        const int row = RowHolding(form.JvSg, "93,45");
+        EXPECT_GE(row, 1) << "the invoice is not in the summary";
+        if (row < 1)
+            return int(QDialog::Rejected);
+        ShowTab(form.PageControl2, form.Button_RibaAdd->parentWidget());
+        RealClick(form.JvSg->viewport(), form.JvSg->visualRect(form.JvSg->model()->index(row, 1)).center());
+        RealClick(form.Button_RibaAdd);
+        Expect<TFormRiba>([&](TFormRiba& riba) {
+            // The bank page of a new installation: the table's rows, the company's data filled in.
+            ShowTab(riba.PageControl1, riba.GridBanca);
+            for (int r = 1; r < riba.GridBanca->rowCount(); ++r) {
+                bankNames << GridCellText(riba.GridBanca, r, 0);
+                bankValues << GridCellText(riba.GridBanca, r, 1);
+            }
+            ShowTab(riba.PageControl1, riba.PageControl1->widget(0));
+            riba.EditFileBanca->clear();
+            TypeInto(riba.EditFileBanca, bankFile);
+            // Without the SIA code the bank would refuse the file: not written, one message.
+            RealClick(riba.ButtonCrea);
+            refused = host_->texts();
+            writtenWhenRefused = QFile::exists(bankFile);
+            host_->Clear();
+            ShowTab(riba.PageControl1, riba.GridBanca);
+            // The SIA code on the first field's row, in the value column (the grid's own header).
+            const QModelIndex sia = riba.GridBanca->model()->index(1, 1);
+            RealClick(riba.GridBanca->viewport(), riba.GridBanca->visualRect(sia).center());
+            EXPECT_EQ(riba.GridBanca->currentIndex(), sia);
+            RealKeyClicks(riba.GridBanca, "AB12C");
+            RealKeyClick(riba.GridBanca, Qt::Key_Return);
+            // The medium's name, the other field the message named: "Ins. ore" gives it the time.
+            ShowTab(riba.PageControl1, riba.PageControl1->widget(0));
+            if (!riba.CheckOre->isChecked())
+                RealClick(riba.CheckOre);
+            EXPECT_TRUE(riba.EditSupporto->text().startsWith("Creato alle ")) << riba.EditSupporto->text().toStdString();
+            RealClick(riba.ButtonCrea);
+            RealClick(riba.ButtonChiudi);
+            return riba.result();
+        });
+        RealClick(form.Button_RibaCreate);
+        RealClick(form.BitBtnClose);
+        return form.result();
+    });
+    ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
+    ExpectAllFormsShown();
+    ASSERT_EQ(bankNames.size(), 14);
+    EXPECT_EQ(bankNames[0], "Codice SIA mittente");
+    EXPECT_EQ(bankValues.mid(4, 3), (QStringList{"05428", "11101", "000000123456"}));
+    EXPECT_EQ(bankValues[8], "09876540155");
+    EXPECT_EQ(bankValues[9], "Ferramenta Bianchi Srl");
+    ASSERT_EQ(refused.size(), 1) << refused.join(" | ").toStdString();
+    EXPECT_TRUE(refused[0].contains(":\nMittente campo obbligatorio [IB] - pagina \"Dati Banca\", riga 1"))
+        << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].contains("Nome supporto campo obbligatorio [IB] - pagina \"Parametri\""))
+        << refused[0].toStdString();
+    EXPECT_FALSE(writtenWhenRefused) << "a refused bank file was written";
+    EXPECT_EQ(host_->texts(), QStringList{"Creazione file per la Banca terminata"});
+    QFile file(bankFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << bankFile.toStdString();
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(" IBAB12C05428")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(" EFAB12C05428")) << lines[lines.size() - 2].toStdString();
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1))
+        EXPECT_EQ(line.size(), 121) << line.toStdString();  // 120 and the CR
 }
 
 std::vector<REC_PNOT2v> MainRoadTest::Ledger()
@@ -819,13 +917,41 @@ void MainRoadTest::PreviewAndPdf()
 
 void MainRoadTest::CounterCash()
 {
+    // A cash sale, then a card sale: the journal page shows where each type's takings go.
+    QStringList paymentLines;
+    QStringList totalsShown;
     Expect<TFormVenDet>([&](TFormVenDet& form) {
         Tick(form.PageControl1, form.CheckBoxPrimaNota, true);
-        const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
-        RealClick(form.JvSg->viewport(), form.JvSg->visualRect(first).center());
+        Tick(form.PageControl1, form.CheckBoxPagamento, true);
+        const TFrameDatPnco& frame = *form.FrameDatPnco1;
+        const auto paymentLine = [&] {
+            return (frame.ComboBox[3]->currentText() + " " + frame.Edit[3]->text() + " " + frame.CodeLabel[3]->text())
+                .simplified();
+        };
+        const auto firstCell = [&] {
+            const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
+            RealClick(form.JvSg->viewport(), form.JvSg->visualRect(first).center());
+        };
+        EXPECT_EQ(form.ComboBox_Pag->currentText(), "Contanti");
+        paymentLines << paymentLine();
+        firstCell();
         TypeCell(form.JvSg, 1, "Codice", "LIBRO");
         if (GridCellText(form.JvSg, 1, form.Column(kCounterQuantity)).trimmed().isEmpty())
             TypeCell(form.JvSg, 1, "Quantità", "1");
+        totalsShown << form.totalValues[2]->text();
+        RealClick(form.BtnAggiorna);
+        EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterCode)), "");
+
+        // "Carta", chosen with the keyboard.
+        form.ComboBox_Pag->setFocus();
+        RealKeyClick(form.ComboBox_Pag, Qt::Key_Down);
+        EXPECT_EQ(form.ComboBox_Pag->currentText(), "Carta");
+        paymentLines << paymentLine();
+        firstCell();
+        TypeCell(form.JvSg, 1, "Codice", "VITE8");
+        TypeCell(form.JvSg, 1, "Quantità", "3");
+        TypeCell(form.JvSg, 1, "Prezzo", "3,20");
+        totalsShown << form.totalValues[2]->text();
         RealClick(form.BtnAggiorna);
         EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterCode)), "");
         RealClick(form.BtnEsci);
@@ -834,6 +960,11 @@ void MainRoadTest::CounterCash()
     ChooseMenuItem(Cmd(RetailCommand::CounterSale));
     ExpectAllFormsShown();
     EXPECT_EQ(Complaints(), QStringList());
+    EXPECT_EQ(paymentLines, (QStringList{"01 Cassa EV101 Corrispettivi in contanti",
+                                         "10 Incassi da accreditare EV102 Corrispettivi con carta di credito"}));
+    // The book at 30,00 with VAT at 10 %: 33,00; three screws at 3,20 with VAT at 22 %: the receipt
+    // prints 3,90 each and takes 11,70 (11,71 by the rates).
+    EXPECT_EQ(totalsShown, (QStringList{"33,00", "11,70"}));
 
     QStringList takings;
     QString sheet;
@@ -854,8 +985,10 @@ void MainRoadTest::CounterCash()
     ClickTool(PagePNota, Cmd(AccountingCommand::CurrentMonth));
     ExpectAllFormsShown();
     EXPECT_EQ(Complaints(), QStringList());
-    // The book at 30,00 with VAT at 10 %: 33,00 into the drawer.
+    // Only the cash is in the drawer's account.
     EXPECT_EQ(takings, QStringList{"EV101|33,00|"}) << sheet.toStdString();
+    // The card's takings wait for the bank on their own account, as the receipt took them.
+    EXPECT_EQ(CounterTakingsOnSheet(10), QStringList{"EV102|11.70"});
 }
 
 void MainRoadTest::PostedThenSent()
@@ -1164,6 +1297,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("4. a sales invoice through the document editor", Invoice);
     STEP("5. preview and PDF with the default layout", PreviewAndPdf);
     STEP("6. Crea Xml", ElectronicInvoice);
+    STEP("6b. a RiBa file for the bank, refused without the SIA code", RibaFile);
     STEP("7. stock posting", StockPosting);
     STEP("8. journal posting", JournalPosting);
     STEP("8. the collection", Collection);
@@ -1176,7 +1310,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("12. restart on the same folder", Restart);
     STEP("12b. a second program on the same folder is refused", SecondProgram);
     STEP("13. the viewer in the invoice's year folder", ViewerInYearFolder);
-    STEP("14. a counter sale's takings on the cash sheet", CounterCash);
+    STEP("14. a cash and a card counter sale, their takings each on its type's sheet", CounterCash);
     STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", PostedThenSent);
     STEP("15b. a received e-invoice imported from Acquisti opens in the editor with the file's figures",
          ReceivedInvoice);
