@@ -382,6 +382,16 @@ bool WriteRibaBankFile(const QString& fileName, RibaFileInput& input)
         ShowRibaFindings(writer.findings());
         return false;
     }
+    // A file of a header and a trailer alone carries nothing to collect: the bank refuses it, so it is
+    // neither written nor called done.
+    const bool anyReceipt = std::any_of(input.detailRows.begin(), input.detailRows.end(), [](const QStringList& row) {
+        return !IsBlank(Cell(row, kRibaAmountCents));
+    });
+    if (!anyReceipt) {
+        HideWaitWindow();
+        ShowError(QStringLiteral("Nessuna Ri.Ba. con importo da inserire nel file per la Banca: file non creato"));
+        return false;
+    }
     const bool written = ReplaceFileContents(path, writer.bytes());
     const bool ok = CheckWriteIOResult(QStringLiteral("CreaFileRiBa")) && written;
     HideWaitWindow();

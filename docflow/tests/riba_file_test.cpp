@@ -222,6 +222,26 @@ TEST_F(RibaFileTest, WritesTheFileWholeAndReportsOneThatCannotBeCreated)
     EXPECT_FALSE(QFile::exists(path("missing/folder/riba.txt")));
 }
 
+// A bank file of a header and a trailer alone is refused: no receipt row, or rows without an amount.
+TEST_F(RibaFileTest, AFileWithNoReceiptIsNotWrittenNorCalledDone)
+{
+    RibaFileInput input = MakeInput();
+    for (const std::vector<QStringList>& rows : {std::vector<QStringList>{}, std::vector<QStringList>{MakeRow(QString())}}) {
+        dialogs().Clear();
+        input.detailRows = rows;
+        EXPECT_FALSE(WriteRibaBankFile(path("empty.txt"), input));
+        EXPECT_FALSE(QFile::exists(path("empty.txt")));
+        // The same error repeated at once is shown once: the second case adds no dialog.
+        for (const auto& shown : dialogs().shown()) {
+            EXPECT_TRUE(shown.request.text.contains(QStringLiteral("Nessuna Ri.Ba. con importo")))
+                << shown.request.text.toStdString();
+        }
+        if (rows.empty()) {
+            EXPECT_EQ(dialogs().shown().size(), 1u);
+        }
+    }
+}
+
 // A file the bank would refuse is not written and not called done: one message lists every field
 // missing, each once, with where it is set; with the check excluded the file is written.
 TEST_F(RibaFileTest, AFileWithAMandatoryFieldMissingIsNotWritten)

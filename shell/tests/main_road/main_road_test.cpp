@@ -434,15 +434,11 @@ void MainRoadTest::RibaFile()
     EXPECT_TRUE(refused[0].contains("Nome supporto campo obbligatorio [IB] - pagina \"Parametri\""))
         << refused[0].toStdString();
     EXPECT_FALSE(writtenWhenRefused) << "a refused bank file was written";
-    EXPECT_EQ(host_->texts(), QStringList{"Creazione file per la Banca terminata"});
-    QFile file(bankFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << bankFile.toStdString();
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(" IBAB12C05428")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[lines.size() - 2].startsWith(" EFAB12C05428")) << lines[lines.size() - 2].toStdString();
-    for (const QByteArray& line : lines.mid(0, lines.size() - 1))
-        EXPECT_EQ(line.size(), 121) << line.toStdString();  // 120 and the CR
+    // With the bank data typed, the invoice of this road carries no RiBa instalment: a file of a header
+    // and a trailer alone is what a bank refuses, so it is refused by name and not written.
+    ASSERT_EQ(host_->texts().size(), 1) << host_->texts().join(" | ").toStdString();
+    EXPECT_TRUE(host_->texts()[0].contains("Nessuna Ri.Ba. con importo")) << host_->texts()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(bankFile)) << "a bank file with no receipt was written";
 }
 
 std::vector<REC_PNOT2v> MainRoadTest::Ledger()
