@@ -23,7 +23,7 @@ WarehouseServiceHooks DefaultWarehouseServices()
     SetHookDefault(hooks.RewriteStockLedgerBoth, "WarehouseServices()", "RewriteStockLedgerBoth",
                    [](bool, bool, const QString&) {});
     SetHookDefault(hooks.CountDocumentStockMovements, "WarehouseServices()", "CountDocumentStockMovements",
-                   [](int, bool, int, const QString&, const QString&) { return -1; });
+                   [](int, bool, int, const QString&, const QString&, int, int) { return -1; });
     SetHookDefault(hooks.ShowStockLedgerSearch, "WarehouseServices()", "ShowStockLedgerSearch",
                    [](const QString&, const QString&, int) {});
     SetHookBaseDefault(hooks.CollectRowWarehouseNumbers, "WarehouseServices()", "CollectRowWarehouseNumbers", [] {});

@@ -32,10 +32,11 @@ struct WarehouseServiceHooks {
     // The quantity file first (when asked), then the stock ledger. Default: nothing.
     std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName)> RewriteStockLedgerBoth;
     // How many movements of one document (its movement type, reference and party, as the rewrite in
-    // document mode matches them) the year's quantity file or stock ledger holds; 0 without the file,
-    // -1 when the file cannot be read. Default: -1.
+    // document mode matches them; on that day and month of the year, day 0 on any day) the year's
+    // quantity file or stock ledger holds; 0 without the file, -1 when the file cannot be read.
+    // Default: -1.
     std::function<int(int year, bool quantityFile, int movementType, const QString& documentReference,
-                      const QString& partyName)>
+                      const QString& partyName, int day, int month)>
         CountDocumentStockMovements;
     // The stock-ledger search on the article and the party. Default: nothing.
     std::function<void(const QString& articleCode, const QString& party, int mode)> ShowStockLedgerSearch;

@@ -574,8 +574,11 @@ UndoRun newUndo(bool invoice, bool updatesOnly)
 // Where the document's stock movements are, found before the undo is recorded. A purchase invoice's
 // goods move on its registration date in the year it is booked in, with the supplier's date in the
 // reference; one posted before they did holds them on its own date with its number alone, and a
-// registration date changed after the posting may name another year than the one they are in. The
-// first place holding movements of the document is taken; none holding any, the registration's.
+// registration date changed after the posting may name another year than the one they are in, or be
+// the invoice's own date again while the goods keep the reference they took. The first place holding
+// movements of the document is taken; none holding any, the registration's. The number alone is
+// also another year's invoice of the same supplier and number: movements under it are the
+// document's only on its own date.
 void locateStockMovements(UndoRun& run)
 {
     struct Place {
@@ -583,6 +586,7 @@ void locateStockMovements(UndoRun& run)
         QString reference;
     };
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const QString numberAlone = FormatDocumentNumberWithSeries();
     std::vector<Place> places;
     const auto add = [&](const Place& p) {
         for (const Place& q : places)
@@ -592,13 +596,20 @@ void locateStockMovements(UndoRun& run)
     };
     add({run.stockDay, run.stockMonth, run.stockYear, run.stockReference});
     add({run.stockDay, run.stockMonth, CurrentDocumentYear, run.stockReference});
-    add({h.DGG, h.DMM, h.DAA, FormatDocumentNumberWithSeries()});
+    if (run.kind == 5) {
+        const QString onRegistration = RegistrationStockReference();
+        add({run.stockDay, run.stockMonth, run.stockYear, onRegistration});
+        add({run.stockDay, run.stockMonth, CurrentDocumentYear, onRegistration});
+    }
+    add({h.DGG, h.DMM, h.DAA, numberAlone});
     if (places.size() < 2)
         return;
     for (const Place& p : places) {
+        const bool onItsDate = p.reference == numberAlone;
         const auto count = [&](bool quantityFile) {
             return WarehouseServices().CountDocumentStockMovements(p.year, quantityFile, run.movementType, p.reference,
-                                                                   run.party);
+                                                                   run.party, onItsDate ? h.DGG : 0,
+                                                                   onItsDate ? h.DMM : 0);
         };
         if (count(false) > 0 || (run.quantityFile && count(true) > 0)) {
             run.stockDay = p.day;

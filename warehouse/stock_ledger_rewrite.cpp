@@ -222,7 +222,7 @@ double StockMovementSortKey(const REC_PNOT2v& m, double& bound)
 }
 
 int CountDocumentStockMovements(int year, bool quantityFile, int movementType, const QString& documentReference,
-                                const QString& party)
+                                const QString& party, int day, int month)
 {
     QString path;
     BuildStockLedgerFileName(year, quantityFile, path);
@@ -250,6 +250,8 @@ int CountDocumentStockMovements(int year, bool quantityFile, int movementType, c
     for (int r = 1; r < records; ++r) {
         const REC_PNOT2v m = StockMovementFromDiskRecord(
             QByteArray::fromRawData(bytes.constData() + qsizetype(r) * kStockMovementRecordSize, kStockMovementRecordSize));
+        if (day != 0 && (m.PNG != day || m.PNM != month || m.PNA != year))
+            continue;
         if (!m.CodArt3.trimmed().isEmpty() && StockMovementMatches(m, options, true, upperParty))
             ++count;
     }

@@ -117,6 +117,7 @@ protected:
         w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
         w.RewriteStockLedger = RewriteStockLedger;
         w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+        w.CountDocumentStockMovements = CountDocumentStockMovements;
         PostingReversalServiceSet& s = PostingReversalServices();
         s.RemoveStatementOperation = [this](RecArchivio*, ELEM* party, int day, int month, int year, int documentYear,
                                             const QString& description, const QString& reference, int number,
@@ -490,7 +491,6 @@ TEST_F(PostingReversalTest, InvoiceStockUndoTakesThePostingsTypeAndFlags)
 // again, and no movement of the invoice is left.
 TEST_F(PostingReversalTest, APurchaseInvoicesGoodsAreTakenBackWhereTheyWerePosted)
 {
-    WarehouseServices().CountDocumentStockMovements = CountDocumentStockMovements;
     struct Case {
         const char* name;
         QDate date, registration;
@@ -507,6 +507,8 @@ TEST_F(PostingReversalTest, APurchaseInvoicesGoodsAreTakenBackWhereTheyWerePoste
          "02 del 12/05/2024"},
         {"the registration moved to the year before", {2023, 12, 20}, {2024, 1, 10}, false, {2023, 12, 28}, 2024,
          "02 del 20/12/2023"},
+        {"the registration moved back to the invoice's date", {2024, 5, 12}, {2024, 5, 20}, false, {2024, 5, 12},
+         2024, "02 del 12/05/2024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,6 +555,33 @@ TEST_F(PostingReversalTest, APurchaseInvoicesGoodsAreTakenBackWhereTheyWerePoste
         ReverseInvoicePostings(choice);
         ASSERT_EQ(stock("A"), a);
     }
+}
+
+// The number alone is also the same supplier's invoice of that number in another year's archive,
+// posted on its own date in the ledger of the invoice's date: an undo that finds none of its own
+// movements (taken out of the ledger by hand) leaves that invoice's goods where they are.
+TEST_F(PostingReversalTest, AnUndoLeavesAnotherYearsInvoiceOfTheSameNumberAlone)
+{
+    // The other invoice: number 2 of the year before, dated and posted on 05/03/2023.
+    saveDocument(5, 2, 3, 0, {2023, 12, 20}, {2024, 1, 10});
+    ASSERT_TRUE(ReadDocumentWithRecovery());
+    ASSERT_TRUE(PostDocumentRowsToStock(CurrentDocumentRows.head(), QStringLiteral("Rossi"), QStringLiteral("02"), 1, 5,
+                                        3, 2023, 0, 0, 0, QString(), QString(), QString(), QString(), false, true,
+                                        true, false, false, true));
+    ASSERT_EQ(movements(false, QStringLiteral("02"), 2023).size(), 2u);
+    // This year's number 2, flagged posted, its movements gone.
+    saveDocument(5, 2, 3, kPostedStock, {2023, 12, 20}, {2024, 1, 10});
+    dialogs().Clear();
+
+    InvoiceReversalChoice choice;
+    choice.stock = true;
+    choice.updatesOnly = true;
+    CurrentDocumentNumber = 2;
+    ReverseInvoicePostings(choice);
+
+    for (bool quantityFile : {false, true})
+        EXPECT_EQ(movements(quantityFile, QStringLiteral("02"), 2023).size(), 2u) << quantityFile;
+    EXPECT_EQ(storedHeader(2).ScaricatoMag, 0);
 }
 
 TEST_F(PostingReversalTest, InvoiceAreasAreUndoneOnlyWhereTicked)
