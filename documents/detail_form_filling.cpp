@@ -288,8 +288,12 @@ void SyncDetailDates()
     const QDate date = documentDate();
     if (!date.isValid())
         return;
-    if (HeaderFormState.DocumentDateChanged || f.DateTimePicker1->isHidden())
+    if (HeaderFormState.DocumentDateChanged || f.DateTimePicker1->isHidden()) {
         f.DateTimePicker1->setDate(date);
+        // A received document's registration follows its date only within the archive's year.
+        if (!f.GroupBox_Date->isHidden())
+            RefuseRegistrationOutsideTheYear();
+    }
     if (HeaderFormState.DocumentDateChanged || f.DateTimePicker2->isHidden())
         f.DateTimePicker2->setDate(date);
     HeaderFormState.DocumentDateChanged = false;

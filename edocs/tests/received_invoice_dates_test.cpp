@@ -445,6 +445,51 @@ TEST_F(ReceivedInvoiceDatesTest, TheEditorRefusesARegistrationOutsideTheArchives
     InstallModalFormRunner(nullptr);
 }
 
+// The supplier's date changed in the header to another day of the year before: the registration,
+// which otherwise follows the document's date, stays in the archive's year, and the user is told so by
+// name; the document keeps the date as typed.
+TEST_F(ReceivedInvoiceDatesTest, ADocumentDateChangedInTheHeaderLeavesTheRegistrationInTheArchivesYear)
+{
+    const QByteArray xml = Invoice(Dated("2025-12-29"), QStringLiteral("2026-02-28")).toUtf8();
+    int detailShown = 0;
+    QDate shown;
+    QStringList told;
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+                               f.show();
+                               if (detailShown++ == 0) {
+                                   f.BitBtn5Click();  // "Dati Testata"
+                               } else {
+                                   shown = f.DateTimePicker1->date();
+                                   told = dialogs().texts();
+                                   f.BitBtn3Click();  // "Salva"
+                               }
+                               f.hide();
+                               return f.result();
+                           }),
+                           test::OnIfShown<TFormMfat1>([&](TFormMfat1& f) {
+                               f.show();
+                               dialogs().Clear();
+                               QDateEdit* date = f.DateTimePicker1;
+                               date->setFocus();
+                               date->setSelectedSection(QDateTimeEdit::DaySection);
+                               test::RealKeyClicks(date, QStringLiteral("27122025"));
+                               f.BitBtn4Click();  // "Dettaglio"
+                               f.hide();
+                               return f.result();
+                           }));
+    const int number = import(QStringLiteral("IT03456789012_H0001.xml"), xml, QDate(), true);
+    ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+    ASSERT_EQ(detailShown, 2);
+    EXPECT_EQ(shown, QDate(2026, 1, 15));
+    EXPECT_EQ(told, QStringList(QStringLiteral(
+                        "Attenzione: La data di registrazione 27/12/2025 non è dell'anno 2026 dell'archivio: registrare "
+                        "il documento nell'archivio dell'anno 2025. La data di registrazione resta 15/01/2026")));
+    const Rec_TestFatt2v h = stored(number);
+    EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2025, 12, 27));
+    EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 15));
+    InstallModalFormRunner(nullptr);
+}
+
 // The protocols rise with the registration date: a registration before the last protocol's is said
 // before a number is taken; "No" stores nothing, "Si" takes the next number.
 TEST_F(ReceivedInvoiceDatesTest, ARegistrationBeforeTheLastProtocolsIsAskedAbout)
