@@ -130,6 +130,9 @@ void RefuseRegistrationOutsideTheYear()
     if (!IsReceivedDocumentKind(CurrentDocumentKind) || year <= 0 || !typed.isValid() || typed.year() == year)
         return;
     const Rec_TestFatt2v& h = header();
+    // A document stored with it (its books already read it there) keeps it while it is not changed.
+    if (typed == QDate(h.RgA, h.RgM, h.RgG))
+        return;
     QDate back;
     for (const QDate& d : {QDate(h.RgA, h.RgM, h.RgG), documentDate(), QDate(TodayYear, TodayMonth, TodayDay)})
         if (!back.isValid() && d.isValid() && d.year() == year)

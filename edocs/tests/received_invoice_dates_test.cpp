@@ -22,6 +22,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
+#include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/detail_form.h"
 #include "documents/header_form.h"
@@ -488,6 +489,41 @@ TEST_F(ReceivedInvoiceDatesTest, ADocumentDateChangedInTheHeaderLeavesTheRegistr
     EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2025, 12, 27));
     EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 15));
     InstallModalFormRunner(nullptr);
+}
+
+// A document stored with a registration in another year (before the archive's year was asked for)
+// keeps it when the editor passes over the field: only a date changed is refused.
+TEST_F(ReceivedInvoiceDatesTest, AStoredRegistrationOfAnotherYearIsKeptWhenNotChanged)
+{
+    const int number = import(QStringLiteral("IT03456789012_K0001.xml"),
+                              Invoice(Dated("2025-12-29"), QStringLiteral("2026-02-28")).toUtf8());
+    ASSERT_GT(number, 0);
+    stored(number);
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.RgG = h.CpG = 30;
+    h.RgM = h.CpM = 12;
+    h.RgA = h.CpA = 2025;
+    ASSERT_TRUE(SaveDocumentHeaderAndKey());
+    QDate shown;
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+        f.show();
+        for (int page = 0; page < f.PageControl1->count(); ++page)
+            if (f.PageControl1->widget(page)->isAncestorOf(f.GroupBox_Date))
+                f.PageControl1->setCurrentIndex(page);
+        dialogs().Clear();
+        f.DateTimePicker1->setFocus();
+        test::RealKeyClick(f.DateTimePicker1, Qt::Key_Tab);
+        shown = f.DateTimePicker1->date();
+        f.BitBtn3Click();  // "Salva"
+        f.hide();
+        return f.result();
+    }));
+    EditDocumentsLoop(5, kStateDetail, number, 1, 1, 0, 1, 0);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shown, QDate(2025, 12, 30));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    const Rec_TestFatt2v after = stored(number);
+    EXPECT_EQ(QDate(after.RgA, after.RgM, after.RgG), QDate(2025, 12, 30));
 }
 
 // The protocols rise with the registration date: a registration before the last protocol's is said
