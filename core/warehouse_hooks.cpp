@@ -22,6 +22,8 @@ WarehouseServiceHooks DefaultWarehouseServices()
                    [](bool, bool, const QString&) { return false; });
     SetHookDefault(hooks.RewriteStockLedgerBoth, "WarehouseServices()", "RewriteStockLedgerBoth",
                    [](bool, bool, const QString&) {});
+    SetHookDefault(hooks.CountDocumentStockMovements, "WarehouseServices()", "CountDocumentStockMovements",
+                   [](int, bool, int, const QString&, const QString&, int, int) { return -1; });
     SetHookDefault(hooks.ShowStockLedgerSearch, "WarehouseServices()", "ShowStockLedgerSearch",
                    [](const QString&, const QString&, int) {});
     SetHookBaseDefault(hooks.CollectRowWarehouseNumbers, "WarehouseServices()", "CollectRowWarehouseNumbers", [] {});

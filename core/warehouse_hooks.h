@@ -31,6 +31,13 @@ struct WarehouseServiceHooks {
     std::function<bool(bool documentMode, bool quantityFile, const QString& partyName)> RewriteStockLedger;
     // The quantity file first (when asked), then the stock ledger. Default: nothing.
     std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName)> RewriteStockLedgerBoth;
+    // How many movements of one document (its movement type, reference and party, as the rewrite in
+    // document mode matches them; on that day and month of the year, day 0 on any day) the year's
+    // quantity file or stock ledger holds; 0 without the file, -1 when the file cannot be read.
+    // Default: -1.
+    std::function<int(int year, bool quantityFile, int movementType, const QString& documentReference,
+                      const QString& partyName, int day, int month)>
+        CountDocumentStockMovements;
     // The stock-ledger search on the article and the party. Default: nothing.
     std::function<void(const QString& articleCode, const QString& party, int mode)> ShowStockLedgerSearch;
     // Fills the warehouse list from the current document's rows, for the movement dialog. Default:

@@ -118,6 +118,35 @@ QString amountText(double x)
     return FormatNumber(DocumentTotalsFormatCode, false, x).trimmed();
 }
 
+// A received document is booked in the archive of its registration's year (the journal, the VAT
+// registers and the settlements read it there): a registration date typed in another year is
+// refused by name, as the import refuses it, and the field goes back to a date of the archive's
+// year, which the message names.
+void RefuseRegistrationOutsideTheYear()
+{
+    TFormMfat3& f = F();
+    const QDate typed = f.DateTimePicker1->date();
+    const int year = CurrentDocumentYear;
+    if (!IsReceivedDocumentKind(CurrentDocumentKind) || year <= 0 || !typed.isValid() || typed.year() == year)
+        return;
+    const Rec_TestFatt2v& h = header();
+    // A document stored with it (its books already read it there) keeps it while it is not changed.
+    if (typed == QDate(h.RgA, h.RgM, h.RgG))
+        return;
+    QDate back;
+    for (const QDate& d : {QDate(h.RgA, h.RgM, h.RgG), documentDate(), QDate(TodayYear, TodayMonth, TodayDay)})
+        if (!back.isValid() && d.isValid() && d.year() == year)
+            back = d;
+    if (!back.isValid())
+        back = QDate(year, typed.year() < year ? 1 : 12, typed.year() < year ? 1 : 31);
+    f.DateTimePicker1->setDate(back);
+    ShowWarning(QStringLiteral("La data di registrazione ") + typed.toString(QStringLiteral("dd/MM/yyyy")) +
+                QStringLiteral(" non è dell'anno ") + QString::number(year) +
+                QStringLiteral(" dell'archivio: registrare il documento nell'archivio dell'anno ") +
+                QString::number(typed.year()) + QStringLiteral(". La data di registrazione resta ") +
+                back.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 }  // namespace
 
 QString DescribeChangedRowsUnderBlockedTotals()
@@ -262,8 +291,12 @@ void SyncDetailDates()
     const QDate date = documentDate();
     if (!date.isValid())
         return;
-    if (HeaderFormState.DocumentDateChanged || f.DateTimePicker1->isHidden())
+    if (HeaderFormState.DocumentDateChanged || f.DateTimePicker1->isHidden()) {
         f.DateTimePicker1->setDate(date);
+        // A received document's registration follows its date only within the archive's year.
+        if (!f.GroupBox_Date->isHidden())
+            RefuseRegistrationOutsideTheYear();
+    }
     if (HeaderFormState.DocumentDateChanged || f.DateTimePicker2->isHidden())
         f.DateTimePicker2->setDate(date);
     HeaderFormState.DocumentDateChanged = false;
@@ -478,7 +511,11 @@ void BindDetailFormFilling(TFormMfat3& f)
         grid->addWidget(comment, row, 1, 1, 6);
     }
 
-    WireDetailCommand(f.Button_Data1, [] { SetRegistrationDateToDocumentDate(); });
+    QObject::connect(f.DateTimePicker1, &QDateEdit::editingFinished, &f, [] { RefuseRegistrationOutsideTheYear(); });
+    WireDetailCommand(f.Button_Data1, [] {
+        SetRegistrationDateToDocumentDate();
+        RefuseRegistrationOutsideTheYear();
+    });
     WireDetailCommand(f.Button_Data2, [] { SetCompetenceDateToDocumentDate(); });
     WireDetailCommand(f.SbloccaDocumento1, [] { UnlockProtectedDocument(); });
     WireDetailCommand(f.ToolButton_Sblocca, [] { UnlockProtectedDocument(); });

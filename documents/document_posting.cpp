@@ -117,11 +117,13 @@ void GetDocumentStockDate(int& day, int& month, int& year)
 
 QString DocumentStockReference()
 {
-    const QString reference = FormatDocumentNumberWithSeries();
-    if (!DocumentStockMovesOnRegistration())
-        return reference;
+    return DocumentStockMovesOnRegistration() ? RegistrationStockReference() : FormatDocumentNumberWithSeries();
+}
+
+QString RegistrationStockReference()
+{
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    return reference + QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA);
+    return FormatDocumentNumberWithSeries() + QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA);
 }
 
 namespace {

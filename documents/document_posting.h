@@ -60,6 +60,9 @@ void GetDocumentStockDate(int& day, int& month, int& year);
 // The reference of the current document's stock movements: FormatDocumentNumberWithSeries, and the
 // supplier's date when the goods move on the registration date ("124 del 06/10/2020").
 QString DocumentStockReference();
+// The reference its goods take when they move on the registration date, whatever that date is now:
+// its number with the supplier's date.
+QString RegistrationStockReference();
 
 // Posts the current document from the open detail form: the stock alone ("Magazzino"), or every
 // area ticked on the Vari page; then frees the rows and closes the form with exit code 10 so that

@@ -78,15 +78,14 @@ ELEM* readDocumentForUndo()
     return party;
 }
 
-// The reverse posting of the rows (none: only a record left by an earlier run is completed); true
-// when it ran.
-bool reverseStock(ARTC* rows, int movementType, bool quantity, bool value, bool deferred)
+// The reverse posting of the rows (none: only a record left by an earlier run is completed), on the
+// day and with the reference of the movements it takes back; true when it ran.
+bool reverseStock(ARTC* rows, const QString& reference, int day, int month, int year, int movementType, bool quantity,
+                  bool value, bool deferred)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    int day = 0, month = 0, year = 0;
-    GetDocumentStockDate(day, month, year);
     return DocumentPostingServices().PostDocumentRowsToStock(
-        rows, h.DestFattNom1, DocumentStockReference(), movementType, day, month, year,
+        rows, h.DestFattNom1, reference, movementType, day, month, year,
         h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli, quantity, value,
         !h.NotaCreditoOk, deferred, false);
 }
@@ -166,6 +165,8 @@ struct UndoRun {
     // The year of the ledger the stock movements are in (GetDocumentStockDate); a record written
     // without it has the document's year.
     qint32 stockYear = 0;
+    // Their day; 0 in a record written without it, which takes the document's stock date.
+    qint32 stockDay = 0, stockMonth = 0;
 };
 
 QByteArray encodeUndo(const UndoRun& r)
@@ -176,7 +177,8 @@ QByteArray encodeUndo(const UndoRun& r)
     out << kUndoPayloadVersion << r.kind << r.year << r.series << r.number << r.invoice << r.updatesOnly << r.party
         << r.day << r.month << r.documentYearDate << r.total << r.stockReference << r.movementType << r.quantity << r.value << r.deferred
         << r.quantityFile << r.bothFiles << r.stockFailed << r.partyCode << r.statementText << r.statementReference
-        << r.statementBook << r.dueReference << r.dueBook << r.flagAfter << r.logText << r.subject << r.stockYear;
+        << r.statementBook << r.dueReference << r.dueBook << r.flagAfter << r.logText << r.subject << r.stockYear
+        << r.stockDay << r.stockMonth;
     return bytes;
 }
 
@@ -196,6 +198,12 @@ bool decodeUndo(const QByteArray& bytes, UndoRun& r)
     if (in.status() != QDataStream::Ok || r.stockYear == 0) {
         in.resetStatus();
         r.stockYear = r.documentYearDate;
+    }
+    if (!in.atEnd())
+        in >> r.stockDay >> r.stockMonth;
+    if (in.status() != QDataStream::Ok) {
+        in.resetStatus();
+        r.stockDay = r.stockMonth = 0;
     }
     return true;
 }
@@ -417,8 +425,11 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 // Its own record, when whole, is completed: the rows are not posted again.
                 StockPostingRecordScope scope(stockPath);
                 StockMovementsLeftOutScope left(leftOut);
-                reversed = reverseStock(rows ? CurrentDocumentRows.head() : nullptr, run.movementType, run.quantity,
-                                        run.value, run.deferred);
+                int day = run.stockDay, month = run.stockMonth, year = run.stockYear;
+                if (day == 0)
+                    GetDocumentStockDate(day, month, year);
+                reversed = reverseStock(rows ? CurrentDocumentRows.head() : nullptr, run.stockReference, day, month,
+                                        year, run.movementType, run.quantity, run.value, run.deferred);
             } else {
                 // Gone: deleted after its stock was taken back (the last step), nothing to do.
                 reversed = true;
@@ -551,14 +562,63 @@ UndoRun newUndo(bool invoice, bool updatesOnly)
     run.documentYearDate = h.DAA;
     run.total = h.TOT_FATTURA;
     run.stockReference = DocumentStockReference();
-    int stockDay = 0, stockMonth = 0;
-    GetDocumentStockDate(stockDay, stockMonth, run.stockYear);
+    GetDocumentStockDate(run.stockDay, run.stockMonth, run.stockYear);
     run.statementReference = GetDocumentNumberText();
     run.logText = undoLogText(updatesOnly);
     run.subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()
                   + QStringLiteral(" N.") + QString::number(CurrentDocumentNumber) + u'/' + GetCurrentSeriesLetter()
                   + u'-' + QString::number(CurrentDocumentYear);
     return run;
+}
+
+// Where the document's stock movements are, found before the undo is recorded. A purchase invoice's
+// goods move on its registration date in the year it is booked in, with the supplier's date in the
+// reference; one posted before they did holds them on its own date with its number alone, and a
+// registration date changed after the posting may name another year than the one they are in, or be
+// the invoice's own date again while the goods keep the reference they took. The first place holding
+// movements of the document is taken; none holding any, the registration's. The number alone is
+// also another year's invoice of the same supplier and number: movements under it are the
+// document's only on its own date.
+void locateStockMovements(UndoRun& run)
+{
+    struct Place {
+        int day, month, year;
+        QString reference;
+    };
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const QString numberAlone = FormatDocumentNumberWithSeries();
+    std::vector<Place> places;
+    const auto add = [&](const Place& p) {
+        for (const Place& q : places)
+            if (q.year == p.year && q.reference == p.reference)
+                return;
+        places.push_back(p);
+    };
+    add({run.stockDay, run.stockMonth, run.stockYear, run.stockReference});
+    add({run.stockDay, run.stockMonth, CurrentDocumentYear, run.stockReference});
+    if (run.kind == 5) {
+        const QString onRegistration = RegistrationStockReference();
+        add({run.stockDay, run.stockMonth, run.stockYear, onRegistration});
+        add({run.stockDay, run.stockMonth, CurrentDocumentYear, onRegistration});
+    }
+    add({h.DGG, h.DMM, h.DAA, numberAlone});
+    if (places.size() < 2)
+        return;
+    for (const Place& p : places) {
+        const bool onItsDate = p.reference == numberAlone;
+        const auto count = [&](bool quantityFile) {
+            return WarehouseServices().CountDocumentStockMovements(p.year, quantityFile, run.movementType, p.reference,
+                                                                   run.party, onItsDate ? h.DGG : 0,
+                                                                   onItsDate ? h.DMM : 0);
+        };
+        if (count(false) > 0 || (run.quantityFile && count(true) > 0)) {
+            run.stockDay = p.day;
+            run.stockMonth = p.month;
+            run.stockYear = p.year;
+            run.stockReference = p.reference;
+            return;
+        }
+    }
 }
 
 // Everything the undo takes back, found before it is recorded: the journal rows by their places and
@@ -759,6 +819,7 @@ void ReverseInvoicePostings(const InvoiceReversalChoice& choice)
                 run.bothFiles = true;
                 // The quantity file holds movements only where the posting moved the quantities.
                 run.quantityFile = run.quantity;
+                locateStockMovements(run);
             }
             if (undo && choice.statement) {
                 record.intended |= kPostedStatement;

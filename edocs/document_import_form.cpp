@@ -560,27 +560,8 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
         return false;
 
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    if (newParty) {
-        h.NOMECLIFATT = kUnknownParty;
-        const QString partyWord = IsSalesDocument() ? QStringLiteral("Cliente") : QStringLiteral("Fornitore");
-        if (AskYesNoRaw(QStringLiteral("Trovato un nuovo ") + partyWord + QStringLiteral(": \"") + h.DestFattNom1
-                        + QStringLiteral("\" Vuoi inserirlo"))) {
-            MasterDataServiceHooks& m = MasterDataServices();
-            m.ClearRecordPresets();
-            CopyHeaderToNewParty();
-            SetAllVisibleAndSelectedFlags(archive->PE(), false);
-            const ELEM* lastBefore = archive->Elements.last();
-            ELEM starting;
-            const bool fromSender = CheckBox4->isChecked() && !partyRecord.isEmpty();
-            if (fromSender)
-                starting.STR_ELEM.set(partyRecord);
-            m.OpenRecordEditorForInsert(archive, true, false, fromSender ? &starting : nullptr, false, false);
-            const ELEM* lastAfter = archive->Elements.last();
-            if (lastAfter && lastAfter != lastBefore)
-                h.NOMECLIFATT = lastAfter->CodiceInt;
-        }
-    }
-
+    // The registration is settled before anything is stored: a refusal or a "No" leaves no new
+    // party and takes no number.
     if (received) {
         const QDate documentDate(h.DAA, h.DMM, h.DGG);
         // A date the user gives cannot come before the supplier's; the day of the import is taken
@@ -607,6 +588,27 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
         h.RgM = h.CpM = std::uint8_t(registration.month());
         h.RgA = h.CpA = std::uint16_t(registration.year());
     }
+    if (newParty) {
+        h.NOMECLIFATT = kUnknownParty;
+        const QString partyWord = IsSalesDocument() ? QStringLiteral("Cliente") : QStringLiteral("Fornitore");
+        if (AskYesNoRaw(QStringLiteral("Trovato un nuovo ") + partyWord + QStringLiteral(": \"") + h.DestFattNom1
+                        + QStringLiteral("\" Vuoi inserirlo"))) {
+            MasterDataServiceHooks& m = MasterDataServices();
+            m.ClearRecordPresets();
+            CopyHeaderToNewParty();
+            SetAllVisibleAndSelectedFlags(archive->PE(), false);
+            const ELEM* lastBefore = archive->Elements.last();
+            ELEM starting;
+            const bool fromSender = CheckBox4->isChecked() && !partyRecord.isEmpty();
+            if (fromSender)
+                starting.STR_ELEM.set(partyRecord);
+            m.OpenRecordEditorForInsert(archive, true, false, fromSender ? &starting : nullptr, false, false);
+            const ELEM* lastAfter = archive->Elements.last();
+            if (lastAfter && lastAfter != lastBefore)
+                h.NOMECLIFATT = lastAfter->CodiceInt;
+        }
+    }
+
     GetNextDocumentNumber();
     const int number = CurrentDocumentNumber;
     h.NumDoc = number;

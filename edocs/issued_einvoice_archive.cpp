@@ -30,20 +30,26 @@ StateResetRegistration resetArchiveState([] {
     createViewableCopy = false;
 });
 
-// Copies a file into a folder under its own name; the bare name. A failed copy keeps the name in
-// the record all the same, but is shown: the user must not think the file archived.
-QString CopyIntoFolder(const QString& source, const QString& folder)
+// Copies source to target, replacing it. A failed copy is shown: the user must not think the file
+// archived.
+void CopyFileAs(const QString& source, const QString& target)
 {
-    const QString name = ExtractFileNamePart(source);
-    const QString target = BuildFilePath(folder, name);
     if (NativePath(source) == NativePath(target))
-        return name;
+        return;
     // The exchange folder or a new year's folder is made by the first copy into it.
     if (!EnsureFolderExists(ParentFolderOf(target)) || !CopyFileOverwrite(source, target)) {
         TakeIOResult();
         ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
                             source + QStringLiteral(" -> ") + target);
     }
+}
+
+// Copies a file into a folder under its own name; the bare name. A failed copy keeps the name in
+// the record all the same.
+QString CopyIntoFolder(const QString& source, const QString& folder)
+{
+    const QString name = ExtractFileNamePart(source);
+    CopyFileAs(source, BuildFilePath(folder, name));
     return name;
 }
 
@@ -213,8 +219,10 @@ bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPref
     PrepareIssuedEInvoiceRecord();
     const QString name = KeepEInvoiceFileCopy(xmlPath, EInvoiceYearFolder);
     const QString copied = BuildFilePath(EInvoiceYearFolder, name);
-    if (CreateViewableEInvoiceCopy)
-        CopyIntoFolder(BuildViewerHtmlName(xmlPath, htmlPrefix), EInvoiceYearFolder);
+    // The viewable copy is named after the invoice as it is kept ("name_2" for a second file of one
+    // name): two invoices never share one.
+    if (CreateViewableEInvoiceCopy && !name.isEmpty())
+        CopyFileAs(BuildViewerHtmlName(xmlPath, htmlPrefix), BuildViewerHtmlName(copied, htmlPrefix));
     IssuedEInvoiceRecord& r = archiveState.Record;
     r.EmissionDone = true;
     FillIssuedPhase1FromDocument();

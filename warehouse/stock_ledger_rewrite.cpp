@@ -221,6 +221,43 @@ double StockMovementSortKey(const REC_PNOT2v& m, double& bound)
     return sortKey(MakeDateKey31(m.PNG, m.PNM, m.PNA), m.nBolFat, bound);
 }
 
+int CountDocumentStockMovements(int year, bool quantityFile, int movementType, const QString& documentReference,
+                                const QString& party, int day, int month)
+{
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    path = FindExistingPath(path);
+    if (!FileExists(path))
+        return 0;
+    QByteArray bytes;
+    {
+        SharedFile file;
+        if (!OpenSharedFileWithRetries(file, path, 6, QString())) {
+            TakeIOResult();
+            return -1;
+        }
+        bytes = file.file().Read(file.file().Size());
+        file.Close();
+        TakeIOResult();
+    }
+    StockLedgerRewriteOptions options;
+    options.type = movementType;
+    options.reference = documentReference;
+    const QString upperParty = UpperCaseText(party.trimmed());
+    const int records = int(bytes.size() / kStockMovementRecordSize);
+    int count = 0;
+    // The first record is the file's head, no movement.
+    for (int r = 1; r < records; ++r) {
+        const REC_PNOT2v m = StockMovementFromDiskRecord(
+            QByteArray::fromRawData(bytes.constData() + qsizetype(r) * kStockMovementRecordSize, kStockMovementRecordSize));
+        if (day != 0 && (m.PNG != day || m.PNM != month || m.PNA != year))
+            continue;
+        if (!m.CodArt3.trimmed().isEmpty() && StockMovementMatches(m, options, true, upperParty))
+            ++count;
+    }
+    return count;
+}
+
 StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, const StockLedgerRewriteOptions& options,
                                                 bool documentMode, const QString& party,
                                                 const std::function<void(int, int)>& progress)

@@ -68,6 +68,12 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
                                                 bool documentMode, const QString& party,
                                                 const std::function<void(int, int)>& progress = {});
 
+// How many movements of one document the year's file holds, matched as the rewrite in document mode
+// matches them (type, reference, party) and, day given, on that day and month only; 0 when the year
+// has no file, -1 when it cannot be read.
+int CountDocumentStockMovements(int year, bool quantityFile, int movementType, const QString& documentReference,
+                                const QString& party, int day = 0, int month = 0);
+
 // Whether a movement matches the options (the criteria as the rewrite applies them).
 bool StockMovementMatches(const REC_PNOT2v& movement, const StockLedgerRewriteOptions& options, bool documentMode,
                           const QString& upperParty);

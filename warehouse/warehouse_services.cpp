@@ -30,6 +30,7 @@ void InstallWarehouseServices()
     hooks.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
     hooks.RewriteStockLedger = RewriteStockLedger;
     hooks.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+    hooks.CountDocumentStockMovements = CountDocumentStockMovements;
     hooks.ShowStockLedgerSearch = ShowStockLedgerSearch;
     hooks.CollectRowWarehouseNumbers = CollectRowWarehouseNumbers;
     hooks.ShowWarehouseMovementDialog = ShowWarehouseMovementDialog;

@@ -142,6 +142,42 @@ TEST_F(IssuedEInvoiceArchiveTest, CreationCopiesTheInvoiceAndItsViewableCopy)
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
+// Two issued invoices written under one file name (the second invoice of the year given the first's
+// name again): each keeps its own invoice and its own viewable copy, in the year folder and in the
+// exchange folder, and each record names its own.
+TEST_F(IssuedEInvoiceArchiveTest, TwoInvoicesOfOneNameKeepTheirOwnViewableCopies)
+{
+    CreateViewableEInvoiceCopy = true;
+    DuplicateEInvoicesToExchange = true;
+    const struct {
+        int number;
+        const char* xml;
+        const char* html;
+        const char* kept;
+        const char* viewable;
+    } cases[] = {
+        {12, "<x>12</x>", "<html>12</html>", "IT01234567890_00A1B.xml", "Visualizza_Fattura _IT01234567890_00A1B.html"},
+        {13, "<x>13</x>", "<html>13</html>", "IT01234567890_00A1B_2.xml",
+         "Visualizza_Fattura _IT01234567890_00A1B_2.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        CurrentDocumentHeader.REC.NumDoc = CurrentDocumentHeader.REC.NUM_FATT = c.number;
+        writeFile("Xml/IT01234567890_00A1B.xml", c.xml);
+        writeFile("Xml/Visualizza_Fattura _IT01234567890_00A1B.html", c.html);
+        ASSERT_TRUE(RecordIssuedEInvoiceCreated(XmlFolder + "IT01234567890_00A1B.xml", "Fattura", false));
+        EXPECT_EQ(stored().XmlFileName, QString::fromLatin1(c.kept));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        for (const char* folder : {"Xml/Anno_2019/", "Scambio/"}) {
+            EXPECT_EQ(readFile(QString::fromLatin1(folder) + QString::fromLatin1(c.kept)), QByteArray(c.xml));
+            EXPECT_EQ(readFile(QString::fromLatin1(folder) + QString::fromLatin1(c.viewable)), QByteArray(c.html));
+        }
+    }
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
 TEST_F(IssuedEInvoiceArchiveTest, LaterPhasesAreFiledWithTheWorkingDate)
 {
     writeFile("Xml/IT01234567890_00A1B.xml", "<x/>");

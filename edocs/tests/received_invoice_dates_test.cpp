@@ -9,6 +9,7 @@
 #include "accounting/journal_posting_frame.h"
 #include "accounting/journal_sheets.h"
 #include "archive/archive_model.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/workspace.h"
@@ -19,7 +20,9 @@
 #include "core/tests/cms_signing.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
 #include "documents/document_records.h"
+#include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/detail_form.h"
 #include "documents/header_form.h"
@@ -164,6 +167,9 @@ protected:
         for (int answer : answers_)
             dialogs().QueueAnswer(answer);
         answers_.clear();
+        for (const auto& script : scripts_)
+            dialogs().QueueScript(script);
+        scripts_.clear();
         const int before = CurrentDocumentNumber;
         form->RunImport({path(QStringLiteral("In/") + name)});
         return CurrentDocumentNumber != before ? CurrentDocumentNumber : 0;
@@ -171,6 +177,8 @@ protected:
 
     // The answers of the next import's first questions.
     std::vector<int> answers_;
+    // Or the scripts answering them.
+    std::vector<test::ScriptedDialogHost::Script> scripts_;
     // The archive's year the import is run on ("Anno").
     int archiveYear_ = 2026;
 
@@ -383,6 +391,141 @@ TEST_F(ReceivedInvoiceDatesTest, ARegistrationDateToComeOrBeforeTheInvoiceIsRefu
     EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 15));
 }
 
+// The editor refuses a registration date typed in another year than the archive's, as the import
+// does, naming it and the date the field keeps; one of the archive's year is taken.
+TEST_F(ReceivedInvoiceDatesTest, TheEditorRefusesARegistrationOutsideTheArchivesYear)
+{
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* message;  // null: taken
+        QDate kept;
+    } cases[] = {
+        {"the year after", "05/01/2027",
+         "Attenzione: La data di registrazione 05/01/2027 non è dell'anno 2026 dell'archivio: registrare il documento "
+         "nell'archivio dell'anno 2027. La data di registrazione resta 15/01/2026",
+         {2026, 1, 15}},
+        {"the year before", "31/12/2025",
+         "Attenzione: La data di registrazione 31/12/2025 non è dell'anno 2026 dell'archivio: registrare il documento "
+         "nell'archivio dell'anno 2025. La data di registrazione resta 15/01/2026",
+         {2026, 1, 15}},
+        {"the archive's year", "14/01/2026", nullptr, {2026, 1, 14}},
+    };
+    const QByteArray xml = Invoice(Dated("2025-12-29"), QStringLiteral("2026-02-28")).toUtf8();
+    const auto* c = &cases[0];
+    QDate shown;
+    QStringList told;
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+        f.show();
+        for (int page = 0; page < f.PageControl1->count(); ++page)
+            if (f.PageControl1->widget(page)->isAncestorOf(f.GroupBox_Date))
+                f.PageControl1->setCurrentIndex(page);
+        dialogs().Clear();
+        QDateEdit* picker = f.DateTimePicker1;
+        picker->setFocus();
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        test::RealKeyClicks(picker, QString::fromLatin1(c->typed).remove(u'/'));
+        test::RealKeyClick(picker, Qt::Key_Return);
+        shown = picker->date();
+        told = dialogs().texts();
+        f.BitBtn1Click();
+        f.hide();
+        return f.result();
+    }));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c = &k;
+        ASSERT_GT(import(QStringLiteral("IT03456789012_Y%1.xml").arg(int(&k - cases)), xml, QDate(), true), 0)
+            << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(shown, k.kept) << told.join(u'|').toStdString();
+        if (k.message)
+            EXPECT_EQ(told, QStringList(QString::fromUtf8(k.message)));
+        else
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+    }
+    InstallModalFormRunner(nullptr);
+}
+
+// The supplier's date changed in the header to another day of the year before: the registration,
+// which otherwise follows the document's date, stays in the archive's year, and the user is told so by
+// name; the document keeps the date as typed.
+TEST_F(ReceivedInvoiceDatesTest, ADocumentDateChangedInTheHeaderLeavesTheRegistrationInTheArchivesYear)
+{
+    const QByteArray xml = Invoice(Dated("2025-12-29"), QStringLiteral("2026-02-28")).toUtf8();
+    int detailShown = 0;
+    QDate shown;
+    QStringList told;
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+                               f.show();
+                               if (detailShown++ == 0) {
+                                   f.BitBtn5Click();  // "Dati Testata"
+                               } else {
+                                   shown = f.DateTimePicker1->date();
+                                   told = dialogs().texts();
+                                   f.BitBtn3Click();  // "Salva"
+                               }
+                               f.hide();
+                               return f.result();
+                           }),
+                           test::OnIfShown<TFormMfat1>([&](TFormMfat1& f) {
+                               f.show();
+                               dialogs().Clear();
+                               QDateEdit* date = f.DateTimePicker1;
+                               date->setFocus();
+                               date->setSelectedSection(QDateTimeEdit::DaySection);
+                               test::RealKeyClicks(date, QStringLiteral("27122025"));
+                               f.BitBtn4Click();  // "Dettaglio"
+                               f.hide();
+                               return f.result();
+                           }));
+    const int number = import(QStringLiteral("IT03456789012_H0001.xml"), xml, QDate(), true);
+    ASSERT_GT(number, 0) << dialogs().texts().join(u'|').toStdString();
+    ASSERT_EQ(detailShown, 2);
+    EXPECT_EQ(shown, QDate(2026, 1, 15));
+    EXPECT_EQ(told, QStringList(QStringLiteral(
+                        "Attenzione: La data di registrazione 27/12/2025 non è dell'anno 2026 dell'archivio: registrare "
+                        "il documento nell'archivio dell'anno 2025. La data di registrazione resta 15/01/2026")));
+    const Rec_TestFatt2v h = stored(number);
+    EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2025, 12, 27));
+    EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 15));
+    InstallModalFormRunner(nullptr);
+}
+
+// A document stored with a registration in another year (before the archive's year was asked for)
+// keeps it when the editor passes over the field: only a date changed is refused.
+TEST_F(ReceivedInvoiceDatesTest, AStoredRegistrationOfAnotherYearIsKeptWhenNotChanged)
+{
+    const int number = import(QStringLiteral("IT03456789012_K0001.xml"),
+                              Invoice(Dated("2025-12-29"), QStringLiteral("2026-02-28")).toUtf8());
+    ASSERT_GT(number, 0);
+    stored(number);
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.RgG = h.CpG = 30;
+    h.RgM = h.CpM = 12;
+    h.RgA = h.CpA = 2025;
+    ASSERT_TRUE(SaveDocumentHeaderAndKey());
+    QDate shown;
+    test::ScriptModalForms(test::OnIfShown<TFormMfat3>([&](TFormMfat3& f) {
+        f.show();
+        for (int page = 0; page < f.PageControl1->count(); ++page)
+            if (f.PageControl1->widget(page)->isAncestorOf(f.GroupBox_Date))
+                f.PageControl1->setCurrentIndex(page);
+        dialogs().Clear();
+        f.DateTimePicker1->setFocus();
+        test::RealKeyClick(f.DateTimePicker1, Qt::Key_Tab);
+        shown = f.DateTimePicker1->date();
+        f.BitBtn3Click();  // "Salva"
+        f.hide();
+        return f.result();
+    }));
+    EditDocumentsLoop(5, kStateDetail, number, 1, 1, 0, 1, 0);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shown, QDate(2025, 12, 30));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    const Rec_TestFatt2v after = stored(number);
+    EXPECT_EQ(QDate(after.RgA, after.RgM, after.RgG), QDate(2025, 12, 30));
+}
+
 // The protocols rise with the registration date: a registration before the last protocol's is said
 // before a number is taken; "No" stores nothing, "Si" takes the next number.
 TEST_F(ReceivedInvoiceDatesTest, ARegistrationBeforeTheLastProtocolsIsAskedAbout)
@@ -414,6 +557,33 @@ TEST_F(ReceivedInvoiceDatesTest, ARegistrationBeforeTheLastProtocolsIsAskedAbout
     }
     const Rec_TestFatt2v h = stored(2);
     EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2026, 1, 10));
+
+    // A new supplier's invoice registered before the last protocol: the question about the order
+    // comes before the one about the supplier, and its "No" stores neither the supplier nor a number,
+    // whatever the supplier's question would have been answered.
+    int inserted = 0;
+    MasterDataServices().ClearRecordPresets = [] {};
+    MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio* archive, bool, bool, ELEM*, bool, bool) {
+        ++inserted;
+        test::AppendTestElement(*archive, 7, test::MakeTestRecord(*archive, {{1, "Cave Bianchi"}}));
+    };
+    QString newSupplier = Invoice(Dated("2026-01-05"), QStringLiteral("2026-02-28"));
+    newSupplier.replace(QStringLiteral("Studio Verdi"), QStringLiteral("Cave Bianchi"))
+        .replace(QStringLiteral("03456789012"), QStringLiteral("07654321098"));
+    const std::size_t suppliers = SuppliersArchive->Elements.size();
+    scripts_ = {[](const DomandRequest& r) {
+        return DomandResult{r.text.contains(QStringLiteral("Importare ugualmente?")) ? kAnswerNo : kAnswerYes};
+    }};
+    scripts_.push_back(scripts_.front());
+    EXPECT_EQ(import(QStringLiteral("IT07654321098_P0003.xml"), newSupplier.toUtf8(), {2026, 1, 9}), 0)
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs().texts().filter(QStringLiteral("Importare ugualmente?")).size(), 1)
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().texts().filter(QStringLiteral("Trovato un nuovo Fornitore")).isEmpty())
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(SuppliersArchive->Elements.size(), suppliers);
+    EXPECT_FALSE(IsDocumentNumberStored(3));
 }
 
 // Two files of the same name (the supplier's name in two years, two suppliers' "fattura.xml") are

@@ -36,6 +36,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_rewrite.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
 
@@ -133,6 +134,7 @@ bool LoadPostingArchives()
     w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
     w.RewriteStockLedger = RewriteStockLedger;
     w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+    w.CountDocumentStockMovements = CountDocumentStockMovements;
     return true;
 }
 

@@ -40,11 +40,13 @@
 #include "testsupport/modal_script.h"
 #include "testsupport/posting_asks.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_rewrite.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -115,6 +117,7 @@ protected:
         w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
         w.RewriteStockLedger = RewriteStockLedger;
         w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+        w.CountDocumentStockMovements = CountDocumentStockMovements;
         PostingReversalServiceSet& s = PostingReversalServices();
         s.RemoveStatementOperation = [this](RecArchivio*, ELEM* party, int day, int month, int year, int documentYear,
                                             const QString& description, const QString& reference, int number,
@@ -189,22 +192,23 @@ protected:
     }
 
     // The movements of the year's file with that reference.
-    static std::vector<REC_PNOT2v> movements(bool quantityFile, const QString& reference)
+    static std::vector<REC_PNOT2v> movements(bool quantityFile, const QString& reference, int year = 2024)
     {
         std::vector<REC_PNOT2v> list;
-        if (!OpenStockLedger(2024, true, quantityFile))
+        if (!OpenStockLedger(year, true, quantityFile))
             return list;
         REC_PNOT2v m;
         for (int n = 1; ReadStockMovement(m, n); ++n) {
             if (m.nBolFat.trimmed() == reference)
                 list.push_back(m);
         }
-        ChiudiPnot(2024);
+        ChiudiPnot(year);
         return list;
     }
 
     // A stored document of the kind with rows A x3 and B x2, the last of its series, posted as flagged.
-    void saveDocument(int kind, int number, int subType, int posted)
+    void saveDocument(int kind, int number, int subType, int posted, const QDate& date = QDate(2024, 5, 12),
+                      const QDate& registration = QDate())
     {
         CurrentDocumentKind = kind;
         // A new document never replaces a stored one: the stored one is saved again instead.
@@ -221,9 +225,14 @@ protected:
         h.ALFN_FATT2 = FormatTwoDigitNumber(number);
         if (kind == 1 || kind == 5)
             h.NomeDoc = QStringLiteral("Fattura");
-        h.DGG = 12;
-        h.DMM = 5;
-        h.DAA = 2024;
+        h.DGG = std::uint16_t(date.day());
+        h.DMM = std::uint16_t(date.month());
+        h.DAA = std::uint16_t(date.year());
+        if (registration.isValid()) {
+            h.RgG = h.CpG = std::uint8_t(registration.day());
+            h.RgM = h.CpM = std::uint8_t(registration.month());
+            h.RgA = h.CpA = std::uint16_t(registration.year());
+        }
         h.TipoDocForn2 = std::uint8_t(subType);
         h.ScaricatoMag = std::uint8_t(posted);
         for (const auto& [code, quantity] : {std::pair{"A", 3}, std::pair{"B", 2}}) {
@@ -473,6 +482,106 @@ TEST_F(PostingReversalTest, InvoiceStockUndoTakesThePostingsTypeAndFlags)
     dialogs().Clear();
     ReverseInvoicePostings(everything(false));
     EXPECT_EQ(lines(dialogs().texts()), lines(QStringList({QStringLiteral("Errore: Non si tratta di un documento fattura (2)")})));
+}
+
+// A purchase invoice's goods are taken back where its posting put them: on the registration date in
+// the year it is booked in, with the supplier's date in the reference; on the invoice's own date with
+// its number alone when it was posted before goods moved on the registration date; and where they
+// are when the registration date was changed after the posting. The articles and the ledgers agree
+// again, and no movement of the invoice is left.
+TEST_F(PostingReversalTest, APurchaseInvoicesGoodsAreTakenBackWhereTheyWerePosted)
+{
+    struct Case {
+        const char* name;
+        QDate date, registration;
+        bool earlierForm;      // posted on the invoice's date with its number alone
+        QDate changedTo;       // the registration date after the posting, when changed
+        int ledger;            // the year of the ledger the movements are in
+        const char* reference;
+    };
+    const Case cases[] = {
+        {"on the registration date", {2024, 5, 12}, {2024, 5, 20}, false, {}, 2024, "02 del 12/05/2024"},
+        {"posted in the earlier form", {2024, 5, 12}, {2024, 5, 20}, true, {}, 2024, "02"},
+        {"the earlier form, dated the year before", {2023, 12, 20}, {2024, 1, 10}, true, {}, 2023, "02"},
+        {"the registration moved within the year", {2024, 5, 12}, {2024, 5, 20}, false, {2024, 6, 3}, 2024,
+         "02 del 12/05/2024"},
+        {"the registration moved to the year before", {2023, 12, 20}, {2024, 1, 10}, false, {2023, 12, 28}, 2024,
+         "02 del 20/12/2023"},
+        {"the registration moved back to the invoice's date", {2024, 5, 12}, {2024, 5, 20}, false, {2024, 5, 12},
+         2024, "02 del 12/05/2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"PnotaMag_.a23", "PnotaMag_.q23", "PnotaMag_.a24", "PnotaMag_.q24"})
+            QFile::remove(path(QStringLiteral("Dati/Archivi/") + QLatin1String(file)));
+        const double a = stock("A");
+        // Another invoice of the supplier, whose movements stay.
+        saveDocument(5, 1, 3, 0);
+        postStock(1, true, true, false);
+        saveDocument(5, 1, 3, kPostedStock);
+        saveDocument(5, 2, 3, 0, c.date, c.registration);
+        ASSERT_TRUE(ReadDocumentWithRecovery());
+        if (c.earlierForm) {
+            postStock(1, true, true, false);
+        } else {
+            const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            int day = 0, month = 0, year = 0;
+            GetDocumentStockDate(day, month, year);
+            ASSERT_EQ(DocumentStockReference(), QString::fromLatin1(c.reference));
+            ASSERT_TRUE(PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1, DocumentStockReference(), 1,
+                                                day, month, year, 0, 0, 0, QString(), QString(), QString(), QString(),
+                                                false, true, true, false, false, true));
+        }
+        ASSERT_EQ(movements(false, QString::fromLatin1(c.reference), c.ledger).size(), 2u);
+        saveDocument(5, 2, 3, kPostedStock, c.date, c.changedTo.isValid() ? c.changedTo : c.registration);
+        ASSERT_EQ(stock("A"), a + 6);
+        dialogs().Clear();
+
+        InvoiceReversalChoice choice;
+        choice.stock = true;
+        choice.updatesOnly = true;
+        CurrentDocumentNumber = 2;
+        ReverseInvoicePostings(choice);
+
+        EXPECT_EQ(stock("A"), a + 3);
+        for (bool quantityFile : {false, true}) {
+            EXPECT_TRUE(movements(quantityFile, QString::fromLatin1(c.reference), c.ledger).empty());
+            EXPECT_EQ(movements(quantityFile, QStringLiteral("01")).size(), 2u);
+        }
+        EXPECT_EQ(storedHeader(2).ScaricatoMag, 0);
+        EXPECT_EQ(lines(dialogs().texts()), lines(QStringList({QStringLiteral("Cancellazione degli aggiornamenti terminata")})));
+        // The first invoice's goods go too, for the next case.
+        CurrentDocumentNumber = 1;
+        ReverseInvoicePostings(choice);
+        ASSERT_EQ(stock("A"), a);
+    }
+}
+
+// The number alone is also the same supplier's invoice of that number in another year's archive,
+// posted on its own date in the ledger of the invoice's date: an undo that finds none of its own
+// movements (taken out of the ledger by hand) leaves that invoice's goods where they are.
+TEST_F(PostingReversalTest, AnUndoLeavesAnotherYearsInvoiceOfTheSameNumberAlone)
+{
+    // The other invoice: number 2 of the year before, dated and posted on 05/03/2023.
+    saveDocument(5, 2, 3, 0, {2023, 12, 20}, {2024, 1, 10});
+    ASSERT_TRUE(ReadDocumentWithRecovery());
+    ASSERT_TRUE(PostDocumentRowsToStock(CurrentDocumentRows.head(), QStringLiteral("Rossi"), QStringLiteral("02"), 1, 5,
+                                        3, 2023, 0, 0, 0, QString(), QString(), QString(), QString(), false, true,
+                                        true, false, false, true));
+    ASSERT_EQ(movements(false, QStringLiteral("02"), 2023).size(), 2u);
+    // This year's number 2, flagged posted, its movements gone.
+    saveDocument(5, 2, 3, kPostedStock, {2023, 12, 20}, {2024, 1, 10});
+    dialogs().Clear();
+
+    InvoiceReversalChoice choice;
+    choice.stock = true;
+    choice.updatesOnly = true;
+    CurrentDocumentNumber = 2;
+    ReverseInvoicePostings(choice);
+
+    for (bool quantityFile : {false, true})
+        EXPECT_EQ(movements(quantityFile, QStringLiteral("02"), 2023).size(), 2u) << quantityFile;
+    EXPECT_EQ(storedHeader(2).ScaricatoMag, 0);
 }
 
 TEST_F(PostingReversalTest, InvoiceAreasAreUndoneOnlyWhereTicked)

@@ -826,8 +826,8 @@ void MainRoadTest::SecondProgram()
     const auto before = bytesUnder(base() + "Dati/.Archivi");
     test::ChildProcess second;
     ASSERT_TRUE(QDir().mkpath(base() + "second-copy"));
-    // The child starts in this program's working folder, which must still be there.
-    QDir().mkpath(QDir::currentPath());
+    // The child starts in this program's working folder: the road's own, which is there (the one the
+    // run began in may have gone with an earlier step, and then has no name to make again).
     ASSERT_TRUE(QDir::setCurrent(base()));
     ASSERT_TRUE(second.Start("second-program-on-the-folder", {base(), base() + "second-copy"}));
     // The refused program ends by itself once its message is answered.
