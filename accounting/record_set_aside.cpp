@@ -21,7 +21,7 @@ void tellSetAside(const QString& text, const QString& named)
     if (BusyQuestionsAreWithheld())
         FailedJournalAccounts += QStringLiteral(" \"") + named + u'"';
     else
-        ShowError(text);
+        ShowErrorOnceUnlocked(text);
 }
 
 // The station's other records of the same posting: beside it, the same name with another
@@ -119,6 +119,20 @@ bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, con
                          + aside.join(QStringLiteral(", "));
     tellSetAside(text, name);
     return moved;
+}
+
+bool ReadDocumentPostingToResume(const QString& recordPath, DocumentPostingRecord& record)
+{
+    RecordFileReading reading = ReadDocumentPostingRecordFile(OwnFilePath(recordPath));
+    record = DocumentPostingRecord();
+    if (reading.state == RecordFileReading::State::Damaged) {
+        SetAsideDamagedRecord(recordPath, QStringLiteral("è danneggiata (") + reading.damage + u')',
+                              DescribeRecordedPosting(reading.record));
+        return false;
+    }
+    if (reading.state == RecordFileReading::State::Whole)
+        record = std::move(reading.record);
+    return true;
 }
 
 }  // namespace zel

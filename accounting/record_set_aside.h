@@ -28,6 +28,11 @@ bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& nam
 // kept aside and what to do. Only its own posting is left to the user; the next posting goes on.
 // False when the record could not be moved (it stays, and keeps its posting waiting).
 bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, const QString& named);
+// The record of a document's posting to resume, at recordPath: empty when there is none (or a name
+// without bytes). A damaged one is put aside with the records beside it and the user told
+// (SetAsideDamagedRecord): false then, the record empty, and the posting it was is left to the user:
+// never run again from the boxes ticked now, as if nothing had been posted.
+bool ReadDocumentPostingToResume(const QString& recordPath, DocumentPostingRecord& record);
 // What a record names for the user: the document, the journal lines and the sheets; "" for none.
 QString DescribeRecordedPosting(const DocumentPostingRecord& record);
 QString DescribeRecordedFiles(const QStringList& files);

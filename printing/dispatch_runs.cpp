@@ -3,12 +3,14 @@
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
 #include "accounting/posting_locks.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
+#include "core/busy_questions.h"
 #include "core/accounting_hooks.h"
 #include "core/global_state.h"
 #include "core/file_io.h"
@@ -411,7 +413,9 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
         // Posted under the document's lock, read after it is taken: a document open on another
-        // station is left alone, and its save cannot take the marks of this posting back.
+        // station is left alone, and its save cannot take the marks of this posting back. An error
+        // told while it is held waits until it is let go.
+        ErrorsWaitForLocks errorsWait;
         DocumentPostingLock lock;
         CurrentDocumentNumber = number;
         bool busy = postsSomething && !lock.Take();
@@ -426,7 +430,13 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // A record left by a run whose area was marked done after all is of no more use.
         const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
         const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
-        DocumentPostingRecord record = ReadDocumentPostingRecord(ledgerRecord);
+        DocumentPostingRecord record;
+        // A damaged record is put aside and the user told: what its posting wrote is not known, and
+        // the document is not posted again as if nothing had been.
+        if (doUpdates && !stockOnly && !ReadDocumentPostingToResume(ledgerRecord, record))
+            doUpdates = false;
+        else if (!doUpdates || stockOnly)
+            record = ReadDocumentPostingRecord(ledgerRecord);
         const int postedAreas = h.ScaricatoMag;
         // A posting that a kill or a refused account cut short names the areas it set out to post:
         // the ones not yet marked are completed, without a question and whatever is ticked now.
