@@ -73,6 +73,22 @@ bool zeroPiece(const QByteArray& bytes, qsizetype from, qsizetype to)
     return false;
 }
 
+// Whether the piece of a sector from `from` to the sector's end (or the file's) reads as zeros.
+bool lostSectorFrom(const QByteArray& bytes, qsizetype from)
+{
+    const qsizetype end = std::min(bytes.size(), (from / kSector + 1) * kSector);
+    return from < end && allZero(bytes.constData() + from, end - from);
+}
+
+// Whether a sector the frame's head at `at` lies in reads as zeros from the head on: a frame's mark
+// has no zero byte, so a piece of the head of any length that reads as zeros to its sector's end is a
+// sector lost, also when the head crosses a sector's end.
+bool lostHead(const QByteArray& bytes, qsizetype at)
+{
+    const qsizetype next = (at / kSector + 1) * kSector;
+    return lostSectorFrom(bytes, at) || (at + kFrameHead > next && lostSectorFrom(bytes, next));
+}
+
 // Whether the bytes from `at` on are what a power cut leaves of a state appended there: a piece of
 // a sector of that frame reads as zeros (its head's, when the head does not read), or the file ends
 // on a sector's boundary within the frame. A frame whole in length that does not check, with no
@@ -80,6 +96,8 @@ bool zeroPiece(const QByteArray& bytes, qsizetype from, qsizetype to)
 bool tornTail(const QByteArray& bytes, qsizetype at)
 {
     const qsizetype left = bytes.size() - at;
+    if (lostHead(bytes, at))
+        return true;
     if (left < kFrameHead || !isFrameMagic(readBigEndian32(bytes.constData() + at)))
         return zeroPiece(bytes, at, std::min(bytes.size(), (at / kSector + 1) * kSector))
                || (left < kFrameHead && bytes.size() % kSector == 0);

@@ -30,6 +30,7 @@
 #include "testsupport/crash_states.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -819,12 +820,32 @@ TEST_F(RecordStatesTest, ALaterStateTornByAPowerCutLeavesTheOldStateOrTheNewWhol
     const QByteArray firstBytes = EncodeDocumentPostingRecord(first);
     // A record saved by the earlier program: one state without a frame, still read and followed.
     const QByteArray unframed = ReadRecordFrames(firstBytes).lastState(firstBytes);
+    // The first state sized so that the next one's frame begins `before` bytes short of a sector's
+    // end: its head's piece in that sector is shorter than a frame's head, or than 16 bytes.
+    const auto endingShortOfASector = [](qsizetype before) {
+        DocumentPostingRecord r = stateWith(2);
+        const qsizetype size = EncodeDocumentPostingRecord(r).size();
+        r.payload = QByteArray(40 + (2 * 512 - before - size % 512) % 512, 'p');
+        return EncodeDocumentPostingRecord(r);
+    };
+    // The same states in the earlier program's frames: the state as it is, not masked.
+    const auto earlierFrame = [](const QByteArray& framed) {
+        const QByteArray state = ReadRecordFrames(framed).lastState(framed);
+        QByteArray frame;
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out << quint32(0x5A504446) << quint32(state.size());
+        frame += state + QCryptographicHash::hash(state, QCryptographicHash::Sha256).left(8);
+        return frame;
+    };
     struct Case {
         const char* name;
         QByteArray onDisk;
         DocumentPostingRecord next;
     } cases[] = {
         {"a longer state", firstBytes, stateWith(9)},
+        {"a state whose head is 10 bytes short of a sector's end", endingShortOfASector(10), stateWith(9)},
+        {"a state whose head crosses a sector's end", endingShortOfASector(3), stateWith(9)},
+        {"a state after the earlier program's frame", earlierFrame(firstBytes), stateWith(9)},
         {"a shorter state", EncodeDocumentPostingRecord(stateWith(9)), stateWith(2)},
         {"a state of the same size", firstBytes, [&] { DocumentPostingRecord r = first; r.done = kPostedStatement; return r; }()},
     };
@@ -850,6 +871,19 @@ TEST_F(RecordStatesTest, ALaterStateTornByAPowerCutLeavesTheOldStateOrTheNewWhol
         }
         EXPECT_GT(oldStates, 0);
     }
+    // The earlier program's frames with a later state a power cut tore, as that program appended it:
+    // read as the state before it at the first opening after the update.
+    const QByteArray earlier = earlierFrame(firstBytes);
+    int earlierStates = 0;
+    for (const QByteArray& torn : tornStates(earlier, earlier + earlierFrame(EncodeDocumentPostingRecord(stateWith(9))))) {
+        setBytes(file, torn);
+        const RecordFileReading reading = ReadDocumentPostingRecordFile(file);
+        ASSERT_EQ(int(reading.state), int(RecordFileReading::State::Whole));
+        const QByteArray read = EncodeDocumentPostingRecord(reading.record);
+        ASSERT_TRUE(read == firstBytes || read == EncodeDocumentPostingRecord(stateWith(9)));
+        earlierStates += read == firstBytes;
+    }
+    EXPECT_GT(earlierStates, 0);
     // The earlier program's record: read as it was, and its next state saved whole.
     setBytes(file, unframed);
     EXPECT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), firstBytes);
