@@ -39,6 +39,20 @@ QStringList recordsBeside(const QString& record)
     return found;
 }
 
+// Where a record is put aside: SetAsideRecordPath, or, while a record put aside before holds that
+// name (its posting still for the user to see to), the first free of its name + ".2.Rifiutata",
+// ".3.Rifiutata"...; "" when none is.
+QString freeSetAsidePath(const QString& record)
+{
+    QString to = SetAsideRecordPath(record);
+    for (int n = 2; FileExists(to); ++n) {
+        if (n > 999)
+            return QString();
+        to = record + u'.' + QString::number(n) + QStringLiteral(".Rifiutata");
+    }
+    return to;
+}
+
 }  // namespace
 
 QString SetAsideRecordPath(const QString& recordPath)
@@ -59,8 +73,8 @@ bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& nam
     if (named.isEmpty())
         return false;
     const QString record = OwnFilePath(recordPath);
-    const QString aside = SetAsideRecordPath(record);
-    if (!RenameFileReplacing(record, aside))
+    const QString aside = freeSetAsidePath(record);
+    if (aside.isEmpty() || !RenameFileReplacing(record, aside))
         return false;
     const QString text = QStringLiteral("La registrazione interrotta ") + QFileInfo(record).fileName()
                          + QStringLiteral(" nomina un file fuori dalla cartella dati (") + named
@@ -104,8 +118,8 @@ bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, con
     QStringList aside;
     bool moved = true;
     for (const QString& path : recordsBeside(record) + QStringList{record}) {
-        const QString to = SetAsideRecordPath(path);
-        moved = moved && RenameFileReplacing(path, to);
+        const QString to = freeSetAsidePath(path);
+        moved = moved && !to.isEmpty() && RenameFileReplacing(path, to);
         aside.append(moved ? to : path);
     }
     const QString name = QFileInfo(record).fileName();

@@ -1001,6 +1001,20 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
         for (const QString& name : {file, beside, SetAsideRecordPath(file), SetAsideRecordPath(beside)})
             QFile::remove(name);
     }
+    // A record of the same name damaged again, the one put aside before not yet seen to: both kept.
+    const QString again = file + QStringLiteral(".2.Rifiutata");
+    for (const char* bytes : {"first", "second"}) {
+        AdvancePinnedClock(60000);
+        setBytes(file, bytes);
+        dialogs().Clear();
+        DocumentPostingRecord underWay;
+        EXPECT_FALSE(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; }));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_EQ(fileBytes(SetAsideRecordPath(file)), "first");
+    EXPECT_EQ(fileBytes(again), "second");
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().first().contains(again)) << dialogs().texts().first().toStdString();
 }
 
 }  // namespace
