@@ -202,7 +202,8 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
                                    "elementi sono stati caricati. Controllare l'archivio e reinserire gli elementi "
                                    "mancanti"));
 
-    if (compaction && CompactionWanted(deleted, read)) {
+    // A file with damaged records is not rewritten: what they still hold stays for the user to see.
+    if (compaction && damaged == 0 && CompactionWanted(deleted, read)) {
         if (!MultiUserMode) {
             RewriteArchiveFile(archive);
         } else {

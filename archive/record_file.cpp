@@ -543,9 +543,10 @@ int ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int
             file.Read(block.get(), qint64(n) * size);
             for (int k = 0; k < n; ++k) {
                 const char* record = block.get() + size_t(k) * size_t(size);
-                // Every record written is live or deleted; one that is neither (zeros where a cut
-                // extended the file before its data reached the disk) holds no element.
-                if (record[4] != kLiveStatus && record[4] != kDeletedStatus) {
+                // Every record written has a status; one without (zeros where a cut extended the
+                // file before its data reached the disk) holds no element. Any other status than
+                // deleted is live, as it always was read.
+                if (record[4] == 0) {
                     ++damaged;
                     continue;
                 }

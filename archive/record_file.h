@@ -70,8 +70,8 @@ struct ArchiveRecord {
 };
 ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position);
 // Every record of the open file in file order, read in large blocks: visit(position, record). The
-// text of a deleted record is left empty. A record neither live nor deleted (zeros a cut left where
-// the file grew before its data) and a record cut short at the end are damage, never visited: their
+// text of a deleted record is left empty. A record without a status (zeros a cut left where the
+// file grew before its data) and a record cut short at the end are damage, never visited: their
 // number is returned (and logged with the file's name); the records around them are read.
 int ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit);
 // The same with the text left as its Windows-1252 bytes, valid during the visit only.

@@ -251,6 +251,11 @@ TEST_F(ArchiveLoadTest, AZeroedOrCutTailIsReportedAndNeverLoadedAsElements)
         {"zeroed from its start", QByteArray(120 * size, '\0'), {}, 120},
         {"a last record cut short", whole + whole.left(size / 2), {1, 7, 9}, 1},
         {"zeros between whole records", whole.left(size) + QByteArray(size, '\0') + whole.mid(size), {1, 7, 9}, 1},
+        {"a record of another status than live or deleted", [&] {
+             QByteArray b = whole;
+             b[size + 4] = 'N';
+             return b;
+         }(), {1, 7, 9}, 0},
     };
     const QString file = ArchiveRecordFilePath("ARTICOLI");
     // Each case's message is shown, though its text be the one before.
@@ -274,6 +279,14 @@ TEST_F(ArchiveLoadTest, AZeroedOrCutTailIsReportedAndNeverLoadedAsElements)
         EXPECT_TRUE(text.contains(file) && text.contains(QStringLiteral(" %1 record danneggiati").arg(c.damaged)))
             << text.toStdString();
     }
+    // Enough deleted records to ask for a rewrite, and a damaged one: the file is kept as it is.
+    QByteArray deleted = whole.left(size);
+    deleted[4] = 'A';
+    const QByteArray withDeleted = whole + QByteArray(size, '\0') + deleted.repeated(120);
+    AdvancePinnedClock(60000);
+    writeFile("Dati/Archivi/ARTICOLI.A1R", withDeleted);
+    ASSERT_TRUE(LoadArchive(archive.get(), "ARTICOLI", true, true));
+    EXPECT_EQ(readFile("Dati/Archivi/ARTICOLI.A1R"), withDeleted);
 }
 
 TEST_F(ArchiveLoadTest, MissingFilesFailTheLoadWithAnEmptyList)
