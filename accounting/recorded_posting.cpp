@@ -347,6 +347,10 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
     };
     DocumentPostingRecord record;
     if (!ReadPostingUnderWay(recordPath, record, completion.decode)) {
+        // A damaged record that could not be put aside stays, and keeps its posting waiting: what
+        // is beside it stays as well, and no later posting writes over it.
+        if (OwnFileExists(recordPath))
+            return RecordedRunState::Failed;
         removeCompanions();
         return RecordedRunState::None;
     }

@@ -1015,6 +1015,23 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
     EXPECT_EQ(fileBytes(again), "second");
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_TRUE(dialogs().texts().first().contains(again)) << dialogs().texts().first().toStdString();
+    // A damaged record that cannot be moved aside (a folder holds the name) stays, and its run is
+    // not taken for one never begun.
+    for (const QString& name : {SetAsideRecordPath(file), again})
+        QFile::remove(name);
+    ASSERT_TRUE(QDir().mkpath(SetAsideRecordPath(file) + QStringLiteral("/x")));
+    setBytes(file, "damaged");
+    setBytes(beside, "stock");
+    AdvancePinnedClock(60000);
+    RecordedRunCompletion completion;
+    completion.decode = [](const QByteArray&) { return true; };
+    completion.complete = [](DocumentPostingRecord&) { return true; };
+    completion.report = [](bool) {};
+    completion.companions = {beside};
+    EXPECT_EQ(CompleteRecordedRun(file, completion), RecordedRunState::Failed);
+    EXPECT_EQ(fileBytes(file), "damaged");
+    // The record beside it goes aside first.
+    EXPECT_EQ(fileBytes(SetAsideRecordPath(beside)), "stock");
 }
 
 }  // namespace
