@@ -940,135 +940,6 @@ bool PlaceJournalRegistrations(std::vector<JournalRegistrationRequest>& requests
 
 namespace {
 
-// The data folder records are relative to; when unset (a program part run alone), the folder that
-// holds the archive folder, as the installation lays them out. Empty when neither is known.
-QString recordBaseFolder()
-{
-    if (!DataFolder.isEmpty())
-        return QDir::cleanPath(QDir(DataFolder).absolutePath());
-    if (!ArchiveRootFolder.isEmpty())
-        return QDir::cleanPath(QDir(ArchiveRootFolder).absoluteFilePath(QStringLiteral("..")));
-    return QString();
-}
-
-}  // namespace
-
-QString PathForRecord(const QString& path)
-{
-    const QString data = recordBaseFolder();
-    const QString file = QDir::cleanPath(QDir(path).absolutePath());
-    if (!data.isEmpty() && file.startsWith(data + u'/', Qt::CaseInsensitive))
-        return file.mid(data.size() + 1);
-    return path;
-}
-
-bool PathFromRecord(const QString& stored, QString& path)
-{
-    path = stored;
-    if (stored.isEmpty())
-        return true;
-    const QString data = recordBaseFolder();
-    // Both separators are one: a record written on Windows names its files with "\".
-    const QString slashed = QString(stored).replace(u'\\', u'/');
-    const bool absolute = slashed.startsWith(u'/') || (slashed.size() >= 2 && slashed[1] == u':');
-    QString refusal;
-    // The file of a path relative to a folder, by the one rule for names read from data.
-    const auto inside = [&](const QString& folder, const QString& relative) {
-        if (folder.isEmpty())
-            return false;
-        const QString found = RelativePathInsideFolder(folder, relative, &refusal);
-        if (found.isEmpty())
-            return false;
-        path = found;
-        return true;
-    };
-    if (!absolute) {
-        if (data.isEmpty())
-            refusal = QStringLiteral("cartella dati sconosciuta");
-        else if (inside(data, slashed))
-            return true;
-    } else {
-        const QStringList parts = slashed.split(u'/', Qt::SkipEmptyParts);
-        const auto under = [&](const QString& folder) -> qsizetype {
-            if (folder.isEmpty())
-                return -1;
-            const QString f = QDir::cleanPath(QDir(NativePath(folder)).absolutePath());
-            return slashed.startsWith(f + u'/', Qt::CaseInsensitive) ? f.size() + 1 : -1;
-        };
-        bool mapped = false;
-        if (const qsizetype at = under(data); at > 0) {
-            mapped = true;
-            if (inside(data, slashed.mid(at)))
-                return true;
-        }
-        // A journal or archive folder configured outside the data folder.
-        for (const QString& folder : {JournalFolder, ArchiveRootFolder}) {
-            if (mapped)
-                break;
-            if (const qsizetype at = under(folder); at > 0) {
-                mapped = true;
-                if (inside(NativePath(folder), slashed.mid(at)))
-                    return true;
-            }
-        }
-        // A record of an earlier version: its part from the archives folder on (Archivi, Archivi_01
-        // ...), whatever the folders above it were called, then its part after the last folder
-        // named as the data folder.
-        static const QRegularExpression archives(QStringLiteral("^Archivi(_\\d+)?$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-        for (qsizetype i = parts.size() - 2; i >= 0 && !mapped && !data.isEmpty(); --i) {
-            if (archives.match(parts[i]).hasMatch()) {
-                mapped = true;
-                if (inside(data, parts.mid(i).join(u'/')))
-                    return true;
-            }
-        }
-        const QString name = QFileInfo(data).fileName();
-        for (qsizetype i = parts.size() - 2; i >= 0 && !mapped && !name.isEmpty(); --i) {
-            if (parts[i].compare(name, Qt::CaseInsensitive) == 0) {
-                mapped = true;
-                if (inside(data, parts.mid(i + 1).join(u'/')))
-                    return true;
-            }
-        }
-        if (!mapped)
-            refusal = QStringLiteral("di un'altra cartella dati");
-    }
-    path = stored;
-    LogArchiveError(QStringLiteral("Registrazione interrotta su un file di un'altra cartella dati, non completata: ")
-                    + stored + QStringLiteral(" (") + refusal + u')');
-    return false;
-}
-
-void WriteJournalPlacements(QDataStream& out, const std::vector<JournalPlacement>& placements)
-{
-    out << quint32(placements.size());
-    for (const JournalPlacement& p : placements)
-        out << qint32(p.accountNumber) << qint32(p.month) << qint32(p.year) << PathForRecord(p.sheetPath) << p.offset
-            << p.bytes;
-}
-
-bool ReadJournalPlacements(QDataStream& in, std::vector<JournalPlacement>& placements)
-{
-    quint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count > 4096)
-        return false;
-    placements.resize(count);
-    for (JournalPlacement& p : placements) {
-        qint32 account = 0, month = 0, year = 0;
-        QString stored;
-        in >> account >> month >> year >> stored >> p.offset >> p.bytes;
-        p.otherFolder = !PathFromRecord(stored, p.sheetPath);
-        p.accountNumber = account;
-        p.month = month;
-        p.year = year;
-    }
-    return in.status() == QDataStream::Ok;
-}
-
-namespace {
-
 // What the sheet holds at a row's place: the row; nothing yet, or the row cut short by a kill
 // (free); other rows (taken).
 RecordedPlace placeState(const JournalPlacement& p)
@@ -1079,8 +950,6 @@ RecordedPlace placeState(const JournalPlacement& p)
         return p.offset == 0 ? RecordedPlace::Free : RecordedPlace::Taken;
     return ReadRecordedPlace(p.sheetPath, p.offset, p.bytes);
 }
-
-constexpr quint32 kJournalRecordMagic = 0x5A504E52;  // "ZPNR"
 
 }  // namespace
 
@@ -1249,47 +1118,9 @@ bool CompleteJournalPlacements(std::vector<JournalPlacement>& placements, Postin
     return (callerHolds || transaction.Finish()) && whole;
 }
 
-QString JournalPostingRecordPath()
-{
-    return StationPostingRecordPath(QStringLiteral("PnotaReg"), QStringLiteral("PsN"));
-}
-
-namespace {
-
-QByteArray encodeJournalPlacements(const std::vector<JournalPlacement>& placements)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << kJournalRecordMagic;
-    WriteJournalPlacements(out, placements);
-    out << kJournalRecordMagic;
-    return bytes;
-}
-
-QByteArray encodeJournalRecord(const std::vector<JournalRegistrationRequest>& requests)
-{
-    std::vector<JournalPlacement> placements;
-    for (const JournalRegistrationRequest& r : requests)
-        placements.insert(placements.end(), r.placements.begin(), r.placements.end());
-    return encodeJournalPlacements(placements);
-}
-
-bool decodeJournalRecord(const QByteArray& bytes, std::vector<JournalPlacement>& placements)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0, end = 0;
-    in >> magic;
-    if (magic != kJournalRecordMagic || !ReadJournalPlacements(in, placements))
-        return false;
-    in >> end;
-    return in.status() == QDataStream::Ok && end == kJournalRecordMagic;
-}
-
 // The locks a completion of these rows takes: each sheet and its month's totals (none for a sheet
 // of another data folder, which is never written).
-std::vector<PostingLockName> placementLockNames(const std::vector<JournalPlacement>& placements)
+std::vector<PostingLockName> JournalPlacementLockNames(const std::vector<JournalPlacement>& placements)
 {
     ActiveAccountKeeper keeper;
     std::vector<PostingLockName> names;
@@ -1305,102 +1136,6 @@ std::vector<PostingLockName> placementLockNames(const std::vector<JournalPlaceme
     return names;
 }
 
-}  // namespace
-
-QString SetAsideRecordPath(const QString& recordPath)
-{
-    return recordPath + QStringLiteral(".Rifiutata");
-}
-
-QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements)
-{
-    for (const JournalPlacement& p : placements)
-        if (p.otherFolder)
-            return p.sheetPath.isEmpty() ? QStringLiteral("?") : p.sheetPath;
-    return QString();
-}
-
-bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& named)
-{
-    if (named.isEmpty())
-        return false;
-    const QString record = OwnFilePath(recordPath);
-    const QString aside = SetAsideRecordPath(record);
-    if (!RenameFileReplacing(record, aside))
-        return false;
-    const QString text = QStringLiteral("La registrazione interrotta ") + QFileInfo(record).fileName()
-                         + QStringLiteral(" nomina un file fuori dalla cartella dati (") + named
-                         + QStringLiteral(") e non è stata completata. Controllare in Prima Nota le righe di quella "
-                                          "registrazione e inserire quelle mancanti; la registrazione è conservata in ")
-                         + aside;
-    LogArchiveError(text);
-    // No message while a posting holds its locks: the caller reports the refused name after its run.
-    if (BusyQuestionsAreWithheld())
-        AddFailedAccount(named);
-    else
-        ShowError(text);
-    return true;
-}
-
-bool CompleteInterruptedJournalPosting()
-{
-    const QString path = JournalPostingRecordPath();
-    if (!OwnFileExists(path))
-        return true;
-    QFile file(OwnFilePath(path));
-    std::vector<JournalPlacement> placements;
-    if (!file.open(QIODevice::ReadOnly) || !decodeJournalRecord(file.readAll(), placements)) {
-        // Not whole: it never reached the disk, and nothing it protects was written.
-        file.close();
-        RemoveFile(path);
-        return true;
-    }
-    file.close();
-    // A record that names a file outside this data folder is never completed there, nor left to
-    // stop every next posting: it is put aside once, and the user told what to do.
-    if (SetAsideRecordOfAnotherFolder(path, FileOfAnotherFolder(placements)))
-        return true;
-    // Every sheet and total first, and no question with the record on disk: one another station
-    // holds leaves the posting, nothing written, to a later completion.
-    PostingLocks locks;
-    locks.Add(placementLockNames(placements));
-    if (!locks.TryTake())
-        return false;
-    PostingTransaction transaction;
-    const bool whole = CompleteJournalPlacements(
-        placements, transaction, [&] { return transaction.UpdateRecord(path, encodeJournalPlacements(placements)); });
-    if (whole)
-        RemoveFile(path);
-    return whole;
-}
-
-void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
-{
-    if (requests.empty())
-        return;
-    if (const JournalPlacing* placing = requests.front().placing) {
-        PostPlacedJournalRegistrations(requests, *placing);
-        return;
-    }
-    if (!CompleteInterruptedJournalPosting()) {
-        // The registrations cut short first: the record holds one posting.
-        for (JournalRegistrationRequest& r : requests)
-            r.written = false;
-        AddFailedAccount(requests.front().accountText);
-        return;
-    }
-    const QString path = JournalPostingRecordPath();
-    PostingTransaction transaction;
-    JournalPlacing placing;
-    placing.transaction = &transaction;
-    placing.record = [&](std::vector<JournalRegistrationRequest>& placed) {
-        return transaction.WriteRecord(path, encodeJournalRecord(placed));
-    };
-    PostPlacedJournalRegistrations(requests, placing);
-    // Rows written and flushed need the record no more. A registration refused by a busy sheet is
-    // not completed later: the user is told, and posts it again.
-    RemoveFile(path);
-}
 
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                const QString& annotation)

@@ -117,6 +117,9 @@ struct PostingLockName {
 // The locks a posting of these registrations takes, in the order it takes them: each sheet a row
 // goes to (its mirror's too) and that month's totals.
 std::vector<PostingLockName> JournalPostingLockNames(const std::vector<JournalRegistrationRequest>& requests);
+// The locks a completion of recorded rows takes: each sheet and its month's totals (none for a sheet
+// of another data folder, which is never written).
+std::vector<PostingLockName> JournalPlacementLockNames(const std::vector<JournalPlacement>& placements);
 
 // The first half of it for a posting that writes its rows later, with CompleteJournalPlacements
 // and within the same transaction: the numbers taken (the counter saved within the transaction),

@@ -27,6 +27,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/recorded_posting.h"
 
 #include <QButtonGroup>
@@ -417,6 +418,13 @@ bool TFormRegMultipla::ValidateMultiAccountLines()
 namespace {
 
 // Areas of a multi-account record beyond its registrations: the lists appended, the log written.
+// Whether the accounts a posting reports as not written name any: a quoted name that is not blank.
+bool NamesAnAccount(const QString& failedAccounts)
+{
+    QString names = failedAccounts;
+    return !names.remove(u'"').trimmed().isEmpty();
+}
+
 constexpr int kMultiAccountListed = 0x100;
 constexpr int kMultiAccountLogged = 0x200;
 // Version 2 adds the places of the lists' records.
@@ -553,7 +561,11 @@ bool CompleteInterruptedMultiAccountPosting()
     // have kept the mark and lost a list's record.
     completion.rerunMarked = true;
     PostingLocks locks;
+    // A sheet another station holds, given up by the user: the record waits for the next opening.
+    bool busy = false;
+    DocumentPostingRecord completed;
     completion.complete = [&](DocumentPostingRecord& record) {
+        completed = record;
         LoadNumProgrPNota(false);
         first = NextJournalProgressive;
         FailedJournalAccounts.clear();
@@ -564,8 +576,10 @@ bool CompleteInterruptedMultiAccountPosting()
             if (!line.done)
                 left.push_back(line);
         locks.AddJournalLines(left);
-        if (!locks.Take())
+        if (!locks.Take()) {
+            busy = true;
             return false;
+        }
         const bool whole = continueMultiAccountRun(record, run, first);
         locks.Release();
         return whole;
@@ -577,6 +591,13 @@ bool CompleteInterruptedMultiAccountPosting()
     completion.report = [&](bool whole) {
         const QString subject = QStringLiteral("La registrazione multipla [") + run.summary + u']';
         if (!whole) {
+            // Refused for no account a retry could free: the record is put aside, never left to
+            // refuse every later registration.
+            if (!busy && !NamesAnAccount(FailedJournalAccounts)) {
+                SetAsideDamagedRecord(MultiAccountRecordPath(), QStringLiteral("non si può completare"),
+                                      u' ' + subject + u'.' + DescribeRecordedPosting(completed));
+                return;
+            }
             ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata. §§§ Nell'aggiornamento "
                                                "della Prima Nota [conti:")
                       + FailedJournalAccounts + u']');
@@ -585,7 +606,9 @@ bool CompleteInterruptedMultiAccountPosting()
         ReportPostingCompleted(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
         ReportPostedJournalEntries(first);
     };
-    return CompleteRecordedRun(MultiAccountRecordPath(), completion) != RecordedRunState::Failed;
+    // A record put aside stops no later registration.
+    return CompleteRecordedRun(MultiAccountRecordPath(), completion) != RecordedRunState::Failed
+           || !OwnFileExists(MultiAccountRecordPath());
 }
 
 void TFormRegMultipla::PostMultiAccountRegistration()

@@ -9,6 +9,7 @@
 #include "accounting/recorded_posting.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,6 +21,21 @@ QString SetAsideRecordPath(const QString& recordPath);
 // and tells the user (with a message, or through the failed accounts while a posting holds its
 // locks). True when it was put aside.
 bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& namedFile);
+// Puts aside a record that cannot be completed as it reads (damaged, or refused for a reason that
+// no retry clears) with the station's records of the same posting beside it (the same name with
+// another posting record's extension), logs it and tells the user (as above): the record, `reason`
+// ("è danneggiata (troncato)"), `named` (what the record names, DescribeRecordedPosting), the files
+// kept aside and what to do. Only its own posting is left to the user; the next posting goes on.
+// False when the record could not be moved (it stays, and keeps its posting waiting).
+bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, const QString& named);
+// The record of a document's posting to resume, at recordPath: empty when there is none (or a name
+// without bytes). A damaged one is put aside with the records beside it and the user told
+// (SetAsideDamagedRecord): false then, the record empty, and the posting it was is left to the user:
+// never run again from the boxes ticked now, as if nothing had been posted.
+bool ReadDocumentPostingToResume(const QString& recordPath, DocumentPostingRecord& record);
+// What a record names for the user: the document, the journal lines and the sheets; "" for none.
+QString DescribeRecordedPosting(const DocumentPostingRecord& record);
+QString DescribeRecordedFiles(const QStringList& files);
 // The first file the placements, or a record's journal lines, name outside the folder, or "".
 QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements);
 QString FileOfAnotherFolder(const DocumentPostingRecord& record);

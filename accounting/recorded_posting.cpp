@@ -1,4 +1,5 @@
 #include "accounting/recorded_posting.h"
+#include "accounting/record_frames.h"
 #include "accounting/record_set_aside.h"
 
 #include "accounting/journal_numbers.h"
@@ -15,13 +16,13 @@
 #include "core/warehouse_hooks.h"
 
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace zel {
@@ -70,92 +71,67 @@ PostingCompletionReports::~PostingCompletionReports()
 
 namespace {
 
-// A record is a run of states, each in a frame of its own: the frame's mark, the length of the
-// state, the state and a check of its bytes. A later state is appended after the last whole one in
-// one write, so that a write a power cut tears (some of its sectors on disk, others not) leaves a
-// frame that does not check, and the state before it stands whole. The reader takes the last frame
-// that checks. A record of one state without a frame (saved before frames were used) is still read.
-constexpr quint32 kFrameMagic = 0x5A504446;  // "ZPDF"
-constexpr int kFrameHead = 8;
-constexpr int kFrameCheck = 8;
-
-QByteArray frameCheck(const char* data, qsizetype size)
-{
-    return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).left(kFrameCheck);
-}
-
-quint32 readBigEndian32(const char* data)
-{
-    return quint32(quint8(data[0])) << 24 | quint32(quint8(data[1])) << 16 | quint32(quint8(data[2])) << 8
-           | quint32(quint8(data[3]));
-}
-
-void appendBigEndian32(QByteArray& bytes, quint32 value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(char(quint8(value >> shift)));
-}
-
-QByteArray framed(const QByteArray& state)
-{
-    QByteArray frame;
-    frame.reserve(kFrameHead + state.size() + kFrameCheck);
-    appendBigEndian32(frame, kFrameMagic);
-    appendBigEndian32(frame, quint32(state.size()));
-    frame.append(state);
-    frame.append(frameCheck(state.constData(), state.size()));
-    return frame;
-}
-
-// The frames of a framed record that check, in order: where each state begins and its length. The
-// first frame that does not check ends them (a torn or lost write, and whatever lies after it).
-struct FrameSpan {
-    qsizetype at = 0;
-    qsizetype size = 0;
-};
-std::vector<FrameSpan> wholeFrames(const QByteArray& bytes)
-{
-    std::vector<FrameSpan> frames;
-    qsizetype at = 0;
-    while (bytes.size() - at >= kFrameHead + kFrameCheck && readBigEndian32(bytes.constData() + at) == kFrameMagic) {
-        const qint64 size = readBigEndian32(bytes.constData() + at + 4);
-        if (size > bytes.size() - at - kFrameHead - kFrameCheck)
-            break;
-        const char* state = bytes.constData() + at + kFrameHead;
-        if (frameCheck(state, size) != QByteArrayView(state + size, kFrameCheck))
-            break;
-        frames.push_back({at + kFrameHead, qsizetype(size)});
-        at += kFrameHead + size + kFrameCheck;
-    }
-    return frames;
-}
-
-bool isFramed(const QByteArray& bytes)
-{
-    return bytes.size() >= 4 && readBigEndian32(bytes.constData()) == kFrameMagic;
-}
-
-DocumentPostingRecord decodeState(const QByteArray& bytes);
+// A record of one state without a frame (saved before frames were used) is still read, its figures
+// checked first: it has no check of its bytes.
+DocumentPostingRecord decodeState(const QByteArray& bytes, bool unframed = false);
 
 }  // namespace
 
+RecordFileReading ReadDocumentPostingRecordFile(const QString& path)
+{
+    RecordFileReading reading;
+    QFile file(path);
+    if (!file.exists())
+        return reading;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reading.state = RecordFileReading::State::Damaged;
+        reading.damage = QStringLiteral("illeggibile");
+        return reading;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        reading.state = RecordFileReading::State::Unwritten;
+        return reading;
+    }
+    if (!IsFramedRecord(bytes)) {
+        reading.record = decodeState(bytes, true);
+        reading.state = reading.record.empty() ? RecordFileReading::State::Damaged : RecordFileReading::State::Whole;
+        if (reading.record.empty())
+            reading.damage = QStringLiteral("alterato");
+        return reading;
+    }
+    const RecordFrames frames = ReadRecordFrames(bytes);
+    if (!frames.whole.empty())
+        reading.record = decodeState(frames.lastState(bytes));
+    // A later state a power cut tore leaves the state before it, whole; nothing else does.
+    if (!frames.whole.empty() && frames.tail != RecordFrames::Tail::Damaged && !reading.record.empty()) {
+        reading.state = RecordFileReading::State::Whole;
+        return reading;
+    }
+    reading.state = RecordFileReading::State::Damaged;
+    reading.damage = RecordDamageText(bytes, frames);
+    return reading;
+}
+
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (!isFramed(bytes))
-        return decodeState(bytes);
-    const std::vector<FrameSpan> frames = wholeFrames(bytes);
-    if (frames.empty())
-        return {};
-    return decodeState(bytes.mid(frames.back().at, frames.back().size));
+    RecordFileReading reading = ReadDocumentPostingRecordFile(path);
+    return reading.state == RecordFileReading::State::Whole ? std::move(reading.record) : DocumentPostingRecord();
 }
 
 namespace {
 
-DocumentPostingRecord decodeState(const QByteArray& bytes)
+// Figures a record of the earlier program can hold: a date, an amount of whole cents.
+bool plausibleLine(const JournalLine& line)
+{
+    const double cents = line.amount * 100;
+    return line.day >= 1 && line.day <= 31 && line.month >= 1 && line.month <= 12 && line.year >= 1900
+           && line.year <= 2999 && std::isfinite(line.amount) && std::fabs(line.amount) < 1e13
+           && std::fabs(cents - std::round(cents)) < 1e-4 && (line.amount == 0 || std::fabs(line.amount) >= 0.01)
+           && line.before >= 0 && line.mirrorBefore >= -1 && line.accountNumber >= 0;
+}
+
+DocumentPostingRecord decodeState(const QByteArray& bytes, bool unframed)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
@@ -207,6 +183,16 @@ DocumentPostingRecord decodeState(const QByteArray& bytes)
     in >> end;
     if (in.status() != QDataStream::Ok || end != kMagic)
         return {};
+    if (unframed) {
+        // No check of its bytes: whatever can be checked is, and a record that holds more than its
+        // end, or a figure no posting writes, is not taken as it reads.
+        if (!in.atEnd() || record.intended < 0 || record.intended > 0xFFFF || record.done < 0 || record.done > 0xFFFF
+            || record.statementBefore < -1 || record.dueDatesBefore < -1)
+            return {};
+        for (const JournalLine& line : record.journal)
+            if (!plausibleLine(line))
+                return {};
+    }
     return record;
 }
 
@@ -224,7 +210,7 @@ QByteArray encodeRecord(const DocumentPostingRecord& record)
         WriteJournalPlacements(out, line.placements);
     }
     out << record.payload << kMagic;
-    return framed(bytes);
+    return FramedRecordState(bytes);
 }
 
 // A later state of a record on disk is appended after its last whole state, in one write: a kill
@@ -245,13 +231,16 @@ bool appendRecordState(const QString& path, const DocumentPostingRecord& record)
     bool updated = false;
     try {
         const QByteArray stored = file.Read(file.Size());
-        const std::vector<FrameSpan> frames = isFramed(stored) ? wholeFrames(stored) : std::vector<FrameSpan>{};
-        if (!frames.empty()) {
-            const FrameSpan& last = frames.back();
+        const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
+        // A record damaged after its last whole state is not written over: it is saved whole.
+        if (!frames.whole.empty() && frames.tail != RecordFrames::Tail::Damaged) {
             // The same state again writes nothing.
-            if (QByteArrayView(stored.constData() + last.at, last.size)
-                != QByteArrayView(frame.constData() + kFrameHead, frame.size() - kFrameHead - kFrameCheck))
-                file.WriteAt(last.at + last.size + kFrameCheck, frame.constData(), frame.size());
+            if (FramedRecordState(frames.lastState(stored)) != frame) {
+                // What a torn state left past the new one is zeroed in the same write: never taken
+                // for a later state damaged.
+                const QByteArray written = frame.leftJustified(std::max(frame.size(), stored.size() - frames.end), '\0');
+                file.WriteAt(frames.end, written.constData(), written.size());
+            }
             updated = true;
         }
     } catch (const IoError&) {
@@ -323,16 +312,30 @@ bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& recor
 {
     if (!FileExists(recordPath))
         return false;
-    record = ReadDocumentPostingRecord(recordPath);
-    if (!record.empty() && decode(record.payload)) {
-        // A record naming a sheet outside this data folder is put aside once and the user told: it
-        // is completed nowhere and stops no later posting.
-        if (SetAsideRecordOfAnotherFolder(recordPath, FileOfAnotherFolder(record)))
-            return false;
-        return true;
+    RecordFileReading reading = ReadDocumentPostingRecordFile(OwnFilePath(recordPath));
+    record = std::move(reading.record);
+    switch (reading.state) {
+    case RecordFileReading::State::Missing: return false;
+    case RecordFileReading::State::Unwritten:
+        // Cut off before it reached the disk: nothing it protects was written.
+        DeleteFileIfExists(recordPath);
+        return false;
+    case RecordFileReading::State::Whole:
+        if (decode(record.payload)) {
+            // A record naming a sheet outside this data folder is put aside once and the user told:
+            // it is completed nowhere and stops no later posting.
+            if (SetAsideRecordOfAnotherFolder(recordPath, FileOfAnotherFolder(record)))
+                return false;
+            return true;
+        }
+        reading.damage = QStringLiteral("alterato");
+        break;
+    case RecordFileReading::State::Damaged: break;
     }
-    // Not a whole record: written before anything was posted.
-    DeleteFileIfExists(recordPath);
+    // Its posting may have written: never run again from a guess, never removed in silence.
+    SetAsideDamagedRecord(recordPath, QStringLiteral("è danneggiata (") + reading.damage + u')',
+                          DescribeRecordedPosting(record));
+    record = DocumentPostingRecord();
     return false;
 }
 
@@ -344,6 +347,10 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
     };
     DocumentPostingRecord record;
     if (!ReadPostingUnderWay(recordPath, record, completion.decode)) {
+        // A damaged record that could not be put aside stays, and keeps its posting waiting: what
+        // is beside it stays as well, and no later posting writes over it.
+        if (OwnFileExists(recordPath))
+            return RecordedRunState::Failed;
         removeCompanions();
         return RecordedRunState::None;
     }

@@ -94,6 +94,28 @@ private:
 
 // An empty record when the file is missing or not whole.
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
+
+// A record file as read before anything is done after it.
+struct RecordFileReading {
+    enum class State {
+        Missing,
+        // Its last state checks (a later state a power cut tore is left out).
+        Whole,
+        // A name without bytes: what a power cut leaves of a record made by a posting cut off before
+        // the record reached the disk, and so before anything it protects was written.
+        Unwritten,
+        // Neither: cut, zeroed, a changed byte, a figure that cannot be, a later state damaged. Its
+        // posting may have written: it is neither run again from a guess nor removed in silence.
+        Damaged,
+    };
+    State state = State::Missing;
+    // Whole: the record. Damaged: the last whole state before the damage, when there is one (what it
+    // names is told to the user; it is never posted from).
+    DocumentPostingRecord record;
+    // Damaged: what was found, in the user's words.
+    QString damage;
+};
+RecordFileReading ReadDocumentPostingRecordFile(const QString& path);
 // An empty record removes the file. False when it could not be written.
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record,
                                 Durability durability = Durability::Durable);
@@ -107,8 +129,10 @@ QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record);
 bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
                                     PostingTransaction& transaction);
 
-// The record of a posting under way at recordPath with its request: false when there is none, or
-// when it is not whole (written before anything was posted: it is removed).
+// The record of a posting under way at recordPath with its request: false when there is none; when
+// it is a name without bytes (written before anything was posted: it is removed); or when it is
+// damaged, or its request does not read: it is put aside with the files kept beside it, and the
+// user told by name (SetAsideDamagedRecord), so that only its own posting waits for the user.
 bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
                          const std::function<bool(const QByteArray& payload)>& decode);
 

@@ -159,6 +159,7 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     archive->NUM_EL_ARCH = 0;
     int read = 0;
     int deleted = 0;
+    int damaged = 0;
     try {
         // The texts stay bytes, one after the other in the list's store, decoded when read. The
         // file's size tells how much room the list needs: one block of elements and one of bytes.
@@ -166,7 +167,7 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
         const int records = ArchiveRecordCount(archive);
         list.reserve(std::size_t(records));
         list.texts().reserve(std::size_t(records) * std::size_t(RecordSizeOfClass(archive->TP_ARC)));
-        ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& record) {
+        damaged = ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& record) {
             ++read;
             if (record.number > archive->MAX_NUMCOD_EL)
                 archive->MAX_NUMCOD_EL = record.number;
@@ -193,8 +194,16 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     CHIUDI_ARC_REC(archive);
 
     archive->NUM_EL_ARCH = std::int32_t(archive->Elements.size());
+    // Told once the file is closed and its slot free.
+    if (damaged > 0)
+        ShowError(QStringLiteral("Nel file ") + ArchiveRecordFilePath(archive->NOME_ARCH7) + u' '
+                  + QString::number(damaged)
+                  + QStringLiteral(" record danneggiati (azzerati o troncati) non sono stati letti; gli altri "
+                                   "elementi sono stati caricati. Controllare l'archivio e reinserire gli elementi "
+                                   "mancanti"));
 
-    if (compaction && CompactionWanted(deleted, read)) {
+    // A file with damaged records is not rewritten: what they still hold stays for the user to see.
+    if (compaction && damaged == 0 && CompactionWanted(deleted, read)) {
         if (!MultiUserMode) {
             RewriteArchiveFile(archive);
         } else {

@@ -507,9 +507,9 @@ QByteArray EncodeArchiveRecord(int recordClass, std::int32_t number, const QStri
     return layout ? EncodeRecord(*layout, number, kLiveStatus, text) : QByteArray();
 }
 
-void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit)
+int ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit)
 {
-    ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& bytes) {
+    return ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& bytes) {
         ArchiveRecord result;
         result.number = bytes.number;
         result.deleted = bytes.deleted;
@@ -519,17 +519,20 @@ void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, A
     });
 }
 
-void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int, const RecordBytes&)>& visit)
+int ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int, const RecordBytes&)>& visit)
 {
     if (!archive)
-        return;
+        return 0;
     const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
     if (!layout)
-        return;
-    GuardedRecordWork(archive, [&] {
+        return 0;
+    return GuardedRecordWork(archive, [&] {
         BinaryFile& file = OpenFileOf(archive);
         const int size = SizeOf(*layout);
+        const qint64 fileSize = file.Size();
         const int count = RecordCountOf(file, size);
+        // A record cut short at the end of the file.
+        int damaged = fileSize % size != 0 ? 1 : 0;
         // No larger than the file, and left uninitialised: the reads fill what is looked at.
         const int perBlock = std::clamp(kReadBlockBytes / size, 1, std::max(count, 1));
         const std::unique_ptr<char[]> block(new char[size_t(perBlock) * size_t(size)]);
@@ -540,6 +543,13 @@ void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(in
             file.Read(block.get(), qint64(n) * size);
             for (int k = 0; k < n; ++k) {
                 const char* record = block.get() + size_t(k) * size_t(size);
+                // Every record written has a status; one without (zeros where a cut extended the
+                // file before its data reached the disk) holds no element. Any other status than
+                // deleted is live, as it always was read.
+                if (record[4] == 0) {
+                    ++damaged;
+                    continue;
+                }
                 RecordBytes result;
                 result.number = qFromLittleEndian<qint32>(record);
                 result.deleted = record[4] == kDeletedStatus;
@@ -551,6 +561,10 @@ void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(in
                 visit(first + k, result);
             }
         }
+        if (damaged > 0)
+            LogArchiveError(QStringLiteral("Record danneggiati non letti: ") + QString::number(damaged)
+                            + QStringLiteral(" in ") + file.path());
+        return damaged;
     });
 }
 

@@ -70,8 +70,10 @@ struct ArchiveRecord {
 };
 ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position);
 // Every record of the open file in file order, read in large blocks: visit(position, record). The
-// text of a deleted record is left empty.
-void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit);
+// text of a deleted record is left empty. A record without a status (zeros a cut left where the
+// file grew before its data) and a record cut short at the end are damage, never visited: their
+// number is returned (and logged with the file's name); the records around them are read.
+int ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit);
 // The same with the text left as its Windows-1252 bytes, valid during the visit only.
 struct RecordBytes {
     std::int32_t number = 0;
@@ -79,7 +81,7 @@ struct RecordBytes {
     const char* text = nullptr;
     int size = 0;
 };
-void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int, const RecordBytes&)>& visit);
+int ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int, const RecordBytes&)>& visit);
 // One record's bytes of a class read elsewhere (the backup of a rewrite); empty for an unknown class
 // or too few bytes.
 ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes);

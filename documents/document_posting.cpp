@@ -366,7 +366,9 @@ void PostDocument(bool stockOnly)
     const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
     DocumentPostingRecord record;
     if (!stockOnly) {
-        record = ReadDocumentPostingRecord(ledgerRecord);
+        // A damaged one is put aside and the user told: what its posting wrote is not known.
+        if (!ReadDocumentPostingToResume(ledgerRecord, record))
+            return;
         // One naming a sheet outside this data folder is put aside once, the user told: never
         // completed elsewhere, it stops no later posting.
         if (!record.empty() && SetAsideRecordOfAnotherFolder(ledgerRecord, FileOfAnotherFolder(record)))
@@ -601,6 +603,10 @@ void SettleDocumentPostingRecord()
 {
     const QString path = DocumentPostingRecordPath(QStringLiteral("PsC"));
     if (!FileExists(path))
+        return;
+    // A damaged record is never taken for one of no more use: the next posting puts it aside and
+    // tells the user.
+    if (ReadDocumentPostingRecordFile(OwnFilePath(path)).state == RecordFileReading::State::Damaged)
         return;
     DocumentPostingRecord record = ReadDocumentPostingRecord(path);
     const int saved = CurrentDocumentHeader.REC.ScaricatoMag & 15;

@@ -167,6 +167,8 @@ struct UndoRun {
     qint32 stockYear = 0;
     // Their day; 0 in a record written without it, which takes the document's stock date.
     qint32 stockDay = 0, stockMonth = 0;
+    // Not recorded: what a rerun found left that only the user can see to, told with its end.
+    QString left;
 };
 
 QByteArray encodeUndo(const UndoRun& r)
@@ -515,6 +517,15 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 CurrentDocumentNumber = number;
             }
         }
+        // Under the number, a document that is not the one undone: saved since by another station,
+        // or the undone one's header torn by a power cut while it was written. Neither is touched,
+        // nor passed over in silence.
+        if (!firstRun && !documentThere && IsDocumentNumberStored(run.number)
+            && !IsDocumentHeaderDeleted(run.number))
+            run.left = QStringLiteral("il documento N. ") + QString::number(run.number)
+                       + QStringLiteral(" è ancora in archivio e non corrisponde a quello annullato (intestazione "
+                                        "danneggiata, o salvato da un'altra postazione): controllarlo e, se è quello "
+                                        "annullato, cancellarlo");
         if (done)
             mark(kUndoDocument);
         if (run.updatesOnly && firstRun)
@@ -743,7 +754,10 @@ bool CompleteInterruptedPostingUndo()
         return whole;
     };
     completion.report = [&](bool whole) {
-        if (whole)
+        if (whole && !run.left.isEmpty())
+            ShowError(run.subject + QStringLiteral(", rimasta interrotta, è stata completata negli altri archivi, ma ")
+                      + run.left);
+        else if (whole)
             ReportPostingCompleted(run.subject + QStringLiteral(", rimasta interrotta, è stata completata"));
         else
             ShowError(run.subject + QStringLiteral(", rimasta interrotta, non è stata completata. Riprovare"));

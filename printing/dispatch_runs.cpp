@@ -3,12 +3,14 @@
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
 #include "accounting/posting_locks.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
+#include "core/busy_questions.h"
 #include "core/accounting_hooks.h"
 #include "core/global_state.h"
 #include "core/file_io.h"
@@ -310,6 +312,70 @@ void PauseBetweenDocuments()
     QCoreApplication::processEvents();
 }
 
+// The print dialog before a run that prints: false when the run is given up; a dialog closed
+// without printing leaves the updates alone when the user confirms them.
+bool choosePrinter(TFormFattSt& form, bool& printing)
+{
+    QPrintDialog dialog(&DocumentPrinter());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (ShowFormModal(dialog) == QDialog::Accepted)
+        return true;
+    const bool anyUpdate = checked(form.CheckBox2_Eco) || checked(form.CheckBox1_Mag) || checked(form.CheckBox4_Sca)
+                           || checked(form.CheckBox5_Pno);
+    if (!anyUpdate || !AskYesNo(QStringLiteral("Confermi solo aggiornamento")))
+        return false;
+    printing = false;
+    return true;
+}
+
+// The journal's sheets and totals, the customer's statement and the due-date book of the areas
+// the document's run posts, taken without a question; false when another station holds one.
+bool takeLedgerLocks(PostingLocks& locks, TFormFattSt& form, const DocumentPostingRecord& record, int areas,
+                     bool resumed)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const int toPost = areas & ~(resumed ? record.done : 0);
+    // A resumed run may find lines marked done to complete (their months summed again): their
+    // sheets are taken as well.
+    if (((resumed ? areas : toPost) & kPostedJournal) != 0) {
+        std::vector<DocumentPostingRecord::JournalLine> left;
+        const bool planned = resumed && !record.journal.empty();
+        for (const DocumentPostingRecord::JournalLine& line :
+             planned ? record.journal : BuildJournalLines(form, h.NotaCreditoOk ? -1 : 1))
+            if (!line.done || resumed)
+                left.push_back(line);
+        locks.AddJournalLines(left);
+    }
+    RecArchivio* customers = CustomersArchive.get();
+    const ELEM* party =
+        customers && !customers->Elements.empty() ? FindPartyForDocument(customers, h.NOMECLIFATT, false) : nullptr;
+    if ((toPost & kPostedStatement) != 0 && party)
+        locks.Add(StatementPostingLockName(customers, party), QStringLiteral("L'Archivio Estratti Conto"));
+    if ((toPost & kPostedDueDates) != 0)
+        locks.Add(DocumentDueDateBookPath(true, 1), QStringLiteral("L'Archivio Scadenze"));
+    return locks.TryTake();
+}
+
+// What a run of documents tells at its end, once it holds nothing.
+void reportDispatchRun(const QStringList& failures, QStringList& withoutInstalments, const QStringList& unprinted,
+                       QStringList& incomplete)
+{
+    for (const QString& failure : failures)
+        ShowError(failure);
+    if (!withoutInstalments.isEmpty()) {
+        withoutInstalments.removeDuplicates();
+        ShowWarning(NoInstalmentsReport(withoutInstalments));
+    }
+    if (!unprinted.isEmpty())
+        ShowWarning(QStringLiteral("Stampa non riuscita: documenti non stampati ") + unprinted.join(QStringLiteral(", "))
+                    + QStringLiteral(". Controllare il modulo di stampa e la stampante, poi ristampare"));
+    if (!incomplete.isEmpty()) {
+        incomplete.removeDuplicates();
+        ShowWarning(QStringLiteral("Documenti non aggiornati del tutto: ") + incomplete.join(QStringLiteral(", "))
+                    + QStringLiteral(". Esegui successivamente l'aggiornamento"));
+    }
+}
+
 }  // namespace
 
 void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly)
@@ -317,17 +383,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     FailedJournalAccounts.clear();
     const int firstProgressive = NextJournalProgressive;
     bool printing = !DispatchState.UpdateOnly;
-    if (printing && !skipPrintDialog) {
-        QPrintDialog dialog(&DocumentPrinter());
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        if (ShowFormModal(dialog) != QDialog::Accepted) {
-            const bool anyUpdate = checked(form.CheckBox2_Eco) || checked(form.CheckBox1_Mag)
-                                   || checked(form.CheckBox4_Sca) || checked(form.CheckBox5_Pno);
-            if (!anyUpdate || !AskYesNo(QStringLiteral("Confermi solo aggiornamento")))
-                return;
-            printing = false;
-        }
-    }
+    if (printing && !skipPrintDialog && !choosePrinter(form, printing))
+        return;
     const int kind = form.kind();
     const int movementType = StockMovementType(kind);
     const QString verb = DispatchState.UpdateVerb ? QStringLiteral("Aggiorno") : QStringLiteral("Stampo");
@@ -356,7 +413,9 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
         // Posted under the document's lock, read after it is taken: a document open on another
-        // station is left alone, and its save cannot take the marks of this posting back.
+        // station is left alone, and its save cannot take the marks of this posting back. An error
+        // told while it is held waits until it is let go.
+        ErrorsWaitForLocks errorsWait;
         DocumentPostingLock lock;
         CurrentDocumentNumber = number;
         bool busy = postsSomething && !lock.Take();
@@ -371,7 +430,13 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // A record left by a run whose area was marked done after all is of no more use.
         const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
         const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
-        DocumentPostingRecord record = ReadDocumentPostingRecord(ledgerRecord);
+        DocumentPostingRecord record;
+        // A damaged record is put aside and the user told: what its posting wrote is not known, and
+        // the document is not posted again as if nothing had been.
+        if (doUpdates && !stockOnly && !ReadDocumentPostingToResume(ledgerRecord, record))
+            doUpdates = false;
+        else if (!doUpdates || stockOnly)
+            record = ReadDocumentPostingRecord(ledgerRecord);
         const int postedAreas = h.ScaricatoMag;
         // A posting that a kill or a refused account cut short names the areas it set out to post:
         // the ones not yet marked are completed, without a question and whatever is ticked now.
@@ -444,31 +509,9 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // before the record is written, without a question: a document whose ledgers another station
         // holds is left with nothing recorded, and named at the end as not updated.
         PostingLocks ledgerLocks;
-        if (doUpdates && !stockOnly && movementType == 4) {
-            const int toPost = areas & ~(resumed ? record.done : 0);
-            // A resumed run may find lines marked done to complete (their months summed again):
-            // their sheets are taken as well.
-            if (((resumed ? areas : toPost) & kPostedJournal) != 0) {
-                std::vector<DocumentPostingRecord::JournalLine> left;
-                const bool planned = resumed && !record.journal.empty();
-                for (const DocumentPostingRecord::JournalLine& line :
-                     planned ? record.journal : BuildJournalLines(form, h.NotaCreditoOk ? -1 : 1))
-                    if (!line.done || resumed)
-                        left.push_back(line);
-                ledgerLocks.AddJournalLines(left);
-            }
-            RecArchivio* customers = CustomersArchive.get();
-            const ELEM* party = customers && !customers->Elements.empty()
-                                    ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
-                                    : nullptr;
-            if ((toPost & kPostedStatement) != 0 && party)
-                ledgerLocks.Add(StatementPostingLockName(customers, party), QStringLiteral("L'Archivio Estratti Conto"));
-            if ((toPost & kPostedDueDates) != 0)
-                ledgerLocks.Add(DocumentDueDateBookPath(true, 1), QStringLiteral("L'Archivio Scadenze"));
-            if (!ledgerLocks.TryTake()) {
-                doUpdates = false;
-                incomplete << FormatInteger(number);
-            }
+        if (doUpdates && !stockOnly && movementType == 4 && !takeLedgerLocks(ledgerLocks, form, record, areas, resumed)) {
+            doUpdates = false;
+            incomplete << FormatInteger(number);
         }
         if (doUpdates && !stockOnly && !resumed) {
             record = DocumentPostingRecord();
@@ -632,20 +675,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             transaction.Finish();
         }
     }
-    for (const QString& failure : failures)
-        ShowError(failure);
-    if (!withoutInstalments.isEmpty()) {
-        withoutInstalments.removeDuplicates();
-        ShowWarning(NoInstalmentsReport(withoutInstalments));
-    }
-    if (!unprinted.isEmpty())
-        ShowWarning(QStringLiteral("Stampa non riuscita: documenti non stampati ") + unprinted.join(QStringLiteral(", "))
-                    + QStringLiteral(". Controllare il modulo di stampa e la stampante, poi ristampare"));
-    if (!incomplete.isEmpty()) {
-        incomplete.removeDuplicates();
-        ShowWarning(QStringLiteral("Documenti non aggiornati del tutto: ") + incomplete.join(QStringLiteral(", "))
-                    + QStringLiteral(". Esegui successivamente l'aggiornamento"));
-    }
+    reportDispatchRun(failures, withoutInstalments, unprinted, incomplete);
     HideWaitWindow();
     ReportPostedJournalEntries(firstProgressive);
 }

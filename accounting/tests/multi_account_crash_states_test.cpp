@@ -15,11 +15,15 @@
 #include "accounting/journal_sheets.h"
 #include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
+#include "accounting/record_frames.h"
+#include "accounting/record_set_aside.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
 #include "accounting/tests/journal_totals_check.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
+#include "core/clock.h"
 #include "core/global_state.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -27,6 +31,10 @@
 #include "testsupport/crash_states.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +212,83 @@ TEST_F(MultiAccountCrashStatesTest, ARegistrationTheCounterRefusesLeavesNoRecord
     EXPECT_EQ(posted(), QStringLiteral("0 0 0 0 0 0 0"));
     post();
     EXPECT_EQ(posted(), QStringLiteral("1 1 1 1 1 1 1"));
+}
+
+// A registration cut short with its rows written and its record still on disk, the record then
+// damaged: cut, zeroed, a byte changed in its first or a later state, the earlier program's form
+// with an amount changed. The opening never posts a row again nor from the damaged record, and never
+// removes it in silence: it is put aside and the user told its name; the next registration is
+// written.
+TEST_F(MultiAccountCrashStatesTest, ADamagedRecordIsNeverPostedAgainNorRemovedInSilence)
+{
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    post();
+    log.Stop();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1, 0);
+    const QString record = QDir(data).relativeFilePath(MultiAccountRecordPath());
+    // The last state with the record on disk: every row written.
+    test::FolderFiles state;
+    for (std::size_t s = crash.states.size(); s-- > 0;) {
+        if (crash.states[s].count(record) != 0) {
+            state = crash.states[s];
+            break;
+        }
+    }
+    ASSERT_EQ(state.count(record), 1u);
+    test::WriteFolderFiles(data, state);
+    ASSERT_TRUE(posted().startsWith(QStringLiteral("1 1 1 1 1"))) << posted().toStdString();
+    const QByteArray whole = state.at(record);
+    const QByteArray lastState = EncodeDocumentPostingRecord(ReadDocumentPostingRecord(MultiAccountRecordPath()));
+    ASSERT_FALSE(lastState.isEmpty());
+    const QByteArray unframed = ReadRecordFrames(lastState).lastState(lastState);
+    const qsizetype firstEnd = 16 + qsizetype(qFromBigEndian<quint32>(whole.constData() + 4));
+    const QByteArray thousand = QByteArray::fromHex("408f400000000000");
+    ASSERT_GE(unframed.indexOf(thousand), 0);
+    const auto changed = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"cut within its first state", whole.left(firstEnd / 2)},
+        {"zeroed", QByteArray(whole.size(), '\0')},
+        {"a byte changed in its first state", changed(whole, 40)},
+        {"the earlier program's record, an amount changed", changed(unframed, unframed.indexOf(thousand))},
+    };
+    // Where its whole states end (a later state the power cut of this state lost may follow).
+    const qsizetype wholeEnd = ReadRecordFrames(whole).end;
+    if (firstEnd < wholeEnd) {
+        cases.push_back({"cut within a later state", whole.left(wholeEnd - 3)});
+        cases.push_back({"a byte changed in a later state", changed(whole, firstEnd + 30)});
+    }
+    // Each case's message is shown, though its text be the one before.
+    PinClock(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        AdvancePinnedClock(60000);
+        test::FolderFiles damaged = state;
+        damaged[record] = bytes;
+        test::WriteFolderFiles(data, damaged);
+        configure();
+        SetPersonalisationDefaults();
+        dialogs().Clear();
+        EXPECT_TRUE(CompleteInterruptedMultiAccountPosting());
+        EXPECT_TRUE(posted().startsWith(QStringLiteral("1 1 1 1 1"))) << "rows " << posted().toStdString();
+        EXPECT_FALSE(posted().contains(u'2')) << posted().toStdString();
+        EXPECT_FALSE(OwnFileExists(MultiAccountRecordPath()));
+        EXPECT_TRUE(QFile::exists(SetAsideRecordPath(MultiAccountRecordPath())));
+        const QString texts = dialogs().texts().join(u'|');
+        EXPECT_EQ(dialogs().texts().size(), 1) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QFileInfo(MultiAccountRecordPath()).fileName())) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("è stata completata"))) << texts.toStdString();
+        // The next registration is written.
+        dialogs().Clear();
+        post();
+        EXPECT_TRUE(posted().startsWith(QStringLiteral("2 2 2 2 2"))) << posted().toStdString();
+        EXPECT_FALSE(dialogs().texts().join(u'|').contains(QStringLiteral("Nell'aggiornamento")))
+            << dialogs().texts().join(u'|').toStdString();
+    }
 }
 
 }  // namespace

@@ -11,13 +11,16 @@
 // the rerun recognises its own rows by their place, never by counting rows alike.
 
 #include "accounting/journal_accounts.h"
+#include "accounting/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
+#include "accounting/tests/record_journal_lines.h"
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
+#include "core/clock.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/posting_transaction.h"
@@ -27,6 +30,8 @@
 #include "testsupport/crash_states.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,21 +41,7 @@ namespace zel {
 namespace {
 
 using JournalLine = DocumentPostingRecord::JournalLine;
-
-JournalLine lineOf(const char* account, const char* code, const QString& text, double amount, bool payment = false)
-{
-    JournalLine l;
-    l.day = 10;
-    l.month = 4;
-    l.year = 2024;
-    l.account = QString::fromLatin1(account);
-    l.code = QString::fromLatin1(code);
-    l.description = text;
-    l.amount = amount;
-    l.payment = payment;
-    l.income = payment;
-    return l;
-}
+using test::RecordLineOf;
 
 // The steps of a recorded posting that writes its journal lines, each as a registration.
 RecordedPostingSteps JournalSteps(const std::vector<JournalLine>& lines)
@@ -124,9 +115,9 @@ protected:
 
     static std::vector<JournalLine> postedLines(const QString& tag)
     {
-        return {lineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1 (Imp)").arg(tag), 100),
-                lineOf("05 IVA", "EIF01", QStringLiteral("Fatt. %1 ***IVA***").arg(tag), 22),
-                lineOf("02 Banca", "E0002", QStringLiteral("Fatt. %1 (Inc)").arg(tag), 122, true)};
+        return {RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1 (Imp)").arg(tag), 100),
+                RecordLineOf("05 IVA", "EIF01", QStringLiteral("Fatt. %1 ***IVA***").arg(tag), 22),
+                RecordLineOf("02 Banca", "E0002", QStringLiteral("Fatt. %1 (Inc)").arg(tag), 122, true, true)};
     }
 
     // Each line's rows and its mirror's, on their sheets: "n n n m" (m: the mirror).
@@ -487,9 +478,9 @@ TEST_F(PostingCrashStatesTest, ARecordedJournalPostingIsWholeOnceOrNotBegunInEve
 TEST_F(PostingCrashStatesTest, ALinePlacedWithItsRecordAndWrittenAtTheEndIsWholeOnceOrNotBegunInEveryState)
 {
     const std::vector<JournalLine> lines = {
-        lineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 9 (Imp)"), 100),
-        lineOf("02 Banca", "E0002", QStringLiteral("Fatt. 9 (Inc)"), 60, true),
-        lineOf("02 Banca", "E0002", QStringLiteral("Fatt. 9 (Saldo)"), 62, true)};
+        RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 9 (Imp)"), 100),
+        RecordLineOf("02 Banca", "E0002", QStringLiteral("Fatt. 9 (Inc)"), 60, true, true),
+        RecordLineOf("02 Banca", "E0002", QStringLiteral("Fatt. 9 (Saldo)"), 62, true, true)};
     beforeSheets_ = ReadFolderSheets();
     const QString recordPath = path("Dati/Archivi/Placed01.PsC");
     const auto run = [&] {
@@ -558,7 +549,7 @@ TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTh
     for (const bool placed : {false, true}) {
         SCOPED_TRACE(placed ? "placed" : "not placed");
         const QString text = QStringLiteral("Versamento");
-        const JournalLine line = lineOf("02 Banca", "E0003", text, 50);
+        const JournalLine line = RecordLineOf("02 Banca", "E0003", text, 50);
         const auto postFromStation = [&](int station) { return PostFromStation(line, station); };
         const int already = CountJournalLine(line);
         for (int i = 0; i < 8; ++i)
@@ -600,8 +591,8 @@ TEST_F(PostingCrashStatesTest, ARerunWritesItsOwnRowThoughAnotherStationPostedTh
 // with the months' totals right, and still waits for the disk twice at most.
 TEST_F(PostingCrashStatesTest, AnUndoOfTwoRowsOnOneSheetKeepsTheTotalsAndWaitsTwice)
 {
-    const std::vector<JournalLine> lines = {lineOf("02 Banca", "E0003", QStringLiteral("Versamento A"), 50, true),
-                                            lineOf("02 Banca", "E0003", QStringLiteral("Versamento B"), 30, true)};
+    const std::vector<JournalLine> lines = {RecordLineOf("02 Banca", "E0003", QStringLiteral("Versamento A"), 50, true, true),
+                                            RecordLineOf("02 Banca", "E0003", QStringLiteral("Versamento B"), 30, true, true)};
     const QString recordPath = path("Dati/Archivi/Vers02.PsC");
     DocumentPostingRecord record;
     record.intended = kPostedJournal;
@@ -660,7 +651,7 @@ TEST_F(PostingCrashStatesTest, AnUndoOfTwoRowsOnOneSheetKeepsTheTotalsAndWaitsTw
 // station 2's row stays, also when the undo is cut short after a removal and run again.
 TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationPostedTheSameText)
 {
-    const JournalLine line = lineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50, true);
+    const JournalLine line = RecordLineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50, true, true);
     const int already = CountJournalLine(line);
     const int mirrorAlready = CountJournalLineMirror(line);
     const QString recordPath = path("Dati/Archivi/Vers01.PsC");
@@ -710,7 +701,7 @@ TEST_F(PostingCrashStatesTest, AnUndoTakesBackOnlyItsOwnRowThoughAnotherStationP
 // never taken for it. Lines alike (the split payment's VAT line twice) each take one row.
 TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWithTheSameText)
 {
-    const JournalLine line = lineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50);
+    const JournalLine line = RecordLineOf("02 Banca", "E0003", QStringLiteral("Versamento"), 50);
     const auto post = [&](int station) { return PostFromStation(line, station); };
     const int already = CountJournalLine(line);
     ASSERT_TRUE(post(1));
@@ -743,7 +734,7 @@ TEST_F(PostingCrashStatesTest, AReversalRerunLeavesTheRowAnotherStationPostedWit
     }
     EXPECT_EQ(CountJournalLine(line) - already, 1);
     // A line that finds no row to take says so.
-    JournalLine missing = lineOf("02 Banca", "E0003", QStringLiteral("Prelievo"), 50);
+    JournalLine missing = RecordLineOf("02 Banca", "E0003", QStringLiteral("Prelievo"), 50);
     EXPECT_EQ(FindRecordedJournalLine(missing), JournalRowOutcome::Missing);
     configure();
     expectTotalsFollowSheets(QStringLiteral("after the reversal"));
@@ -762,7 +753,7 @@ protected:
         r.statementBefore = 3;
         r.payload = QByteArray(40, 'p');
         for (int i = 0; i < lines; ++i) {
-            JournalLine l = lineOf("04 Clienti", "FV", QStringLiteral("Fattura n.%1 del 10/04/2024 a Rossi Mario").arg(i), 10 + i);
+            JournalLine l = RecordLineOf("04 Clienti", "FV", QStringLiteral("Fattura n.%1 del 10/04/2024 a Rossi Mario").arg(i), 10 + i);
             JournalPlacement place;
             place.accountNumber = 4;
             place.month = 4;
@@ -828,13 +819,33 @@ TEST_F(RecordStatesTest, ALaterStateTornByAPowerCutLeavesTheOldStateOrTheNewWhol
     const DocumentPostingRecord first = stateWith(2);
     const QByteArray firstBytes = EncodeDocumentPostingRecord(first);
     // A record saved by the earlier program: one state without a frame, still read and followed.
-    const QByteArray unframed = firstBytes.mid(8, firstBytes.size() - 16);
+    const QByteArray unframed = ReadRecordFrames(firstBytes).lastState(firstBytes);
+    // The first state sized so that the next one's frame begins `before` bytes short of a sector's
+    // end: its head's piece in that sector is shorter than a frame's head, or than 16 bytes.
+    const auto endingShortOfASector = [](qsizetype before) {
+        DocumentPostingRecord r = stateWith(2);
+        const qsizetype size = EncodeDocumentPostingRecord(r).size();
+        r.payload = QByteArray(40 + (2 * 512 - before - size % 512) % 512, 'p');
+        return EncodeDocumentPostingRecord(r);
+    };
+    // The same states in the earlier program's frames: the state as it is, not masked.
+    const auto earlierFrame = [](const QByteArray& framed) {
+        const QByteArray state = ReadRecordFrames(framed).lastState(framed);
+        QByteArray frame;
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out << quint32(0x5A504446) << quint32(state.size());
+        frame += state + QCryptographicHash::hash(state, QCryptographicHash::Sha256).left(8);
+        return frame;
+    };
     struct Case {
         const char* name;
         QByteArray onDisk;
         DocumentPostingRecord next;
     } cases[] = {
         {"a longer state", firstBytes, stateWith(9)},
+        {"a state whose head is 10 bytes short of a sector's end", endingShortOfASector(10), stateWith(9)},
+        {"a state whose head crosses a sector's end", endingShortOfASector(3), stateWith(9)},
+        {"a state after the earlier program's frame", earlierFrame(firstBytes), stateWith(9)},
         {"a shorter state", EncodeDocumentPostingRecord(stateWith(9)), stateWith(2)},
         {"a state of the same size", firstBytes, [&] { DocumentPostingRecord r = first; r.done = kPostedStatement; return r; }()},
     };
@@ -860,11 +871,167 @@ TEST_F(RecordStatesTest, ALaterStateTornByAPowerCutLeavesTheOldStateOrTheNewWhol
         }
         EXPECT_GT(oldStates, 0);
     }
+    // The earlier program's frames with a later state a power cut tore, as that program appended it:
+    // read as the state before it at the first opening after the update.
+    const QByteArray earlier = earlierFrame(firstBytes);
+    int earlierStates = 0;
+    for (const QByteArray& torn : tornStates(earlier, earlier + earlierFrame(EncodeDocumentPostingRecord(stateWith(9))))) {
+        setBytes(file, torn);
+        const RecordFileReading reading = ReadDocumentPostingRecordFile(file);
+        ASSERT_EQ(int(reading.state), int(RecordFileReading::State::Whole));
+        const QByteArray read = EncodeDocumentPostingRecord(reading.record);
+        ASSERT_TRUE(read == firstBytes || read == EncodeDocumentPostingRecord(stateWith(9)));
+        earlierStates += read == firstBytes;
+    }
+    EXPECT_GT(earlierStates, 0);
     // The earlier program's record: read as it was, and its next state saved whole.
     setBytes(file, unframed);
     EXPECT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), firstBytes);
     saveState(file, stateWith(5));
     EXPECT_EQ(EncodeDocumentPostingRecord(ReadDocumentPostingRecord(file)), EncodeDocumentPostingRecord(stateWith(5)));
+}
+
+// A record damaged after it reached the disk (cut, zeroed, a byte changed, in its first state or in a
+// later one) is never read as an earlier state nor as a record never begun; only a later state a
+// power cut tore leaves the one before it, and a name without bytes is a record that never reached
+// the disk. The earlier program's unframed record is read when its figures can be, and refused when
+// a figure cannot be. A posting under way whose record is damaged is neither completed nor removed:
+// it and the station's records beside it are put aside, and the user is told by name.
+TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideByName)
+{
+    const QString file = path("Dati/Archivi/Stato01.PsC");
+    const QString beside = path("Dati/Archivi/Stato01.PsM");
+    // Three states: the first with two lines, then two later ones appended.
+    setBytes(file, EncodeDocumentPostingRecord(stateWith(2)));
+    saveState(file, stateWith(9));
+    DocumentPostingRecord last = stateWith(9);
+    last.done = kPostedStatement;
+    saveState(file, last);
+    const QByteArray whole = fileBytes(file);
+    const QByteArray first = EncodeDocumentPostingRecord(stateWith(2));
+    const QByteArray second = EncodeDocumentPostingRecord(stateWith(9));
+    const qsizetype laterAt = first.size() + second.size();
+    ASSERT_GT(whole.size(), laterAt);
+    const QByteArray lastState = EncodeDocumentPostingRecord(last);
+    const QByteArray unframed = ReadRecordFrames(lastState).lastState(lastState);
+    const auto changed = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    // The earlier program's record with its first line's amount (10,00) changed in its high byte.
+    const QByteArray ten = [] {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << 10.0;
+        return b;
+    }();
+    ASSERT_GE(unframed.indexOf(ten), 0);
+    // 10/04/2024: day, month and year.
+    const QByteArray date = QByteArray::fromHex("0000000a00000004000007e8");
+    ASSERT_GE(unframed.indexOf(date), 0);
+    using State = RecordFileReading::State;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        State state;
+        QByteArray read;  // the state read when whole
+    };
+    const Case cases[] = {
+        {"whole", whole, State::Whole, lastState},
+        {"the last state torn: its sectors past the first lost", whole.left(laterAt + 100).leftJustified(whole.size(), '\0'), State::Whole, second},
+        {"a name without bytes", QByteArray(), State::Unwritten, {}},
+        {"cut within the first state", whole.left(first.size() / 2), State::Damaged, {}},
+        {"cut after the first state's head", whole.left(12), State::Damaged, {}},
+        {"cut within a later state", whole.left(whole.size() - 3), State::Damaged, {}},
+        {"cut within the middle state", whole.left(first.size() + 700), State::Damaged, {}},
+        {"zeroed", QByteArray(whole.size(), '\0'), State::Damaged, {}},
+        {"the first state zeroed", QByteArray(first.size(), '\0') + whole.mid(first.size()), State::Damaged, {}},
+        {"a byte changed in the first state", changed(whole, 40), State::Damaged, {}},
+        {"a byte changed in the first state's check", changed(whole, first.size() - 2), State::Damaged, {}},
+        {"a byte changed in the middle state", changed(whole, first.size() + 300), State::Damaged, {}},
+        {"a byte changed in the last state", changed(whole, laterAt + 50), State::Damaged, {}},
+        {"a byte changed in the last state's length", changed(whole, laterAt + 6), State::Damaged, {}},
+        {"the earlier program's record", unframed, State::Whole, lastState},
+        {"the earlier program's record, an amount changed", changed(unframed, unframed.indexOf(ten)), State::Damaged, {}},
+        {"the earlier program's record, a month changed", changed(unframed, unframed.indexOf(date) + 4), State::Damaged, {}},
+        {"the earlier program's record, cut", unframed.left(unframed.size() - 5), State::Damaged, {}},
+        {"the earlier program's record, a byte more", unframed + 'x', State::Damaged, {}},
+    };
+    // Each case's message is shown, though its text be the one before.
+    PinClock(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdvancePinnedClock(60000);
+        setBytes(file, c.bytes);
+        const RecordFileReading reading = ReadDocumentPostingRecordFile(file);
+        ASSERT_EQ(int(reading.state), int(c.state));
+        if (c.state == State::Whole)
+            EXPECT_EQ(EncodeDocumentPostingRecord(reading.record), c.read);
+        else
+            EXPECT_TRUE(ReadDocumentPostingRecord(file).empty());
+        // A posting under way with such a record, and the station's stock record beside it.
+        setBytes(beside, "stock");
+        dialogs().Clear();
+        DocumentPostingRecord underWay;
+        const bool found = ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; });
+        EXPECT_EQ(found, c.state == State::Whole);
+        if (c.state == State::Damaged) {
+            EXPECT_TRUE(underWay.empty());
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_FALSE(QFile::exists(beside));
+            EXPECT_EQ(fileBytes(SetAsideRecordPath(file)), c.bytes) << "kept as found";
+            EXPECT_EQ(fileBytes(SetAsideRecordPath(beside)), "stock");
+            ASSERT_EQ(dialogs().texts().size(), 1);
+            const QString text = dialogs().texts().first();
+            EXPECT_TRUE(text.contains("Stato01.PsC") && text.contains(SetAsideRecordPath(file))
+                        && text.contains(SetAsideRecordPath(beside)))
+                << text.toStdString();
+        } else {
+            EXPECT_EQ(QFile::exists(file), c.state == State::Whole) << "a name without bytes goes";
+            EXPECT_EQ(fileBytes(beside), "stock");
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+        }
+        // A record the owner cannot read is put aside as well.
+        if (c.state == State::Whole) {
+            EXPECT_FALSE(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return false; }));
+            EXPECT_TRUE(QFile::exists(SetAsideRecordPath(file)));
+            EXPECT_EQ(dialogs().texts().size(), 1);
+        }
+        for (const QString& name : {file, beside, SetAsideRecordPath(file), SetAsideRecordPath(beside)})
+            QFile::remove(name);
+    }
+    // A record of the same name damaged again, the one put aside before not yet seen to: both kept.
+    const QString again = file + QStringLiteral(".2.Rifiutata");
+    for (const char* bytes : {"first", "second"}) {
+        AdvancePinnedClock(60000);
+        setBytes(file, bytes);
+        dialogs().Clear();
+        DocumentPostingRecord underWay;
+        EXPECT_FALSE(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; }));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_EQ(fileBytes(SetAsideRecordPath(file)), "first");
+    EXPECT_EQ(fileBytes(again), "second");
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().first().contains(again)) << dialogs().texts().first().toStdString();
+    // A damaged record that cannot be moved aside (a folder holds the name) stays, and its run is
+    // not taken for one never begun.
+    for (const QString& name : {SetAsideRecordPath(file), again})
+        QFile::remove(name);
+    ASSERT_TRUE(QDir().mkpath(SetAsideRecordPath(file) + QStringLiteral("/x")));
+    setBytes(file, "damaged");
+    setBytes(beside, "stock");
+    AdvancePinnedClock(60000);
+    RecordedRunCompletion completion;
+    completion.decode = [](const QByteArray&) { return true; };
+    completion.complete = [](DocumentPostingRecord&) { return true; };
+    completion.report = [](bool) {};
+    completion.companions = {beside};
+    EXPECT_EQ(CompleteRecordedRun(file, completion), RecordedRunState::Failed);
+    EXPECT_EQ(fileBytes(file), "damaged");
+    // The record beside it goes aside first.
+    EXPECT_EQ(fileBytes(SetAsideRecordPath(beside)), "stock");
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 // whose files are links is refused by name before it writes.
 
 #include "accounting/journal_accounts.h"
+#include "accounting/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
+#include "accounting/journal_posting_record.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/posting_locks.h"
 #include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
+#include "accounting/tests/record_journal_lines.h"
+#include "core/clock.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
 #include "core/resource_register.h"
@@ -25,19 +29,6 @@
 namespace zel::record_paths_test {
 
 using JournalLine = DocumentPostingRecord::JournalLine;
-
-JournalLine recordLineOf(const char* account, const char* code, const QString& text, double amount)
-{
-    JournalLine l;
-    l.day = 10;
-    l.month = 4;
-    l.year = 2024;
-    l.account = QString::fromLatin1(account);
-    l.code = QString::fromLatin1(code);
-    l.description = text;
-    l.amount = amount;
-    return l;
-}
 
 class RecordPathsTest : public test::JournalFolderTest {
 protected:
@@ -158,7 +149,7 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         // Once: the next opening finds nothing to complete, and the next posting is written.
         EXPECT_TRUE(CompleteInterruptedJournalPosting());
         EXPECT_EQ(dialogs().texts().size(), 1);
-        EXPECT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1").arg(name.size()), 100)))
+        EXPECT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. %1").arg(name.size()), 100)))
             << FailedJournalAccounts.toStdString();
         EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
         EXPECT_FALSE(QFileInfo::exists(path("Giornale.dat")));
@@ -175,7 +166,7 @@ TEST_F(RecordPathsTest, ALinkedArchiveFolderPostsAndCompletesItsRecords)
     ASSERT_TRUE(QDir().rename(path("Dati/Archivi"), path("Prima/Archivi")));
     ASSERT_TRUE(QFile::link(QFileInfo(path("Prima/Archivi")).absoluteFilePath(), path("Dati/Archivi")));
     dialogs().Clear();
-    ASSERT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)))
+    ASSERT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)))
         << FailedJournalAccounts.toStdString();
     const QString sheet = sheetOf("04");
     const QString inShared = path("Prima/Archivi/") + QDir(path("Dati/Archivi")).relativeFilePath(sheet);
@@ -191,7 +182,7 @@ TEST_F(RecordPathsTest, ALinkedArchiveFolderPostsAndCompletesItsRecords)
         EXPECT_FALSE(QFileInfo::exists(SetAsideRecordPath(JournalPostingRecordPath())));
         EXPECT_EQ(readFile(QDir(base()).relativeFilePath(inShared)), before + "riga\r\n");
     }
-    EXPECT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)))
+    EXPECT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)))
         << FailedJournalAccounts.toStdString();
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
@@ -202,7 +193,7 @@ TEST_F(RecordPathsTest, ALinkedArchiveFolderPostsAndCompletesItsRecords)
 // keeps its bytes and a dangling link's target is never made.
 TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
 {
-    ASSERT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
+    ASSERT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
     const QString sheet = sheetOf("04");
     ASSERT_TRUE(QFileInfo::exists(sheet));
     struct Case {
@@ -224,7 +215,7 @@ TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
         writeFile("Fuori/esterno.dat", "fuori");
         QFile::remove(c.link);
         ASSERT_TRUE(QFile::link(target, c.link));
-        const JournalLine line = recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 1"), 100);
+        const JournalLine line = test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 1"), 100);
         // A counter sale, a document's "Contabilizza" and a collection take their locks first.
         PostingLocks locks;
         locks.AddJournalLines({line});
@@ -246,6 +237,80 @@ TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
         if (c.link == sheet)
             writeFile(QDir(base()).relativeFilePath(sheet), sheetBytes);
     }
+}
+
+// The journal's own record, left by a posting cut short with its row not yet written: whole (in
+// its checked frame, or in the earlier program's form) it is completed; damaged it is never written
+// to the sheet as read nor removed in silence: it is put aside, the user told its name and the sheet
+// it names, and the next posting is written. A name without bytes never reached the disk: it goes.
+TEST_F(RecordPathsTest, AJournalRecordIsCompletedWholeOrPutAsideByNameNeverWrittenAsRead)
+{
+    ASSERT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
+    const QString sheet = sheetOf("04");
+    const QString sheetName = QDir(base()).relativeFilePath(sheet);
+    const QByteArray before = readFile(sheetName);
+    JournalPlacement p;
+    p.accountNumber = 4;
+    p.month = 4;
+    p.year = 2024;
+    p.sheetPath = sheet;
+    p.offset = before.size();
+    p.bytes = "riga\r\n";
+    const QByteArray framed = EncodeJournalPostingRecord({p});
+    writeJournalRecord(QDir(path("Dati")).relativeFilePath(sheet), before.size());
+    const QString record = JournalPostingRecordPath();
+    const QByteArray unframed = readFile(QDir(base()).relativeFilePath(record));
+    const auto changed = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = char(bytes[at] ^ 0x40);
+        return bytes;
+    };
+    enum Outcome { Completed, Removed, SetAside };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Outcome outcome;
+    };
+    const qsizetype row = 8 + ReadRecordFrames(framed).lastState(framed).indexOf("riga");
+    const Case cases[] = {
+        {"whole", framed, Completed},
+        {"the earlier program's record", unframed, Completed},
+        {"a name without bytes", QByteArray(), Removed},
+        {"a byte of the row changed", changed(framed, row + 1), SetAside},
+        {"a byte of the place changed", changed(framed, row - 6), SetAside},
+        {"cut", framed.left(framed.size() - 4), SetAside},
+        {"cut within its head", framed.left(6), SetAside},
+        {"zeroed", QByteArray(framed.size(), '\0'), SetAside},
+        {"the earlier program's record with a place that cannot be", changed(unframed, unframed.indexOf("riga") - 12), SetAside},
+        {"the earlier program's record with a month that cannot be", changed(unframed, 14), SetAside},
+        {"the earlier program's record cut", unframed.left(unframed.size() - 2), SetAside},
+    };
+    // Each case's message is shown, though its text be the one before.
+    PinClock(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdvancePinnedClock(60000);
+        writeFile(sheetName, before);
+        writeFile(QDir(base()).relativeFilePath(record), c.bytes);
+        dialogs().Clear();
+        EXPECT_TRUE(CompleteInterruptedJournalPosting());
+        EXPECT_FALSE(QFileInfo::exists(record));
+        EXPECT_EQ(readFile(sheetName), c.outcome == Completed ? before + "riga\r\n" : before);
+        EXPECT_EQ(QFileInfo::exists(SetAsideRecordPath(record)), c.outcome == SetAside);
+        if (c.outcome == SetAside) {
+            EXPECT_EQ(readFile(QDir(base()).relativeFilePath(SetAsideRecordPath(record))), c.bytes);
+            ASSERT_EQ(dialogs().texts().size(), 1);
+            const QString text = dialogs().texts().first();
+            EXPECT_TRUE(text.contains(QFileInfo(record).fileName()) && text.contains(SetAsideRecordPath(record)))
+                << text.toStdString();
+        } else {
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+        }
+        QFile::remove(SetAsideRecordPath(record));
+    }
+    // A record of this program is framed and checked; the next posting is written.
+    writeFile(sheetName, before);
+    EXPECT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)))
+        << FailedJournalAccounts.toStdString();
 }
 
 }  // namespace zel::record_paths_test

@@ -1,6 +1,8 @@
 #include "archive/archive_load.h"
+#include "archive/record_file.h"
 
 #include "archive/tests/archive_folder_helpers.h"
+#include "core/clock.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
 #include "core/random_source.h"
@@ -223,6 +225,68 @@ TEST_F(ArchiveLoadTest, LegacyStartsLoseFifteenThousandAndLongLengthsTheirHundre
     EXPECT_EQ(archive->DatiCampi[1].InizioCampo, 1);
     EXPECT_EQ(archive->DatiCampi[1].LunghCampo, 10);
     EXPECT_TRUE(readFile("Dati/Archivi/ARTICOLI.A1K").contains("15001"));
+}
+
+// A record file a cut left longer than its data (zeros where the file grew), zeroed from its start,
+// or ending in a record cut short: the damage is never loaded as elements of internal code 0, the
+// whole records are, and the user is told the file and how many records were not read. A blank
+// element that has its code is a real one and loads.
+TEST_F(ArchiveLoadTest, AZeroedOrCutTailIsReportedAndNeverLoadedAsElements)
+{
+    writeStructure("ARTICOLI", kArticleFields, 7, 2);
+    writeRecords("ARTICOLI", 2, {{1, ArticleText(1)}, {7, QString()}, {9, ArticleText(9)}});
+    const QByteArray whole = readFile("Dati/Archivi/ARTICOLI.A1R");
+    const int size = RecordSizeOfClass(2);
+    ASSERT_EQ(whole.size(), 3 * size);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::vector<int> loaded;  // the elements' codes
+        int damaged;
+    };
+    const Case cases[] = {
+        {"whole", whole, {1, 7, 9}, 0},
+        {"grown by zeros", whole + QByteArray(38 * size, '\0'), {1, 7, 9}, 38},
+        {"grown by zeros within a record", whole + QByteArray(size + 100, '\0'), {1, 7, 9}, 2},
+        {"zeroed from its start", QByteArray(120 * size, '\0'), {}, 120},
+        {"a last record cut short", whole + whole.left(size / 2), {1, 7, 9}, 1},
+        {"zeros between whole records", whole.left(size) + QByteArray(size, '\0') + whole.mid(size), {1, 7, 9}, 1},
+        {"a record of another status than live or deleted", [&] {
+             QByteArray b = whole;
+             b[size + 4] = 'N';
+             return b;
+         }(), {1, 7, 9}, 0},
+    };
+    const QString file = ArchiveRecordFilePath("ARTICOLI");
+    // Each case's message is shown, though its text be the one before.
+    PinClock(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdvancePinnedClock(60000);
+        writeFile("Dati/Archivi/ARTICOLI.A1R", c.bytes);
+        dialogs().Clear();
+        ASSERT_TRUE(LoadArchive(archive.get(), "ARTICOLI", false, true));
+        std::vector<int> codes;
+        for (const ELEM& element : archive->Elements)
+            codes.push_back(element.CodiceInt);
+        EXPECT_EQ(codes, c.loaded);
+        if (c.damaged == 0) {
+            EXPECT_TRUE(dialogs().shown().empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        const QString text = dialogs().last().request.text;
+        EXPECT_TRUE(text.contains(file) && text.contains(QStringLiteral(" %1 record danneggiati").arg(c.damaged)))
+            << text.toStdString();
+    }
+    // Enough deleted records to ask for a rewrite, and a damaged one: the file is kept as it is.
+    QByteArray deleted = whole.left(size);
+    deleted[4] = 'A';
+    const QByteArray withDeleted = whole + QByteArray(size, '\0') + deleted.repeated(120);
+    AdvancePinnedClock(60000);
+    writeFile("Dati/Archivi/ARTICOLI.A1R", withDeleted);
+    ASSERT_TRUE(LoadArchive(archive.get(), "ARTICOLI", true, true));
+    EXPECT_EQ(readFile("Dati/Archivi/ARTICOLI.A1R"), withDeleted);
 }
 
 TEST_F(ArchiveLoadTest, MissingFilesFailTheLoadWithAnEmptyList)

@@ -4,6 +4,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/tests/journal_folder_fixture.h"
+#include "accounting/tests/record_journal_lines.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/file_io.h"
@@ -33,20 +34,8 @@ protected:
 
     static std::vector<JournalLine> lines()
     {
-        const auto line = [](const char* account, const char* code, const char* text, double amount, bool payment) {
-            JournalLine l;
-            l.day = 10;
-            l.month = 4;
-            l.year = 2024;
-            l.account = QString::fromLatin1(account);
-            l.code = QString::fromLatin1(code);
-            l.description = QString::fromLatin1(text);
-            l.amount = amount;
-            l.payment = payment;
-            return l;
-        };
-        return {line("05 IVA", "U0002", "Fatt. 7 ***IVA***", 22, false),
-                line("02 Banca", "U0001", "Fatt. 7 (Pag)", 122, true)};
+        return {test::RecordLineOf("05 IVA", "U0002", QStringLiteral("Fatt. 7 ***IVA***"), 22),
+                test::RecordLineOf("02 Banca", "U0001", QStringLiteral("Fatt. 7 (Pag)"), 122, true)};
     }
 
     // The registrations of the two lines and of the payment's mirror.
@@ -143,15 +132,7 @@ TEST_F(RecordedJournalPostingTest, AWholeRunWritesEachLineAndMirrorOnce)
 TEST_F(RecordedJournalPostingTest, LinesAlikeAreEachRecognisedByTheirPlace)
 {
     const auto line = [](double amount) {
-        JournalLine l;
-        l.day = 10;
-        l.month = 4;
-        l.year = 2024;
-        l.account = QStringLiteral("01 Cassa");
-        l.code = QStringLiteral("U0001");
-        l.description = QStringLiteral("Fattura 5");
-        l.amount = amount;
-        return l;
+        return test::RecordLineOf("01 Cassa", "U0001", QStringLiteral("Fattura 5"), amount);
     };
     const auto amounts = [this] {
         LoadJournalSheet(path("Dati/Archivi/M0400001.24"), true);

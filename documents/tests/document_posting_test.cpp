@@ -3,6 +3,8 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/record_set_aside.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
@@ -457,6 +459,59 @@ TEST_F(DocumentPostingTest, ABusyLedgerIsAskedAboutHoldingNothing)
         EXPECT_EQ(HeaderFormState.HeaderPostedFlags, posted == 1 ? 15 : 0);
         // Nothing of the posting stays held.
         EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
+    }
+}
+
+// A damaged record of the document's posting (a changed byte): what its posting wrote is not
+// known. The document's save leaves it; the next posting puts it aside with the stock record beside
+// it and tells the user, and posts nothing again from the boxes ticked now.
+TEST_F(DocumentPostingTest, ADamagedRecordIsPutAsideNeitherPostedAgainNorSettledAway)
+{
+    for (const bool savedFirst : {false, true}) {
+        SCOPED_TRACE(savedFirst);
+        open(5, 3);
+        // Another document each time: the same error twice in a row is shown once.
+        CurrentDocumentNumber += int(savedFirst);
+        const QString ledger = DocumentPostingRecordPath(QStringLiteral("PsC"));
+        const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
+        stock.clear();
+        statement.clear();
+        dueDates.clear();
+        journal.clear();
+        dialogs().Clear();
+        DocumentPostingRecord recorded;
+        recorded.intended = 15;
+        recorded.done = kPostedStock;
+        recorded.identity = QStringLiteral("Fattura 1234");
+        ASSERT_TRUE(WriteDocumentPostingRecord(ledger, recorded));
+        QFile file(ledger);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes[12] = char(bytes[12] ^ 0x04);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        QFile stockFile(stockRecord);
+        ASSERT_TRUE(stockFile.open(QIODevice::WriteOnly));
+        stockFile.write("stock");
+        stockFile.close();
+        if (savedFirst) {
+            SettleDocumentPostingRecord();
+            EXPECT_TRUE(QFile::exists(ledger));
+        }
+        PostDocument(false);
+        EXPECT_TRUE(stock.empty());
+        EXPECT_TRUE(statement.empty());
+        EXPECT_TRUE(dueDates.empty());
+        EXPECT_TRUE(journal.empty());
+        EXPECT_FALSE(QFile::exists(ledger));
+        EXPECT_TRUE(QFile::exists(SetAsideRecordPath(ledger)));
+        EXPECT_FALSE(QFile::exists(stockRecord));
+        EXPECT_TRUE(QFile::exists(SetAsideRecordPath(stockRecord)));
+        EXPECT_TRUE(dialogs().texts().join(u'|').contains(QStringLiteral("è danneggiata (alterato)")))
+            << dialogs().texts().join(u'|').toStdString();
+        QFile::remove(SetAsideRecordPath(ledger));
+        QFile::remove(SetAsideRecordPath(stockRecord));
     }
 }
 

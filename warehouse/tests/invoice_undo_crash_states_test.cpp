@@ -357,6 +357,84 @@ TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPow
     checkStates(crash, checked, posted, undone);
 }
 
+// An undo cut off after every area was taken back, with the deletion of the invoice's header torn
+// (a power cut kept some of its sectors, and lost the key's change): the opening never says the undo
+// was completed while the invoice is still there without naming it.
+TEST_F(InvoiceUndoCrashStatesTest, AnUndoWhoseHeaderWriteIsTornNamesTheInvoiceLeft)
+{
+    const QString data = path("Dati");
+    articles = test::ArticleQuantityBalance(2024);
+    postAll();
+    for (int n = 1; n <= kInvoices; ++n)
+        headers[n] = test::StoredDocument(1, n);
+    const State posted = state();
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    State undone;
+    const std::vector<FileOperation> operations = undoLogged(posted, 0, undone);
+    ASSERT_FALSE(HasFailure());
+    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, 1, 0);
+    // The last state with the undo's record: everything written, the record not removed yet.
+    const QString undoRecord = QStringLiteral("Archivi/CanAgg01.PsC");
+    test::FolderFiles written;
+    for (std::size_t i = crash.states.size(); i-- > 0;)
+        if (crash.states[i].count(undoRecord) != 0) {
+            written = crash.states[i];
+            break;
+        }
+    ASSERT_EQ(written.count(undoRecord), 1u);
+    struct Torn {
+        std::string what;
+        test::FolderFiles files;
+    };
+    std::vector<Torn> cases;
+    for (const auto& [name, bytes] : written) {
+        if (!name.endsWith(QStringLiteral(".TST"), Qt::CaseInsensitive) || !before.count(name)
+            || before.at(name) == bytes)
+            continue;
+        const QByteArray& old = before.at(name);
+        qsizetype first = 0, last = std::min(old.size(), bytes.size()) - 1;
+        while (first <= last && old[first] == bytes[first])
+            ++first;
+        while (last >= first && old[last] == bytes[last])
+            --last;
+        // Torn at a sector's boundary within the header: its first sectors cleared and the rest as
+        // before, or the other way round.
+        for (qsizetype cut = (first / 512 + 1) * 512; cut <= last; cut += 4 * 512)
+            for (const bool clearedFirst : {true, false}) {
+                test::FolderFiles files = written;
+                QByteArray& torn = files[name];
+                for (qsizetype i = clearedFirst ? cut : first; i <= (clearedFirst ? last : cut - 1); ++i)
+                    torn[i] = old[i];
+                // The key's change lost.
+                for (const auto& [keyName, keyBytes] : before)
+                    if (keyName.endsWith(QStringLiteral(".KEY"), Qt::CaseInsensitive))
+                        files[keyName] = keyBytes;
+                cases.push_back({name.toStdString() + (clearedFirst ? " cleared up to " : " kept up to ")
+                                     + std::to_string(cut),
+                                 std::move(files)});
+            }
+    }
+    ASSERT_FALSE(cases.empty());
+    for (const Torn& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFolderFiles(data, c.files);
+        ASSERT_TRUE(openAfresh());
+        dialogs().Clear();
+        CurrentDocumentKind = 1;
+        CompleteInterruptedPostingUndo();
+        const State found = state();
+        const QStringList texts = dialogs().texts();
+        if (!found.undoneThere)
+            continue;
+        bool saidWhole = false;
+        for (const QString& text : texts)
+            saidWhole = saidWhole || text.endsWith(QStringLiteral("è stata completata"));
+        EXPECT_FALSE(saidWhole) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("N. 2")) || QFile::exists(PostingUndoRecordPath()))
+            << texts.join(u'\n').toStdString();
+    }
+}
+
 // An invoice whose VAT goes to the revenues' account too has two rows on that account's sheet: the
 // undo reads the sheet again for the second row, from the save of the first that waits for the
 // flush, and still waits for the disk twice at most. Every state it leaves completes as above.
