@@ -228,7 +228,8 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
+                                                           test::StockPostingCrashKinds());
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("production run", crash, checked.size(), seed);
     int failures = 0;

@@ -244,7 +244,8 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
+                                                           test::StockPostingCrashKinds());
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("warehouse move", crash, checked.size(), seed);
     const QString none = QStringLiteral("load 0 unload 0 quantity moves 0 central 5 north 1");
