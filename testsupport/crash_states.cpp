@@ -539,9 +539,14 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
 void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
                       const QStringList& mayStayUnflushed)
 {
-    std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked, from "
-              << crash.prefixes << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED="
-              << seed;
+    std::size_t extras = 0;
+    for (std::size_t i = 0; i < crash.states.size(); ++i)
+        extras += crash.states.extra(i) ? 1 : 0;
+    std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked";
+    if (extras != 0)
+        std::cout << " (" << extras << " torn or kept without bytes)";
+    std::cout << ", from " << crash.prefixes << " prefixes, " << crash.unflushedAtEnd
+              << " unflushed at the end, ZEL_CRASH_SEED=" << seed;
     if (checked < crash.states.size())
         std::cout << " (ZEL_CRASH_STATES=all checks every one)";
     std::cout << std::endl;

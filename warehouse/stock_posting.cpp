@@ -42,6 +42,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace zel {
@@ -586,11 +587,10 @@ QString mergeChange(RecArchivio* a, const QString& stored, const QString& before
     return merged;
 }
 
-// The article records of a record being completed, written again whole at their place: the record
-// the posting writes (the last of its plan's when a later posting of the plan changes the article
-// too). One the file holds as it was, as it becomes, or as any mix of the two a cut write leaves is
-// this posting's own and takes the new record; one another station changed since keeps that change
-// and takes this posting's change of each field on top of it. Nothing is worked out from the year's
+// The article records of a record being completed, written again whole at their place. One the
+// file holds as it was, as it becomes (or as the last posting of its plan leaves it), or as any mix
+// of these a cut write leaves is this posting's own and takes the new record; one another station
+// changed since keeps that change and takes this posting's change of each field on top of it. Nothing is worked out from the year's
 // movements. The articles not found by their place are named in `left`.
 void completeArticles(RecArchivio* a, const StockPostingRecord& record, QStringList& left)
 {
@@ -602,22 +602,27 @@ void completeArticles(RecArchivio* a, const StockPostingRecord& record, QStringL
             continue;
         }
         const qint32 number = change.number != 0 ? change.number : element->CodiceInt;
-        const QString& target = change.final.isEmpty() ? change.after : change.final;
         QByteArray stored(size, '\0');
         const qint64 read = a->RecordFile->file().ReadSomeAt(qint64(change.record) * size, stored.data(), size);
         stored.resize(qsizetype(std::max<qint64>(read, 0)));
-        const QByteArray written = articleBytes(a, number, target);
-        if (stored == written)
+        const QByteArray written = articleBytes(a, number, change.after);
+        // Whole as this posting, or as the last posting of its plan, leaves it: the plan's later
+        // postings were written too, and their records (flushed with this one) say so.
+        if (stored == written || (!change.final.isEmpty() && stored == articleBytes(a, number, change.final)))
             continue;
         std::vector<QByteArray> known{written, articleBytes(a, number, change.stored),
-                                      articleBytes(a, number, change.before), articleBytes(a, number, change.after)};
+                                      articleBytes(a, number, change.before)};
+        if (!change.final.isEmpty())
+            known.push_back(articleBytes(a, number, change.final));
+        // This posting's own record, whatever part of the plan's write a cut kept: a later posting of
+        // the plan writes its own change on top when its record is completed, or posts it afresh.
         if (stored.size() < size || oneOfOrAMix(stored, known)) {
-            UpdateElementRecord(a, element, target);
+            UpdateElementRecord(a, element, change.after);
             continue;
         }
         REC_254 current;
         ReadArchiveRecord(a, change.record, current);
-        UpdateElementRecord(a, element, mergeChange(a, current.s, change.before, target));
+        UpdateElementRecord(a, element, mergeChange(a, current.s, change.before, change.after));
     }
 }
 
@@ -882,16 +887,16 @@ QString damagedCallerRecord(const QString& path, const QString& reference)
 }
 
 // Whether a posting of these rows may have written already: one of the movements they make (its
-// document and article) is in the year's files, or they make none to look for.
+// document, article and kind) is in the year's files, or they make none to look for.
 bool mayHaveWritten(const StockPostingContext& context)
 {
     for (const bool quantityFile : {true, false}) {
         const std::vector<REC_PNOT2v>& ours = quantityFile ? context.quantityMovements : context.ledgerMovements;
         if (ours.empty())
             continue;
-        std::set<std::pair<QString, QString>> wanted;
+        std::set<std::tuple<QString, QString, int>> wanted;
         for (const REC_PNOT2v& m : ours)
-            wanted.emplace(m.nBolFat.trimmed(), m.CodArt3.trimmed());
+            wanted.emplace(m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN));
         QString path;
         BuildStockLedgerFileName(context.request.year, quantityFile, path);
         if (!OwnFileExists(path))
@@ -901,7 +906,7 @@ bool mayHaveWritten(const StockPostingContext& context)
         bool found = false;
         REC_PNOT2v m;
         for (int i = 1; !found && ReadStockMovement(m, i); ++i)
-            found = wanted.count({m.nBolFat.trimmed(), m.CodArt3.trimmed()}) != 0;
+            found = wanted.count({m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN)}) != 0;
         ChiudiPnot(context.request.year);
         if (found)
             return true;

@@ -258,6 +258,10 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
         if (state != whole && state != none) {
             ++failures;
             ADD_FAILURE() << state.toStdString();
+            // The files the state holds otherwise than the whole move left them.
+            for (const auto& [name, bytes] : crash.states[checked[k]])
+                if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
+                    std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
         }
     }
 }
