@@ -37,6 +37,7 @@
 #include "warehouse/warehouse_services.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -887,16 +888,20 @@ QString damagedCallerRecord(const QString& path, const QString& reference)
 }
 
 // Whether a posting of these rows may have written already: one of the movements they make (its
-// document, article and kind) is in the year's files, or they make none to look for.
+// document, article, kind and the sign of its quantity) is in the year's files, or they change
+// articles without a movement to look for. Rows that write nothing (a completion called with none)
+// post nothing again.
 bool mayHaveWritten(const StockPostingContext& context)
 {
     for (const bool quantityFile : {true, false}) {
         const std::vector<REC_PNOT2v>& ours = quantityFile ? context.quantityMovements : context.ledgerMovements;
         if (ours.empty())
             continue;
-        std::set<std::tuple<QString, QString, int>> wanted;
+        // A reversal bears the document, article and kind of the posting it takes back: the sign of
+        // the quantity tells them apart.
+        std::set<std::tuple<QString, QString, int, bool>> wanted;
         for (const REC_PNOT2v& m : ours)
-            wanted.emplace(m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN));
+            wanted.emplace(m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0);
         QString path;
         BuildStockLedgerFileName(context.request.year, quantityFile, path);
         if (!OwnFileExists(path))
@@ -906,12 +911,18 @@ bool mayHaveWritten(const StockPostingContext& context)
         bool found = false;
         REC_PNOT2v m;
         for (int i = 1; !found && ReadStockMovement(m, i); ++i)
-            found = wanted.count({m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN)}) != 0;
+            found = wanted.count({m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0}) != 0;
         ChiudiPnot(context.request.year);
         if (found)
             return true;
     }
-    return context.quantityMovements.empty() && context.ledgerMovements.empty();
+    // Rows that make no movement but change articles cannot be checked.
+    if (!context.quantityMovements.empty() || !context.ledgerMovements.empty())
+        return false;
+    for (const StockPostingContext::ArticleChange& change : context.articles)
+        if (change.before != change.after)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -1044,11 +1055,17 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             // one is, or the rows make none to look for, the posting may have written: nothing is
             // posted again and the user is told.
             if (callerState == StockRecordState::Damaged) {
-                if (mayHaveWritten(context)) {
+                // An empty file is a record whose name a cut kept without its bytes: the writes of an
+                // undo made before its record's flush may be on disk then, and are taken back by the
+                // undo's own ledger rewrite, as before.
+                if (QFileInfo(callerPath).size() != 0 && mayHaveWritten(context)) {
                     refusal = damagedCallerRecord(callerPath, documentReference);
                     context.unstorable.clear();
                     posted = false;
                 } else {
+                    LogArchiveError(QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
+                                    + QStringLiteral(": il file di registrazione ") + recordName(callerPath)
+                                    + QStringLiteral(", danneggiato, è di una movimentazione mai scritta ed è eliminato"));
                     DeleteFileIfExists(callerPath);
                 }
             }

@@ -747,7 +747,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
         QByteArray bytes;
     };
     std::vector<Case> cases;
-    for (const qsizetype length : {qsizetype(0), qsizetype(3), qsizetype(8), qsizetype(20), n / 2, n - 8, n - 1})
+    for (const qsizetype length : {qsizetype(3), qsizetype(8), qsizetype(20), n / 2, n - 8, n - 1})
         cases.push_back({QStringLiteral("cut at %1 of %2").arg(length).arg(n), whole.left(length)});
     cases.push_back({QStringLiteral("zeroed"), QByteArray(n, '\0')});
     for (const qsizetype at : {qsizetype(0), qsizetype(5), qsizetype(13), n / 3, n / 2, n - 12, n - 1}) {
