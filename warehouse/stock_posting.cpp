@@ -588,12 +588,40 @@ QString mergeChange(RecArchivio* a, const QString& stored, const QString& before
     return merged;
 }
 
+// Whether the posting's change is in a record another station changed since: each field the
+// posting changes holds the posting's value (or the last posting's of its plan), or the value it
+// had before, or a value of neither (another station changed that field too). The posting writes
+// the whole record at once: fields of the first kind only say it was written before the other
+// station's change, fields of the second kind only that it was not; neither, or both, cannot tell.
+enum class ChangeFound { In, Out, Unknown };
+ChangeFound changeFound(RecArchivio* a, const QString& current, const StockPostingRecord::Article& change)
+{
+    bool in = false;
+    bool out = false;
+    for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
+        const QString from = GetArchiveFieldText(a, change.before, n);
+        const QString to = GetArchiveFieldText(a, change.after, n);
+        if (from == to)
+            continue;
+        const QString now = GetArchiveFieldText(a, current, n);
+        if (now == to || (!change.final.isEmpty() && now == GetArchiveFieldText(a, change.final, n)))
+            in = true;
+        else if (now == from || now == GetArchiveFieldText(a, change.stored, n))
+            out = true;
+    }
+    if (in == out)
+        return ChangeFound::Unknown;
+    return in ? ChangeFound::In : ChangeFound::Out;
+}
+
 // The article records of a record being completed, written again whole at their place. One the
 // file holds as it was, as it becomes (or as the last posting of its plan leaves it), or as any mix
-// of these a cut write leaves is this posting's own and takes the new record; one another station
-// changed since keeps that change and takes this posting's change of each field on top of it. Nothing is worked out from the year's
-// movements. The articles not found by their place are named in `left`.
-void completeArticles(RecArchivio* a, const StockPostingRecord& record, QStringList& left)
+// of these a cut write leaves is this posting's own and takes the new record. One another station
+// changed since keeps that change: when it came after this posting's write, the record stays as it
+// is (a completion run again after its own write, too); before it, this posting's change of each
+// field goes on top of it. Nothing is worked out from the year's movements. The articles not found
+// by their place are named in `left`, those where it cannot be told in `undecided`.
+void completeArticles(RecArchivio* a, const StockPostingRecord& record, QStringList& left, QStringList& undecided)
 {
     const int size = RecordSizeOfClass(a->TP_ARC);
     for (const StockPostingRecord::Article& change : record.articles) {
@@ -623,7 +651,11 @@ void completeArticles(RecArchivio* a, const StockPostingRecord& record, QStringL
         }
         REC_254 current;
         ReadArchiveRecord(a, change.record, current);
-        UpdateElementRecord(a, element, mergeChange(a, current.s, change.before, change.after));
+        switch (changeFound(a, current.s, change)) {
+        case ChangeFound::In: break;
+        case ChangeFound::Out: UpdateElementRecord(a, element, mergeChange(a, current.s, change.before, change.after)); break;
+        case ChangeFound::Unknown: undecided << QString::number(change.record); break;
+        }
     }
 }
 
@@ -661,9 +693,15 @@ bool completeRecord(RecArchivio* a, StockPostingRecord& record, const QString& p
         return false;
     }
     QStringList left;
-    completeArticles(a, record, left);
+    QStringList undecided;
+    completeArticles(a, record, left, undecided);
     if (!left.isEmpty()) {
         problem = QStringLiteral("articoli non trovati alle posizioni ") + left.join(QStringLiteral(", "));
+        return false;
+    }
+    if (!undecided.isEmpty()) {
+        problem = QStringLiteral("articoli alle posizioni ") + undecided.join(QStringLiteral(", "))
+                  + QStringLiteral(" cambiati da un'altra postazione: non si sa se la movimentazione vi è già scritta");
         return false;
     }
     return true;

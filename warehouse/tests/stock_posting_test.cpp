@@ -569,6 +569,19 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     const Snapshot after = take();
     const int recordSize = kStockMovementRecordSize;
 
+    // Another station's change of one field of an article.
+    const auto setArticleField = [](const char* code, int field, const QString& value) {
+        RecArchivio* a = ArticlesArchive.get();
+        ELEM* element = FindArticle(QString::fromUtf8(code), 1);
+        ASSERT_NE(element, nullptr);
+        ASSERT_TRUE(ApriArchivio(a, true, false));
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        QString text = record.s;
+        SetArchiveFieldText(a, text, value, field);
+        UpdateElementRecord(a, element, text);
+        ASSERT_TRUE(CHIUDI_ARC_REC(a));
+    };
     enum Part { kQuantities, kLedger, kArticles };
     struct Case {
         const char* what;
@@ -627,17 +640,24 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
         {"another station's change of an article after the kill",
          [&] {
              state(true, true, false);
-             RecArchivio* a = ArticlesArchive.get();
-             ELEM* element = FindArticle(QStringLiteral("A"), 1);
-             ASSERT_TRUE(ApriArchivio(a, true, false));
-             REC_254 record;
-             ReadArchiveRecord(a, element->NUM_REC, record);
-             QString text = record.s;
-             SetArchiveFieldText(a, text, QStringLiteral("50"), fQuantity);
-             UpdateElementRecord(a, element, text);
-             ASSERT_TRUE(CHIUDI_ARC_REC(a));
+             setArticleField("A", fQuantity, QStringLiteral("50"));
              ASSERT_TRUE(AppendQuantityMovement(kMovementArticleModified, 2, 6, 2026, 45, 5, 50, QStringLiteral("A"),
                                                 QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+         },
+         49, 2},
+        {"another station's change of another field after the articles were written",
+         [&] {
+             state(true, true, true);
+             setArticleField("A", fDescription, QStringLiteral("Articolo A rinominato"));
+         },
+         4, 2},
+        {"another station's change after the kill, completed once already, then run again",
+         [&] {
+             state(true, true, false);
+             setArticleField("A", fQuantity, QStringLiteral("50"));
+             // The first completion writes the posting's change on top; a kill keeps its record.
+             ASSERT_TRUE(post(kMovementSaleImmediate));
+             ASSERT_EQ(stored("A", fQuantity), 49);
          },
          49, 2},
         {"a record of the previous release, without its frame",
@@ -783,6 +803,58 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
             EXPECT_TRUE(text.contains(QDir::toNativeSeparators(StockPostingRecordPath))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("F 7/A"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("danneggiato"))) << text.toStdString();
+        }
+    }
+}
+
+// A posting's record still there after its articles were written, and another station's change of
+// every field the posting changes: whether the posting's change is in cannot be told from the
+// article, so nothing is changed in silence: the record stays and the user is told, run after run.
+TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNotGuessed)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    RecArchivio* a = ArticlesArchive.get();
+    const ELEM* element = FindArticle(QStringLiteral("A"), 1);
+    ASSERT_NE(element, nullptr);
+    const auto readA = [&] {
+        EXPECT_TRUE(ApriArchivio(a, true, true));
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        EXPECT_TRUE(CHIUDI_ARC_REC(a));
+        return record.s;
+    };
+    const QString before = readA();
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    QString other = readA();
+    int changed = 0;
+    for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
+        if (GetArchiveFieldText(a, before, n) != GetArchiveFieldText(a, other, n)) {
+            SetArchiveFieldText(a, other, QStringLiteral("77"), n);
+            ++changed;
+        }
+    }
+    ASSERT_GE(changed, 1);
+    ASSERT_TRUE(ApriArchivio(a, true, false));
+    UpdateElementRecord(a, FindArticle(QStringLiteral("A"), 1), other);
+    ASSERT_TRUE(CHIUDI_ARC_REC(a));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        dialogs().Clear();
+        EXPECT_FALSE(post(kMovementSaleImmediate));
+        EXPECT_EQ(stored("A", fQuantity), 77);
+        EXPECT_EQ(readA(), other);
+        EXPECT_EQ(movements(true).size(), 1u);
+        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        // Told on screen the first time (the same error again within seconds is not repeated).
+        if (run == 0) {
+            ASSERT_EQ(dialogs().shown().size(), 1u);
+        }
+        if (!dialogs().shown().empty()) {
+            EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("un'altra postazione")))
+                << dialogs().last().request.text.toStdString();
         }
     }
 }
