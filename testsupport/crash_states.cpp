@@ -227,7 +227,8 @@ std::vector<FileOperation> coalesceDurableReplacements(std::vector<FileOperation
 }  // namespace
 
 CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
-                             const std::vector<FileOperation>& all, quint64 seed, int samples, const QString& record)
+                             const std::vector<FileOperation>& all, quint64 seed, int samples, const QString& record,
+                             CrashStateKinds kinds)
 {
     QString root = QDir(folder).absolutePath();
     if (!root.endsWith(u'/'))
@@ -256,6 +257,8 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     const std::size_t n = ops.size();
     CrashStates result;
     std::vector<std::size_t> coveredAt(n, SIZE_MAX);
+    // Where each write began in its file.
+    std::vector<qint64> writtenAt(n, 0);
     // The operations on a file that is no longer there at the end (a record removed, a save's
     // temporary file given up): nothing of them is left to flush.
     std::vector<bool> ofGoneFile(n, false);
@@ -263,6 +266,11 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
         Simulated fs = start;
         std::vector<int> target(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
+            if (ops[i].kind == FileOperation::Write) {
+                const auto found = fs.names.find(ops[i].path);
+                writtenAt[i] = ops[i].offset >= 0 ? ops[i].offset
+                                                  : (found == fs.names.end() ? 0 : fs.data[found->second].size());
+            }
             target[i] = apply(fs, ops[i]);
             const FileOperation& op = ops[i];
             if (op.kind == FileOperation::FlushFile && target[i] != 0) {
@@ -332,17 +340,43 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     std::vector<CrashStateList::Kept> kept;
     std::optional<CrashStateList::Kept> everything;
     std::mt19937_64 random(seed);
-    const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& lost) {
+    const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& lost,
+                          const std::vector<std::pair<std::size_t, qsizetype>>& torn = {}, bool extra = false) {
         std::pair<quint64, quint64> k = prefixKey[prefix];
         for (std::size_t i : lost)
             k = {k.first ^ key[i].first, k.second ^ key[i].second};
+        for (const auto& [i, cut] : torn) {
+            // The write's own key out, the key of its first `cut` bytes in.
+            std::mt19937_64 tornKey(key[i].first ^ quint64(cut));
+            k = {k.first ^ key[i].first ^ tornKey(), k.second ^ key[i].second ^ tornKey()};
+        }
         if (!seen.insert(k).second)
             return;
         // The whole run's state goes last, wherever it was first met.
         if (k == prefixKey[n])
-            everything = CrashStateList::Kept{prefix, lost};
+            everything = CrashStateList::Kept{prefix, lost, torn, extra};
         else
-            kept.push_back({prefix, lost});
+            kept.push_back({prefix, lost, torn, extra});
+    };
+    const auto tornFile = [&](const QString& path) {
+        if (kinds.tornFiles.isEmpty())
+            return true;
+        const QString name = QFileInfo(path).fileName();
+        for (const QString& pattern : kinds.tornFiles)
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption)
+                    .match(name)
+                    .hasMatch())
+                return true;
+        return false;
+    };
+    // The boundaries of 512 bytes a write crosses: how many of its bytes come before each.
+    const auto cutsOf = [&](std::size_t i) {
+        std::vector<qsizetype> cuts;
+        const qint64 at = writtenAt[i];
+        for (qint64 b = (at / 512 + 1) * 512; b < at + ops[i].bytes.size(); b += 512)
+            cuts.push_back(qsizetype(b - at));
+        return cuts;
     };
     for (std::size_t prefix = 0; prefix <= n; ++prefix) {
         ++result.prefixes;
@@ -365,6 +399,29 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                 const QString name = (ops[i].kind == FileOperation::Rename ? ops[i].target : ops[i].path).mid(root.size());
                 if (!result.unflushedFiles.contains(name))
                     result.unflushedFiles << name;
+            }
+        }
+        if (kinds.namesWithoutBytes) {
+            std::vector<std::size_t> writes;
+            for (std::size_t i : unflushed)
+                if (ops[i].kind == FileOperation::Write || ops[i].kind == FileOperation::Truncate)
+                    writes.push_back(i);
+            if (!writes.empty())
+                keep(prefix, writes, {}, true);
+        }
+        if (kinds.tornWrites) {
+            for (std::size_t i : unflushed) {
+                if (ops[i].kind != FileOperation::Write || !tornFile(ops[i].path))
+                    continue;
+                // Right after the write, and at the last prefix before the flush that covers it.
+                const bool last = prefix == n || coveredAt[i] == prefix;
+                if (prefix != i + 1 && !last)
+                    continue;
+                const std::vector<qsizetype> cuts = cutsOf(i);
+                if (cuts.empty())
+                    continue;
+                keep(prefix, {}, {{i, cuts.front()}}, true);
+                keep(prefix, {}, {{i, cuts[std::size_t(random() % cuts.size())]}}, true);
             }
         }
         if (unflushed.size() <= 6) {
@@ -419,12 +476,28 @@ const FolderFiles& CrashStateList::operator[](std::size_t i) const
             ++l;
             continue;
         }
+        const auto torn = std::find_if(state.torn.begin(), state.torn.end(), [&](const auto& t) { return t.first == k; });
+        if (torn != state.torn.end()) {
+            FileOperation part = source_->operations[k];
+            part.bytes.truncate(torn->second);
+            apply(fs, part);
+            continue;
+        }
         apply(fs, source_->operations[k]);
     }
     FolderFiles files;
     for (const auto& [path, id] : fs.names)
         files[path.mid(source_->root.size())] = fs.data[id];
     return built_.emplace(i, std::move(files)).first->second;
+}
+
+CrashStateKinds StockPostingCrashKinds()
+{
+    CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.tornFiles = {QStringLiteral("ARTICOLI.A1R"), QStringLiteral("PnotaMag_.*")};
+    kinds.namesWithoutBytes = true;
+    return kinds;
 }
 
 quint64 CrashSeed()
@@ -450,6 +523,13 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
     std::vector<std::size_t> middle(all.begin() + 1, all.end() - 1);
     std::mt19937_64 random(seed ^ 0x5A454C43u);
     std::shuffle(middle.begin(), middle.end(), random);
+    // The states of the kinds asked for besides the losses first, up to a third of the budget.
+    std::stable_partition(middle.begin(), middle.end(), [&](std::size_t i) { return crash.states.extra(i); });
+    std::size_t extras = 0;
+    while (extras < middle.size() && crash.states.extra(middle[extras]))
+        ++extras;
+    const std::size_t firstExtras = std::min(extras, (budget - 2) / 3);
+    std::shuffle(middle.begin() + std::ptrdiff_t(firstExtras), middle.end(), random);
     std::vector<std::size_t> chosen{0, n - 1};
     chosen.insert(chosen.end(), middle.begin(), middle.begin() + std::ptrdiff_t(budget - 2));
     std::sort(chosen.begin(), chosen.end());
@@ -459,9 +539,14 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
 void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
                       const QStringList& mayStayUnflushed)
 {
-    std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked, from "
-              << crash.prefixes << " prefixes, " << crash.unflushedAtEnd << " unflushed at the end, ZEL_CRASH_SEED="
-              << seed;
+    std::size_t extras = 0;
+    for (std::size_t i = 0; i < crash.states.size(); ++i)
+        extras += crash.states.extra(i) ? 1 : 0;
+    std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked";
+    if (extras != 0)
+        std::cout << " (" << extras << " torn or kept without bytes)";
+    std::cout << ", from " << crash.prefixes << " prefixes, " << crash.unflushedAtEnd
+              << " unflushed at the end, ZEL_CRASH_SEED=" << seed;
     if (checked < crash.states.size())
         std::cout << " (ZEL_CRASH_STATES=all checks every one)";
     std::cout << std::endl;

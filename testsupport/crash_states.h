@@ -64,11 +64,17 @@ public:
     // The state the whole run left (everything reached the disk).
     const FolderFiles& back() const { return (*this)[size() - 1]; }
 
-    // Used by BuildCrashStates: the state of the operations before `prefix` but those `lost`.
+    // Used by BuildCrashStates: the state of the operations before `prefix` but those `lost`, and
+    // the writes `torn` kept only for their first bytes (the operation and how many bytes).
     struct Kept {
         std::size_t prefix = 0;
         std::vector<std::size_t> lost;
+        std::vector<std::pair<std::size_t, qsizetype>> torn;
+        // A state of the kinds a test asks for besides the losses (CrashStateKinds).
+        bool extra = false;
     };
+    // Whether state i is one of those kinds.
+    bool extra(std::size_t i) const { return kept_.at(i).extra; }
     CrashStateList() = default;
     CrashStateList(std::shared_ptr<const CrashStateSource> source, std::vector<Kept> kept)
         : source_(std::move(source)), kept_(std::move(kept))
@@ -95,6 +101,23 @@ struct CrashStates {
     std::vector<QString> removedBeforeFlush;
 };
 
+// States a disk may leave besides whole operations kept or lost, built when a test asks for them.
+struct CrashStateKinds {
+    // A write not flushed yet kept only up to a 512-byte boundary of its file (a sector written, the
+    // next not), everything else of the prefix kept: right after the write, and at the last prefix
+    // before the flush that covers it; at the first boundary and at one drawn with the seed.
+    bool tornWrites = false;
+    // The file names (wildcards, any case) whose writes are torn; empty: every file's.
+    QStringList tornFiles;
+    // Every name made or changed (a file made, a rename) kept and every write not flushed yet lost:
+    // files kept with their names and without their bytes, as delayed allocation leaves them.
+    bool namesWithoutBytes = false;
+};
+
+// The kinds a stock posting is checked under: the writes of the articles' record file and of the
+// stock ledgers torn, and names kept without bytes.
+CrashStateKinds StockPostingCrashKinds();
+
 // The distinct states of the folder (whose files were `before` when the operations began): for each
 // prefix, every subset of its unflushed operations kept when they are few, else `samples` subsets
 // drawn with `seed` besides all and none.
@@ -102,7 +125,7 @@ struct CrashStates {
 // they may stay unflushed at the end.
 CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                              const std::vector<FileOperation>& operations, quint64 seed, int samples = 24,
-                             const QString& record = {});
+                             const QString& record = {}, CrashStateKinds kinds = {});
 
 // The waits for the disk among the operations: each run of flushes in a row (a transaction's flush
 // of all its files, a save's flush of its own) is one.
@@ -123,7 +146,8 @@ quint64 CrashSeed();
 
 // The states a test opens and checks: every one when ZEL_CRASH_STATES is "all" or when they are
 // no more than the budget (ZEL_CRASH_STATES=<n>, else `budget`); otherwise that many drawn with
-// the seed, the first (nothing reached the disk) and the last (everything did) always among them.
+// the seed, the first (nothing reached the disk) and the last (everything did) always among them, and
+// the states of the kinds asked for besides the losses (CrashStateKinds) up to a third of the budget.
 // Opening a state costs far more than building it: the full sweep stays one variable away.
 std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 seed, std::size_t budget = 120);
 

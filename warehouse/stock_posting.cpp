@@ -7,6 +7,7 @@
 #include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "accounting/record_set_aside.h"
 #include "core/busy_questions.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -31,13 +32,18 @@
 #include "core/file_io.h"
 #include "core/program_folders.h"
 #include "core/warehouse_hooks.h"
-#include "warehouse/quantity_recalculation.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting_record.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 namespace zel {
@@ -536,36 +542,168 @@ ELEM* articleAtRecord(RecArchivio* a, int record)
     return nullptr;
 }
 
-// The article records of a record being completed: one still as it was takes its new text; one that
-// another station changed since keeps that change and has its quantity recomputed from its movements.
-// What is written to the articles' record file is flushed by the transaction, which the file layer
-// tells of every write.
-void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vector<ELEM*>& recompute,
-                      PostingTransaction&)
+// The whole record an article's write puts in the file, as its bytes.
+QByteArray articleBytes(RecArchivio* a, qint32 number, const QString& text)
 {
+    return EncodeArchiveRecord(a->TP_ARC, number, text);
+}
+
+// Whether every byte of the stored record is the byte of one of the records a write of this posting
+// leaves or replaces: a write a power cut kept only up to a sector boundary, or sector by sector.
+bool oneOfOrAMix(const QByteArray& stored, const std::vector<QByteArray>& records)
+{
+    for (const QByteArray& record : records)
+        if (record.size() != stored.size())
+            return false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        bool found = false;
+        for (const QByteArray& record : records)
+            found = found || record[i] == stored[i];
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The posting's own change of each field (from `before` to `after`) made on a record another station
+// changed since: a figure moves by as much as the posting moved it, any other field takes the
+// posting's value.
+QString mergeChange(RecArchivio* a, const QString& stored, const QString& before, const QString& after)
+{
+    QString merged = stored;
+    for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
+        const QString from = GetArchiveFieldText(a, before, n);
+        const QString to = GetArchiveFieldText(a, after, n);
+        if (from == to)
+            continue;
+        double was = 0, becomes = 0, now = 0;
+        if (a->DatiCampi[size_t(n)].NUMOK == 1 && GetArchiveFieldAsNumber(a, was, before, n)
+            && GetArchiveFieldAsNumber(a, becomes, after, n) && GetArchiveFieldAsNumber(a, now, stored, n)) {
+            const int code = GetArticleFieldRounding(n, a->DatiCampi[size_t(n)].ARRNM);
+            StoreArchiveFieldText(a, merged, FormatNumber(code, false, now + (becomes - was)), n);
+        } else {
+            StoreArchiveFieldText(a, merged, to, n);
+        }
+    }
+    return merged;
+}
+
+// Whether the posting's change is in a record another station changed since: each field the
+// posting changes holds the posting's value (or the last posting's of its plan), or the value it
+// had before, or a value of neither (another station changed that field too). The posting writes
+// the whole record at once: fields of the first kind only say it was written before the other
+// station's change, fields of the second kind only that it was not; neither, or both, cannot tell.
+enum class ChangeFound { In, Out, Unknown };
+ChangeFound changeFound(RecArchivio* a, const QString& current, const StockPostingRecord::Article& change)
+{
+    bool in = false;
+    bool out = false;
+    for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
+        const QString from = GetArchiveFieldText(a, change.before, n);
+        const QString to = GetArchiveFieldText(a, change.after, n);
+        if (from == to)
+            continue;
+        const QString now = GetArchiveFieldText(a, current, n);
+        if (now == to || (!change.final.isEmpty() && now == GetArchiveFieldText(a, change.final, n)))
+            in = true;
+        else if (now == from || now == GetArchiveFieldText(a, change.stored, n))
+            out = true;
+    }
+    if (in == out)
+        return ChangeFound::Unknown;
+    return in ? ChangeFound::In : ChangeFound::Out;
+}
+
+// The article records of a record being completed, written again whole at their place. One the
+// file holds as it was, as it becomes (or as the last posting of its plan leaves it), or as any mix
+// of these a cut write leaves is this posting's own and takes the new record. One another station
+// changed since keeps that change: when it came after this posting's write, the record stays as it
+// is (a completion run again after its own write, too); before it, this posting's change of each
+// field goes on top of it. Nothing is worked out from the year's movements. The articles not found
+// by their place are named in `left`, those where it cannot be told in `undecided`.
+void completeArticles(RecArchivio* a, const StockPostingRecord& record, QStringList& left, QStringList& undecided)
+{
+    const int size = RecordSizeOfClass(a->TP_ARC);
     for (const StockPostingRecord::Article& change : record.articles) {
         ELEM* element = articleAtRecord(a, change.record);
-        if (!element)
+        if (!element || size <= 0 || !a->RecordFile) {
+            left << QString::number(change.record);
             continue;
-        REC_254 stored;
-        ReadArchiveRecord(a, change.record, stored);
-        if (stored.s == change.after || (!change.final.isEmpty() && stored.s == change.final))
+        }
+        const qint32 number = change.number != 0 ? change.number : element->CodiceInt;
+        QByteArray stored(size, '\0');
+        const qint64 read = a->RecordFile->file().ReadSomeAt(qint64(change.record) * size, stored.data(), size);
+        stored.resize(qsizetype(std::max<qint64>(read, 0)));
+        const QByteArray written = articleBytes(a, number, change.after);
+        // Whole as this posting, or as the last posting of its plan, leaves it: the plan's later
+        // postings were written too, and their records (flushed with this one) say so.
+        if (stored == written || (!change.final.isEmpty() && stored == articleBytes(a, number, change.final)))
             continue;
-        if (stored.s == change.before)
+        std::vector<QByteArray> known{written, articleBytes(a, number, change.stored),
+                                      articleBytes(a, number, change.before)};
+        if (!change.final.isEmpty())
+            known.push_back(articleBytes(a, number, change.final));
+        // This posting's own record, whatever part of the plan's write a cut kept: a later posting of
+        // the plan writes its own change on top when its record is completed, or posts it afresh.
+        if (stored.size() < size || oneOfOrAMix(stored, known)) {
             UpdateElementRecord(a, element, change.after);
-        else
-            recompute.push_back(element);
+            continue;
+        }
+        REC_254 current;
+        ReadArchiveRecord(a, change.record, current);
+        switch (changeFound(a, current.s, change)) {
+        case ChangeFound::In: break;
+        case ChangeFound::Out: UpdateElementRecord(a, element, mergeChange(a, current.s, change.before, change.after)); break;
+        case ChangeFound::Unknown: undecided << QString::number(change.record); break;
+        }
     }
 }
 
-// Completes a record left by a kill; true when it is complete now.
-bool completeRecord(RecArchivio* a, StockPostingRecord& record, const QString& path, std::vector<ELEM*>& recompute,
-                    int& year, PostingTransaction& transaction)
+// Whether the year's files the record's movements go to are there: the posting made them before
+// its record, so for a record of the previous release, whose bytes have no check, a missing one
+// tells a year read wrong, and no ledger of another year is made for it. A checked record's year is
+// the one it was written with.
+bool ledgerFilesThere(const StockPostingRecord& record)
 {
-    year = record.year;
-    if (!WriteStockPostingMovements(record, {}, {}, path, false, transaction))
+    if (!record.unchecked)
+        return true;
+    for (const bool quantityFile : {true, false}) {
+        if ((quantityFile ? record.quantities : record.ledger).isEmpty())
+            continue;
+        QString path;
+        BuildStockLedgerFileName(record.year, quantityFile, path);
+        if (!OwnFileExists(path))
+            return false;
+    }
+    return true;
+}
+
+// Completes a record left by a kill or a power cut by writing its bytes at their places again; true
+// when it is complete now. `problem` names what kept it from completing.
+bool completeRecord(RecArchivio* a, StockPostingRecord& record, const QString& path, PostingTransaction& transaction,
+                    QString& problem)
+{
+    if (!ledgerFilesThere(record)) {
+        problem = QStringLiteral("i file dei movimenti di magazzino dell'anno ") + QString::number(record.year)
+                  + QStringLiteral(" non ci sono più");
         return false;
-    completeArticles(a, record, recompute, transaction);
+    }
+    if (!WriteStockPostingMovements(record, {}, {}, path, false, transaction)) {
+        problem = QStringLiteral("i movimenti non si possono scrivere");
+        return false;
+    }
+    QStringList left;
+    QStringList undecided;
+    completeArticles(a, record, left, undecided);
+    if (!left.isEmpty()) {
+        problem = QStringLiteral("articoli non trovati alle posizioni ") + left.join(QStringLiteral(", "));
+        return false;
+    }
+    if (!undecided.isEmpty()) {
+        problem = QStringLiteral("articoli alle posizioni ") + undecided.join(QStringLiteral(", "))
+                  + QStringLiteral(" cambiati da un'altra postazione: non si sa se la movimentazione vi è già scritta");
+        return false;
+    }
     return true;
 }
 
@@ -574,9 +712,11 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
 {
     StockPostingRecord record;
     record.year = context.request.year;
+    record.reference = context.request.documentReference;
     for (const StockPostingContext::ArticleChange& change : context.articles)
         if (change.before != change.after)
-            record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString()});
+            record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString(),
+                                       change.element->CodiceInt, change.before});
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
     if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true,
@@ -610,6 +750,8 @@ struct PlannedPosting {
 struct PlanState {
     std::map<int, std::unique_ptr<StockPlanYear>> years;
     std::map<int, QString> articles;
+    // The article records as the file held them before the plan.
+    std::map<int, QString> stored;
     std::vector<PlannedPosting> postings;
 };
 
@@ -685,15 +827,19 @@ bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& pa
     planned.record = std::make_shared<StockPostingRecord>();
     StockPostingRecord& record = *planned.record;
     record.year = context.request.year;
+    record.reference = context.request.documentReference;
+    PlanState& state = planStateOf(plan);
     for (const StockPostingContext::ArticleChange& change : context.articles) {
         if (change.before == change.after)
             continue;
-        record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString()});
+        // As the file holds it: read by the plan's first posting that changes it.
+        const QString stored = state.stored.emplace(change.element->NUM_REC, change.before).first->second;
+        record.articles.push_back({change.element->NUM_REC, change.before, change.after, QString(),
+                                   change.element->CodiceInt, stored});
         planned.changes.emplace_back(change.element, change.after);
     }
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
-    PlanState& state = planStateOf(plan);
     std::unique_ptr<StockPlanYear>& year = state.years[record.year];
     if (!year)
         year = std::make_unique<StockPlanYear>(record.year);
@@ -740,29 +886,81 @@ bool planPosting(RecArchivio* a, StockPostingContext& context, const QString& pa
     return true;
 }
 
-void recomputeQuantities(const std::vector<ELEM*>& elements, int year)
+QString recordName(const QString& path)
 {
-    RecArchivio* a = articles();
-    if (elements.empty() || !a)
-        return;
-    // The selection is the search's: only these articles for the run, then as it was.
-    std::vector<std::pair<ELEM*, bool>> selection;
-    for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc) {
-        selection.emplace_back(e, e->ValidoSel);
-        e->ValidoSel = false;
+    return QDir::toNativeSeparators(path);
+}
+
+QString stationRecordNotCompleted(const QString& path, const QString& reference, const QString& problem)
+{
+    return QStringLiteral("Movimenti di Magazzino") + (reference.trimmed().isEmpty() ? QString() : u' ' + reference.trimmed())
+           + QStringLiteral(" interrotti non completati (") + problem + QStringLiteral("): il file di registrazione ")
+           + recordName(path) + QStringLiteral(" resta per il prossimo tentativo");
+}
+
+QString callerRecordNotCompleted(const QString& path, const QString& reference, const QString& problem)
+{
+    return QStringLiteral("Movimenti di Magazzino di ") + reference.trimmed() + QStringLiteral(" interrotti non completati (")
+           + problem + QStringLiteral("): il file di registrazione ") + recordName(path)
+           + QStringLiteral(" resta per il prossimo tentativo");
+}
+
+QString damagedStationRecord(const QString& path, const QString& aside)
+{
+    return QStringLiteral("Il file di registrazione ") + recordName(path)
+           + QStringLiteral(" di una movimentazione di magazzino interrotta è danneggiato e non è stato completato: "
+                            "è stato messo da parte come ")
+           + recordName(aside)
+           + QStringLiteral(". Controllare le quantità e i movimenti degli articoli dell'ultima movimentazione di "
+                            "questa postazione.");
+}
+
+QString damagedCallerRecord(const QString& path, const QString& reference)
+{
+    return QStringLiteral("Movimenti di Magazzino di ") + reference.trimmed()
+           + QStringLiteral(" non eseguiti: il file di registrazione ") + recordName(path)
+           + QStringLiteral(" è danneggiato e la movimentazione può essere già stata scritta. Controllare le quantità "
+                            "e i movimenti di magazzino degli articoli di ")
+           + reference.trimmed() + QStringLiteral(", poi eliminare il file ") + recordName(path)
+           + QStringLiteral(" e ripetere l'operazione.");
+}
+
+// Whether a posting of these rows may have written already: one of the movements they make (its
+// document, article, kind and the sign of its quantity) is in the year's files, or they change
+// articles without a movement to look for. Rows that write nothing (a completion called with none)
+// post nothing again.
+bool mayHaveWritten(const StockPostingContext& context)
+{
+    for (const bool quantityFile : {true, false}) {
+        const std::vector<REC_PNOT2v>& ours = quantityFile ? context.quantityMovements : context.ledgerMovements;
+        if (ours.empty())
+            continue;
+        // A reversal bears the document, article and kind of the posting it takes back: the sign of
+        // the quantity tells them apart.
+        std::set<std::tuple<QString, QString, int, bool>> wanted;
+        for (const REC_PNOT2v& m : ours)
+            wanted.emplace(m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0);
+        QString path;
+        BuildStockLedgerFileName(context.request.year, quantityFile, path);
+        if (!OwnFileExists(path))
+            continue;
+        if (!OpenStockLedger(context.request.year, true, quantityFile))
+            return true;
+        bool found = false;
+        REC_PNOT2v m;
+        for (int i = 1; !found && ReadStockMovement(m, i); ++i)
+            found = wanted.count({m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0}) != 0;
+        ChiudiPnot(context.request.year);
+        if (found)
+            return true;
     }
-    for (ELEM* e : elements)
-        e->ValidoSel = true;
-    QuantityRecalculationSettings s;
-    s.target = 1;
-    s.year = year;
-    s.cutOffYear = year;
-    s.wholeYear = true;
-    s.listErrors = false;
-    s.interactive = false;
-    RecalculateQuantityField(s, false);
-    for (const auto& [e, selected] : selection)
-        e->ValidoSel = selected;
+    // Rows that make no movement but change articles cannot be checked.
+    if (!context.quantityMovements.empty() || !context.ledgerMovements.empty())
+        return false;
+    for (const StockPostingContext::ArticleChange& change : context.articles)
+        if (change.before != change.after)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -783,11 +981,11 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
     RecArchivio* a = articles();
     if (!a || !ApriArchivio(a, false, false))
         return false;
-    std::vector<ELEM*> recompute;
-    int recomputeYear = year;
     bool posted = true;
-    // A refusal is told once the articles are closed and the caller's locks let go.
+    // A refusal, and what a record left behind needs, are told once the articles are closed and the
+    // caller's locks let go.
     QString refusal;
+    QStringList notices;
     {
         postingUnderWay = true;
         postingBomKeysPresent.reset();
@@ -809,32 +1007,40 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         StockPostingPlan* plan = transaction.joined() ? StockPostingPlan::Open() : nullptr;
         const QString stationPath = StationStockPostingRecordPath();
         if (OwnFileExists(stationPath)) {
-            int stationYear = year;
             StockPostingRecord record;
-            if (!ReadStockPostingRecord(stationPath, record))
-                DeleteFileIfExists(stationPath);
-            else if (completeRecord(a, record, stationPath, recompute, stationYear, transaction))
-                DeleteFileIfExists(stationPath);
-            recomputeYear = stationYear;
+            const StockRecordState state = ReadStockPostingRecord(stationPath, record);
+            QString problem;
+            if (state == StockRecordState::Whole) {
+                if (completeRecord(a, record, stationPath, transaction, problem))
+                    DeleteFileIfExists(stationPath);
+                else
+                    notices << stationRecordNotCompleted(stationPath, record.reference, problem);
+            } else if (state == StockRecordState::Damaged) {
+                // Never read as data: put aside, so that this station's postings go on, and told.
+                const QString aside = SetAsideRecordPath(stationPath);
+                RenameFileReplacing(stationPath, aside);
+                notices << damagedStationRecord(stationPath, aside);
+            }
         }
         const QString callerPath = StockPostingRecordPath;
         StockPostingRecord callerRecord;
-        bool callerBegun = false;
-        bool callerUnreadable = false;
-        if (!callerPath.isEmpty() && OwnFileExists(callerPath)) {
-            callerBegun = ReadStockPostingRecord(callerPath, callerRecord, &callerUnreadable);
-            // A record cut short by a kill while it was written: nothing after it was written, and
-            // the rows are posted as if it had never been.
-            if (!callerBegun && !callerUnreadable)
-                DeleteFileIfExists(callerPath);
-        }
-        if (callerUnreadable) {
+        StockRecordState callerState = StockRecordState::Missing;
+        if (!callerPath.isEmpty() && OwnFileExists(callerPath))
+            callerState = ReadStockPostingRecord(callerPath, callerRecord);
+        if (callerState == StockRecordState::Unreadable) {
             // Whether the caller's posting began cannot be told: nothing is posted.
             posted = false;
-        } else if (callerBegun) {
+        } else if (callerState == StockRecordState::Whole) {
             // The caller's posting of these rows was under way when a kill came: it is completed, not
             // made again.
-            posted = completeRecord(a, callerRecord, callerPath, recompute, recomputeYear, transaction);
+            QString problem;
+            posted = completeRecord(a, callerRecord, callerPath, transaction, problem);
+            if (!posted) {
+                refusal = callerRecordNotCompleted(callerPath, callerRecord.reference.isEmpty() ? documentReference
+                                                                                                 : callerRecord.reference,
+                                                   problem);
+                LogArchiveError(refusal);
+            }
         } else {
             StockPostingContext context;
             if (plan)
@@ -881,7 +1087,29 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             if (StockPostingMovementsLeftOut.ledger)
                 context.ledgerMovements.clear();
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
-            if (!context.unstorable.isEmpty()) {
+            // A caller's record that is there but not whole: nothing of it is read. Its bytes reached
+            // the disk before anything it protects was written, so when none of the movements these
+            // rows make is in the year's files the posting never wrote and the rows are posted; when
+            // one is, or the rows make none to look for, the posting may have written: nothing is
+            // posted again and the user is told.
+            if (callerState == StockRecordState::Damaged) {
+                // An empty file is a record whose name a cut kept without its bytes: the writes of an
+                // undo made before its record's flush may be on disk then, and are taken back by the
+                // undo's own ledger rewrite, as before.
+                if (QFileInfo(callerPath).size() != 0 && mayHaveWritten(context)) {
+                    refusal = damagedCallerRecord(callerPath, documentReference);
+                    context.unstorable.clear();
+                    posted = false;
+                } else {
+                    LogArchiveError(QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
+                                    + QStringLiteral(": il file di registrazione ") + recordName(callerPath)
+                                    + QStringLiteral(", danneggiato, è di una movimentazione mai scritta ed è eliminato"));
+                    DeleteFileIfExists(callerPath);
+                }
+            }
+            if (!refusal.isEmpty()) {
+                LogArchiveError(refusal);
+            } else if (!context.unstorable.isEmpty()) {
                 // A value an article cannot hold: nothing of the posting is written.
                 context.unstorable.removeDuplicates();
                 refusal = QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
@@ -903,7 +1131,10 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         if (!transaction.joined() && !transaction.Finish())
             posted = false;
     }
-    recomputeQuantities(recompute, recomputeYear);
+    for (const QString& notice : notices) {
+        LogArchiveError(notice);
+        ShowErrorOnceUnlocked(notice);
+    }
     if (!refusal.isEmpty())
         ShowErrorOnceUnlocked(refusal);
     return posted;

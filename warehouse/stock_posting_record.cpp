@@ -3,6 +3,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/posting_transaction.h"
+#include "core/record_frames.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
@@ -19,7 +20,8 @@ namespace zel {
 namespace {
 
 constexpr quint32 kRecordMagic = 0x5A505354;  // "ZPST"
-constexpr quint16 kRecordVersion = 2;
+// 1 and 2 (no frame, no internal codes nor stored records) are still read.
+constexpr quint16 kRecordVersion = 3;
 constexpr int kOpenAttempts = 6;
 
 QByteArray encodeBlock(const std::vector<REC_PNOT2v>& movements, qint32 start)
@@ -67,6 +69,15 @@ qint64 wholeRecords(BinaryFile& file)
     return file.Size() / kStockMovementRecordSize;
 }
 
+// Whether every byte of the stored movement is the byte of ours or a zero a cut left in its place.
+bool cutShortFormOf(const QByteArray& stored, QByteArrayView ours)
+{
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        if (stored[i] != ours[i] && stored[i] != '\0')
+            return false;
+    return true;
+}
+
 // Writes the block at its place; completing, only what is not there already, and what another
 // station wrote over in the meantime goes to the end with the numbers it takes there.
 void placeBlock(BinaryFile& file, qint32 start, const QByteArray& block)
@@ -85,8 +96,15 @@ void placeBlock(BinaryFile& file, qint32 start, const QByteArray& block)
     while (k < n && start + k < count) {
         file.Seek((start + k) * kStockMovementRecordSize);
         file.Read(stored.data(), kStockMovementRecordSize);
-        if (QByteArrayView(stored) != QByteArrayView(block).sliced(k * kStockMovementRecordSize, kStockMovementRecordSize))
-            break;
+        const QByteArrayView ours = QByteArrayView(block).sliced(k * kStockMovementRecordSize, kStockMovementRecordSize);
+        if (QByteArrayView(stored) != ours) {
+            // Our own movement cut short by a power cut (sectors of it kept as zeros) is written again
+            // at its place; another station's is not ours to write over.
+            if (!cutShortFormOf(stored, ours))
+                break;
+            file.Seek((start + k) * kStockMovementRecordSize);
+            file.Write(ours.data(), ours.size());
+        }
         ++k;
     }
     if (k == n)
@@ -112,15 +130,23 @@ QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kRecordMagic << kRecordVersion << qint32(record.year) << record.ledgerStart << record.quantitiesStart
-        << record.ledger << record.quantities << quint32(record.articles.size());
+    out << kRecordMagic << kRecordVersion << qint32(record.year) << record.reference << record.ledgerStart
+        << record.quantitiesStart << record.ledger << record.quantities << quint32(record.articles.size());
     for (const StockPostingRecord::Article& a : record.articles)
-        out << a.record << a.before << a.after << a.final;
+        out << a.record << a.number << a.before << a.after << a.final << a.stored;
     out << kRecordMagic;
-    return bytes;
+    return FrameRecordState(bytes);
 }
 
-bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record)
+namespace {
+
+bool wholeBlock(const QByteArray& block, qint32 start)
+{
+    return block.size() % kStockMovementRecordSize == 0 && (block.isEmpty() || start >= 1);
+}
+
+// A record of the previous release: no frame and no check, read as it always was.
+bool decodeUnframed(const QByteArray& bytes, StockPostingRecord& record)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
@@ -130,8 +156,7 @@ bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& recor
     quint32 count = 0;
     StockPostingRecord r;
     in >> magic >> version >> year >> r.ledgerStart >> r.quantitiesStart >> r.ledger >> r.quantities >> count;
-    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version < 1 || version > kRecordVersion
-        || r.ledger.size() % kStockMovementRecordSize != 0 || r.quantities.size() % kStockMovementRecordSize != 0
+    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version < 1 || version > 2
         || count > quint32(bytes.size()))
         return false;
     r.year = year;
@@ -140,22 +165,70 @@ bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& recor
         in >> a.record >> a.before >> a.after;
         if (version >= 2)
             in >> a.final;
+        a.stored = a.before;
     }
+    r.unchecked = true;
     quint32 end = 0;
     in >> end;
-    if (in.status() != QDataStream::Ok || end != kRecordMagic)
+    if (in.status() != QDataStream::Ok || end != kRecordMagic || !in.atEnd())
         return false;
     record = std::move(r);
     return true;
 }
 
-bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, bool* unreadable)
+bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
+{
+    const RecordFrames frames = ReadRecordFrames(bytes);
+    if (frames.states.size() != 1 || frames.tail)
+        return false;
+    const QByteArray& state = frames.states.front();
+    QDataStream in(state);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint16 version = 0;
+    qint32 year = 0;
+    quint32 count = 0;
+    StockPostingRecord r;
+    in >> magic >> version >> year >> r.reference >> r.ledgerStart >> r.quantitiesStart >> r.ledger >> r.quantities
+        >> count;
+    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version != kRecordVersion
+        || count > quint32(state.size()))
+        return false;
+    r.year = year;
+    r.articles.resize(count);
+    for (StockPostingRecord::Article& a : r.articles)
+        in >> a.record >> a.number >> a.before >> a.after >> a.final >> a.stored;
+    quint32 end = 0;
+    in >> end;
+    if (in.status() != QDataStream::Ok || end != kRecordMagic || !in.atEnd())
+        return false;
+    record = std::move(r);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record)
+{
+    StockPostingRecord r;
+    if (!(StartsWithRecordFrame(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
+        return false;
+    if (r.year < kFirstStockRecordYear || r.year > kLastStockRecordYear || !wholeBlock(r.ledger, r.ledgerStart)
+        || !wholeBlock(r.quantities, r.quantitiesStart))
+        return false;
+    for (const StockPostingRecord::Article& a : r.articles)
+        if (a.record < 0)
+            return false;
+    record = std::move(r);
+    return true;
+}
+
+StockRecordState ReadStockPostingRecord(const QString& path, StockPostingRecord& record)
 {
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (unreadable)
-        *unreadable = !opened && file.exists();
-    return opened && DecodeStockPostingRecord(file.readAll(), record);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? StockRecordState::Unreadable : StockRecordState::Missing;
+    return DecodeStockPostingRecord(file.readAll(), record) ? StockRecordState::Whole : StockRecordState::Damaged;
 }
 
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
@@ -263,15 +336,12 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
     return true;
 }
 
-bool StockPostingRecordWhole(const QString& path)
-{
-    StockPostingRecord record;
-    return OwnFileExists(path) && ReadStockPostingRecord(path, record);
-}
-
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath)
 {
-    if (OwnFileExists(secondPath) && !StockPostingRecordWhole(firstPath))
+    // A first record there but not whole may be one that reached the disk and was damaged since: the
+    // second then decides for itself (a whole one is completed, a damaged one is checked against the
+    // movements on disk).
+    if (OwnFileExists(secondPath) && !OwnFileExists(firstPath))
         DeleteFileIfExists(secondPath);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
-// What one stock posting is about to write, recorded before it writes anything: the movements of the
-// ledger and of the quantity file with the record numbers they take, and each article record as it was
-// and as it becomes. A kill during the writes leaves the record behind; completing it writes what is
-// missing and nothing twice.
+// What one stock posting is about to write, recorded and on disk before it writes anything: the
+// movements of the ledger and of the quantity file with the record numbers they take (their place in
+// the file), and each article record as it was and the whole record it becomes at its place. The
+// record is one checksummed frame (core/record_frames.h). A kill or a power cut during the writes
+// leaves the record behind; completing it writes those bytes at those places again, whatever the
+// cut kept of them (a write torn at a sector, a movement kept with zeros), and nothing twice. Nothing
+// is worked out again from the files.
 
 #include "warehouse/stock_ledger_records.h"
 
@@ -19,6 +22,10 @@ class PostingTransaction;
 
 struct StockPostingRecord {
     int year = 0;
+    // The document the movements bear (nBolFat), to name the posting in a message.
+    QString reference;
+    // Read from a record of the previous release, which has no check of its bytes.
+    bool unchecked = false;
     // The record numbers of the first movement of each block, and the blocks as whole disk records.
     qint32 ledgerStart = 0;
     qint32 quantitiesStart = 0;
@@ -32,16 +39,34 @@ struct StockPostingRecord {
         // them leaves it, the only state written: found stored, this posting's change is there.
         // Empty otherwise.
         QString final;
+        // The element's internal code, stored with the record.
+        qint32 number = 0;
+        // The record as the file held it before the posting (within a plan, before the plan's first
+        // posting that changes it): a write cut short leaves this or the new record, or a mix of the
+        // two sector by sector.
+        QString stored;
     };
     std::vector<Article> articles;
 };
 
+// The first and last year a record may name: any other is damage, never a ledger of its own.
+constexpr int kFirstStockRecordYear = 1980;
+constexpr int kLastStockRecordYear = 2199;
+
+// The record in its checksummed frame.
 QByteArray EncodeStockPostingRecord(const StockPostingRecord& record);
-// False for anything that is not a whole record.
+// False for anything that is not a whole record: a frame that does not check, bytes after it, a year
+// out of range, blocks that are not whole movements. A record of the previous release (no frame) is
+// still read when it decodes whole.
 bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record);
-// False when the file is missing or not a whole record; `unreadable` tells a file that could not be
-// opened from one that is not whole.
-bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record, bool* unreadable = nullptr);
+
+enum class StockRecordState {
+    Missing,     // no file
+    Whole,       // read into the record
+    Damaged,     // there, but not a whole record
+    Unreadable,  // there, but it could not be opened
+};
+StockRecordState ReadStockPostingRecord(const QString& path, StockPostingRecord& record);
 
 // Under one take of the year's slot: with `fresh`, numbers the movements from each file's end, encodes
 // them into the record and writes the record to `path` before any movement; then writes each block
@@ -89,12 +114,11 @@ bool PlanStockPostingMovements(StockPostingRecord& record, const std::vector<REC
 // meanwhile cannot be there: the slot is held from the plan on). False when a write failed.
 bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear& year);
 
-// Whether a whole record is at the path.
-bool StockPostingRecordWhole(const QString& path);
-// The second record of a plan whose first is not whole (or is gone) while the posting they belong to
-// is not marked done: the plan's first flush never ended, so nothing of either was written, and
-// the second record is removed, to be planned again with the first. A record completed alone would
-// write its movements where the first's, planned again, then go.
+// The second record of a plan whose first is gone while the posting they belong to is not marked
+// done: the plan's first flush never ended, so nothing of either was written, and the second record
+// is removed, to be planned again with the first. A record completed alone would write its
+// movements where the first's, planned again, then go. A first record there but not whole leaves
+// the second to decide for itself.
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.

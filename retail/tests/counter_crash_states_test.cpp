@@ -182,7 +182,8 @@ protected:
             if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
                 record = op.target;
         EXPECT_FALSE(record.isEmpty());
-        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, record);
+        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, record,
+                                                               test::StockPostingCrashKinds());
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(what, crash, checked.size(), seed);
         EXPECT_GT(crash.states.size(), 20U);

@@ -228,7 +228,8 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
+                                                           test::StockPostingCrashKinds());
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("production run", crash, checked.size(), seed);
     int failures = 0;
@@ -243,6 +244,11 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
         if ((found != once && found != Posted{}) || !off.isEmpty()) {
             ++failures;
             ADD_FAILURE() << found << " articles off their movements: " << off.toStdString();
+            // The files the state holds otherwise than the whole run left them.
+            for (const auto& [name, bytes] : crash.states[checked[k]])
+                if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
+                    std::cout << "  " << name.toStdString() << " " << bytes.size()
+                              << (crash.states.extra(checked[k]) ? " (torn or kept without bytes)" : "") << std::endl;
         }
     }
     InstallModalFormRunner(nullptr);

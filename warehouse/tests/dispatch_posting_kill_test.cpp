@@ -333,7 +333,8 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         EXPECT_LE(waits.numberReservation, 1);
 
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed);
+        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {},
+                                                               test::StockPostingCrashKinds());
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
         test::PrintCrashStates(c.name, crash, checked.size(), seed);
         int failures = 0;

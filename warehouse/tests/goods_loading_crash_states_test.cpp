@@ -122,7 +122,8 @@ TEST_F(GoodsLoadingCrashStatesTest, ALoadIsWholeOnceOrNotBegunInEveryStateAKillO
             if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
                 record = op.target;
         EXPECT_FALSE(record.isEmpty());
-        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, record);
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, record,
+                                                               test::StockPostingCrashKinds());
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates("goods loading", crash, checked.size(), seed);
         EXPECT_GT(crash.states.size(), 20U);

@@ -23,6 +23,8 @@
 #include "warehouse/stock_posting_record.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 
 #include <map>
@@ -55,6 +57,28 @@ struct Flags {
     bool deferred = false;
     bool statistics = true;
 };
+
+// A record as the previous release wrote it: no frame, no internal codes nor stored records.
+QByteArray previousReleaseRecord(const StockPostingRecord& record)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    const quint32 magic = 0x5A505354;
+    out << magic << quint16(2) << qint32(record.year) << record.ledgerStart << record.quantitiesStart << record.ledger
+        << record.quantities << quint32(record.articles.size());
+    for (const StockPostingRecord::Article& a : record.articles)
+        out << a.record << a.before << a.after << a.final;
+    out << magic;
+    return bytes;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 class StockPostingTest : public test::ArchiveFolderTest {
 protected:
@@ -545,6 +569,19 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     const Snapshot after = take();
     const int recordSize = kStockMovementRecordSize;
 
+    // Another station's change of one field of an article.
+    const auto setArticleField = [](const char* code, int field, const QString& value) {
+        RecArchivio* a = ArticlesArchive.get();
+        ELEM* element = FindArticle(QString::fromUtf8(code), 1);
+        ASSERT_NE(element, nullptr);
+        ASSERT_TRUE(ApriArchivio(a, true, false));
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        QString text = record.s;
+        SetArchiveFieldText(a, text, value, field);
+        UpdateElementRecord(a, element, text);
+        ASSERT_TRUE(CHIUDI_ARC_REC(a));
+    };
     enum Part { kQuantities, kLedger, kArticles };
     struct Case {
         const char* what;
@@ -603,19 +640,44 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
         {"another station's change of an article after the kill",
          [&] {
              state(true, true, false);
-             RecArchivio* a = ArticlesArchive.get();
-             ELEM* element = FindArticle(QStringLiteral("A"), 1);
-             ASSERT_TRUE(ApriArchivio(a, true, false));
-             REC_254 record;
-             ReadArchiveRecord(a, element->NUM_REC, record);
-             QString text = record.s;
-             SetArchiveFieldText(a, text, QStringLiteral("50"), fQuantity);
-             UpdateElementRecord(a, element, text);
-             ASSERT_TRUE(CHIUDI_ARC_REC(a));
+             setArticleField("A", fQuantity, QStringLiteral("50"));
              ASSERT_TRUE(AppendQuantityMovement(kMovementArticleModified, 2, 6, 2026, 45, 5, 50, QStringLiteral("A"),
                                                 QString(), QString(), QString(), QString(), 0, 0, 0, 0));
          },
          49, 2},
+        {"another station's change of another field after the articles were written",
+         [&] {
+             state(true, true, true);
+             setArticleField("A", fDescription, QStringLiteral("Articolo A rinominato"));
+         },
+         4, 2},
+        {"another station's change after the kill, completed once already, then run again",
+         [&] {
+             state(true, true, false);
+             setArticleField("A", fQuantity, QStringLiteral("50"));
+             // The first completion writes the posting's change on top; a kill keeps its record.
+             ASSERT_TRUE(post(kMovementSaleImmediate));
+             ASSERT_EQ(stored("A", fQuantity), 49);
+         },
+         49, 2},
+        {"a record of the previous release, without its frame",
+         [&] {
+             // The ledger as the posting made it, with its header record only.
+             state(true, false, false);
+             put(files[kLedger], after[kLedger]->left(recordSize));
+             StockPostingRecord record;
+             ASSERT_EQ(ReadStockPostingRecord(StockPostingRecordPath, record), StockRecordState::Whole);
+             writeBytes(StockPostingRecordPath, previousReleaseRecord(record));
+         },
+         4, 2},
+        {"the ledger's last movement kept with zeros in its place",
+         [&] {
+             state(true, true, false);
+             QByteArray zeroed = *after[kLedger];
+             zeroed.replace(zeroed.size() - recordSize / 2, recordSize / 2, QByteArray(recordSize / 2, '\0'));
+             put(files[kLedger], zeroed);
+         },
+         4, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,6 +702,176 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
         QFile::remove(StockPostingRecordPath);
         QFile::rename(StockPostingRecordPath + ".keep", StockPostingRecordPath);
     }
+}
+
+// The articles' write kept by a power cut only up to a boundary (the next sectors still as they
+// were): the completion writes the whole new record from the posting's record at its place. The
+// quantities (100, carried over from an earlier year, with no movement of this one) are never worked
+// out again from the year's movements.
+TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsBytes)
+{
+    addArticle("A", "100");
+    addArticle("B", "100");
+    AppendDetailRow(row("A", 1, 10));
+    AppendDetailRow(row("B", 2, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    const QString articles = path("Dati/Archivi/ARTICOLI.A1R");
+    const auto read = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = read(articles);
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    const QByteArray after = read(articles);
+    const QByteArray record = read(StockPostingRecordPath);
+    ASSERT_EQ(before.size(), after.size());
+    int torn = 0;
+    // Every 128 bytes, finer than a sector, so that the small records here are torn inside as well.
+    for (qsizetype cut = 128; cut < after.size(); cut += 128) {
+        if (before.left(cut) == after.left(cut) || before.mid(cut) == after.mid(cut))
+            continue;
+        SCOPED_TRACE(cut);
+        ++torn;
+        writeBytes(articles, after.left(cut) + before.mid(cut));
+        writeBytes(StockPostingRecordPath, record);
+        ASSERT_TRUE(post(kMovementSaleImmediate));
+        EXPECT_EQ(stored("A", fQuantity), 99);
+        EXPECT_EQ(stored("B", fQuantity), 98);
+        EXPECT_EQ(read(articles), after);
+        EXPECT_EQ(movements(false).size(), 2u);
+    }
+    EXPECT_GE(torn, 3);
+}
+
+// A record of a posting that wrote, found damaged (cut at several lengths, zeroed, one byte changed
+// at several places, a year out of range): nothing of it is read and nothing is posted again, no
+// ledger of another year is made, the record stays and the user is told the record and the document.
+TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPostedAgain)
+{
+    addArticle("A", "5");
+    addArticle("B", "5");
+    AppendDetailRow(row("A", 1, 10));
+    AppendDetailRow(row("B", 2, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    QFile file(StockPostingRecordPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    StockPostingRecord record;
+    ASSERT_TRUE(DecodeStockPostingRecord(whole, record));
+    const qsizetype n = whole.size();
+
+    struct Case {
+        QString what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    for (const qsizetype length : {qsizetype(3), qsizetype(8), qsizetype(20), n / 2, n - 8, n - 1})
+        cases.push_back({QStringLiteral("cut at %1 of %2").arg(length).arg(n), whole.left(length)});
+    cases.push_back({QStringLiteral("zeroed"), QByteArray(n, '\0')});
+    for (const qsizetype at : {qsizetype(0), qsizetype(5), qsizetype(13), n / 3, n / 2, n - 12, n - 1}) {
+        QByteArray changed = whole;
+        changed[at] = char(changed[at] ^ 0x10);
+        cases.push_back({QStringLiteral("byte %1 changed").arg(at), changed});
+    }
+    StockPostingRecord garbage = record;
+    garbage.year = 15;
+    cases.push_back({QStringLiteral("a year out of range, framed"), EncodeStockPostingRecord(garbage)});
+    cases.push_back({QStringLiteral("a year out of range, previous release"), previousReleaseRecord(garbage)});
+    cases.push_back({QStringLiteral("whole and followed by more"), whole + QByteArray(16, 'x')});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        writeBytes(StockPostingRecordPath, c.bytes);
+        dialogs().Clear();
+        EXPECT_FALSE(post(kMovementSaleImmediate));
+        EXPECT_EQ(stored("A", fQuantity), 4);
+        EXPECT_EQ(stored("B", fQuantity), 3);
+        EXPECT_EQ(movements(false).size(), 2u);
+        EXPECT_EQ(movements(true).size(), 2u);
+        EXPECT_FALSE(QFile::exists(path("Dati/Archivi/PnotaMag_.a15")));
+        EXPECT_FALSE(QFile::exists(path("Dati/Archivi/PnotaMag_.q15")));
+        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        // Told on screen (the same error again within seconds is not repeated) and in the error list.
+        ASSERT_LE(dialogs().shown().size(), 1u);
+        QFile log(TempFolder + QStringLiteral("ErrArch.txt"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll()).section(QLatin1Char('\n'), -2).trimmed();
+        for (const QString& text : dialogs().shown().empty() ? QStringList{logged}
+                                                               : QStringList{logged, dialogs().last().request.text}) {
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(StockPostingRecordPath))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("F 7/A"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("danneggiato"))) << text.toStdString();
+        }
+    }
+}
+
+// A posting's record still there after its articles were written, and another station's change of
+// every field the posting changes: whether the posting's change is in cannot be told from the
+// article, so nothing is changed in silence: the record stays and the user is told, run after run.
+TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNotGuessed)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    RecArchivio* a = ArticlesArchive.get();
+    const ELEM* element = FindArticle(QStringLiteral("A"), 1);
+    ASSERT_NE(element, nullptr);
+    const auto readA = [&] {
+        EXPECT_TRUE(ApriArchivio(a, true, true));
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        EXPECT_TRUE(CHIUDI_ARC_REC(a));
+        return record.s;
+    };
+    const QString before = readA();
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    QString other = readA();
+    int changed = 0;
+    for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
+        if (GetArchiveFieldText(a, before, n) != GetArchiveFieldText(a, other, n)) {
+            SetArchiveFieldText(a, other, QStringLiteral("77"), n);
+            ++changed;
+        }
+    }
+    ASSERT_GE(changed, 1);
+    ASSERT_TRUE(ApriArchivio(a, true, false));
+    UpdateElementRecord(a, FindArticle(QStringLiteral("A"), 1), other);
+    ASSERT_TRUE(CHIUDI_ARC_REC(a));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        dialogs().Clear();
+        EXPECT_FALSE(post(kMovementSaleImmediate));
+        EXPECT_EQ(stored("A", fQuantity), 77);
+        EXPECT_EQ(readA(), other);
+        EXPECT_EQ(movements(true).size(), 1u);
+        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        // Told on screen the first time (the same error again within seconds is not repeated).
+        if (run == 0) {
+            ASSERT_EQ(dialogs().shown().size(), 1u);
+        }
+        if (!dialogs().shown().empty()) {
+            EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("un'altra postazione")))
+                << dialogs().last().request.text.toStdString();
+        }
+    }
+}
+
+// The station's own record found damaged is put aside, never completed as read, and the user is
+// told; the station's next posting goes on.
+TEST_F(StockPostingTest, ADamagedStationRecordIsPutAsideAndTheNextPostingGoesOn)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    writeBytes(StationStockPostingRecordPath(), QByteArray(40, '\0'));
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    EXPECT_EQ(stored("A", fQuantity), 4);
+    EXPECT_FALSE(QFile::exists(StationStockPostingRecordPath()));
+    EXPECT_TRUE(QFile::exists(StationStockPostingRecordPath() + QStringLiteral(".Rifiutata")));
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QDir::toNativeSeparators(StationStockPostingRecordPath())));
 }
 
 // A kill between the creation of a year's file and the write of its header record leaves it empty or

@@ -244,7 +244,8 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
+                                                           test::StockPostingCrashKinds());
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("warehouse move", crash, checked.size(), seed);
     const QString none = QStringLiteral("load 0 unload 0 quantity moves 0 central 5 north 1");
@@ -257,6 +258,10 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
         if (state != whole && state != none) {
             ++failures;
             ADD_FAILURE() << state.toStdString();
+            // The files the state holds otherwise than the whole move left them.
+            for (const auto& [name, bytes] : crash.states[checked[k]])
+                if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
+                    std::cout << "  " << name.toStdString() << " " << bytes.size() << std::endl;
         }
     }
 }
