@@ -259,6 +259,7 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     bool askOnError = true;
     bool stopped = false;
     FieldWriteLog writes;
+    FieldWriteLog sourceWrites;
     try {
         REC_254 record;
         for (ELEM& element : archive->Elements) {
@@ -269,6 +270,8 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
             const QString oldQuantity = quantityField ? GetArchiveFieldText(archive, text, target).trimmed() : QString();
             QString value;
             bool transform = false;
+            // What a transfer leaves in its source field.
+            FieldWrite sourceWritten = FieldWrite::Stored;
             switch (change.kind) {
             case kQuickConstant:
                 value = change.constant;
@@ -301,11 +304,11 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                     break;
                 case kTransferFirstWord:
                     value = split ? FirstWord(copied, separator, rest) : copied;
-                    SetArchiveFieldText(archive, text, rest, source);
+                    sourceWritten = StoreArchiveFieldText(archive, text, rest, source);
                     break;
                 case kTransferLastWord:
                     value = split ? LastWord(copied, separator, rest) : copied;
-                    SetArchiveFieldText(archive, text, rest, source);
+                    sourceWritten = StoreArchiveFieldText(archive, text, rest, source);
                     break;
                 case kCopyPrefixSuffix:
                     value = (prefix + copied + suffix).trimmed();
@@ -388,9 +391,11 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
             value.remove(u'\r');
             value.remove(u'\n');
             const FieldWrite written = StoreArchiveFieldText(archive, text, value.trimmed(), target);
-            writes.Note(written, ElementNameForReport(archive, text, element.CodiceInt));
-            // A value the field cannot take leaves the whole element as it was.
-            if (written == FieldWrite::Refused)
+            const QString name = ElementNameForReport(archive, text, element.CodiceInt);
+            writes.Note(written, name);
+            sourceWrites.Note(sourceWritten, name);
+            // A value either field cannot take leaves the whole element as it was.
+            if (written == FieldWrite::Refused || sourceWritten == FieldWrite::Refused)
                 continue;
             UpdateElementRecord(archive, &element, text);
             if (quantityField) {
@@ -417,9 +422,14 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
         SaveDatiArchMulti(archive);
     if (stopped)
         return false;
-    if (!writes.Clean()) {
+    if (!writes.Clean() || !sourceWrites.Clean()) {
+        QStringList parts;
+        if (!writes.Clean())
+            parts << writes.Message(GetArchiveFieldName(archive, target));
+        if (!sourceWrites.Clean())
+            parts << sourceWrites.Message(GetArchiveFieldName(archive, source));
         ShowWarning(QStringLiteral("Trasformazione archivio terminata") + QLatin1Char('\n')
-                    + writes.Message(GetArchiveFieldName(archive, target)));
+                    + parts.join(QLatin1Char('\n')));
         return true;
     }
     ShowInfo(QStringLiteral("Trasformazione archivio terminata"));

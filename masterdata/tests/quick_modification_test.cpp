@@ -84,6 +84,30 @@ TEST_F(QuickModificationTest, CopiesAndTransfersOfWords)
     SetUp();
 }
 
+// A transfer whose rest the source field cannot take (a number field left with "inf"): the element
+// keeps both fields as they were and the closing message names it under the source field.
+TEST_F(QuickModificationTest, ATransferWhoseRestTheSourceCannotTakeLeavesTheElementAndNamesIt)
+{
+    ELEM* first = articles()->PE();
+    QString text = record({"A1", "Mario Rossi", "1.250,00", "5 inf", "PZ", "uno"});
+    ASSERT_TRUE(ApriArchivio(articles(), true, false));
+    UpdateElementRecord(articles(), first, text);
+    CHIUDI_ARC_REC(articles());
+    QuickModification change;
+    change.kind = kQuickCopy;
+    change.target = 6;
+    change.source = 4;
+    change.copyType = kTransferFirstWord;
+    ASSERT_TRUE(apply(change));
+    EXPECT_EQ(onDisk(6), QStringList({"uno", "due", ""}));
+    EXPECT_EQ(onDisk(4), QStringList({"5 inf", "1", ""}));
+    EXPECT_EQ(inMemory(6), QStringList({"uno", "due", ""}));
+    const QString closing = dialogs().texts().last();
+    EXPECT_TRUE(closing.contains("Trasformazione archivio terminata"));
+    EXPECT_TRUE(closing.contains("non entra nel campo \"Quantita\" o non è un numero: 1 elementi (A1)"))
+        << closing.toStdString();
+}
+
 // Values wider than the target field: a formula price or a typed constant that the price field
 // (12 characters) cannot hold whole is not written cut into another number; those articles keep
 // their price and the closing message names them. A text is cut to its field and named as well.
