@@ -1320,7 +1320,7 @@ QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements)
     return QString();
 }
 
-bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& named)
+bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& named, const QString& held)
 {
     if (named.isEmpty())
         return false;
@@ -1329,6 +1329,7 @@ bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& nam
     if (!RenameFileReplacing(record, aside))
         return false;
     const QString text = QStringLiteral("La registrazione interrotta ") + QFileInfo(record).fileName()
+                         + (held.isEmpty() ? QString() : QStringLiteral(" (") + held + u')')
                          + QStringLiteral(" nomina un file fuori dalla cartella dati (") + named
                          + QStringLiteral(") e non è stata completata. Controllare in Prima Nota le righe di quella "
                                           "registrazione e inserire quelle mancanti; la registrazione è conservata in ")
@@ -1358,7 +1359,7 @@ bool CompleteInterruptedJournalPosting()
     file.close();
     // A record that names a file outside this data folder is never completed there, nor left to
     // stop every next posting: it is put aside once, and the user told what to do.
-    if (SetAsideRecordOfAnotherFolder(path, FileOfAnotherFolder(placements)))
+    if (SetAsideRecordOfAnotherFolder(path, FileOfAnotherFolder(placements), PostingHeldByPlacements(placements)))
         return true;
     // Every sheet and total first, and no question with the record on disk: one another station
     // holds leaves the posting, nothing written, to a later completion.

@@ -18,8 +18,14 @@ namespace zel {
 QString SetAsideRecordPath(const QString& recordPath);
 // Puts the record aside when namedFile is not empty (the file it names outside the folder), logs it
 // and tells the user (with a message, or through the failed accounts while a posting holds its
-// locks). True when it was put aside.
-bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& namedFile);
+// locks), naming the record and, when `held` says it, the sale or document it held. True when it was
+// put aside.
+bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& namedFile,
+                                   const QString& held = QString());
+// What a record held, as far as it can be read: its first registration's description and date, or
+// the first row it placed; "" when it holds neither.
+QString PostingHeldByRecord(const DocumentPostingRecord& record);
+QString PostingHeldByPlacements(const std::vector<JournalPlacement>& placements);
 // The first file the placements, or a record's journal lines, name outside the folder, or "".
 QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements);
 QString FileOfAnotherFolder(const DocumentPostingRecord& record);

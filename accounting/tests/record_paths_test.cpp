@@ -155,6 +155,8 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         ASSERT_EQ(dialogs().texts().size(), 1);
         EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(record).fileName()));
         EXPECT_TRUE(dialogs().texts().first().contains("Prima Nota"));
+        EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(record).fileName() + " (riga \"riga\") nomina"))
+            << dialogs().texts().first().toStdString();
         // Once: the next opening finds nothing to complete, and the next posting is written.
         EXPECT_TRUE(CompleteInterruptedJournalPosting());
         EXPECT_EQ(dialogs().texts().size(), 1);
@@ -163,6 +165,50 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
         EXPECT_FALSE(QFileInfo::exists(path("Giornale.dat")));
         QFile::remove(SetAsideRecordPath(record));
+    }
+}
+
+// A document's or a sale's record put aside names what it held, as far as the record reads: its first
+// registration's description and date, else the row it placed, else the record alone.
+TEST_F(RecordPathsTest, ARecordPutAsideNamesTheSaleOrDocumentItHeld)
+{
+    struct Case {
+        const char* what;
+        QString description;
+        QByteArray row;
+        QString named;  // after the record's name; "" when only the record is named
+    };
+    const Case cases[] = {
+        {"a registration's description", "Vendita n.02 Contanti (Imp)", "",
+         " (\"Vendita n.02 Contanti (Imp)\" del 10/04/2024) nomina"},
+        {"a placed row only", "", "10/04/2024 EIF01   Fatt. 1        100,00\r\n",
+         " (riga \"10/04/2024 EIF01 Fatt. 1 100,00\") nomina"},
+        {"nothing that names it", "", "", " nomina"},
+    };
+    const QString path = StationPostingRecordPath(QStringLiteral("Prova"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentPostingRecord record;
+        record.intended = kPostedJournal;
+        JournalLine line = recordLineOf("04 Clienti", "EIF01", c.description, 100);
+        JournalPlacement p;
+        p.accountNumber = 4;
+        p.month = 4;
+        p.year = 2024;
+        p.sheetPath = QStringLiteral("C:\\Altro\\Giornale.dat");
+        p.offset = 0;
+        p.bytes = c.row;
+        line.placements.push_back(p);
+        record.journal.push_back(line);
+        ASSERT_TRUE(WriteDocumentPostingRecord(path, record));
+        dialogs().Clear();
+        DocumentPostingRecord read;
+        EXPECT_FALSE(ReadPostingUnderWay(path, read, [](const QByteArray&) { return true; }));
+        EXPECT_TRUE(QFileInfo::exists(SetAsideRecordPath(path)));
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(path).fileName() + c.named))
+            << dialogs().texts().first().toStdString();
+        QFile::remove(SetAsideRecordPath(path));
     }
 }
 
