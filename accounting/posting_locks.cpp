@@ -60,8 +60,9 @@ bool PostingLocks::takeAll(const PostingLockName*& busy, QString& holder)
     return true;
 }
 
-bool PostingLocks::linkRefused(bool tell) const
+bool PostingLocks::linkRefused(bool tell)
 {
+    linkRefusal_.clear();
     // The files locked are the files the posting writes: one that is a link (planted in the shared
     // folder, to a file elsewhere or to none) refuses the posting by its name, before any write.
     QStringList paths;
@@ -73,6 +74,7 @@ bool PostingLocks::linkRefused(bool tell) const
     const QString text = QStringLiteral("Il file ") + link + QStringLiteral(" è un collegamento a ")
                          + QFileInfo(FindExistingPath(link)).symLinkTarget()
                          + QStringLiteral(": registrazione non eseguita");
+    linkRefusal_ = text;
     LogArchiveError(text);
     if (tell && !BusyQuestionsAreWithheld())
         ShowError(QStringLiteral("§§§ ") + text);

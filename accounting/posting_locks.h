@@ -46,11 +46,15 @@ public:
     // Lets go of every one, before the user is told how the posting went.
     void Release();
     bool givenUp() const { return givenUp_; }
+    // Why the last Take or TryTake refused for a link in place of a file the posting writes ("Il
+    // file ... è un collegamento a ...: registrazione non eseguita"); "" otherwise. A run that takes
+    // without a question names it in its closing message.
+    const QString& linkRefusal() const { return linkRefusal_; }
 
 private:
     // Whether a file the posting writes (a locked name, its month's mark) is a link: logged, and told
     // with `tell`.
-    bool linkRefused(bool tell) const;
+    bool linkRefused(bool tell);
     // Every name taken, or none: `busy` names the one another station holds.
     bool takeAll(const PostingLockName*& busy, QString& holder);
 
@@ -60,6 +64,7 @@ private:
     std::optional<BusyQuestionsWithheld> withheld_;
     std::optional<ErrorsWaitForLocks> errorsWait_;
     bool givenUp_ = false;
+    QString linkRefusal_;
 };
 
 class PostingTransaction;

@@ -349,6 +349,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
                                 || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
     QStringList incomplete;
+    // Links found in place of files a document's posting writes: each named at the end.
+    QStringList linkRefusals;
     QStringList failures;
     // The documents whose due-date area had nothing to post, named in the run's report.
     QStringList withoutInstalments;
@@ -468,6 +470,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             if (!ledgerLocks.TryTake()) {
                 doUpdates = false;
                 incomplete << FormatInteger(number);
+                if (!ledgerLocks.linkRefusal().isEmpty())
+                    linkRefusals << ledgerLocks.linkRefusal();
             }
         }
         if (doUpdates && !stockOnly && !resumed) {
@@ -643,8 +647,10 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                     + QStringLiteral(". Controllare il modulo di stampa e la stampante, poi ristampare"));
     if (!incomplete.isEmpty()) {
         incomplete.removeDuplicates();
+        linkRefusals.removeDuplicates();
         ShowWarning(QStringLiteral("Documenti non aggiornati del tutto: ") + incomplete.join(QStringLiteral(", "))
-                    + QStringLiteral(". Esegui successivamente l'aggiornamento"));
+                    + QStringLiteral(". Esegui successivamente l'aggiornamento")
+                    + (linkRefusals.isEmpty() ? QString() : u'\n' + linkRefusals.join(u'\n')));
     }
     HideWaitWindow();
     ReportPostedJournalEntries(firstProgressive);
