@@ -68,6 +68,7 @@ bool PostingLocks::linkRefused(bool tell)
     QStringList paths;
     for (const PostingLockName& name : names_)
         paths << name.name << MonthlyTotalsPendingMarkPath(name.name);
+    paths += writes_;
     const QString link = FirstLinkedFile(paths);
     if (link.isEmpty())
         return false;

@@ -12,6 +12,7 @@
 #include "core/busy_questions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     void Add(const std::vector<PostingLockName>& names);
     // The sheets and totals the registrations of these lines go to.
     void AddJournalLines(const std::vector<DocumentPostingRecord::JournalLine>& lines);
+    // A file the posting writes that no name of it locks (the stock ledger, the articles' file):
+    // checked for a link all the same.
+    void AlsoWrites(const QStringList& paths) { writes_ += paths; }
     // Numbers the journal counter must still have.
     void NeedJournalNumbers(int count) { journalNumbers_ += count; }
 
@@ -65,6 +69,7 @@ private:
     std::optional<ErrorsWaitForLocks> errorsWait_;
     bool givenUp_ = false;
     QString linkRefusal_;
+    QStringList writes_;
 };
 
 class PostingTransaction;
