@@ -881,7 +881,8 @@ bool CompleteInterruptedCollection()
             for (const CollectionStep& t : recorded.steps)
                 if (t.placement.otherFolder
                     && SetAsideRecordOfAnotherFolder(
-                        CollectionRecordPath(), t.placement.bookPath.isEmpty() ? QStringLiteral("?") : t.placement.bookPath,
+                        CollectionRecordPath(),
+                        t.placement.bookPath.isEmpty() ? QStringLiteral("?") : t.placement.bookPath,
                         recorded.subject.trimmed().isEmpty() ? PostingHeldByRecord(record)
                                                              : u'"' + recorded.subject.simplified() + u'"'))
                     return true;

@@ -676,9 +676,16 @@ TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
         EXPECT_EQ(seen[i].red, red);
     }
     EXPECT_EQ(refusals.size(), 8);
-    for (const QString& refusal : refusals)
-        EXPECT_TRUE(refusal.contains(QStringLiteral("\" non esiste: correggerla per salvare il documento")))
+    // The emptied field is said to miss its date; every other refusal quotes what was typed.
+    int missing = 0;
+    for (const QString& refusal : refusals) {
+        const bool empty =
+            refusal.endsWith(QStringLiteral("Manca la data del documento: inserirla per salvare il documento"));
+        missing += empty ? 1 : 0;
+        EXPECT_TRUE(empty || refusal.contains(QStringLiteral("\" non esiste: correggerla per salvare il documento")))
             << refusal.toStdString();
+    }
+    EXPECT_EQ(missing, 1);
     ASSERT_TRUE(readStored(1, 1));
     EXPECT_EQ(QDate(CurrentDocumentHeader.REC.DAA, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DGG),
               QDate(2024, 11, 20));
