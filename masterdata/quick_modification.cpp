@@ -239,8 +239,10 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     }
     const INF_CAMPI& targetField = archive->DatiCampi[target];
     const int rounding = targetField.NUMOK == 1 ? targetField.ARRNM : 0;
-    const bool quantityField = archive->TipoArc7 == AArticoli78
-                               && RoleField(archive, FieldRole::ArticleCurrentQuantity) == target;
+    // The article's current quantity, whether it is the target or the source a transfer takes its
+    // word from: a change of it leaves its movement in the ledger.
+    const int quantityAt = archive->TipoArc7 == AArticoli78 ? RoleField(archive, FieldRole::ArticleCurrentQuantity) : 0;
+    const bool quantityField = quantityAt >= 1 && quantityAt <= archive->Arita;
 
     LogSessionEvent(kSessionArea, caption + QStringLiteral(" - ") + change.description, kQuickModifyLogCode);
     if (change.kind == kQuickProgressive && change.barcode) {
@@ -267,7 +269,8 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                 continue;
             ReadArchiveRecord(archive, element.NUM_REC, record);
             QString text = record.s;
-            const QString oldQuantity = quantityField ? GetArchiveFieldText(archive, text, target).trimmed() : QString();
+            const QString oldQuantity =
+                quantityField ? GetArchiveFieldText(archive, text, quantityAt).trimmed() : QString();
             QString value;
             bool transform = false;
             // What a transfer leaves in its source field.
@@ -399,7 +402,7 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                 continue;
             UpdateElementRecord(archive, &element, text);
             if (quantityField) {
-                const QString newQuantity = GetArchiveFieldText(archive, text, target).trimmed();
+                const QString newQuantity = GetArchiveFieldText(archive, text, quantityAt).trimmed();
                 if (newQuantity != oldQuantity) {
                     const auto& append = QuickModifyQuantityMovement ? QuickModifyQuantityMovement
                                                                      : MasterDataOwnerServices().AppendQuantityChangeMovement;

@@ -206,31 +206,67 @@ TEST_F(QuickModificationTest, ChecksBeforeTheLoopTouchNoRecord)
     EXPECT_FALSE(GetSessionLogBuffer(1).contains("Modifica rapida"));
 }
 
+// The article's quantity changed by the run, as its target or as the source a transfer takes its word
+// from, leaves one movement per changed article in the ledger; a copy out of it leaves none.
 TEST_F(QuickModificationTest, TheQuantityFieldLeavesAMovementPerChangedArticle)
 {
     struct Movement {
         int type;
         QString oldQuantity, newQuantity, code, unit, cause;
     };
-    std::vector<Movement> movements;
-    QuickModifyQuantityMovement = [&](int type, int, int, int, const QString&, const QString& oldQuantity,
-                                      const QString& newQuantity, const QString& code, const QString&,
-                                      const QString& unit, const QString&, const QString& cause) {
-        movements.push_back({type, oldQuantity, newQuantity, code, unit, cause});
+    struct Case {
+        const char* what;
+        int kind;
+        int copyType;
+        int target;
+        int source;
+        std::vector<Movement> expected;
     };
-    QuickModification change;
-    change.kind = kQuickConstant;
-    change.target = 4;
-    change.constant = "5";
-    ASSERT_TRUE(apply(change));
-    // The first article had 5 already: only the third moves.
-    ASSERT_EQ(movements.size(), 1u);
-    EXPECT_EQ(movements[0].type, 10);
-    EXPECT_EQ(movements[0].oldQuantity, "");
-    EXPECT_EQ(movements[0].newQuantity, "5");
-    EXPECT_EQ(movements[0].code, "A3");
-    EXPECT_EQ(movements[0].unit, "KG");
-    EXPECT_EQ(movements[0].cause, "Modifica Rapida dell’Anagrafica");
+    const Case cases[] = {
+        // The first article had 5 already: only the third moves.
+        {"a constant into the quantity", kQuickConstant, 0, 4, 0,
+         {{10, "", "5", "A3", "KG", "Modifica Rapida dell’Anagrafica"}}},
+        // Its only word goes to the notes: the quantity is emptied.
+        {"the first word transferred out of the quantity", kQuickCopy, kTransferFirstWord, 6, 4,
+         {{10, "5", "", "A1", "PZ", "Modifica Rapida dell’Anagrafica"}}},
+        {"the last word transferred out of the quantity", kQuickCopy, kTransferLastWord, 6, 4, {}},
+        {"the first word copied out of the quantity", kQuickCopy, kCopyFirstWord, 6, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // a fresh archive each time
+        std::vector<Movement> movements;
+        QuickModifyQuantityMovement = [&](int type, int, int, int, const QString&, const QString& oldQuantity,
+                                          const QString& newQuantity, const QString& code, const QString&,
+                                          const QString& unit, const QString&, const QString& cause) {
+            movements.push_back({type, oldQuantity, newQuantity, code, unit, cause});
+        };
+        QuickModification change;
+        change.kind = c.kind;
+        change.target = c.target;
+        change.source = c.source;
+        change.copyType = c.copyType;
+        change.constant = "5";
+        ASSERT_TRUE(apply(change));
+        ASSERT_EQ(movements.size(), c.expected.size());
+        for (std::size_t i = 0; i < movements.size(); ++i) {
+            EXPECT_EQ(movements[i].type, c.expected[i].type);
+            EXPECT_EQ(movements[i].oldQuantity, c.expected[i].oldQuantity);
+            EXPECT_EQ(movements[i].newQuantity, c.expected[i].newQuantity);
+            EXPECT_EQ(movements[i].code, c.expected[i].code);
+            EXPECT_EQ(movements[i].unit, c.expected[i].unit);
+            EXPECT_EQ(movements[i].cause, c.expected[i].cause);
+        }
+        // What the ledger was told is what the article now holds.
+        for (const Movement& m : movements) {
+            const qsizetype at = onDisk(1).indexOf(m.code);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(onDisk(4)[at], m.newQuantity);
+        }
+        QuickModifyQuantityMovement = nullptr;
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(QuickModificationTest, KeyFieldsAreConfirmedFirst)
