@@ -1365,8 +1365,13 @@ bool CompleteInterruptedJournalPosting()
     // holds leaves the posting, nothing written, to a later completion.
     PostingLocks locks;
     locks.Add(placementLockNames(placements));
-    if (!locks.TryTake())
+    if (!locks.TryTake()) {
+        // A link in place of a file it writes is no station's to let go: the window that tried the
+        // completion names it, once nothing is held.
+        if (!locks.linkRefusal().isEmpty())
+            ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + locks.linkRefusal());
         return false;
+    }
     PostingTransaction transaction;
     const bool whole = CompleteJournalPlacements(
         placements, transaction, [&] { return transaction.UpdateRecord(path, encodeJournalPlacements(placements)); });

@@ -77,8 +77,9 @@ bool PostingLocks::linkRefused(bool tell)
                          + QStringLiteral(": registrazione non eseguita");
     linkRefusal_ = text;
     LogArchiveError(text);
-    if (tell && !BusyQuestionsAreWithheld())
-        ShowError(QStringLiteral("§§§ ") + text);
+    // Within another posting that holds its locks, told once they are let go.
+    if (tell)
+        ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + text);
     return true;
 }
 

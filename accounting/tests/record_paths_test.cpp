@@ -11,6 +11,7 @@
 #include "accounting/posting_locks.h"
 #include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
+#include "core/clock.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
 #include "core/resource_register.h"
@@ -292,6 +293,65 @@ TEST_F(RecordPathsTest, APostingNeverWritesThroughALink)
         if (c.link == sheet)
             writeFile(QDir(base()).relativeFilePath(sheet), sheetBytes);
     }
+}
+
+// A killed posting's record that finds a link planted in place of a file its completion writes (the
+// month's totals, the sheet's pending-totals mark): never completed through it, kept for a later
+// completion, and the link is named in the window that runs the completion, at the opening as at the
+// next posting.
+TEST_F(RecordPathsTest, ACompletionThatFindsALinkNamesIt)
+{
+    ASSERT_TRUE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
+    const QString sheet = sheetOf("04");
+    const QString totals = GetMonthlyTotalsPath(ActiveAccountNumber, 2024);
+    const QByteArray sheetBytes = readFile(QDir(base()).relativeFilePath(sheet));
+    PinClock(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    const struct {
+        const char* what;
+        QString link;
+    } planted[] = {
+        {"the month totals", totals},
+        {"the pending-totals mark", MonthlyTotalsPendingMarkPath(sheet)},
+    };
+    for (const auto& p : planted) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(p.what) + (dangling ? ", to no file" : ", to a file outside"));
+            writeFile("Fuori/esterno.dat", "fuori");
+            const QString aside = p.link + QStringLiteral(".vero");
+            if (QFileInfo::exists(p.link)) {
+                ASSERT_TRUE(QFile::rename(p.link, aside));
+            }
+            ASSERT_TRUE(QFile::link(path(dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat"), p.link));
+            writeJournalRecord(QDir(path("Dati")).relativeFilePath(sheet), sheetBytes.size());
+            // At the opening, then at the next posting, which the record stops.
+            for (const bool posting : {false, true}) {
+                dialogs().Clear();
+                // Later than the same error's repeat is kept quiet.
+                AdvancePinnedClock(60000);
+                if (posting)
+                    EXPECT_FALSE(post(recordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)));
+                else
+                    EXPECT_FALSE(CompleteInterruptedJournalPosting());
+                const QStringList told =
+                    dialogs().texts().filter(QStringLiteral("Il file ") + p.link + QStringLiteral(" è un collegamento a "));
+                EXPECT_EQ(told.size(), 1) << dialogs().texts().join(" | ").toStdString();
+            }
+            EXPECT_TRUE(QFileInfo::exists(JournalPostingRecordPath()));
+            EXPECT_FALSE(QFileInfo::exists(SetAsideRecordPath(JournalPostingRecordPath())));
+            EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
+            EXPECT_FALSE(QFileInfo::exists(path("Fuori/nuovo.dat")));
+            EXPECT_EQ(readFile(QDir(base()).relativeFilePath(sheet)), sheetBytes);
+            // The real file back: the record is completed.
+            ASSERT_TRUE(QFile::remove(p.link));
+            if (QFileInfo::exists(aside)) {
+                ASSERT_TRUE(QFile::rename(aside, p.link));
+            }
+            EXPECT_TRUE(CompleteInterruptedJournalPosting());
+            EXPECT_FALSE(QFileInfo::exists(JournalPostingRecordPath()));
+            writeFile(QDir(base()).relativeFilePath(sheet), sheetBytes);
+        }
+    }
+    UnpinClock();
 }
 
 }  // namespace zel::record_paths_test
