@@ -423,18 +423,20 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     wait.release();
     if (change.kind == kQuickProgressive && change.barcode)
         SaveDatiArchMulti(archive);
-    if (stopped)
-        return false;
     if (!writes.Clean() || !sourceWrites.Clean()) {
+        // A run stopped at an error still names what it could not store before it stopped.
         QStringList parts;
         if (!writes.Clean())
             parts << writes.Message(GetArchiveFieldName(archive, target));
         if (!sourceWrites.Clean())
             parts << sourceWrites.Message(GetArchiveFieldName(archive, source));
-        ShowWarning(QStringLiteral("Trasformazione archivio terminata") + QLatin1Char('\n')
-                    + parts.join(QLatin1Char('\n')));
-        return true;
+        ShowWarning((stopped ? QStringLiteral("Trasformazione archivio interrotta")
+                             : QStringLiteral("Trasformazione archivio terminata"))
+                    + QLatin1Char('\n') + parts.join(QLatin1Char('\n')));
+        return !stopped;
     }
+    if (stopped)
+        return false;
     ShowInfo(QStringLiteral("Trasformazione archivio terminata"));
     return true;
 }

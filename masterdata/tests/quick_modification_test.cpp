@@ -120,6 +120,7 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         const char* value;  // the formula or the constant
         QStringList stored;
         const char* named;  // in the closing message; null when it says only that it ended
+        bool stop = false;  // "Continuo trasformazione" answered no at an evaluation error
     };
     const Case cases[] = {
         {"formula far above the field", kQuickFormula, 3, "@03*1000000000", {"1.250,00", "10,00", "3,50"},
@@ -131,12 +132,15 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         {"constant that fits", kQuickConstant, 3, "99,50", {"99,50", "10,00", "99,50"}, nullptr},
         {"text longer than the notes", kQuickConstant, 6, "Consegna entro fine mese", {"Consegna entro fine", "due",
          "Consegna entro fine"}, "Testo troncato alla lunghezza del campo \"Note\": 2 elementi (A1, A3)"},
+        // The first article's result is too wide, the third's a division by its empty quantity.
+        {"formula stopped after a value too wide", kQuickFormula, 3, "@03*1000000000/@04",
+         {"1.250,00", "10,00", "3,50"}, "non entra nel campo \"Prezzo\" o non è un numero: 1 elementi (A1)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();  // a fresh archive each time
         dialogs().Clear();
-        dialogs().SetDefaultAnswer(kAnswerYes);
+        dialogs().SetDefaultAnswer(c.stop ? kAnswerNo : kAnswerYes);
         QuickModification change;
         change.kind = c.kind;
         change.target = c.target;
@@ -147,7 +151,8 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         EXPECT_EQ(onDisk(c.target), c.stored);
         EXPECT_EQ(inMemory(c.target), c.stored);
         const QString closing = dialogs().texts().isEmpty() ? QString() : dialogs().texts().last();
-        EXPECT_TRUE(closing.contains("Trasformazione archivio terminata")) << closing.toStdString();
+        EXPECT_TRUE(closing.contains(c.stop ? "Trasformazione archivio interrotta" : "Trasformazione archivio terminata"))
+            << closing.toStdString();
         if (c.named) {
             EXPECT_TRUE(closing.contains(QString::fromUtf8(c.named))) << closing.toStdString();
         }
