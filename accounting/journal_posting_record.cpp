@@ -269,14 +269,19 @@ bool CompleteInterruptedJournalPosting()
     }
     // A record that names a file outside this data folder is never completed there, nor left to
     // stop every next posting: it is put aside once, and the user told what to do.
-    if (SetAsideRecordOfAnotherFolder(path, FileOfAnotherFolder(placements)))
+    if (SetAsideRecordOfAnotherFolder(path, FileOfAnotherFolder(placements), PostingHeldByPlacements(placements)))
         return true;
     // Every sheet and total first, and no question with the record on disk: one another station
     // holds leaves the posting, nothing written, to a later completion.
     PostingLocks locks;
     locks.Add(JournalPlacementLockNames(placements));
-    if (!locks.TryTake())
+    if (!locks.TryTake()) {
+        // A link in place of a file it writes is no station's to let go: the window that tried the
+        // completion names it, once nothing is held.
+        if (!locks.linkRefusal().isEmpty())
+            ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + locks.linkRefusal());
         return false;
+    }
     PostingTransaction transaction;
     const bool whole = CompleteJournalPlacements(placements, transaction, [&] {
         return transaction.UpdateRecord(path, EncodeJournalPostingRecord(placements));

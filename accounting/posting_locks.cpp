@@ -60,22 +60,26 @@ bool PostingLocks::takeAll(const PostingLockName*& busy, QString& holder)
     return true;
 }
 
-bool PostingLocks::linkRefused(bool tell) const
+bool PostingLocks::linkRefused(bool tell)
 {
+    linkRefusal_.clear();
     // The files locked are the files the posting writes: one that is a link (planted in the shared
     // folder, to a file elsewhere or to none) refuses the posting by its name, before any write.
     QStringList paths;
     for (const PostingLockName& name : names_)
         paths << name.name << MonthlyTotalsPendingMarkPath(name.name);
+    paths += writes_;
     const QString link = FirstLinkedFile(paths);
     if (link.isEmpty())
         return false;
     const QString text = QStringLiteral("Il file ") + link + QStringLiteral(" è un collegamento a ")
                          + QFileInfo(FindExistingPath(link)).symLinkTarget()
                          + QStringLiteral(": registrazione non eseguita");
+    linkRefusal_ = text;
     LogArchiveError(text);
-    if (tell && !BusyQuestionsAreWithheld())
-        ShowError(QStringLiteral("§§§ ") + text);
+    // Within another posting that holds its locks, told once they are let go.
+    if (tell)
+        ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + text);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "core/busy_questions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     void Add(const std::vector<PostingLockName>& names);
     // The sheets and totals the registrations of these lines go to.
     void AddJournalLines(const std::vector<DocumentPostingRecord::JournalLine>& lines);
+    // A file the posting writes that no name of it locks (the stock ledger, the articles' file):
+    // checked for a link all the same.
+    void AlsoWrites(const QStringList& paths) { writes_ += paths; }
     // Numbers the journal counter must still have.
     void NeedJournalNumbers(int count) { journalNumbers_ += count; }
 
@@ -46,11 +50,15 @@ public:
     // Lets go of every one, before the user is told how the posting went.
     void Release();
     bool givenUp() const { return givenUp_; }
+    // Why the last Take or TryTake refused for a link in place of a file the posting writes ("Il
+    // file ... è un collegamento a ...: registrazione non eseguita"); "" otherwise. A run that takes
+    // without a question names it in its closing message.
+    const QString& linkRefusal() const { return linkRefusal_; }
 
 private:
     // Whether a file the posting writes (a locked name, its month's mark) is a link: logged, and told
     // with `tell`.
-    bool linkRefused(bool tell) const;
+    bool linkRefused(bool tell);
     // Every name taken, or none: `busy` names the one another station holds.
     bool takeAll(const PostingLockName*& busy, QString& holder);
 
@@ -60,6 +68,8 @@ private:
     std::optional<BusyQuestionsWithheld> withheld_;
     std::optional<ErrorsWaitForLocks> errorsWait_;
     bool givenUp_ = false;
+    QString linkRefusal_;
+    QStringList writes_;
 };
 
 class PostingTransaction;

@@ -1,6 +1,8 @@
 #include "accounting/record_set_aside.h"
 
 #include "core/busy_questions.h"
+#include "core/dates.h"
+#include "core/windows1252.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -68,7 +70,7 @@ QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements)
     return QString();
 }
 
-bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& named)
+bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& named, const QString& held)
 {
     if (named.isEmpty())
         return false;
@@ -77,6 +79,7 @@ bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& nam
     if (aside.isEmpty() || !RenameFileReplacing(record, aside))
         return false;
     const QString text = QStringLiteral("La registrazione interrotta ") + QFileInfo(record).fileName()
+                         + (held.isEmpty() ? QString() : QStringLiteral(" (") + held + u')')
                          + QStringLiteral(" nomina un file fuori dalla cartella dati (") + named
                          + QStringLiteral(") e non è stata completata. Controllare in Prima Nota le righe di quella "
                                           "registrazione e inserire quelle mancanti; la registrazione è conservata in ")
@@ -147,6 +150,34 @@ bool ReadDocumentPostingToResume(const QString& recordPath, DocumentPostingRecor
     if (reading.state == RecordFileReading::State::Whole)
         record = std::move(reading.record);
     return true;
+}
+
+QString PostingHeldByPlacements(const std::vector<JournalPlacement>& placements)
+{
+    for (const JournalPlacement& p : placements) {
+        // The row as the sheet would hold it, its blanks simplified: its date, code and description.
+        const QString row = DecodeWindows1252(p.bytes).simplified();
+        if (!row.isEmpty())
+            return QStringLiteral("riga \"") + row.left(100) + u'"';
+    }
+    return QString();
+}
+
+QString PostingHeldByRecord(const DocumentPostingRecord& record)
+{
+    for (const DocumentPostingRecord::JournalLine& line : record.journal) {
+        const QString description = line.description.simplified();
+        if (description.isEmpty())
+            continue;
+        QString held = u'"' + description.left(100) + u'"';
+        if (const QString date = FormatDateText(line.day, line.month, line.year); !date.isEmpty())
+            held += QStringLiteral(" del ") + date;
+        return held;
+    }
+    for (const DocumentPostingRecord::JournalLine& line : record.journal)
+        if (const QString row = PostingHeldByPlacements(line.placements); !row.isEmpty())
+            return row;
+    return QString();
 }
 
 }  // namespace zel

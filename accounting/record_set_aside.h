@@ -19,8 +19,14 @@ namespace zel {
 QString SetAsideRecordPath(const QString& recordPath);
 // Puts the record aside when namedFile is not empty (the file it names outside the folder), logs it
 // and tells the user (with a message, or through the failed accounts while a posting holds its
-// locks). True when it was put aside.
-bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& namedFile);
+// locks), naming the record and, when `held` says it, the sale or document it held. True when it was
+// put aside.
+bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& namedFile,
+                                   const QString& held = QString());
+// What a record held, as far as it can be read: its first registration's description and date, or
+// the first row it placed; "" when it holds neither.
+QString PostingHeldByRecord(const DocumentPostingRecord& record);
+QString PostingHeldByPlacements(const std::vector<JournalPlacement>& placements);
 // Puts aside a record that cannot be completed as it reads (damaged, or refused for a reason that
 // no retry clears) with the station's records of the same posting beside it (the same name with
 // another posting record's extension), logs it and tells the user (as above): the record, `reason`

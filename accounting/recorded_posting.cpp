@@ -324,7 +324,7 @@ bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& recor
         if (decode(record.payload)) {
             // A record naming a sheet outside this data folder is put aside once and the user told:
             // it is completed nowhere and stops no later posting.
-            if (SetAsideRecordOfAnotherFolder(recordPath, FileOfAnotherFolder(record)))
+            if (SetAsideRecordOfAnotherFolder(recordPath, FileOfAnotherFolder(record), PostingHeldByRecord(record)))
                 return false;
             return true;
         }

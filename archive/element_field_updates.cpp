@@ -14,6 +14,7 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/program_logs.h"
 #include "core/random_source.h"
 #include "core/text_utils.h"
 
@@ -23,13 +24,18 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace zel {
 
 namespace {
 
 // Walks the selected elements from the cursor to the end under one write take of the record file,
-// each record read back from disk first; change returns whether the record is to be saved.
+// each record read back from disk first. change returns the value for the field, or nothing when the
+// record is to stay as it is. A value the field cannot take leaves its element as it was; those
+// elements are named, with the field and the value, once the file is let go: within a run's report
+// by the run's closing message, otherwise in a warning over the window that ran the change.
 template <typename Change>
 bool ChangeSelectedElements(RecArchivio* archive, int role, bool report, Change change)
 {
@@ -41,15 +47,49 @@ bool ChangeSelectedElements(RecArchivio* archive, int role, bool report, Change 
     }
     if (!HasCursorElement(archive) || !ApriArchivio(archive, true, false))
         return true;
+    struct Unstored {
+        FieldWrite result;
+        QString element;
+        QString value;
+    };
+    std::vector<Unstored> unstored;
     for (ELEM* element = archive->PElemtr; element; element = element->Psucc) {
         if (!element->ValidoSel)
             continue;
         REC_254 record;
         ReadArchiveRecord(archive, element->NUM_REC, record);
-        if (change(record.s, n))
-            UpdateElementRecord(archive, element, record.s);
+        const std::optional<QString> value = change(record.s, n);
+        if (!value)
+            continue;
+        const FieldWrite written = StoreArchiveFieldText(archive, record.s, *value, n);
+        if (written != FieldWrite::Stored)
+            unstored.push_back({written, ElementNameForReport(archive, record.s, element->CodiceInt), *value});
+        if (written == FieldWrite::Refused)
+            continue;
+        UpdateElementRecord(archive, element, record.s);
     }
     CHIUDI_ARC_REC(archive);
+    if (unstored.empty())
+        return true;
+    if (FieldWriteReport* outer = FieldWriteReport::Current()) {
+        for (const Unstored& u : unstored)
+            outer->Note(archive, n, u.result, u.element);
+        return true;
+    }
+    FieldWriteLog log;
+    QStringList values;
+    for (const Unstored& u : unstored) {
+        log.Note(u.result, u.element);
+        const QString shown = u'"' + TrimAndRemoveControlChars(u.value).left(40) + u'"';
+        if (!values.contains(shown))
+            values << shown;
+    }
+    const QString doing = QStringLiteral("Aggiornamento del campo \"") + GetArchiveFieldName(archive, n).trimmed()
+                          + QStringLiteral("\" con ") + values.mid(0, 3).join(QStringLiteral(", "))
+                          + (values.size() > 3 ? QStringLiteral(", ...") : QString());
+    const QString message = log.Message(GetArchiveFieldName(archive, n).trimmed());
+    LogMainSessionEvent(doing + QStringLiteral(": ") + message, 0);
+    ShowWarning(doing + QStringLiteral(":\n") + message);
     return true;
 }
 
@@ -72,20 +112,17 @@ void SetElementFieldAndSave(RecArchivio* archive, ELEM* element, int role, const
 
 bool SetFieldForSelectedElements(RecArchivio* archive, int role, const QString& value, bool report)
 {
-    return ChangeSelectedElements(archive, role, report, [&](QString& record, int n) {
-        SetArchiveFieldText(archive, record, value, n);
-        return true;
-    });
+    return ChangeSelectedElements(archive, role, report,
+                                  [&](const QString&, int) -> std::optional<QString> { return value; });
 }
 
 bool ClearNegativeFieldForSelected(RecArchivio* archive, int role, bool report)
 {
-    return ChangeSelectedElements(archive, role, report, [&](QString& record, int n) {
+    return ChangeSelectedElements(archive, role, report, [&](const QString& record, int n) -> std::optional<QString> {
         double value = 0;
         if (!GetArchiveFieldAsNumber(archive, value, record, n) || value >= 0)
-            return false;
-        SetArchiveFieldText(archive, record, QString(), n);
-        return true;
+            return std::nullopt;
+        return QString();
     });
 }
 

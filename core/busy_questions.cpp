@@ -48,8 +48,11 @@ ErrorsWaitForLocks::~ErrorsWaitForLocks()
 
 void ShowErrorOnceUnlocked(const QString& text)
 {
-    if (errorsWaiting > 0)
-        waitingErrors << text;
+    // The same error met again before the locks go is told once.
+    if (errorsWaiting > 0) {
+        if (!waitingErrors.contains(text))
+            waitingErrors << text;
+    }
     else
         ShowError(text);
 }

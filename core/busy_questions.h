@@ -26,7 +26,8 @@ public:
     ErrorsWaitForLocks(const ErrorsWaitForLocks&) = delete;
     ErrorsWaitForLocks& operator=(const ErrorsWaitForLocks&) = delete;
 };
-// An error for the user from within a posting: shown at once, or when the locks are let go.
+// An error for the user from within a posting: shown at once, or when the locks are let go (the
+// same text met again meanwhile is shown once).
 void ShowErrorOnceUnlocked(const QString& text);
 
 }  // namespace zel

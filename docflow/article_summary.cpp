@@ -802,7 +802,12 @@ int CompleteInterruptedGoodsToOrder()
         }))
         return 0;
     for (const PlannedList& l : pass.lists)
-        if (l.otherFolder && SetAsideRecordOfAnotherFolder(path, l.path))
+        if (l.otherFolder
+            && SetAsideRecordOfAnotherFolder(path, l.path,
+                                             QStringLiteral("Merce da ordinare")
+                                                 + (pass.date.isValid()
+                                                        ? QStringLiteral(" del ") + pass.date.toString("dd/MM/yyyy")
+                                                        : QString())))
             return 0;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;

@@ -880,9 +880,11 @@ bool CompleteInterruptedCollection()
                                 [&recorded](const QByteArray& payload) { return decodePlan(payload, recorded); })) {
             for (const CollectionStep& t : recorded.steps)
                 if (t.placement.otherFolder
-                    && SetAsideRecordOfAnotherFolder(CollectionRecordPath(), t.placement.bookPath.isEmpty()
-                                                                                 ? QStringLiteral("?")
-                                                                                 : t.placement.bookPath))
+                    && SetAsideRecordOfAnotherFolder(
+                        CollectionRecordPath(),
+                        t.placement.bookPath.isEmpty() ? QStringLiteral("?") : t.placement.bookPath,
+                        recorded.subject.trimmed().isEmpty() ? PostingHeldByRecord(record)
+                                                             : u'"' + recorded.subject.simplified() + u'"'))
                     return true;
         }
     }

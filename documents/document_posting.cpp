@@ -371,7 +371,8 @@ void PostDocument(bool stockOnly)
             return;
         // One naming a sheet outside this data folder is put aside once, the user told: never
         // completed elsewhere, it stops no later posting.
-        if (!record.empty() && SetAsideRecordOfAnotherFolder(ledgerRecord, FileOfAnotherFolder(record)))
+        if (!record.empty() && SetAsideRecordOfAnotherFolder(ledgerRecord, FileOfAnotherFolder(record),
+                                                             PostingHeldByRecord(record)))
             record = DocumentPostingRecord();
         if (!record.empty() && record.identity != postingIdentity()
             && !TakeBackStrangerPosting(ledgerRecord, stockRecord, record))

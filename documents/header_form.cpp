@@ -900,8 +900,11 @@ bool TFormMfat1::DocumentDateTyped()
     DateTimePicker1->TakeTypedText();
     if (DateTimePicker1->IsInvalid()) {
         const QString wrong = DateTimePicker1->InvalidText();
-        ShowWarning(QStringLiteral("La data del documento \"") + wrong +
-                    QStringLiteral("\" non esiste: correggerla per salvare il documento"));
+        if (wrong.trimmed().isEmpty())
+            ShowWarning(QStringLiteral("Manca la data del documento: inserirla per salvare il documento"));
+        else
+            ShowWarning(QStringLiteral("La data del documento \"") + wrong +
+                        QStringLiteral("\" non esiste: correggerla per salvare il documento"));
         DateTimePicker1->setFocus();
         return false;
     }

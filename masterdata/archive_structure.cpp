@@ -5,6 +5,7 @@
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/structure_file.h"
@@ -180,8 +181,20 @@ bool CheckStructureChange(const RecArchivio* archive, StructureChange& change)
     return true;
 }
 
-// Writes the dump of the elements in the new layout; false when it could not be written whole.
-bool WriteStructureDump(RecArchivio* archive, const std::vector<int>& order)
+// What the new layout would do with the values of the elements.
+struct LayoutFindings {
+    int cut = 0;  // texts longer than their field, to be cut
+    struct Refused {
+        int field = 0;     // in the new layout
+        QString named;     // the element and its value
+    };
+    std::vector<Refused> refused;  // values the new field cannot hold (a number is never cut)
+};
+
+// Writes the dump of the elements in the new layout, trying each value in its new field; false when
+// it could not be written whole.
+bool WriteStructureDump(RecArchivio* archive, const std::vector<int>& order, const RecArchivio& layout,
+                        LayoutFindings& findings)
 {
     TextFile dump;
     if (!dump.OpenRewrite(StructureDumpPath())) {
@@ -190,12 +203,25 @@ bool WriteStructureDump(RecArchivio* archive, const std::vector<int>& order)
         return false;
     }
     REC_254 record;
+    REC_254 trial;
     for (const ELEM& element : archive->Elements) {
         dump.WriteLine(QString::number(element.CodiceInt));
         ReadArchiveRecord(archive, element.NUM_REC, record);
+        int position = 0;
         for (int old : order) {
-            dump.WriteLine(old == 0 ? QStringLiteral(" ")
-                                    : RemoveControlCharsTrim(GetArchiveFieldText(archive, record.s, old)));
+            ++position;
+            const QString value =
+                old == 0 ? QStringLiteral(" ") : RemoveControlCharsTrim(GetArchiveFieldText(archive, record.s, old));
+            dump.WriteLine(value);
+            if (old == 0 || value.isEmpty())
+                continue;
+            SetBlankRecord(trial, true);
+            const FieldWrite written = StoreArchiveFieldText(&layout, trial.s, value, position);
+            if (written == FieldWrite::Cut)
+                ++findings.cut;
+            else if (written == FieldWrite::Refused)
+                findings.refused.push_back({position, ElementNameForReport(archive, record.s, element.CodiceInt)
+                                                          + QStringLiteral(" \"") + value.left(40) + u'"'});
         }
     }
     if (!dump.Close()) {
@@ -204,6 +230,30 @@ bool WriteStructureDump(RecArchivio* archive, const std::vector<int>& order)
         return false;
     }
     return true;
+}
+
+// The refusal of a layout that cannot hold some values: for each field, how many and which.
+QString RefusedValuesText(const RecArchivio& layout, const std::vector<LayoutFindings::Refused>& refused)
+{
+    constexpr int kNamed = 10;
+    QStringList parts;
+    std::vector<int> fields;
+    for (const LayoutFindings::Refused& r : refused)
+        if (std::find(fields.begin(), fields.end(), r.field) == fields.end())
+            fields.push_back(r.field);
+    for (int field : fields) {
+        QStringList named;
+        for (const LayoutFindings::Refused& r : refused)
+            if (r.field == field)
+                named << r.named;
+        parts << QStringLiteral("valori che il campo \"") + layout.DatiCampi[field].NomeCampo.trimmed()
+                     + QStringLiteral("\" di ") + QString::number(layout.DatiCampi[field].LunghCampo)
+                     + QStringLiteral(" caratteri non può tenere (un numero non viene troncato): ")
+                     + QString::number(named.size()) + QStringLiteral(" (")
+                     + named.mid(0, kNamed).join(QStringLiteral(", "))
+                     + (named.size() > kNamed ? QStringLiteral(", ...") : QString()) + u')';
+    }
+    return QStringLiteral("Struttura non modificata: ") + parts.join(QStringLiteral("; "));
 }
 
 // Reads the dump back into records of the new layout; false when it cannot be read whole.
@@ -303,58 +353,12 @@ QString RecordSizeLine(int total)
            + QStringLiteral(" (50-100-130-160-190-220-254-384-508-638-762-892-1016-1524-2032)");
 }
 
-// The stored values of field n longer than length, read from the record file.
-int CountValuesLongerThan(RecArchivio* archive, int n, int length)
-{
-    if (!ApriArchivio(archive, true, false))
-        return 0;
-    int count = 0;
-    REC_254 record;
-    try {
-        for (const ELEM& element : archive->Elements) {
-            ReadArchiveRecord(archive, element.NUM_REC, record);
-            if (RemoveControlCharsTrim(GetArchiveFieldText(archive, record.s, n)).size() > length)
-                ++count;
-        }
-    } catch (const IoError&) {
-        CHIUDI_ARC_REC(archive);
-        throw;
-    }
-    CHIUDI_ARC_REC(archive);
-    return count;
-}
-
 bool RewriteArchiveStructure(RecArchivio* archive, StructureChange& change)
 {
     if (!archive || !CheckStructureChange(archive, change))
         return false;
-    // Shortening a field cuts the values that do not fit: how many is said first, and asked.
-    if (change.mode == kStructureLength && change.length < archive->DatiCampi[change.field].LunghCampo) {
-        const int cut = CountValuesLongerThan(archive, change.field, change.length);
-        if (cut > 0
-            && !AskYesNo(QStringLiteral("Valori del campo \"") + archive->DatiCampi[change.field].NomeCampo.trimmed()
-                         + QStringLiteral("\" più lunghi di ") + QString::number(change.length)
-                         + QStringLiteral(" caratteri, che verranno troncati: ") + QString::number(cut)
-                         + QStringLiteral(". Confermi")))
-            return false;
-    }
     const int count = archive->Arita;
     const std::vector<int> order = StructureFieldOrder(change.mode, count, change.field, change.target);
-
-    if (!ApriArchivio(archive, true, false))
-        return false;
-    bool dumped = false;
-    try {
-        dumped = WriteStructureDump(archive, order);
-    } catch (const IoError&) {
-        CHIUDI_ARC_REC(archive);
-        throw;
-    }
-    CHIUDI_ARC_REC(archive);
-    if (!dumped)
-        return false;
-    if (StructureRewriteStep)
-        StructureRewriteStep(1);
 
     // The new layout in a descriptor of its own; the archive's stays as it was until the end.
     ArchiveDescriptor layout;
@@ -368,6 +372,37 @@ bool RewriteArchiveStructure(RecArchivio* archive, StructureChange& change)
         start += layout->DatiCampi[n].LunghCampo;
     }
     const int recordClass = GetRecordClassOfLength(start - 1);
+
+    if (!ApriArchivio(archive, true, false))
+        return false;
+    bool dumped = false;
+    LayoutFindings findings;
+    try {
+        dumped = WriteStructureDump(archive, order, *layout, findings);
+    } catch (const IoError&) {
+        CHIUDI_ARC_REC(archive);
+        throw;
+    }
+    CHIUDI_ARC_REC(archive);
+    if (!dumped)
+        return false;
+    // A value the new layout cannot hold (a number longer than its shortened field) would be lost:
+    // the change is refused, naming them. A text that does not fit is cut, after the question.
+    if (!findings.refused.empty()) {
+        QFile::remove(StructureDumpPath());
+        ShowError(RefusedValuesText(*layout, findings.refused));
+        return false;
+    }
+    if (findings.cut > 0
+        && !AskYesNo(QStringLiteral("Valori del campo \"") + archive->DatiCampi[change.field].NomeCampo.trimmed()
+                     + QStringLiteral("\" più lunghi di ") + QString::number(change.length)
+                     + QStringLiteral(" caratteri, che verranno troncati: ") + QString::number(findings.cut)
+                     + QStringLiteral(". Confermi"))) {
+        QFile::remove(StructureDumpPath());
+        return false;
+    }
+    if (StructureRewriteStep)
+        StructureRewriteStep(1);
 
     std::vector<ArchiveRecord> records;
     if (!ReadStructureDump(*layout, archive->Elements.size(), records))

@@ -239,8 +239,10 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     }
     const INF_CAMPI& targetField = archive->DatiCampi[target];
     const int rounding = targetField.NUMOK == 1 ? targetField.ARRNM : 0;
-    const bool quantityField = archive->TipoArc7 == AArticoli78
-                               && RoleField(archive, FieldRole::ArticleCurrentQuantity) == target;
+    // The article's current quantity, whether it is the target or the source a transfer takes its
+    // word from: a change of it leaves its movement in the ledger.
+    const int quantityAt = archive->TipoArc7 == AArticoli78 ? RoleField(archive, FieldRole::ArticleCurrentQuantity) : 0;
+    const bool quantityField = quantityAt >= 1 && quantityAt <= archive->Arita;
 
     LogSessionEvent(kSessionArea, caption + QStringLiteral(" - ") + change.description, kQuickModifyLogCode);
     if (change.kind == kQuickProgressive && change.barcode) {
@@ -259,6 +261,7 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     bool askOnError = true;
     bool stopped = false;
     FieldWriteLog writes;
+    FieldWriteLog sourceWrites;
     try {
         REC_254 record;
         for (ELEM& element : archive->Elements) {
@@ -266,9 +269,12 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                 continue;
             ReadArchiveRecord(archive, element.NUM_REC, record);
             QString text = record.s;
-            const QString oldQuantity = quantityField ? GetArchiveFieldText(archive, text, target).trimmed() : QString();
+            const QString oldQuantity =
+                quantityField ? GetArchiveFieldText(archive, text, quantityAt).trimmed() : QString();
             QString value;
             bool transform = false;
+            // What a transfer leaves in its source field.
+            FieldWrite sourceWritten = FieldWrite::Stored;
             switch (change.kind) {
             case kQuickConstant:
                 value = change.constant;
@@ -301,11 +307,11 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                     break;
                 case kTransferFirstWord:
                     value = split ? FirstWord(copied, separator, rest) : copied;
-                    SetArchiveFieldText(archive, text, rest, source);
+                    sourceWritten = StoreArchiveFieldText(archive, text, rest, source);
                     break;
                 case kTransferLastWord:
                     value = split ? LastWord(copied, separator, rest) : copied;
-                    SetArchiveFieldText(archive, text, rest, source);
+                    sourceWritten = StoreArchiveFieldText(archive, text, rest, source);
                     break;
                 case kCopyPrefixSuffix:
                     value = (prefix + copied + suffix).trimmed();
@@ -388,13 +394,15 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
             value.remove(u'\r');
             value.remove(u'\n');
             const FieldWrite written = StoreArchiveFieldText(archive, text, value.trimmed(), target);
-            writes.Note(written, ElementNameForReport(archive, text, element.CodiceInt));
-            // A value the field cannot take leaves the whole element as it was.
-            if (written == FieldWrite::Refused)
+            const QString name = ElementNameForReport(archive, text, element.CodiceInt);
+            writes.Note(written, name);
+            sourceWrites.Note(sourceWritten, name);
+            // A value either field cannot take leaves the whole element as it was.
+            if (written == FieldWrite::Refused || sourceWritten == FieldWrite::Refused)
                 continue;
             UpdateElementRecord(archive, &element, text);
             if (quantityField) {
-                const QString newQuantity = GetArchiveFieldText(archive, text, target).trimmed();
+                const QString newQuantity = GetArchiveFieldText(archive, text, quantityAt).trimmed();
                 if (newQuantity != oldQuantity) {
                     const auto& append = QuickModifyQuantityMovement ? QuickModifyQuantityMovement
                                                                      : MasterDataOwnerServices().AppendQuantityChangeMovement;
@@ -415,13 +423,20 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     wait.release();
     if (change.kind == kQuickProgressive && change.barcode)
         SaveDatiArchMulti(archive);
+    if (!writes.Clean() || !sourceWrites.Clean()) {
+        // A run stopped at an error still names what it could not store before it stopped.
+        QStringList parts;
+        if (!writes.Clean())
+            parts << writes.Message(GetArchiveFieldName(archive, target));
+        if (!sourceWrites.Clean())
+            parts << sourceWrites.Message(GetArchiveFieldName(archive, source));
+        ShowWarning((stopped ? QStringLiteral("Trasformazione archivio interrotta")
+                             : QStringLiteral("Trasformazione archivio terminata"))
+                    + QLatin1Char('\n') + parts.join(QLatin1Char('\n')));
+        return !stopped;
+    }
     if (stopped)
         return false;
-    if (!writes.Clean()) {
-        ShowWarning(QStringLiteral("Trasformazione archivio terminata") + QLatin1Char('\n')
-                    + writes.Message(GetArchiveFieldName(archive, target)));
-        return true;
-    }
     ShowInfo(QStringLiteral("Trasformazione archivio terminata"));
     return true;
 }

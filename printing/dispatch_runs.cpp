@@ -358,7 +358,7 @@ bool takeLedgerLocks(PostingLocks& locks, TFormFattSt& form, const DocumentPosti
 
 // What a run of documents tells at its end, once it holds nothing.
 void reportDispatchRun(const QStringList& failures, QStringList& withoutInstalments, const QStringList& unprinted,
-                       QStringList& incomplete)
+                       QStringList& incomplete, QStringList& linkRefusals)
 {
     for (const QString& failure : failures)
         ShowError(failure);
@@ -371,8 +371,10 @@ void reportDispatchRun(const QStringList& failures, QStringList& withoutInstalme
                     + QStringLiteral(". Controllare il modulo di stampa e la stampante, poi ristampare"));
     if (!incomplete.isEmpty()) {
         incomplete.removeDuplicates();
+        linkRefusals.removeDuplicates();
         ShowWarning(QStringLiteral("Documenti non aggiornati del tutto: ") + incomplete.join(QStringLiteral(", "))
-                    + QStringLiteral(". Esegui successivamente l'aggiornamento"));
+                    + QStringLiteral(". Esegui successivamente l'aggiornamento")
+                    + (linkRefusals.isEmpty() ? QString() : u'\n' + linkRefusals.join(u'\n')));
     }
 }
 
@@ -406,6 +408,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
                                 || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
     QStringList incomplete;
+    // Links found in place of files a document's posting writes: each named at the end.
+    QStringList linkRefusals;
     QStringList failures;
     // The documents whose due-date area had nothing to post, named in the run's report.
     QStringList withoutInstalments;
@@ -512,6 +516,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         if (doUpdates && !stockOnly && movementType == 4 && !takeLedgerLocks(ledgerLocks, form, record, areas, resumed)) {
             doUpdates = false;
             incomplete << FormatInteger(number);
+            if (!ledgerLocks.linkRefusal().isEmpty())
+                linkRefusals << ledgerLocks.linkRefusal();
         }
         if (doUpdates && !stockOnly && !resumed) {
             record = DocumentPostingRecord();
@@ -675,7 +681,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             transaction.Finish();
         }
     }
-    reportDispatchRun(failures, withoutInstalments, unprinted, incomplete);
+    reportDispatchRun(failures, withoutInstalments, unprinted, incomplete, linkRefusals);
     HideWaitWindow();
     ReportPostedJournalEntries(firstProgressive);
 }

@@ -494,7 +494,7 @@ void reportPostingLosses(const StockPostingContext& context)
     if (!context.lostLedger.isEmpty())
         lines << DescribeLostStockMovements(context.lostLedger, q.documentReference, q.year, false);
     if (!lines.isEmpty())
-        ShowError(lines.join(u'\n'));
+        ShowErrorOnceUnlocked(lines.join(u'\n'));
 }
 
 }  // namespace

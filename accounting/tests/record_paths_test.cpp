@@ -146,6 +146,8 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         ASSERT_EQ(dialogs().texts().size(), 1);
         EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(record).fileName()));
         EXPECT_TRUE(dialogs().texts().first().contains("Prima Nota"));
+        EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(record).fileName() + " (riga \"riga\") nomina"))
+            << dialogs().texts().first().toStdString();
         // Once: the next opening finds nothing to complete, and the next posting is written.
         EXPECT_TRUE(CompleteInterruptedJournalPosting());
         EXPECT_EQ(dialogs().texts().size(), 1);
@@ -154,6 +156,50 @@ TEST_F(RecordPathsTest, ARecordNamingAFileElsewhereIsPutAsideOnceAndStopsNoPosti
         EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
         EXPECT_FALSE(QFileInfo::exists(path("Giornale.dat")));
         QFile::remove(SetAsideRecordPath(record));
+    }
+}
+
+// A document's or a sale's record put aside names what it held, as far as the record reads: its first
+// registration's description and date, else the row it placed, else the record alone.
+TEST_F(RecordPathsTest, ARecordPutAsideNamesTheSaleOrDocumentItHeld)
+{
+    struct Case {
+        const char* what;
+        QString description;
+        QByteArray row;
+        QString named;  // after the record's name; "" when only the record is named
+    };
+    const Case cases[] = {
+        {"a registration's description", "Vendita n.02 Contanti (Imp)", "",
+         " (\"Vendita n.02 Contanti (Imp)\" del 10/04/2024) nomina"},
+        {"a placed row only", "", "10/04/2024 EIF01   Fatt. 1        100,00\r\n",
+         " (riga \"10/04/2024 EIF01 Fatt. 1 100,00\") nomina"},
+        {"nothing that names it", "", "", " nomina"},
+    };
+    const QString path = StationPostingRecordPath(QStringLiteral("Prova"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentPostingRecord record;
+        record.intended = kPostedJournal;
+        JournalLine line = test::RecordLineOf("04 Clienti", "EIF01", c.description, 100);
+        JournalPlacement p;
+        p.accountNumber = 4;
+        p.month = 4;
+        p.year = 2024;
+        p.sheetPath = QStringLiteral("C:\\Altro\\Giornale.dat");
+        p.offset = 0;
+        p.bytes = c.row;
+        line.placements.push_back(p);
+        record.journal.push_back(line);
+        ASSERT_TRUE(WriteDocumentPostingRecord(path, record));
+        dialogs().Clear();
+        DocumentPostingRecord read;
+        EXPECT_FALSE(ReadPostingUnderWay(path, read, [](const QByteArray&) { return true; }));
+        EXPECT_TRUE(QFileInfo::exists(SetAsideRecordPath(path)));
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(path).fileName() + c.named))
+            << dialogs().texts().first().toStdString();
+        QFile::remove(SetAsideRecordPath(path));
     }
 }
 
@@ -311,6 +357,65 @@ TEST_F(RecordPathsTest, AJournalRecordIsCompletedWholeOrPutAsideByNameNeverWritt
     writeFile(sheetName, before);
     EXPECT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)))
         << FailedJournalAccounts.toStdString();
+}
+
+// A killed posting's record that finds a link planted in place of a file its completion writes (the
+// month's totals, the sheet's pending-totals mark): never completed through it, kept for a later
+// completion, and the link is named in the window that runs the completion, at the opening as at the
+// next posting.
+TEST_F(RecordPathsTest, ACompletionThatFindsALinkNamesIt)
+{
+    ASSERT_TRUE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Apertura"), 10)));
+    const QString sheet = sheetOf("04");
+    const QString totals = GetMonthlyTotalsPath(ActiveAccountNumber, 2024);
+    const QByteArray sheetBytes = readFile(QDir(base()).relativeFilePath(sheet));
+    PinClock(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    const struct {
+        const char* what;
+        QString link;
+    } planted[] = {
+        {"the month totals", totals},
+        {"the pending-totals mark", MonthlyTotalsPendingMarkPath(sheet)},
+    };
+    for (const auto& p : planted) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(p.what) + (dangling ? ", to no file" : ", to a file outside"));
+            writeFile("Fuori/esterno.dat", "fuori");
+            const QString aside = p.link + QStringLiteral(".vero");
+            if (QFileInfo::exists(p.link)) {
+                ASSERT_TRUE(QFile::rename(p.link, aside));
+            }
+            ASSERT_TRUE(QFile::link(path(dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat"), p.link));
+            writeJournalRecord(QDir(path("Dati")).relativeFilePath(sheet), sheetBytes.size());
+            // At the opening, then at the next posting, which the record stops.
+            for (const bool posting : {false, true}) {
+                dialogs().Clear();
+                // Later than the same error's repeat is kept quiet.
+                AdvancePinnedClock(60000);
+                if (posting)
+                    EXPECT_FALSE(post(test::RecordLineOf("04 Clienti", "EIF01", QStringLiteral("Fatt. 2"), 20)));
+                else
+                    EXPECT_FALSE(CompleteInterruptedJournalPosting());
+                const QStringList told =
+                    dialogs().texts().filter(QStringLiteral("Il file ") + p.link + QStringLiteral(" è un collegamento a "));
+                EXPECT_EQ(told.size(), 1) << dialogs().texts().join(" | ").toStdString();
+            }
+            EXPECT_TRUE(QFileInfo::exists(JournalPostingRecordPath()));
+            EXPECT_FALSE(QFileInfo::exists(SetAsideRecordPath(JournalPostingRecordPath())));
+            EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
+            EXPECT_FALSE(QFileInfo::exists(path("Fuori/nuovo.dat")));
+            EXPECT_EQ(readFile(QDir(base()).relativeFilePath(sheet)), sheetBytes);
+            // The real file back: the record is completed.
+            ASSERT_TRUE(QFile::remove(p.link));
+            if (QFileInfo::exists(aside)) {
+                ASSERT_TRUE(QFile::rename(aside, p.link));
+            }
+            EXPECT_TRUE(CompleteInterruptedJournalPosting());
+            EXPECT_FALSE(QFileInfo::exists(JournalPostingRecordPath()));
+            writeFile(QDir(base()).relativeFilePath(sheet), sheetBytes);
+        }
+    }
+    UnpinClock();
 }
 
 }  // namespace zel::record_paths_test

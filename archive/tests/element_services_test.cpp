@@ -3,6 +3,7 @@
 #include "archive/category_filters.h"
 #include "archive/article_costs.h"
 #include "archive/element_field_updates.h"
+#include "archive/field_writes.h"
 
 #include "archive/archive_load.h"
 #include "archive/system_parameters.h"
@@ -12,6 +13,7 @@
 #include "core/random_source.h"
 
 #include <deque>
+#include <optional>
 
 namespace zel {
 namespace {
@@ -259,6 +261,50 @@ TEST_F(ArticleCostTest, BulkSettersWalkTheSelectedElementsFromTheCursorReadingFr
     EXPECT_EQ(field(disk[4].text, 9), "1,23");
     EXPECT_EQ(field(second->STR_ELEM.text(), 9), "1,23");
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// A value the field cannot hold: the selected elements keep their records whole, and once the file is
+// let go the window that ran the change names them, the field and the value (a run's report names
+// them in its own closing message instead).
+TEST_F(ArticleCostTest, BulkSettersLeaveAnElementWhoseFieldCannotTakeTheValueAndNameIt)
+{
+    RecArchivio* archive = articles();
+    for (ELEM& element : archive->Elements)
+        element.ValidoSel = element.CodiceInt != 2;
+    const QByteArray before = readFile("Dati/Archivi/ARTICOLI.A1R");
+    struct Case {
+        const char* value;
+        bool inReport;
+        const char* told;  // the text that names them; none when the value is stored
+    };
+    const Case cases[] = {
+        {"1234567890123", false,
+         "Aggiornamento del campo \"Costo senza Sconto\" con \"1234567890123\":\nValore non memorizzato perché non "
+         "entra nel campo \"Costo senza Sconto\" o non è un numero: 4 elementi (A1, A3, A4, A5)"},
+        {"inf", false, "4 elementi (A1, A3, A4, A5)"},
+        {"1234567890123", true,
+         "Valore non memorizzato perché non entra nel campo \"Costo senza Sconto\" o non è un numero: 4 elementi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        dialogs().Clear();
+        archive->PElemtr = archive->PE();
+        std::optional<FieldWriteReport> report;
+        if (c.inReport)
+            report.emplace();
+        ASSERT_TRUE(SetFieldForSelectedElements(archive, 60, QString::fromLatin1(c.value), true));
+        EXPECT_EQ(readFile("Dati/Archivi/ARTICOLI.A1R"), before);
+        for (const ELEM& element : archive->Elements)
+            EXPECT_EQ(field(element.STR_ELEM.text(), 9), "");
+        if (c.inReport) {
+            EXPECT_TRUE(dialogs().texts().isEmpty());
+            EXPECT_TRUE(report->Message().contains(QString::fromUtf8(c.told))) << report->Message().toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts().first().contains(QString::fromUtf8(c.told)))
+            << dialogs().texts().first().toStdString();
+    }
 }
 
 TEST_F(ArticleCostTest, ClearingNegativesLeavesZeroPositivesAndTextsAlone)

@@ -6,6 +6,7 @@
 #include "docflow/collection_posting.h"
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
@@ -570,6 +571,45 @@ TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
     ActiveAccountNumber = "01";
     SetActiveAccountType(u'C');
     EXPECT_EQ(LoadJournalSheet(GetJournalSheetPath(3, 2024), true), 1);
+}
+
+// A link planted in place of a file the collection writes (the month's totals, a sheet, its
+// pending-totals mark), to a file outside or to none: the collection is refused by the link's name,
+// the outside file keeps its bytes, no target is made and nothing of the collection is written.
+TEST_F(CollectionPostingTest, ACollectionNeverWritesThroughALink)
+{
+    useRealFiles();
+    ASSERT_NO_FATAL_FAILURE(storeInvoice(1, 100));
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    const QString sheet = path("Dati/Archivi/M0300001.24");
+    const struct {
+        const char* what;
+        QString link;
+    } planted[] = {
+        {"the month totals", GetMonthlyTotalsPath(QStringLiteral("01"), 2024)},
+        {"a sheet", sheet},
+        {"a pending-totals mark", MonthlyTotalsPendingMarkPath(sheet)},
+    };
+    for (const auto& p : planted) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(p.what) + (dangling ? ", to no file" : ", to a file outside"));
+            writeFile("Fuori/esterno.dat", "fuori");
+            ASSERT_TRUE(QFile::link(path(dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat"), p.link));
+            dialogs().Clear();
+            RunCollectionPosting(input("1", "100"));
+            const QString told = dialogs().texts().join(u'|');
+            EXPECT_TRUE(told.contains("Il file " + p.link + " è un collegamento a ")) << told.toStdString();
+            EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
+            EXPECT_FALSE(QFile::exists(path("Fuori/nuovo.dat")));
+            CurrentDocumentNumber = 1;
+            ASSERT_TRUE(ReadCurrentDocument());
+            EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, 0);
+            EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+            EXPECT_TRUE(statement.empty());
+            ASSERT_TRUE(QFile::remove(p.link));
+            EXPECT_FALSE(QFile::exists(sheet));
+        }
+    }
 }
 
 }  // namespace

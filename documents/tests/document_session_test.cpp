@@ -496,6 +496,16 @@ TEST_F(DocumentSessionTest, AnImpossibleTypedDateIsKeptRedAndRefusedByTheHeaders
         };
         for (const char* impossible : {"31/02/2024", "30/02/2024", "29/13/2024", "00/05/2024"})
             attempt(f.DateTimePicker1, line, QString::fromLatin1(impossible));
+        // The field emptied: the date is missing.
+        f.DateTimePicker1->setFocus();
+        QCoreApplication::processEvents();
+        line->selectAll();
+        test::RealKeyClick(f.DateTimePicker1, Qt::Key_Delete);
+        test::RealKeyClick(f.DateTimePicker1, Qt::Key_Tab);
+        dialogs().Clear();
+        test::RealClick(f.BitBtn3);
+        seen.push_back({line->text(), line->palette().color(QPalette::Text) == QColor(Qt::red), dialogs().texts(),
+                        f.isVisible()});
         type(f.DateTimePicker1, line, QStringLiteral("9/5/2024"));
         dialogs().Clear();
         test::RealClick(f.BitBtn3);
@@ -504,7 +514,7 @@ TEST_F(DocumentSessionTest, AnImpossibleTypedDateIsKeptRedAndRefusedByTheHeaders
         f.hide();
     };
     OpenDocumentEditor(1, 3, 0, 0, 0, 0, 1, 1, 0, 0);
-    ASSERT_EQ(seen.size(), 5u);
+    ASSERT_EQ(seen.size(), 6u);
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(seen[i].fieldText.toStdString());
         EXPECT_TRUE(seen[i].red);
@@ -514,11 +524,16 @@ TEST_F(DocumentSessionTest, AnImpossibleTypedDateIsKeptRedAndRefusedByTheHeaders
     }
     EXPECT_EQ(seen[0].fieldText, "31/02/2024");
     EXPECT_EQ(seen[3].fieldText, "00/05/2024");
+    EXPECT_EQ(seen[4].fieldText, "");
+    EXPECT_TRUE(seen[4].red);
+    EXPECT_TRUE(seen[4].stillOpen);
+    EXPECT_EQ(seen[4].told,
+              QStringList({"Attenzione: Manca la data del documento: inserirla per salvare il documento"}));
     // The real day typed short is the field's date, black again; saved with the previous-document word.
-    EXPECT_EQ(seen[4].fieldText, "09/05/2024");
-    EXPECT_FALSE(seen[4].red);
-    EXPECT_FALSE(seen[4].stillOpen);
-    EXPECT_TRUE(seen[4].told.isEmpty()) << seen[4].told.join(u'|').toStdString();
+    EXPECT_EQ(seen[5].fieldText, "09/05/2024");
+    EXPECT_FALSE(seen[5].red);
+    EXPECT_FALSE(seen[5].stillOpen);
+    EXPECT_TRUE(seen[5].told.isEmpty()) << seen[5].told.join(u'|').toStdString();
     const QString afterSave = dialogs().texts().join(u'|');
     EXPECT_TRUE(afterSave.contains(
         "La data del documento precedente è successiva a quella del documento attivo. \nDoc. N.1 del 10/05/2024 - "
@@ -661,9 +676,16 @@ TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
         EXPECT_EQ(seen[i].red, red);
     }
     EXPECT_EQ(refusals.size(), 8);
-    for (const QString& refusal : refusals)
-        EXPECT_TRUE(refusal.contains(QStringLiteral("\" non esiste: correggerla per salvare il documento")))
+    // The emptied field is said to miss its date; every other refusal quotes what was typed.
+    int missing = 0;
+    for (const QString& refusal : refusals) {
+        const bool empty =
+            refusal.endsWith(QStringLiteral("Manca la data del documento: inserirla per salvare il documento"));
+        missing += empty ? 1 : 0;
+        EXPECT_TRUE(empty || refusal.contains(QStringLiteral("\" non esiste: correggerla per salvare il documento")))
             << refusal.toStdString();
+    }
+    EXPECT_EQ(missing, 1);
     ASSERT_TRUE(readStored(1, 1));
     EXPECT_EQ(QDate(CurrentDocumentHeader.REC.DAA, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DGG),
               QDate(2024, 11, 20));

@@ -398,6 +398,10 @@ TEST_F(FatturaPAImportFilesTest, EntitiesAreBoundedAndExternalOnesRefusedByName)
             .toUtf8();
     };
     const QString bigEntity = QStringLiteral("<!ENTITY big \"") + big + QStringLiteral("\">");
+    // The bound of a small file is 64 KiB of substituted text: eight times 8 KiB reach it exactly.
+    const QString capEntity =
+        QStringLiteral("<!ENTITY cap \"") + QString(8192, u'y') + QStringLiteral("\"><!ENTITY one \"z\">");
+    const QString atCap = QStringLiteral("&cap;").repeated(8);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -411,6 +415,9 @@ TEST_F(FatturaPAImportFilesTest, EntitiesAreBoundedAndExternalOnesRefusedByName)
          "le entità del file (&big;) ne moltiplicano il testo oltre il limite", nullptr},
         {"an attribute grown past the bound", file(bigEntity, "Vite", QStringLiteral("&big;").repeated(40)),
          "le entità del file (&big;) ne moltiplicano il testo oltre il limite", nullptr},
+        {"a text grown just to the bound", file(capEntity, atCap), nullptr, "CAP"},
+        {"a text grown one byte past the bound", file(capEntity, atCap + QStringLiteral("&one;")),
+         "le entità del file (&one;) ne moltiplicano il testo oltre il limite", nullptr},
         {"an external entity", file("<!ENTITY xxe SYSTEM \"segreto.txt\">", "Cemento &xxe;"),
          "il file usa entità esterne, che non vengono lette (&xxe;)", nullptr},
     };
@@ -424,6 +431,14 @@ TEST_F(FatturaPAImportFilesTest, EntitiesAreBoundedAndExternalOnesRefusedByName)
             EXPECT_TRUE(LastFatturaPAImportFailureDetail.contains(QString::fromUtf8(c.refusal)))
                 << LastFatturaPAImportFailureDetail.toStdString();
             EXPECT_TRUE(rows().empty());
+            continue;
+        }
+        if (QByteArray(c.description) == "CAP") {
+            // The whole text, over the line's row and the description rows that follow it.
+            QString stored;
+            for (const ARTC* r : rows())
+                stored += r->REC.DSCR.trimmed();
+            EXPECT_EQ(stored, QString(8 * 8192, u'y'));
             continue;
         }
         ASSERT_EQ(rows().size(), 1u);

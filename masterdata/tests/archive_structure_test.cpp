@@ -191,6 +191,23 @@ TEST_F(StructureRewriteTest, AShortenedFieldIsCutOnlyAfterTheQuestionAndALongerO
     EXPECT_EQ(customers()->TP_ARC, GetRecordClassOfLength(5 + 20 + 40 + 2 + 5 + 10));
 }
 
+// A number is never cut into another number: a field shortened below the numbers it holds (the CAP)
+// is refused, naming how many and which, before anything is asked or written; the archive stays.
+TEST_F(StructureRewriteTest, AShortenedFieldThatCannotHoldItsNumbersIsRefusedByName)
+{
+    const QByteArray before = readFile("Dati/Archivi/CLIENTI.A1R");
+    EXPECT_FALSE(rewrite(kStructureLength, 5, 0, 3));
+    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs().texts().first().endsWith(
+        "Struttura non modificata: valori che il campo \"CAP\" di 3 caratteri non può tenere (un numero non viene "
+        "troncato): 3 (n. 1 \"20100\", n. 3 \"00100\", n. 7 \"70100\")"))
+        << dialogs().texts().first().toStdString();
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), before);
+    EXPECT_EQ(customers()->DatiCampi[5].LunghCampo, 5);
+    EXPECT_EQ(column("CAP"), QStringList({"20100", "00100", "70100"}));
+    EXPECT_FALSE(QFile::exists(StructureDumpPath()));
+}
+
 TEST_F(StructureRewriteTest, DeletingAFieldShiftsTheFollowingDefinitions)
 {
     customers()->DatiCampi[3].LFORM = QStringLiteral("@01");

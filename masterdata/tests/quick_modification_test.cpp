@@ -84,6 +84,30 @@ TEST_F(QuickModificationTest, CopiesAndTransfersOfWords)
     SetUp();
 }
 
+// A transfer whose rest the source field cannot take (a number field left with "inf"): the element
+// keeps both fields as they were and the closing message names it under the source field.
+TEST_F(QuickModificationTest, ATransferWhoseRestTheSourceCannotTakeLeavesTheElementAndNamesIt)
+{
+    ELEM* first = articles()->PE();
+    QString text = record({"A1", "Mario Rossi", "1.250,00", "5 inf", "PZ", "uno"});
+    ASSERT_TRUE(ApriArchivio(articles(), true, false));
+    UpdateElementRecord(articles(), first, text);
+    CHIUDI_ARC_REC(articles());
+    QuickModification change;
+    change.kind = kQuickCopy;
+    change.target = 6;
+    change.source = 4;
+    change.copyType = kTransferFirstWord;
+    ASSERT_TRUE(apply(change));
+    EXPECT_EQ(onDisk(6), QStringList({"uno", "due", ""}));
+    EXPECT_EQ(onDisk(4), QStringList({"5 inf", "1", ""}));
+    EXPECT_EQ(inMemory(6), QStringList({"uno", "due", ""}));
+    const QString closing = dialogs().texts().last();
+    EXPECT_TRUE(closing.contains("Trasformazione archivio terminata"));
+    EXPECT_TRUE(closing.contains("non entra nel campo \"Quantita\" o non è un numero: 1 elementi (A1)"))
+        << closing.toStdString();
+}
+
 // Values wider than the target field: a formula price or a typed constant that the price field
 // (12 characters) cannot hold whole is not written cut into another number; those articles keep
 // their price and the closing message names them. A text is cut to its field and named as well.
@@ -96,6 +120,7 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         const char* value;  // the formula or the constant
         QStringList stored;
         const char* named;  // in the closing message; null when it says only that it ended
+        bool stop = false;  // "Continuo trasformazione" answered no at an evaluation error
     };
     const Case cases[] = {
         {"formula far above the field", kQuickFormula, 3, "@03*1000000000", {"1.250,00", "10,00", "3,50"},
@@ -107,12 +132,15 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         {"constant that fits", kQuickConstant, 3, "99,50", {"99,50", "10,00", "99,50"}, nullptr},
         {"text longer than the notes", kQuickConstant, 6, "Consegna entro fine mese", {"Consegna entro fine", "due",
          "Consegna entro fine"}, "Testo troncato alla lunghezza del campo \"Note\": 2 elementi (A1, A3)"},
+        // The first article's result is too wide, the third's a division by its empty quantity.
+        {"formula stopped after a value too wide", kQuickFormula, 3, "@03*1000000000/@04",
+         {"1.250,00", "10,00", "3,50"}, "non entra nel campo \"Prezzo\" o non è un numero: 1 elementi (A1)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();  // a fresh archive each time
         dialogs().Clear();
-        dialogs().SetDefaultAnswer(kAnswerYes);
+        dialogs().SetDefaultAnswer(c.stop ? kAnswerNo : kAnswerYes);
         QuickModification change;
         change.kind = c.kind;
         change.target = c.target;
@@ -123,7 +151,8 @@ TEST_F(QuickModificationTest, ValuesWiderThanTheFieldAreNotCutIntoOtherNumbers)
         EXPECT_EQ(onDisk(c.target), c.stored);
         EXPECT_EQ(inMemory(c.target), c.stored);
         const QString closing = dialogs().texts().isEmpty() ? QString() : dialogs().texts().last();
-        EXPECT_TRUE(closing.contains("Trasformazione archivio terminata")) << closing.toStdString();
+        EXPECT_TRUE(closing.contains(c.stop ? "Trasformazione archivio interrotta" : "Trasformazione archivio terminata"))
+            << closing.toStdString();
         if (c.named) {
             EXPECT_TRUE(closing.contains(QString::fromUtf8(c.named))) << closing.toStdString();
         }
@@ -182,31 +211,67 @@ TEST_F(QuickModificationTest, ChecksBeforeTheLoopTouchNoRecord)
     EXPECT_FALSE(GetSessionLogBuffer(1).contains("Modifica rapida"));
 }
 
+// The article's quantity changed by the run, as its target or as the source a transfer takes its word
+// from, leaves one movement per changed article in the ledger; a copy out of it leaves none.
 TEST_F(QuickModificationTest, TheQuantityFieldLeavesAMovementPerChangedArticle)
 {
     struct Movement {
         int type;
         QString oldQuantity, newQuantity, code, unit, cause;
     };
-    std::vector<Movement> movements;
-    QuickModifyQuantityMovement = [&](int type, int, int, int, const QString&, const QString& oldQuantity,
-                                      const QString& newQuantity, const QString& code, const QString&,
-                                      const QString& unit, const QString&, const QString& cause) {
-        movements.push_back({type, oldQuantity, newQuantity, code, unit, cause});
+    struct Case {
+        const char* what;
+        int kind;
+        int copyType;
+        int target;
+        int source;
+        std::vector<Movement> expected;
     };
-    QuickModification change;
-    change.kind = kQuickConstant;
-    change.target = 4;
-    change.constant = "5";
-    ASSERT_TRUE(apply(change));
-    // The first article had 5 already: only the third moves.
-    ASSERT_EQ(movements.size(), 1u);
-    EXPECT_EQ(movements[0].type, 10);
-    EXPECT_EQ(movements[0].oldQuantity, "");
-    EXPECT_EQ(movements[0].newQuantity, "5");
-    EXPECT_EQ(movements[0].code, "A3");
-    EXPECT_EQ(movements[0].unit, "KG");
-    EXPECT_EQ(movements[0].cause, "Modifica Rapida dell’Anagrafica");
+    const Case cases[] = {
+        // The first article had 5 already: only the third moves.
+        {"a constant into the quantity", kQuickConstant, 0, 4, 0,
+         {{10, "", "5", "A3", "KG", "Modifica Rapida dell’Anagrafica"}}},
+        // Its only word goes to the notes: the quantity is emptied.
+        {"the first word transferred out of the quantity", kQuickCopy, kTransferFirstWord, 6, 4,
+         {{10, "5", "", "A1", "PZ", "Modifica Rapida dell’Anagrafica"}}},
+        {"the last word transferred out of the quantity", kQuickCopy, kTransferLastWord, 6, 4, {}},
+        {"the first word copied out of the quantity", kQuickCopy, kCopyFirstWord, 6, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // a fresh archive each time
+        std::vector<Movement> movements;
+        QuickModifyQuantityMovement = [&](int type, int, int, int, const QString&, const QString& oldQuantity,
+                                          const QString& newQuantity, const QString& code, const QString&,
+                                          const QString& unit, const QString&, const QString& cause) {
+            movements.push_back({type, oldQuantity, newQuantity, code, unit, cause});
+        };
+        QuickModification change;
+        change.kind = c.kind;
+        change.target = c.target;
+        change.source = c.source;
+        change.copyType = c.copyType;
+        change.constant = "5";
+        ASSERT_TRUE(apply(change));
+        ASSERT_EQ(movements.size(), c.expected.size());
+        for (std::size_t i = 0; i < movements.size(); ++i) {
+            EXPECT_EQ(movements[i].type, c.expected[i].type);
+            EXPECT_EQ(movements[i].oldQuantity, c.expected[i].oldQuantity);
+            EXPECT_EQ(movements[i].newQuantity, c.expected[i].newQuantity);
+            EXPECT_EQ(movements[i].code, c.expected[i].code);
+            EXPECT_EQ(movements[i].unit, c.expected[i].unit);
+            EXPECT_EQ(movements[i].cause, c.expected[i].cause);
+        }
+        // What the ledger was told is what the article now holds.
+        for (const Movement& m : movements) {
+            const qsizetype at = onDisk(1).indexOf(m.code);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(onDisk(4)[at], m.newQuantity);
+        }
+        QuickModifyQuantityMovement = nullptr;
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(QuickModificationTest, KeyFieldsAreConfirmedFirst)

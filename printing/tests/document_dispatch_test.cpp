@@ -3,7 +3,9 @@
 // instalments of an invoice advance and the export of a range of documents.
 
 #include "accounting/due_date_books.h"
+#include "accounting/due_date_posting.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
 #include "archive/archive_load.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -25,11 +27,13 @@
 #include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -453,6 +457,70 @@ TEST_F(DocumentDispatchTest, ContabilizzaPostsTheInvoiceToTheTickedLedgers)
     // The taxable amount on account 04 and the tax on account 05, in April's sheets.
     EXPECT_TRUE(readFile("Dati/Archivi/M0400004.24").contains("(Imp)"));
     EXPECT_TRUE(readFile("Dati/Archivi/M0400005.24").contains("***IVA***"));
+}
+
+// A link planted in the shared folder in place of a file "Contabilizza" writes (the month's totals, a
+// sheet, its pending-totals mark, the due-date book), to a file outside or to none: the document is
+// not posted and the window's closing message names the link; the outside file keeps its bytes, no
+// target is made, and nothing of the posting is written.
+TEST_F(DocumentDispatchTest, ContabilizzaNeverWritesThroughALink)
+{
+    JournalFolder = ArchiveRootFolder;
+    writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                        "CS004\r\nClienti\r\nCS005\r\nIVA\r\n");
+    ActiveJournalMonth = 4;
+    ActiveJournalYear = 2024;
+    saveDocument(1, 1);
+    CurrentDocumentHeader.REC.sScadDoc = QStringLiteral("2|15/05/2024|61,00|15/06/2024|61,00|");
+    ASSERT_TRUE(SaveDocumentHeaderAndKey());
+    DocumentPostingDefaults = QStringLiteral("S|EIF01|04|S|EIF01|05|N|||");
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    const QString sheet = path("Dati/Archivi/M0400004.24");
+    const struct {
+        const char* what;
+        QString link;
+    } planted[] = {
+        {"the month totals", GetMonthlyTotalsPath(QStringLiteral("04"), 2024)},
+        {"a sheet", sheet},
+        {"a pending-totals mark", MonthlyTotalsPendingMarkPath(sheet)},
+        {"the due-date book", DocumentDueDateBookPath(true, 1)},
+    };
+    for (const auto& p : planted) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(p.what) + (dangling ? ", to no file" : ", to a file outside"));
+            writeFile("Fuori/esterno.dat", "fuori");
+            const test::FolderSnapshot untouched(path("Dati"));
+            ASSERT_TRUE(QFile::link(path(dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat"), p.link));
+            // The files of the folder but the dialog's remembered choices.
+            const auto files = [&] {
+                QStringList names = QDir(path("Dati/Archivi")).entryList(QDir::Files | QDir::System);
+                names.removeIf([](const QString& name) { return name.startsWith("SysFat"); });
+                return names;
+            };
+            const QStringList before = files();
+            dialogs().Clear();
+            open(1, 1, 5, [&](TFormFattSt& f) {
+                f.CheckBox13->setChecked(true);
+                f.CheckBox1_Mag->setChecked(false);
+                f.CheckBox2_Eco->setChecked(false);
+                f.show();
+                test::RealClick(f.BitBtn6b);
+            });
+            const QString told = dialogs().texts().join(u'|');
+            EXPECT_TRUE(told.contains("Documenti non aggiornati del tutto: 1")) << told.toStdString();
+            EXPECT_TRUE(told.contains("Il file " + p.link + " è un collegamento a ")) << told.toStdString();
+            EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
+            EXPECT_FALSE(QFile::exists(path("Fuori/nuovo.dat")));
+            EXPECT_EQ(files(), before);
+            CurrentDocumentKind = 1;
+            CurrentDocumentNumber = 1;
+            ASSERT_TRUE(ReadCurrentDocument());
+            EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 0);
+            EXPECT_FALSE(readFile("Dati/Archivi/M0400005.24").contains("***IVA***"));
+            ASSERT_TRUE(QFile::remove(p.link));
+            untouched.Restore();
+        }
+    }
 }
 
 }  // namespace

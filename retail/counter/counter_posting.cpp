@@ -7,6 +7,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting_frame.h"
 #include "accounting/posting_locks.h"
+#include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/clock.h"
@@ -37,6 +38,7 @@
 #include "retail/retail_services.h"
 #include "warehouse/article_rows_editor.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/warehouse_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -385,6 +387,14 @@ bool TFormVenDet::PostCounterSale()
     PostingLocks locks;
     locks.Add(saleLockKey(q), QStringLiteral("La Vendita N.") + q.numberText);
     locks.AddJournalLines(record.journal);
+    // The stock files the sale writes: a link in place of one refuses the sale by its name, as one in
+    // place of a sheet does.
+    QString ledger, quantities;
+    BuildStockLedgerFileName(q.year, false, ledger);
+    BuildStockLedgerFileName(q.year, true, quantities);
+    locks.AlsoWrites({ledger, quantities});
+    if (ArticlesArchive)
+        locks.AlsoWrites({ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7)});
     locks.NeedJournalNumbers(int(record.journal.size()));
     if (!locks.Take())
         return false;

@@ -3,6 +3,7 @@
 // the settings-search file and an "OK" whose file cannot be written.
 
 #include "archive/system_parameters.h"
+#include "core/file_io.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -11,6 +12,7 @@
 #include "core/text_preview.h"
 #include "documents/document_parameters.h"
 #include "retail/counter/counter_parameters_form.h"
+#include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"

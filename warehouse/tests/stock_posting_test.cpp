@@ -512,7 +512,7 @@ TEST_F(StockPostingTest, AFigureTheFieldCannotHoldRefusesThePostingBeforeAnyWrit
 }
 
 // A ledger that cannot be written leaves the whole document unposted, quantities included, so that
-// posting it again later does it once.
+// posting it again later does it once; the loss is told once the posting's locks are let go.
 TEST_F(StockPostingTest, LostLedgerMovementsAreReportedOnceAndNothingIsPosted)
 {
     addArticle("A", "5");
@@ -521,7 +521,14 @@ TEST_F(StockPostingTest, LostLedgerMovementsAreReportedOnceAndNothingIsPosted)
     AppendDetailRow(row("B", 1, 1));
     // A folder where the year's ledger file should be: it cannot be opened nor created.
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/PnotaMag_.a26")));
-    EXPECT_FALSE(post(kMovementSaleManual));
+    {
+        // Posted holding the articles and the year's ledger, as a caller does: the loss is told once
+        // they are let go, never while other stations wait on them.
+        HeldMultiUserSlots held;
+        ASSERT_TRUE(TakeStockPostingSlots(held, {2026}));
+        EXPECT_FALSE(post(kMovementSaleManual));
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    }
     EXPECT_EQ(stored("A", fQuantity), 5);
     EXPECT_EQ(stored("B", fQuantity), 5);
     EXPECT_EQ(movements(true).size(), 0u);
