@@ -582,14 +582,25 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
         EXPECT_EQ(form.EditPassword->text(), QStringLiteral("segreta"));
         // The port field holds an index; the test server's free port is typed into the host.
         form.ComboHost->setEditText(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
+        const bool refused = server.rejectMessage;
         QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+        if (refused) {
+            // Refused by the server: said, and the form stays open with what was typed.
+            EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore")));
+            EXPECT_NE(form.result(), int(QDialog::Accepted));
+            EXPECT_EQ(form.EditSubject->text(), QStringLiteral("Fattura"));
+            EXPECT_EQ(form.EditBody->toPlainText(), QStringLiteral("Testo"));
+            // Sent again once the server takes it.
+            server.rejectMessage = false;
+            QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+        }
         return form.result();
     });
     EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
                              QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
     EXPECT_TRUE(LastMailResult);
-    EXPECT_FALSE(LastSendSucceeded);
-    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore")));
+    EXPECT_TRUE(LastSendSucceeded);
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
     EXPECT_TRUE(QFile::exists(FindExistingPath(GetEmailHistoryFileName(true, 2026))));
 
     server.rejectMessage = false;
@@ -606,6 +617,58 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     EXPECT_FALSE(ComposeEmailWithBody(QStringLiteral("a@b.it"), QStringLiteral("x")));
     EXPECT_FALSE(LastMailResult);
     EXPECT_FALSE(LastSendSucceeded);
+}
+
+// A mail that cannot go names why and where to set what is missing, and the form stays open with
+// what was typed until the user closes it.
+TEST_F(EmailTest, AMailThatCannotGoNamesTheReasonAndKeepsTheFormOpen)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int toolExit;  // the mail tool's exit code; -1 not installed
+        bool missingAttachment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no SMTP server", kSendBySmtp, 0, false, "\"Host SMTP\" vuoto"},
+        {"no mail tool", kSendByMailComponent, -1, false, "xdg-email non è installato"},
+        {"no mail program set", kSendByMailComponent, 3, false, "nessun programma di posta è impostato"},
+        {"attachment gone", kSendByMailComponent, 0, true, "Allegato non trovato: "},
+        {"no mailto handler", kSendByShell, 0, false, "collegamenti \"mailto\""},
+    };
+    writeFile(QStringLiteral("doc.pdf"), "x");
+    WorkingYear = 2026;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        EmailAccount a;
+        a.sendMode = c.mode;
+        StoreEmailAccount(kMailAccount, a);
+        InstallMailProgramRunner([&](const QString&, const QStringList&) { return c.toolExit; });
+        InstallShellOpenHandler([](const QUrl&) { return false; });
+        const QString attachment = path(c.missingAttachment ? QStringLiteral("gone.pdf") : QStringLiteral("doc.pdf"));
+        bool stayedOpen = false;
+        test::ScriptModalForm<TFormEmail>([&](TFormEmail& form) {
+            QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+            stayedOpen = form.result() != int(QDialog::Accepted) && form.EditSubject->text() == QStringLiteral("Ordine 12")
+                         && form.EditBody->toPlainText() == QStringLiteral("Buongiorno");
+            form.ButtonClose->click();
+            return form.result();
+        });
+        EXPECT_FALSE(ComposeEmail(QStringLiteral("cliente@esempio.it"), QString(), QString(),
+                                  QStringLiteral("Ordine 12"), QStringLiteral("Buongiorno"), attachment, QString(),
+                                  false, false, false, nullptr, nullptr));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(LastSendSucceeded);
+        ASSERT_FALSE(dialogs().shown().empty());
+        const QString said = dialogs().last().request.text;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.reason))) << said.toStdString();
+        const QString expected = c.missingAttachment ? attachment : QStringLiteral("\"Parametri\"");
+        EXPECT_TRUE(said.contains(expected)) << said.toStdString();
+    }
+    InstallMailProgramRunner(nullptr);
+    InstallShellOpenHandler(nullptr);
 }
 
 TEST_F(EmailTest, AnteprimaShowsAnEInvoiceAttachmentWithTheProgramsViewer)
