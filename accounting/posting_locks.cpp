@@ -83,6 +83,8 @@ bool PostingLocks::Take()
 {
     Release();
     givenUp_ = false;
+    givenUpSubject_.clear();
+    givenUpHolder_.clear();
     if (linkRefused(true)) {
         givenUp_ = true;
         return false;
@@ -100,6 +102,8 @@ bool PostingLocks::Take()
         if (!AskYesNoAround(busy->subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
                             QStringLiteral(". Riprovare"))) {
             givenUp_ = true;
+            givenUpSubject_ = busy->subject;
+            givenUpHolder_ = holder;
             return false;
         }
     }

@@ -46,6 +46,9 @@ public:
     // Lets go of every one, before the user is told how the posting went.
     void Release();
     bool givenUp() const { return givenUp_; }
+    // What another station held when the user gave up: its subject and the station, else empty.
+    const QString& givenUpSubject() const { return givenUpSubject_; }
+    const QString& givenUpHolder() const { return givenUpHolder_; }
 
 private:
     // Whether a file the posting writes (a locked name, its month's mark) is a link: logged, and told
@@ -60,6 +63,8 @@ private:
     std::optional<BusyQuestionsWithheld> withheld_;
     std::optional<ErrorsWaitForLocks> errorsWait_;
     bool givenUp_ = false;
+    QString givenUpSubject_;
+    QString givenUpHolder_;
 };
 
 class PostingTransaction;
