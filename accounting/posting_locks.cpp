@@ -113,6 +113,8 @@ bool PostingLocks::TryTake()
 {
     Release();
     givenUp_ = false;
+    givenUpSubject_.clear();
+    givenUpHolder_.clear();
     if (linkRefused(false))
         return false;
     const PostingLockName* busy = nullptr;

@@ -473,9 +473,10 @@ bool TFormEmail::SendEmailByChosenMode()
     case kSendByShell:
         ok = ShellOpenUrl(QUrl::fromEncoded(BuildMailtoLink(m).toUtf8(), QUrl::TolerantMode));
         if (!ok)
-            ShowError(QStringLiteral("Nell'invio dell'email: nessun programma del sistema apre i collegamenti "
-                                     "\"mailto\"; impostare il programma di posta del sistema, oppure scegliere "
-                                     "\"SMTP\" nella pagina \"Parametri\" e indicare l'\"Host SMTP\""));
+            ShowErrorOnEveryTry(QStringLiteral("Nell'invio dell'email: nessun programma del sistema apre i "
+                                               "collegamenti \"mailto\"; impostare il programma di posta del "
+                                               "sistema, oppure scegliere \"SMTP\" nella pagina \"Parametri\" e "
+                                               "indicare l'\"Host SMTP\""));
         break;
     case kSendByMapi:
         ok = SendEmailByMapiVariant();
@@ -489,7 +490,7 @@ bool TFormEmail::SendEmailByChosenMode()
         const int code = HandOffToMailProgram(m, false, &toolExit);
         ok = code == 0;
         if (!ok)
-            ShowError(QStringLiteral("Nell'invio dell'email: ") + MailHandOffFailureText(code, toolExit, m));
+            ShowErrorOnEveryTry(QStringLiteral("Nell'invio dell'email: "), MailHandOffFailureText(code, toolExit, m));
         break;
     }
     }
@@ -508,7 +509,7 @@ bool TFormEmail::SendEmailByMapiVariant()
     int toolExit = 0;
     const int code = HandOffToMailProgram(m, variant == 2 || variant == 4, &toolExit);
     if (code != 0)
-        ShowErrorWithDetail(QStringLiteral("Nell'invio dell'email ["),
+        ShowErrorOnEveryTry(QStringLiteral("Nell'invio dell'email ["),
                             MapiErrorText(code) + QStringLiteral("]: ") + MailHandOffFailureText(code, toolExit, m));
     return code == 0;
 }

@@ -41,8 +41,9 @@ std::map<std::string, ChildRoutine>& Routines()
 int g_reportFd = -1;
 
 // The environment a child starts with: the parent's, sanitizer settings and all, so that the code a
-// child runs (the real postings, killed or not) is checked as the test program's own run is: globals
-// watched for overflows, leaks looked for when a child ends by itself.
+// child runs (the real postings, killed or not) has its globals watched for overflows as the test
+// program's own run has. Leaks are not looked for in a child: it ends by _exit, its own allocations
+// left out of the count (see ServeLaunches and the test main), and the test program's run finds them.
 std::vector<std::string> ChildEnvironment(const char* more = "")
 {
     std::vector<std::string> environment;

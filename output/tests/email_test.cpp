@@ -620,7 +620,9 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
 }
 
 // A mail that cannot go names why and where to set what is missing, and the form stays open with
-// what was typed until the user closes it.
+// what was typed until the user closes it ("Chiudi": nothing went, the caller stops) or skips it
+// ("Salta": nothing went, the caller goes on to the next). Each attempt is said and is one history
+// line.
 TEST_F(EmailTest, AMailThatCannotGoNamesTheReasonAndKeepsTheFormOpen)
 {
     struct Case {
@@ -629,16 +631,24 @@ TEST_F(EmailTest, AMailThatCannotGoNamesTheReasonAndKeepsTheFormOpen)
         int toolExit;  // the mail tool's exit code; -1 not installed
         bool missingAttachment;
         const char* reason;
+        bool skip;  // then "Salta" instead of "Chiudi"
     };
     const Case cases[] = {
-        {"no SMTP server", kSendBySmtp, 0, false, "\"Host SMTP\" vuoto"},
-        {"no mail tool", kSendByMailComponent, -1, false, "xdg-email non è installato"},
-        {"no mail program set", kSendByMailComponent, 3, false, "nessun programma di posta è impostato"},
-        {"attachment gone", kSendByMailComponent, 0, true, "Allegato non trovato: "},
-        {"no mailto handler", kSendByShell, 0, false, "collegamenti \"mailto\""},
+        {"no SMTP server", kSendBySmtp, 0, false, "\"Host SMTP\" vuoto", false},
+        {"no SMTP server, skipped", kSendBySmtp, 0, false, "\"Host SMTP\" vuoto", true},
+        {"no mail tool", kSendByMailComponent, -1, false, "xdg-email non è installato", false},
+        {"no mail program set", kSendByMailComponent, 3, false, "nessun programma di posta è impostato", false},
+        {"no mail program set, skipped", kSendByMailComponent, 3, false, "nessun programma di posta è impostato", true},
+        {"attachment gone", kSendByMailComponent, 0, true, "Allegato non trovato: ", false},
+        {"no mailto handler", kSendByShell, 0, false, "collegamenti \"mailto\"", false},
+        {"no mailto handler, skipped", kSendByShell, 0, false, "collegamenti \"mailto\"", true},
     };
     writeFile(QStringLiteral("doc.pdf"), "x");
     WorkingYear = 2026;
+    const auto historyLines = [] {
+        QFile file(FindExistingPath(GetEmailHistoryFileName(false, 2026)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs().Clear();
@@ -648,19 +658,27 @@ TEST_F(EmailTest, AMailThatCannotGoNamesTheReasonAndKeepsTheFormOpen)
         InstallMailProgramRunner([&](const QString&, const QStringList&) { return c.toolExit; });
         InstallShellOpenHandler([](const QUrl&) { return false; });
         const QString attachment = path(c.missingAttachment ? QStringLiteral("gone.pdf") : QStringLiteral("doc.pdf"));
+        const qsizetype linesBefore = historyLines();
         bool stayedOpen = false;
         test::ScriptModalForm<TFormEmail>([&](TFormEmail& form) {
-            QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+            // Tried twice at once: the second failure is said as well, not taken for the first.
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+                EXPECT_EQ(dialogs().shown().size(), size_t(attempt));
+            }
             stayedOpen = form.result() != int(QDialog::Accepted) && form.EditSubject->text() == QStringLiteral("Ordine 12")
                          && form.EditBody->toPlainText() == QStringLiteral("Buongiorno");
-            form.ButtonClose->click();
+            QTest::mouseClick(c.skip ? form.ButtonSkip : form.ButtonClose, Qt::LeftButton);
             return form.result();
         });
-        EXPECT_FALSE(ComposeEmail(QStringLiteral("cliente@esempio.it"), QString(), QString(),
-                                  QStringLiteral("Ordine 12"), QStringLiteral("Buongiorno"), attachment, QString(),
-                                  false, false, false, nullptr, nullptr));
+        EXPECT_EQ(ComposeEmail(QStringLiteral("cliente@esempio.it"), QString(), QString(), QStringLiteral("Ordine 12"),
+                               QStringLiteral("Buongiorno"), attachment, QString(), c.skip, false, false, nullptr,
+                               nullptr),
+                  c.skip);
         EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(LastMailResult, c.skip);
         EXPECT_FALSE(LastSendSucceeded);
+        EXPECT_EQ(historyLines(), linesBefore + 2);
         ASSERT_FALSE(dialogs().shown().empty());
         const QString said = dialogs().last().request.text;
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.reason))) << said.toStdString();
