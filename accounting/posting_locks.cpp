@@ -87,6 +87,8 @@ bool PostingLocks::Take()
 {
     Release();
     givenUp_ = false;
+    givenUpSubject_.clear();
+    givenUpHolder_.clear();
     if (linkRefused(true)) {
         givenUp_ = true;
         return false;
@@ -104,6 +106,8 @@ bool PostingLocks::Take()
         if (!AskYesNoAround(busy->subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
                             QStringLiteral(". Riprovare"))) {
             givenUp_ = true;
+            givenUpSubject_ = busy->subject;
+            givenUpHolder_ = holder;
             return false;
         }
     }
@@ -113,6 +117,8 @@ bool PostingLocks::TryTake()
 {
     Release();
     givenUp_ = false;
+    givenUpSubject_.clear();
+    givenUpHolder_.clear();
     if (linkRefused(false))
         return false;
     const PostingLockName* busy = nullptr;

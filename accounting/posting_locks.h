@@ -54,6 +54,9 @@ public:
     // file ... è un collegamento a ...: registrazione non eseguita"); "" otherwise. A run that takes
     // without a question names it in its closing message.
     const QString& linkRefusal() const { return linkRefusal_; }
+    // What another station held when the user gave up: its subject and the station, else empty.
+    const QString& givenUpSubject() const { return givenUpSubject_; }
+    const QString& givenUpHolder() const { return givenUpHolder_; }
 
 private:
     // Whether a file the posting writes (a locked name, its month's mark) is a link: logged, and told
@@ -70,6 +73,8 @@ private:
     bool givenUp_ = false;
     QString linkRefusal_;
     QStringList writes_;
+    QString givenUpSubject_;
+    QString givenUpHolder_;
 };
 
 class PostingTransaction;

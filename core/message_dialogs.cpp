@@ -183,14 +183,16 @@ void ShowMessageDialogOk(const QString& caption, const QString& text, bool mustT
     ShowMessageDialog(caption, text, mustTickRead, showAgain, false);
 }
 
-void ShowErrorRaw(const QString& text)
+namespace {
+
+void showErrorBox(const QString& text, bool repeatSilenced)
 {
     if (g_plainMessages) {
         CurrentDialogHost().Beep();
         ShowMessageDialogOk(QStringLiteral("Errore"), QStringLiteral("Errore: ") + text, false);
         return;
     }
-    if (text == g_lastErrorText && g_lastErrorTime.isValid()) {
+    if (repeatSilenced && text == g_lastErrorText && g_lastErrorTime.isValid()) {
         // A clock set back does not silence the error.
         const qint64 elapsed = g_lastErrorTime.msecsTo(CurrentDateTime());
         if (elapsed >= 0 && elapsed < kErrorRepeatMilliseconds)
@@ -211,6 +213,18 @@ void ShowErrorRaw(const QString& text)
     LogErrorToList(text);
     g_lastErrorText = text;
     g_lastErrorTime = CurrentDateTime();
+}
+
+}  // namespace
+
+void ShowErrorRaw(const QString& text)
+{
+    showErrorBox(text, true);
+}
+
+void ShowErrorOnEveryTry(const QString& message, const QString& detail)
+{
+    showErrorBox(T(message) + detail, false);
 }
 
 void ShowInfoRaw(const QString& text)

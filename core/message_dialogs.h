@@ -119,6 +119,9 @@ void ShowError(const QString& text);
 void ShowErrorWithDetail(const QString& message, const QString& detail);
 void ShowErrorDetailFirst(const QString& detail, const QString& message);
 void ShowErrorAround(const QString& first, const QString& middle, const QString& last);
+// The answer to something the user just tried and may try again at once (a mail that did not go):
+// shown however soon after the same error, still listed. The message translated, the detail as it is.
+void ShowErrorOnEveryTry(const QString& message, const QString& detail = QString());
 
 // Yes/no questions: true only for Si.
 bool AskYesNoRaw(const QString& text);

@@ -68,7 +68,12 @@ QString BuildLinkedFilePath(int n)
 
 QString BuildDocumentPdfPath()
 {
-    return BuildFilePath(DocPdfFolder, BuildDocumentPdfTitle(0) + QStringLiteral(".pdf"));
+    const QString path = BuildFilePath(DocPdfFolder, BuildDocumentPdfTitle(0) + QStringLiteral(".pdf"));
+    if (FileExists(path))
+        return path;
+    // A PDF made by an earlier release, under the name it was given then.
+    const QString older = BuildFilePath(DocPdfFolder, OlderDocumentPdfTitle(0) + QStringLiteral(".pdf"));
+    return FileExists(older) ? older : path;
 }
 
 QString ListLinkedDocuments()

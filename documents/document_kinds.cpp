@@ -566,7 +566,11 @@ QString BuildPeriodTitle(const QString& from, const QString& to, int period)
                              + QStringLiteral("   ") + periodText);
 }
 
-QString BuildDocumentPdfTitle(int copy)
+namespace {
+
+// The title as names were made before: the number padded with blanks to five, a blank for a series
+// with no letter. Kept to find the PDF a document was given then.
+QString paddedPdfTitle(int copy)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     QString title = PdfExportPrefix + u' ' + h.NomeDoc + u' ' + FormatTwoDigitsMod100(CurrentDocumentYear);
@@ -581,6 +585,29 @@ QString BuildDocumentPdfTitle(int copy)
     if (PersonalisationFlag(kPdfNamesWithoutSpacesLine))
         title.replace(u' ', u'_');
     return title;
+}
+
+}  // namespace
+
+QString BuildDocumentPdfTitle(int copy)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    // One blank between the parts, however many a part brought (a series with no letter, a number
+    // shorter than its field, a character a file name cannot keep).
+    QStringList parts{PdfExportPrefix, h.NomeDoc, FormatTwoDigitsMod100(CurrentDocumentYear)};
+    if (!DocumentParameters.AlphanumericNumbering)
+        parts << GetCurrentSeriesLetter();
+    parts << GetDocumentNumberText().trimmed() + (copy > 0 ? QStringLiteral("-m") + QString::number(copy) : QString());
+    parts << h.DestFattNom1 << IntToTwoDigits(h.DGG) << IntToTwoDigits(h.DMM) << FormatTwoDigitsMod100(h.DAA);
+    QStringList words;
+    for (const QString& part : parts)
+        words << KeepFileNameChars(part).split(u' ', Qt::SkipEmptyParts);
+    return words.join(PersonalisationFlag(kPdfNamesWithoutSpacesLine) ? u'_' : u' ');
+}
+
+QString OlderDocumentPdfTitle(int copy)
+{
+    return paddedPdfTitle(copy);
 }
 
 }  // namespace zel

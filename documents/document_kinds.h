@@ -134,5 +134,8 @@ QString SplitTripleField(const QString& text);
 bool ParseNumberField(const QString& text, double& value, int formatCode);
 QString BuildPeriodTitle(const QString& from, const QString& to, int period);
 QString BuildDocumentPdfTitle(int copy);
+// The title the same document was given by earlier releases (blanks kept as they fell), to find a
+// PDF made then.
+QString OlderDocumentPdfTitle(int copy);
 
 }  // namespace zel

@@ -448,8 +448,12 @@ void TFormEmail::AddAttachmentNameToSubject()
 
 void TFormEmail::SendClick()
 {
-    formResult = true;
+    // A mail that could not go keeps the form open with what was typed: the reason was said, the
+    // user may set the server and send again, skip it or close.
     sent = SendEmailByChosenMode();
+    if (!sent)
+        return;
+    formResult = true;
     accept();
 }
 
@@ -468,6 +472,11 @@ bool TFormEmail::SendEmailByChosenMode()
     switch (mode) {
     case kSendByShell:
         ok = ShellOpenUrl(QUrl::fromEncoded(BuildMailtoLink(m).toUtf8(), QUrl::TolerantMode));
+        if (!ok)
+            ShowErrorOnEveryTry(QStringLiteral("Nell'invio dell'email: nessun programma del sistema apre i "
+                                               "collegamenti \"mailto\"; impostare il programma di posta del "
+                                               "sistema, oppure scegliere \"SMTP\" nella pagina \"Parametri\" e "
+                                               "indicare l'\"Host SMTP\""));
         break;
     case kSendByMapi:
         ok = SendEmailByMapiVariant();
@@ -476,11 +485,14 @@ bool TFormEmail::SendEmailByChosenMode()
         ok = SendEmailBySmtp(SmtpSettingsOfAccount(AccountFromForm()), m);
         break;
     }
-    default:
-        ok = HandOffToMailProgram(m, false) == 0;
+    default: {
+        int toolExit = 0;
+        const int code = HandOffToMailProgram(m, false, &toolExit);
+        ok = code == 0;
         if (!ok)
-            ShowError(QStringLiteral("Nell'invio dell'email"));
+            ShowErrorOnEveryTry(QStringLiteral("Nell'invio dell'email: "), MailHandOffFailureText(code, toolExit, m));
         break;
+    }
     }
     AppendEmailHistory(certifiedMode, SpinYear->value(), m, mode);
     return ok;
@@ -494,8 +506,11 @@ bool TFormEmail::SendEmailByMapiVariant()
     m.body = EditBody->toPlainText();
     const int variant = ComboMapi->currentIndex();
     // Variants 2 and 4 pass the To recipients only.
-    const int code = HandOffToMailProgram(m, variant == 2 || variant == 4);
-    ShowMapiError(code);
+    int toolExit = 0;
+    const int code = HandOffToMailProgram(m, variant == 2 || variant == 4, &toolExit);
+    if (code != 0)
+        ShowErrorOnEveryTry(QStringLiteral("Nell'invio dell'email ["),
+                            MapiErrorText(code) + QStringLiteral("]: ") + MailHandOffFailureText(code, toolExit, m));
     return code == 0;
 }
 

@@ -25,7 +25,8 @@ namespace zel {
 struct ELEM;
 struct RecArchivio;
 
-// The result of the last ComposeEmail: true after "Invia" (whatever the sending did) or "Salta".
+// The result of the last ComposeEmail: true after a sending by "Invia" or after "Salta"; a sending
+// that failed keeps the form open, so "Chiudi" after it gives false.
 extern bool& LastMailResult;
 // Whether the last ComposeEmail really sent the message by SMTP or handed it to the mail program;
 // anything that records a message as sent reads this one.

@@ -554,15 +554,51 @@ QStringList MailProgramArguments(const MailMessage& m, bool toOnly)
     return arguments;
 }
 
-int HandOffToMailProgram(const MailMessage& m, bool toOnly)
+int HandOffToMailProgram(const MailMessage& m, bool toOnly, int* toolExit)
 {
+    if (toolExit)
+        *toolExit = 0;
     for (const QString& file : m.attachments)
         if (!FileExists(file))
             return 11;
     const int exit = runMailProgram(QStringLiteral("xdg-email"), MailProgramArguments(m, toOnly));
+    if (toolExit)
+        *toolExit = exit;
     if (exit < 0)
         return 26;
     return exit == 0 ? 0 : 2;
+}
+
+QString MailHandOffFailureText(int code, int toolExit, const MailMessage& m)
+{
+    static const QString otherWay =
+        QStringLiteral("impostare il programma di posta del sistema, oppure spuntare \"Consenti la modifica dei "
+                       "Parametri\" nella pagina \"Parametri\", scegliere \"SMTP\" e indicare l'\"Host SMTP\"");
+    switch (code) {
+    case 0: return QString();
+    case 11:
+        for (const QString& file : m.attachments)
+            if (!FileExists(file))
+                return QStringLiteral("Allegato non trovato: ") + file;
+        return QStringLiteral("Allegato non trovato");
+    case 26:
+        return QStringLiteral("Nessun programma di posta trovato (xdg-email non è installato): ") + otherWay;
+    default: break;
+    }
+    // The exit codes xdg-email gives.
+    QString reason;
+    switch (toolExit) {
+    case 1: reason = QStringLiteral("il programma di posta non ha accettato gli indirizzi o gli argomenti"); break;
+    case 2: reason = QStringLiteral("un allegato non esiste"); break;
+    case 3: reason = QStringLiteral("nessun programma di posta è impostato nel sistema"); break;
+    case 4: reason = QStringLiteral("il programma di posta non ha preso il messaggio"); break;
+    case 5: reason = QStringLiteral("permesso negato al programma di posta"); break;
+    default:
+        reason = QStringLiteral("il programma di posta è terminato con il codice ") + QString::number(toolExit);
+        break;
+    }
+    return QStringLiteral("Il messaggio non è stato consegnato al programma di posta: ") + reason + QStringLiteral("; ")
+           + otherWay;
 }
 
 QString MapiErrorText(int code)
@@ -921,8 +957,24 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     return outcome;
 }
 
+QString SmtpSettingsMissingText(const SmtpSettings& settings)
+{
+    static const QString where = QStringLiteral(": indicarlo nella pagina \"Parametri\" di questa finestra, dopo "
+                                                "aver spuntato \"Consenti la modifica dei Parametri\"");
+    if (IsBlank(settings.host))
+        return QStringLiteral("Nessun server di posta impostato (\"Host SMTP\" vuoto)") + where;
+    if (IsBlank(settings.senderAddress))
+        return QStringLiteral("Nessun indirizzo del mittente impostato (\"Mail\" vuoto)") + where;
+    return QString();
+}
+
 bool SendEmailBySmtp(const SmtpSettings& settings, const MailMessage& message)
 {
+    const QString missing = SmtpSettingsMissingText(settings);
+    if (!missing.isEmpty()) {
+        ShowPlainBox(QStringLiteral("Errore: il messaggio non è stato inviato. ") + missing, DomandPicture::Warning);
+        return false;
+    }
     const QString status = QStringLiteral("Invio Mail a: ") + message.to;
     ShowWaitMessage(status);
     SmtpOutcome outcome;

@@ -112,8 +112,10 @@ void InstallMailProgramRunner(MailProgramRunner runner);  // null brings back th
 QStringList MailProgramArguments(const MailMessage& message, bool toOnly);
 // Hands the message to the desktop's mail program. 0 when handed over, else the code of the
 // failure as the mail-program interface numbers them: 26 no tool, 11 an attachment missing,
-// 2 the tool failed.
-int HandOffToMailProgram(const MailMessage& message, bool toOnly);
+// 2 the tool failed. `toolExit`, when given, receives the tool's own exit code (-1: not started).
+int HandOffToMailProgram(const MailMessage& message, bool toOnly, int* toolExit = nullptr);
+// Why a hand-off failed, in words, with where to set the mail program or a server instead; empty for 0.
+QString MailHandOffFailureText(int code, int toolExit, const MailMessage& message);
 
 // The text of a hand-off failure code; codes without a text give the code in decimal.
 QString MapiErrorText(int code);
@@ -169,7 +171,8 @@ struct SmtpOutcome {
 // left out.
 SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& message,
                             const std::function<void(const QString&)>& progress);
-// SendSmtpMessage inside the wait window, then the result box. True when sent.
+// SendSmtpMessage inside the wait window, then the result box. True when sent. A server or a sender
+// address not set is said first, with where to set it, and nothing is tried.
 bool SendEmailBySmtp(const SmtpSettings& settings, const MailMessage& message);
 
 // --- History ---------------------------------------------------------------------------------------

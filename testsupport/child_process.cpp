@@ -40,10 +40,10 @@ std::map<std::string, ChildRoutine>& Routines()
 
 int g_reportFd = -1;
 
-// The environment a child starts with: the parent's, with the address sanitizer told to leave the
-// program's globals unregistered and to skip the leak scan at the end. A child is started and killed
-// dozens of times per test; those two take half its start and end, while the parent's own run of the
-// same code keeps both checks.
+// The environment a child starts with: the parent's, sanitizer settings and all, so that the code a
+// child runs (the real postings, killed or not) has its globals watched for overflows as the test
+// program's own run has. Leaks are not looked for in a child: it ends by _exit, its own allocations
+// left out of the count (see ServeLaunches and the test main), and the test program's run finds them.
 std::vector<std::string> ChildEnvironment(const char* more = "")
 {
     std::vector<std::string> environment;
@@ -51,13 +51,13 @@ std::vector<std::string> ChildEnvironment(const char* more = "")
     for (char** variable = environ; variable && *variable; ++variable) {
         std::string entry = *variable;
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
-            entry += std::string(":report_globals=0:detect_leaks=0") + more;
+            entry += more;
             sanitizerOptions = true;
         }
         environment.push_back(std::move(entry));
     }
-    if (!sanitizerOptions)
-        environment.push_back(std::string("ASAN_OPTIONS=report_globals=0:detect_leaks=0") + more);
+    if (!sanitizerOptions && *more)
+        environment.push_back(std::string("ASAN_OPTIONS=") + (more + 1));
     return environment;
 }
 

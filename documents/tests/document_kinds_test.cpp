@@ -1,6 +1,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/program_folders.h"
+#include "documents/detail_form.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
@@ -8,6 +9,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace zel {
 namespace {
@@ -259,12 +261,35 @@ TEST_F(DocumentKindsTest, PdfAndPeriodTitlesKeepFileNameCharacters)
     h.DGG = 3;
     h.DMM = 9;
     h.DAA = 2024;
-    EXPECT_EQ(BuildDocumentPdfTitle(0), "Doc Fattura 24 B    07 Rossi  C Srl 03 09 24");
-    EXPECT_EQ(BuildDocumentPdfTitle(2), "Doc Fattura 24 B    07-m2 Rossi  C Srl 03 09 24");
+    // One blank between parts; the earlier form, padded, still named to find PDFs made then.
+    EXPECT_EQ(BuildDocumentPdfTitle(0), "Doc Fattura 24 B 07 Rossi C Srl 03 09 24");
+    EXPECT_EQ(BuildDocumentPdfTitle(2), "Doc Fattura 24 B 07-m2 Rossi C Srl 03 09 24");
+    EXPECT_EQ(OlderDocumentPdfTitle(0), "Doc Fattura 24 B    07 Rossi  C Srl 03 09 24");
+    EXPECT_EQ(OlderDocumentPdfTitle(2), "Doc Fattura 24 B    07-m2 Rossi  C Srl 03 09 24");
+    // No prefix and a number shorter than its field: no run of blanks.
+    SetCurrentSeriesIndex(0);
+    PdfExportPrefix = "";
+    h.DestFattNom1 = "Tipografia Rossi";
+    EXPECT_EQ(BuildDocumentPdfTitle(0), "Fattura 24 A 07 Tipografia Rossi 03 09 24");
+    EXPECT_EQ(OlderDocumentPdfTitle(0), "Fattura 24 A    07 Tipografia Rossi 03 09 24");
+    // The document's PDF: the one made under the earlier name is still found, the new name wins.
+    DocPdfFolder = path(QStringLiteral("DocPdf"));
+    writeFile(QStringLiteral("DocPdf/Fattura 24 A    07 Tipografia Rossi 03 09 24.pdf"), "%PDF old");
+    EXPECT_EQ(QFileInfo(BuildDocumentPdfPath()).fileName(),
+              QStringLiteral("Fattura 24 A    07 Tipografia Rossi 03 09 24.pdf"));
+    writeFile(QStringLiteral("DocPdf/Fattura 24 A 07 Tipografia Rossi 03 09 24.pdf"), "%PDF new");
+    EXPECT_EQ(QFileInfo(BuildDocumentPdfPath()).fileName(), QStringLiteral("Fattura 24 A 07 Tipografia Rossi 03 09 24.pdf"));
+    QFile::remove(path(QStringLiteral("DocPdf/Fattura 24 A 07 Tipografia Rossi 03 09 24.pdf")));
+    QFile::remove(path(QStringLiteral("DocPdf/Fattura 24 A    07 Tipografia Rossi 03 09 24.pdf")));
+    EXPECT_EQ(QFileInfo(BuildDocumentPdfPath()).fileName(), QStringLiteral("Fattura 24 A 07 Tipografia Rossi 03 09 24.pdf"));
+    SetCurrentSeriesIndex(1);
+    PdfExportPrefix = "Doc";
+    h.DestFattNom1 = "Rossi & C. S.r.l.";
     DocumentParameters.AlphanumericNumbering = true;
     h.ALFN_FATT2 = "7/PA";
     PersonalisationFlag(641) = true;
-    EXPECT_EQ(BuildDocumentPdfTitle(0), "Doc_Fattura_24__7PA_Rossi__C_Srl_03_09_24");
+    EXPECT_EQ(BuildDocumentPdfTitle(0), "Doc_Fattura_24_7PA_Rossi_C_Srl_03_09_24");
+    EXPECT_EQ(OlderDocumentPdfTitle(0), "Doc_Fattura_24__7PA_Rossi__C_Srl_03_09_24");
 
     EXPECT_EQ(BuildPeriodTitle("", "", 12), "Doc Fattura 24 B   Dicembre");
     EXPECT_EQ(BuildPeriodTitle("", "", 14), "Doc Fattura 24 B   II Trimestre");

@@ -453,8 +453,16 @@ TEST_F(DocumentPostingTest, ABusyLedgerIsAskedAboutHoldingNothing)
         EXPECT_EQ(statement.size(), posted);
         EXPECT_EQ(dueDates.size(), posted);
         EXPECT_EQ(journal.size(), 3 * posted);
+        // A refusal is said once the question is answered, naming the document and the busy book.
+        const QString told = dialogs().texts().last();
         if (posted == 0) {
             EXPECT_FALSE(QFile::exists(records[0]));
+            EXPECT_TRUE(told.contains(QStringLiteral("Il documento N. 1234 di Ferramenta del 03/04/2024"))
+                        && told.contains(QStringLiteral(" non è stato contabilizzato: L'Archivio Scadenze è in uso "
+                                                        "dalla postazione N° 3 - CASSA")))
+                << told.toStdString();
+        } else {
+            EXPECT_FALSE(told.contains(QStringLiteral("non è stato contabilizzato"))) << told.toStdString();
         }
         EXPECT_EQ(HeaderFormState.HeaderPostedFlags, posted == 1 ? 15 : 0);
         // Nothing of the posting stays held.

@@ -582,14 +582,25 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
         EXPECT_EQ(form.EditPassword->text(), QStringLiteral("segreta"));
         // The port field holds an index; the test server's free port is typed into the host.
         form.ComboHost->setEditText(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
+        const bool refused = server.rejectMessage;
         QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+        if (refused) {
+            // Refused by the server: said, and the form stays open with what was typed.
+            EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore")));
+            EXPECT_NE(form.result(), int(QDialog::Accepted));
+            EXPECT_EQ(form.EditSubject->text(), QStringLiteral("Fattura"));
+            EXPECT_EQ(form.EditBody->toPlainText(), QStringLiteral("Testo"));
+            // Sent again once the server takes it.
+            server.rejectMessage = false;
+            QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+        }
         return form.result();
     });
     EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
                              QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
     EXPECT_TRUE(LastMailResult);
-    EXPECT_FALSE(LastSendSucceeded);
-    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore")));
+    EXPECT_TRUE(LastSendSucceeded);
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
     EXPECT_TRUE(QFile::exists(FindExistingPath(GetEmailHistoryFileName(true, 2026))));
 
     server.rejectMessage = false;
@@ -606,6 +617,76 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     EXPECT_FALSE(ComposeEmailWithBody(QStringLiteral("a@b.it"), QStringLiteral("x")));
     EXPECT_FALSE(LastMailResult);
     EXPECT_FALSE(LastSendSucceeded);
+}
+
+// A mail that cannot go names why and where to set what is missing, and the form stays open with
+// what was typed until the user closes it ("Chiudi": nothing went, the caller stops) or skips it
+// ("Salta": nothing went, the caller goes on to the next). Each attempt is said and is one history
+// line.
+TEST_F(EmailTest, AMailThatCannotGoNamesTheReasonAndKeepsTheFormOpen)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int toolExit;  // the mail tool's exit code; -1 not installed
+        bool missingAttachment;
+        const char* reason;
+        bool skip;  // then "Salta" instead of "Chiudi"
+    };
+    const Case cases[] = {
+        {"no SMTP server", kSendBySmtp, 0, false, "\"Host SMTP\" vuoto", false},
+        {"no SMTP server, skipped", kSendBySmtp, 0, false, "\"Host SMTP\" vuoto", true},
+        {"no mail tool", kSendByMailComponent, -1, false, "xdg-email non è installato", false},
+        {"no mail program set", kSendByMailComponent, 3, false, "nessun programma di posta è impostato", false},
+        {"no mail program set, skipped", kSendByMailComponent, 3, false, "nessun programma di posta è impostato", true},
+        {"attachment gone", kSendByMailComponent, 0, true, "Allegato non trovato: ", false},
+        {"no mailto handler", kSendByShell, 0, false, "collegamenti \"mailto\"", false},
+        {"no mailto handler, skipped", kSendByShell, 0, false, "collegamenti \"mailto\"", true},
+    };
+    writeFile(QStringLiteral("doc.pdf"), "x");
+    WorkingYear = 2026;
+    const auto historyLines = [] {
+        QFile file(FindExistingPath(GetEmailHistoryFileName(false, 2026)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        EmailAccount a;
+        a.sendMode = c.mode;
+        StoreEmailAccount(kMailAccount, a);
+        InstallMailProgramRunner([&](const QString&, const QStringList&) { return c.toolExit; });
+        InstallShellOpenHandler([](const QUrl&) { return false; });
+        const QString attachment = path(c.missingAttachment ? QStringLiteral("gone.pdf") : QStringLiteral("doc.pdf"));
+        const qsizetype linesBefore = historyLines();
+        bool stayedOpen = false;
+        test::ScriptModalForm<TFormEmail>([&](TFormEmail& form) {
+            // Tried twice at once: the second failure is said as well, not taken for the first.
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+                EXPECT_EQ(dialogs().shown().size(), size_t(attempt));
+            }
+            stayedOpen = form.result() != int(QDialog::Accepted) && form.EditSubject->text() == QStringLiteral("Ordine 12")
+                         && form.EditBody->toPlainText() == QStringLiteral("Buongiorno");
+            QTest::mouseClick(c.skip ? form.ButtonSkip : form.ButtonClose, Qt::LeftButton);
+            return form.result();
+        });
+        EXPECT_EQ(ComposeEmail(QStringLiteral("cliente@esempio.it"), QString(), QString(), QStringLiteral("Ordine 12"),
+                               QStringLiteral("Buongiorno"), attachment, QString(), c.skip, false, false, nullptr,
+                               nullptr),
+                  c.skip);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(LastMailResult, c.skip);
+        EXPECT_FALSE(LastSendSucceeded);
+        EXPECT_EQ(historyLines(), linesBefore + 2);
+        ASSERT_FALSE(dialogs().shown().empty());
+        const QString said = dialogs().last().request.text;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.reason))) << said.toStdString();
+        const QString expected = c.missingAttachment ? attachment : QStringLiteral("\"Parametri\"");
+        EXPECT_TRUE(said.contains(expected)) << said.toStdString();
+    }
+    InstallMailProgramRunner(nullptr);
+    InstallShellOpenHandler(nullptr);
 }
 
 TEST_F(EmailTest, AnteprimaShowsAnEInvoiceAttachmentWithTheProgramsViewer)
