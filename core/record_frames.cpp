@@ -30,7 +30,7 @@ void appendBigEndian32(QByteArray& bytes, quint32 value)
 
 }  // namespace
 
-QByteArray FrameRecordState(const QByteArray& state)
+QByteArray FrameCheckedRecordState(const QByteArray& state)
 {
     QByteArray frame;
     frame.reserve(kFrameHead + state.size() + kFrameCheck);
@@ -41,14 +41,14 @@ QByteArray FrameRecordState(const QByteArray& state)
     return frame;
 }
 
-bool StartsWithRecordFrame(const QByteArray& bytes)
+bool StartsWithCheckedRecordFrame(const QByteArray& bytes)
 {
     return bytes.size() >= 4 && readBigEndian32(bytes.constData()) == kFrameMagic;
 }
 
-RecordFrames ReadRecordFrames(const QByteArray& bytes)
+CheckedRecordFrames ReadCheckedRecordFrames(const QByteArray& bytes)
 {
-    RecordFrames frames;
+    CheckedRecordFrames frames;
     qsizetype at = 0;
     while (bytes.size() - at >= kFrameHead + kFrameCheck && readBigEndian32(bytes.constData() + at) == kFrameMagic) {
         const qint64 size = readBigEndian32(bytes.constData() + at + 4);

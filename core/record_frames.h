@@ -13,16 +13,16 @@
 namespace zel {
 
 // One state in its frame.
-QByteArray FrameRecordState(const QByteArray& state);
+QByteArray FrameCheckedRecordState(const QByteArray& state);
 // Whether the bytes begin with a frame's mark (a record saved before frames were used does not).
-bool StartsWithRecordFrame(const QByteArray& bytes);
+bool StartsWithCheckedRecordFrame(const QByteArray& bytes);
 
-struct RecordFrames {
+struct CheckedRecordFrames {
     // The states of the frames that check, in order; the first frame that does not check ends them.
     std::vector<QByteArray> states;
     // Whether bytes follow the last frame that checks (a torn or damaged frame, or anything else).
     bool tail = false;
 };
-RecordFrames ReadRecordFrames(const QByteArray& bytes);
+CheckedRecordFrames ReadCheckedRecordFrames(const QByteArray& bytes);
 
 }  // namespace zel

@@ -135,7 +135,7 @@ QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
     for (const StockPostingRecord::Article& a : record.articles)
         out << a.record << a.number << a.before << a.after << a.final << a.stored;
     out << kRecordMagic;
-    return FrameRecordState(bytes);
+    return FrameCheckedRecordState(bytes);
 }
 
 namespace {
@@ -178,7 +178,7 @@ bool decodeUnframed(const QByteArray& bytes, StockPostingRecord& record)
 
 bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 {
-    const RecordFrames frames = ReadRecordFrames(bytes);
+    const CheckedRecordFrames frames = ReadCheckedRecordFrames(bytes);
     if (frames.states.size() != 1 || frames.tail)
         return false;
     const QByteArray& state = frames.states.front();
@@ -211,7 +211,7 @@ bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record)
 {
     StockPostingRecord r;
-    if (!(StartsWithRecordFrame(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
+    if (!(StartsWithCheckedRecordFrame(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
         return false;
     if (r.year < kFirstStockRecordYear || r.year > kLastStockRecordYear || !wholeBlock(r.ledger, r.ledgerStart)
         || !wholeBlock(r.quantities, r.quantitiesStart))

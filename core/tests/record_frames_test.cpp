@@ -12,10 +12,10 @@ TEST(RecordFramesTest, WholeFramesAreReadBackAndAnyDamageEndsThem)
 {
     const QByteArray first("the first state of a record");
     const QByteArray second(700, 'b');
-    const QByteArray one = FrameRecordState(first);
-    const QByteArray both = one + FrameRecordState(second);
-    EXPECT_TRUE(StartsWithRecordFrame(one));
-    EXPECT_FALSE(StartsWithRecordFrame(first));
+    const QByteArray one = FrameCheckedRecordState(first);
+    const QByteArray both = one + FrameCheckedRecordState(second);
+    EXPECT_TRUE(StartsWithCheckedRecordFrame(one));
+    EXPECT_FALSE(StartsWithCheckedRecordFrame(first));
 
     struct Case {
         const char* what;
@@ -45,7 +45,7 @@ TEST(RecordFramesTest, WholeFramesAreReadBackAndAnyDamageEndsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RecordFrames frames = ReadRecordFrames(c.bytes);
+        const CheckedRecordFrames frames = ReadCheckedRecordFrames(c.bytes);
         ASSERT_EQ(frames.states.size(), c.states);
         EXPECT_EQ(frames.tail, c.tail);
         if (c.states >= 1) {
