@@ -10,6 +10,7 @@
 #include "accounting/journal_sheets.h"
 #include "docflow/collection_posting.h"
 #include "docflow/transfer_targets.h"
+#include "edocs/received_einvoice_archive.h"
 #include "shell/company_list_form.h"
 #include "shell/program_main.h"
 #include "testsupport/child_process.h"
@@ -1417,6 +1418,9 @@ void MainRoadTest::ReceivedInvoice()
     EXPECT_NEAR(h.TOT_IMPOSTA, 8821.13, 1e-9);
     EXPECT_NEAR(h.TOT_FATTURA, 48917.19, 1e-9);
     EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917.19|");
+    // The kept purchase's record carries its protocol: the document's number in the purchases' book.
+    EXPECT_EQ(LoadReceivedEInvoiceRecord(GetReceivedEInvoiceFiles().recordPath).Protocol, "1");
+    ASSERT_TRUE(ReadInvoice(5, 1));
     ASSERT_NE(CurrentDocumentRows.head(), nullptr);
     ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
     EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.PRZ, 1.2217518);
