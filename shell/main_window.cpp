@@ -458,6 +458,8 @@ void TForm1::SaveToolbarChoice()
 
 void TForm1::UpdateTabToolButtons()
 {
+    // The e-invoice buttons first: the headers are laid over the buttons as they are shown.
+    UpdateEInvoiceButtons();
     if (HorizontalMenuOn) {
         for (int i = 0; i < 11; ++i) {
             const ChoiceGroupButtons& c = kHorizontalChoiceButtons[i];
@@ -467,7 +469,6 @@ void TForm1::UpdateTabToolButtons()
         }
         LayoutToolbarHeaders();
     }
-    UpdateEInvoiceButtons();
 }
 
 void TForm1::UpdateEInvoiceButtons()
