@@ -99,6 +99,22 @@ protected:
     }
 };
 
+// The first column holds the row numbers: a code typed while the cursor stands on one (a click on
+// the number, the grid focused before a cell was chosen) goes to the row's code cell, the number
+// stays.
+TEST_F(DetailEditingTest, ACodeTypedOnARowNumberGoesToTheCodeCell)
+{
+    for (const int row : {1, 3}) {
+        SCOPED_TRACE(row);
+        grid()->setCurrentCell(row, 0);
+        test::RealKeyClicks(grid(), QStringLiteral("VITE"));
+        test::RealKeyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(GridCellText(grid(), row, 0), QString::number(row));
+        EXPECT_EQ(get(row, A), "VITE");
+        EXPECT_EQ(get(row, B), "Vite 4x40");
+    }
+}
+
 TEST_F(DetailEditingTest, TypedCellsAreCommittedAsTheyAreLeft)
 {
     // A typed code brings its article into the row.
