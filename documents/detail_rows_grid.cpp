@@ -120,7 +120,7 @@ QString yearText(std::int32_t anno, bool showSeries)
 
 void ResetGridRows(QTableWidget* grid, int rows)
 {
-    grid->setRowCount(std::clamp(rows, 2, kDetailRowsGridMaxRows));
+    grid->setRowCount(std::max(rows, 2));
     for (int r = 1; r < grid->rowCount(); ++r) {
         for (int c = 0; c < grid->columnCount(); ++c) {
             if (QTableWidgetItem* item = grid->item(r, c))

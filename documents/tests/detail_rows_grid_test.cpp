@@ -153,8 +153,11 @@ TEST_F(DetailRowsGridTest, EmptyListAndAListOfMoreThan9998Rows)
     for (int i = 1; i <= 10000; ++i)
         AddRow(QString::number(i), 1, 1);
     FillDetailRowsGrid(&grid, false, true, false);
-    EXPECT_EQ(grid.rowCount(), kDetailRowsGridMaxRows);
+    EXPECT_EQ(grid.rowCount(), 10001);
     EXPECT_EQ(cell(9998, 1), "9998");
+    EXPECT_EQ(cell(9999, 1), "9999");
+    EXPECT_EQ(cell(10000, 1), "10000");
+    EXPECT_EQ(cell(10000, 0), "10000");
     // A shorter list blanks the rows left from before.
     FreeDetailRows();
     AddRow(QStringLiteral("A"), 1, 1);
