@@ -1417,7 +1417,7 @@ void MainRoadTest::ReceivedInvoice()
     EXPECT_NEAR(h.TOT_IMPONIBILE, 40096.06, 1e-9);
     EXPECT_NEAR(h.TOT_IMPOSTA, 8821.13, 1e-9);
     EXPECT_NEAR(h.TOT_FATTURA, 48917.19, 1e-9);
-    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917.19|");
+    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917,19|");
     // The kept purchase's record carries its protocol: the document's number in the purchases' book.
     EXPECT_EQ(LoadReceivedEInvoiceRecord(GetReceivedEInvoiceFiles().recordPath).Protocol, "1");
     ASSERT_TRUE(ReadInvoice(5, 1));
