@@ -119,7 +119,7 @@ const RoleDefaults kCustomerRoles[] = {
     {u"Città", 45, RoleText, 0, 1, 0x000080},  // 4
     {u"Provincia", 2, RoleText, 0, 1, 0},  // 5
     {u"CAP", 5, RoleText, 0, 1, 0},  // 6
-    {u"Regione", 5, RoleText, 0, 1, 0},  // 7
+    {u"Regione", 21, RoleText, 0, 1, 0},  // 7 (as long as "FRIULI VENEZIA GIULIA")
     {u"CODICE", 5, RoleNumber, 0, 0, 0},  // 8
     {u"Partita IVA", 11, RoleText, 0, 2, 0xFF0000},  // 9
     {u"Codice Fiscale", 16, RoleText, 0, 2, 0x000080},  // 10
@@ -184,7 +184,7 @@ const RoleDefaults kSupplierRoles[] = {
     {u"Città", 45, RoleText, 0, 1, 0x000080},  // 4
     {u"Provincia", 2, RoleText, 0, 1, 0},  // 5
     {u"CAP", 5, RoleText, 0, 1, 0},  // 6
-    {u"Regione", 5, RoleText, 0, 1, 0},  // 7
+    {u"Regione", 21, RoleText, 0, 1, 0},  // 7 (as long as "FRIULI VENEZIA GIULIA")
     {u"CODICE", 5, RoleNumber, 0, 0, 0},  // 8
     {u"Partita IVA", 11, RoleText, 0, 2, 0xFF0000},  // 9
     {u"Codice Fiscale", 16, RoleText, 0, 2, 0x000080},  // 10
