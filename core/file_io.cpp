@@ -957,7 +957,7 @@ bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
     // Within a posting transaction its own flush, of everything it wrote: the one wait it makes.
     if (t_observer)
         return t_observer->Flush(files, folders);
-    // Every file's and folder's flush is issued at once, each from a thread of its own, so that the
+    // Every file's and folder's flush is started at once, each from a thread of its own, so that the
     // disk takes them in about one wait instead of one after another. Nothing is promised before
     // every one has returned, as before when they ran in turn.
     struct Target {
