@@ -13,6 +13,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace zel {
@@ -339,6 +340,18 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
 
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath)
 {
+    // Both records reach the disk with one flush before any movement is written. One kept with its
+    // name and without its bytes shows that flush was never made: the other, whole or not, protects
+    // no write and goes too, and both postings are planned again. Completing the whole one alone
+    // would write its movements where the other's, planned again, then go.
+    const auto keptWithoutBytes = [](const QString& path) {
+        return OwnFileExists(path) && QFileInfo(path).size() == 0;
+    };
+    if (keptWithoutBytes(firstPath) || keptWithoutBytes(secondPath)) {
+        DeleteFileIfExists(secondPath);
+        DeleteFileIfExists(firstPath);
+        return;
+    }
     // A first record there but not whole may be one that reached the disk and was damaged since: the
     // second then decides for itself (a whole one is completed, a damaged one is checked against the
     // movements on disk).

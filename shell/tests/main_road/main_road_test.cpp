@@ -1263,7 +1263,7 @@ void MainRoadTest::ReceivedInvoice()
     EXPECT_NEAR(h.TOT_IMPONIBILE, 40096.06, 1e-9);
     EXPECT_NEAR(h.TOT_IMPOSTA, 8821.13, 1e-9);
     EXPECT_NEAR(h.TOT_FATTURA, 48917.19, 1e-9);
-    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917.19|");
+    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917,19|");
     ASSERT_NE(CurrentDocumentRows.head(), nullptr);
     ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
     EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.PRZ, 1.2217518);
