@@ -1,5 +1,6 @@
 #include "docflow/transfer_targets.h"
 
+#include "accounting/record_set_aside.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
 #include "archive/element_list.h"
@@ -478,8 +479,15 @@ bool CompleteInterruptedTransfer()
     const QString path = TransferRecordPath();
     DocumentPostingRecord record;
     TransferPass pass;
-    // A record not whole was written before the target was saved, so nothing was.
-    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) { return decodePass(payload, pass); }))
+    // A record not whole was written before the target was saved, so nothing was. A damaged one that
+    // could not be put aside stops the transfer: the next pass would write over it.
+    const PostingUnderWay underWay =
+        ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) { return decodePass(payload, pass); });
+    if (underWay.isBlocked()) {
+        ReportPostingBlockedByRecord(QStringLiteral("il trasferimento dei documenti"), underWay);
+        return false;
+    }
+    if (!underWay.toComplete())
         return true;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;

@@ -136,7 +136,7 @@ QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
     for (const StockPostingRecord::Article& a : record.articles)
         out << a.record << a.number << a.before << a.after << a.final << a.stored;
     out << kRecordMagic;
-    return FrameCheckedRecordState(bytes);
+    return FramedRecordState(bytes);
 }
 
 namespace {
@@ -179,10 +179,11 @@ bool decodeUnframed(const QByteArray& bytes, StockPostingRecord& record)
 
 bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 {
-    const CheckedRecordFrames frames = ReadCheckedRecordFrames(bytes);
-    if (frames.states.size() != 1 || frames.tail)
+    // One state, saved whole: anything after it, torn or not, is damage.
+    const RecordFrames frames = ReadRecordFrames(bytes);
+    if (frames.whole.size() != 1 || frames.tail != RecordFrames::Tail::None)
         return false;
-    const QByteArray& state = frames.states.front();
+    const QByteArray state = frames.lastState(bytes);
     QDataStream in(state);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
@@ -212,7 +213,7 @@ bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record)
 {
     StockPostingRecord r;
-    if (!(StartsWithCheckedRecordFrame(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
+    if (!(IsFramedRecord(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
         return false;
     if (r.year < kFirstStockRecordYear || r.year > kLastStockRecordYear || !wholeBlock(r.ledger, r.ledgerStart)
         || !wholeBlock(r.quantities, r.quantitiesStart))
