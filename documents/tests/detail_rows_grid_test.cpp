@@ -119,7 +119,6 @@ TEST_F(DetailRowsGridTest, CustomOrderWithoutCostLetterAndItsLimit)
     EXPECT_EQ(cell(0, 19), "C6");
 }
 
-// A list longer than 9,998 rows is shown whole: no row is left out without a word.
 // An order that leaves a letter out puts that column after the others, never over another one.
 TEST_F(DetailRowsGridTest, ALetterLeftOutOfTheOrderGoesAfterTheOthers)
 {
@@ -145,6 +144,7 @@ TEST_F(DetailRowsGridTest, ALetterLeftOutOfTheOrderGoesAfterTheOthers)
     EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
 }
 
+// A list longer than 9,998 rows is shown whole: no row is left out without a word.
 TEST_F(DetailRowsGridTest, EmptyListAndAListOfMoreThan9998Rows)
 {
     FillDetailRowsGrid(&grid, false, true, false);
