@@ -158,6 +158,8 @@ TEST_F(DetailRowsGridTest, EmptyListAndAListOfMoreThan9998Rows)
     EXPECT_EQ(cell(9999, 1), "9999");
     EXPECT_EQ(cell(10000, 1), "10000");
     EXPECT_EQ(cell(10000, 0), "10000");
+    // Blank cells (the extra columns here) take no item, so that a long list stays small.
+    EXPECT_EQ(grid.item(10000, grid.columnCount() - 1), nullptr);
     // A shorter list blanks the rows left from before.
     FreeDetailRows();
     AddRow(QStringLiteral("A"), 1, 1);
