@@ -136,7 +136,13 @@ void FillDetailRowsGrid(QTableWidget* grid, bool withDocumentNumbers, bool sales
     grid->setColumnCount(columns);
     ResetGridRows(grid, CountDetailRows() + 1);
     const auto& p = rowsGridState.positions;
-    auto put = [&](int row, int column, const QString& text) { SetGridCellText(grid, row, p[size_t(column)], text); };
+    // A blank cell of a list row takes no item (the rows were blanked above): a list of 100,000 rows
+    // holds only the cells it shows, not twenty-odd items a row.
+    auto put = [&](int row, int column, const QString& text) {
+        if (row > 0 && text.isEmpty() && !grid->item(row, p[size_t(column)]))
+            return;
+        SetGridCellText(grid, row, p[size_t(column)], text);
+    };
 
     // Captions.
     put(0, kNumber, withDocumentNumbers ? QStringLiteral("N.Doc") : QStringLiteral("N."));

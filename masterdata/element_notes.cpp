@@ -460,6 +460,20 @@ TFormArNote::TFormArNote(QWidget* parent) : QDialog(parent)
         if (!lacking.isEmpty()) {
             ShowWarningRaw(QStringLiteral("Le note contengono caratteri che il file delle note non può contenere: ")
                            + lacking + QStringLiteral(". Toglierli o sostituirli prima di salvare."));
+            // Back in the text on the first of them, chosen, so that the next key replaces it.
+            const QString plain = RichEdit1->toPlainText();
+            for (qsizetype i = 0; i < plain.size();) {
+                const qsizetype width = plain[i].isHighSurrogate() && i + 1 < plain.size() ? 2 : 1;
+                if (!UnstorableNoteCharacters({plain.mid(i, width)}).isEmpty()) {
+                    QTextCursor cursor = RichEdit1->textCursor();
+                    cursor.setPosition(int(i));
+                    cursor.setPosition(int(i + width), QTextCursor::KeepAnchor);
+                    RichEdit1->setTextCursor(cursor);
+                    break;
+                }
+                i += width;
+            }
+            RichEdit1->setFocus();
             return;
         }
         Saved = true;

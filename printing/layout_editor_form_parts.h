@@ -50,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -57,6 +58,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zel::layout_editor_parts {
 
@@ -151,5 +153,10 @@ inline const QString kCopyCaption = QStringLiteral("Copia riga in appunti");
 inline const QString kAppendCaption = QStringLiteral("Aggiungi riga in appunti");
 inline const QString kCutCaption = QStringLiteral("Taglia riga");
 inline const QString kCutAppendCaption = QStringLiteral("Taglia e aggiungi riga");
+
+// The texts of a page's cells, so that a command of several rows that a full page stops part way
+// puts the page back as it was: whole or not at all.
+std::vector<QStringList> PageTexts(const QTableWidget* table);
+void RestorePageTexts(QTableWidget* table, const std::vector<QStringList>& texts);
 
 }  // namespace zel::layout_editor_parts

@@ -9,6 +9,27 @@ using namespace layout_editor_parts;
 
 // --- Row commands ---------------------------------------------------------------------------------------
 
+// Declared in layout_editor_form_parts.h.
+std::vector<QStringList> layout_editor_parts::PageTexts(const QTableWidget* table)
+{
+    std::vector<QStringList> texts;
+    for (int r = 0; table && r < table->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row << GridCellText(table, r, c);
+        texts.push_back(row);
+    }
+    return texts;
+}
+
+void layout_editor_parts::RestorePageTexts(QTableWidget* table, const std::vector<QStringList>& texts)
+{
+    for (int r = 0; table && r < table->rowCount() && std::size_t(r) < texts.size(); ++r)
+        for (int c = 0; c < table->columnCount() && c < texts[std::size_t(r)].size(); ++c)
+            if (GridCellText(table, r, c) != texts[std::size_t(r)][c])
+                SetGridCellText(table, r, c, texts[std::size_t(r)][c]);
+}
+
 bool TFormModPdP::MovesRows(int grid) const
 {
     return grid == 6 || grid == kDrawingGrid || grid == 8 || (grid == kExtraDataGrid && CheckSposta->isChecked());
@@ -116,6 +137,7 @@ void TFormModPdP::LeggiInAppuntiModPdp()
     const int start = PasteStartColumn(grid);
     const int columns = table->columnCount();
     const int savedRow = CurrentLayoutRow;
+    const std::vector<QStringList> before = PageTexts(table);
     int row = savedRow;
     for (QStringList cells : lines) {
         if (row >= table->rowCount())
@@ -126,9 +148,12 @@ void TFormModPdP::LeggiInAppuntiModPdp()
             bool empty = true;
             for (int c = 1; c < columns && empty; ++c)
                 empty = GridCellText(table, row, c).isEmpty();
-            // A full page takes no more rows: the rest of the paste stops there.
-            if (!empty && !DuplicateRowAt(grid, row))
+            // A full page takes no more rows: the lines pasted before are taken back, so that
+            // nothing of the paste is left.
+            if (!empty && !DuplicateRowAt(grid, row)) {
+                RestorePageTexts(table, before);
                 break;
+            }
         }
         for (int c = start; c < columns; ++c) {
             const int k = c - start;

@@ -4,6 +4,8 @@
 
 #include "printing/layout_editor_form.h"
 
+#include "printing/layout_editor_form_parts.h"
+
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/text_preview.h"
@@ -148,10 +150,19 @@ bool TFormModPdP::SetExtraDataCaption(int row, const QString& caption)
 
 void TFormModPdP::PresetExtraDataCaptions(const std::vector<std::pair<int, QString>>& captions)
 {
-    // A full page takes no more rows: said once, and the rest is left as it was.
+    // A full page takes no more rows: said once, and the captions written before are taken back, so
+    // that the page is as it was.
+    QTableWidget* table = LayoutGrid(kExtraDataGrid);
+    const std::vector<QStringList> before = layout_editor_parts::PageTexts(table);
+    const int savedGrid = CurrentLayoutGrid;
+    const int savedRow = CurrentLayoutRow;
     for (const auto& [row, caption] : captions) {
-        if (!SetExtraDataCaption(row, caption))
+        if (!SetExtraDataCaption(row, caption)) {
+            layout_editor_parts::RestorePageTexts(table, before);
+            CurrentLayoutGrid = savedGrid;
+            CurrentLayoutRow = savedRow;
             break;
+        }
     }
     AutoSizeEditorGrids();
 }

@@ -60,6 +60,10 @@ void EcommerceSchedule::StartNewDay()
 
 void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& actions)
 {
+    // A last run later than now is a clock set back since (or one that ran ahead): it no longer
+    // tells which times ran, and trusting it would hold back every export until the clock got there.
+    if (LastRunToday > now)
+        LastRunToday = -1;
     // The first tick places the first window.
     bool missed = false;
     if (EcommerceWindowStart == 0) {

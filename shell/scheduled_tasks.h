@@ -26,7 +26,8 @@ public:
     // 1..4: the fixed time the window belongs to; 5 when none is left; 0 with the repeat alone.
     int EcommerceSlotIndex = 0;
     // The time of day of the last export run today on this station (kept across restarts), -1 for
-    // none: a fixed time at or before it already ran and is neither made up nor run again.
+    // none: a fixed time at or before it already ran and is neither made up nor run again. One later
+    // than the tick (the clock set back) is forgotten.
     qint64 LastRunToday = -1;
 
     // A window of nine minutes from base + hour:minute; none for a negative value or 0:00.

@@ -119,7 +119,6 @@ TEST_F(DetailRowsGridTest, CustomOrderWithoutCostLetterAndItsLimit)
     EXPECT_EQ(cell(0, 19), "C6");
 }
 
-// A list longer than 9,998 rows is shown whole: no row is left out without a word.
 // An order that leaves a letter out puts that column after the others, never over another one.
 TEST_F(DetailRowsGridTest, ALetterLeftOutOfTheOrderGoesAfterTheOthers)
 {
@@ -145,6 +144,7 @@ TEST_F(DetailRowsGridTest, ALetterLeftOutOfTheOrderGoesAfterTheOthers)
     EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
 }
 
+// A list longer than 9,998 rows is shown whole: no row is left out without a word.
 TEST_F(DetailRowsGridTest, EmptyListAndAListOfMoreThan9998Rows)
 {
     FillDetailRowsGrid(&grid, false, true, false);
@@ -158,6 +158,8 @@ TEST_F(DetailRowsGridTest, EmptyListAndAListOfMoreThan9998Rows)
     EXPECT_EQ(cell(9999, 1), "9999");
     EXPECT_EQ(cell(10000, 1), "10000");
     EXPECT_EQ(cell(10000, 0), "10000");
+    // Blank cells (the extra columns here) take no item, so that a long list stays small.
+    EXPECT_EQ(grid.item(10000, grid.columnCount() - 1), nullptr);
     // A shorter list blanks the rows left from before.
     FreeDetailRows();
     AddRow(QStringLiteral("A"), 1, 1);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QtEndian>
 
@@ -227,6 +228,10 @@ TEST_F(ElementNotesTest, CharactersTheFileCannotHoldAreNamedAndNothingIsSaved)
                                     "contenere: \"★\" \"\xF0\x9F\x98\x80\". Toglierli o sostituirli prima di salvare."));
         EXPECT_EQ(ReadElementNotes(archive.get(), 4), QStringList{"vecchia"});
         EXPECT_EQ(form.RichEdit1->toPlainText(), QString::fromUtf8("consegna ★ \xF0\x9F\x98\x80 a 10€"));
+        // The first of them is chosen in the text, so that the next key replaces it.
+        EXPECT_EQ(form.RichEdit1->textCursor().selectedText(), QString::fromUtf8("★"));
+        QTest::keyClick(form.RichEdit1, Qt::Key_X);
+        EXPECT_EQ(form.RichEdit1->toPlainText(), QString::fromUtf8("consegna x \xF0\x9F\x98\x80 a 10€"));
         form.RichEdit1->setPlainText(QString::fromUtf8("consegna a 10€"));
         test::RealClick(form.BitBtnOk);
         EXPECT_EQ(form.result(), QDialog::Accepted);

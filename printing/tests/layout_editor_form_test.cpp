@@ -336,6 +336,17 @@ TEST_F(LayoutRowCommandTest, APasteIntoAFullPageDropsNoRow)
     EXPECT_EQ(cell(6, 240, 1), "C240");
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains("La pagina è piena"));
+
+    // Two lines with room for one: the first line is taken back, the page is as it was.
+    at(1, 5);
+    f.SalvaInAppuntiModPdp(true);
+    freeLastConstant();
+    at(6, 7);
+    f.LeggiInAppuntiModPdp();
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    for (int row : {7, 8, 239})
+        EXPECT_EQ(cell(6, row, 1), "C" + QString::number(row)) << row;
+    EXPECT_EQ(cell(6, 240, 1), "");
 }
 
 TEST_F(LayoutRowCommandTest, CutOnTheNamesPageWritesTheLineAndMovesRowsUp)
@@ -665,13 +676,23 @@ TEST_F(LayoutEditorTest, PresetsWriteCaptionsAndMoveRowsWithSposta)
     EXPECT_TRUE(dialogs().last().request.text.contains("La pagina è piena: l'ultima riga (33) è occupata"))
         << dialogs().last().request.text.toStdString();
 
+    // With the last row free the first caption fits and the second does not: the first is taken
+    // back, so the page is as it was.
+    LayoutModel.ExtraDataCaptions[32].clear();
+    f.FillLayoutEditorPages();
+    f.PresetAgentCaptions();
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    for (int row : {4, 5, 6, 32})
+        EXPECT_EQ(f.GetLayoutGridCell(row, 1, kExtraDataGrid), "D" + QString::number(row)) << row;
+    EXPECT_EQ(f.GetLayoutGridCell(33, 1, kExtraDataGrid), "");
+
     // With the last two rows free, row 4 is inserted before D4; row 5 then differs again and is
     // inserted before the copy of D4.
     LayoutModel.ExtraDataCaptions[31].clear();
     LayoutModel.ExtraDataCaptions[32].clear();
     f.FillLayoutEditorPages();
     f.PresetAgentCaptions();
-    EXPECT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown().size(), 2u);  // no further message
     EXPECT_EQ(f.GetLayoutGridCell(4, 1, kExtraDataGrid), "Codice Agente");
     EXPECT_EQ(f.GetLayoutGridCell(5, 1, kExtraDataGrid), "Codice Sub-Agente");
     EXPECT_EQ(f.GetLayoutGridCell(6, 1, kExtraDataGrid), "D4");

@@ -155,6 +155,11 @@ TEST_F(EcommerceScheduleTest, RepeatAloneStartsOneIntervalAfterTheStartAndStopsA
     // The next window would start after midnight: it is a time of day past the end of the day.
     EXPECT_GT(schedule.EcommerceWindowStart, DayMilliseconds(23, 59));
     EXPECT_TRUE(RunDay(schedule, QTime(0, 0), QTime(23, 59)).exports.isEmpty());
+
+    // A last run later than the clock (set back since) holds no window back.
+    EcommerceSchedule setBack;
+    setBack.LastRunToday = DayMilliseconds(18, 0);
+    EXPECT_EQ(RunDay(setBack, QTime(9, 0), QTime(13, 30)).exports, QStringList({"11:00", "13:00"}));
 }
 
 TEST_F(EcommerceScheduleTest, DefaultTimeFromTheStartOfTheProgram)
@@ -377,6 +382,8 @@ TEST_F(MainWindowTimersTest, EcommerceTimesThatRanBeforeARestartAreNotRunAgain)
         {monday, QTime(14, 0), QTime(15, 2), {"15:00"}},
         {monday, QTime(15, 3), QTime(16, 0), {}},           // restarted inside the 15:00 window
         {monday.addDays(1), QTime(8, 0), QTime(9, 5), {"09:00"}},
+        // The clock set back to 8:30: the 9:00 that ran by the clock ahead does not hold back today's.
+        {monday.addDays(1), QTime(8, 30), QTime(9, 5), {"09:00"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.start.toString().toStdString());
