@@ -665,11 +665,23 @@ void TFormDatSys::buildPage41()
     ButtonDefaultFolders = new QPushButton(QStringLiteral("Imposta di default le altre cartelle"));
     connect(ButtonDefaultFolders, &QPushButton::clicked, this, [this] { ButtonDefaultFoldersClick(); });
     grid->addWidget(ButtonDefaultFolders, row++, 1);
+    // The folders' paths may be longer than the page is wide: they wrap at their separators.
     LabelOrigin = new QLabel;
     LabelProgram = new QLabel;
+    LabelOrigin->setWordWrap(true);
+    LabelProgram->setWordWrap(true);
     grid->addWidget(LabelOrigin, row++, 0, 1, 3);
     grid->addWidget(LabelProgram, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
+}
+
+void TFormDatSys::ShowProgramFolders(const QString& data, const QString& program)
+{
+    // A break allowed after every separator (a zero-width space), none inside a folder's name.
+    const auto breakable = [](QString path) { return path.replace(u'/', QStringLiteral("/\u200B")); };
+    LabelOrigin->setText(QStringLiteral("Origine  :   ") + breakable(data));
+    LabelProgram->setText(QStringLiteral("Programma:   ") + breakable(program));
+    LabelProgram->setVisible(program != data);
 }
 
 // Page 50.
@@ -1037,9 +1049,7 @@ void TFormDatSys::LoadSystemSettingsPages()
     const auto folders = WorkingFolderSettings();
     for (int i = 0; i < 5; ++i)
         EditFolders[i]->setText(*folders[i]);
-    LabelOrigin->setText(QStringLiteral("Origine  :   ") + DataFolder);
-    LabelProgram->setText(QStringLiteral("Programma:   ") + ProgramFolder);
-    LabelProgram->setVisible(ProgramFolder != DataFolder);
+    ShowProgramFolders(DataFolder, ProgramFolder);
 
     // Pages 50 and 51.
     CheckBackupEnabled->setChecked(AutomaticBackupOn);

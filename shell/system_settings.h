@@ -172,6 +172,8 @@ public:
     QPushButton* ButtonDefaultFolders = nullptr;
     QLabel* LabelOrigin = nullptr;
     QLabel* LabelProgram = nullptr;
+    // The data and program folders under the page's folder fields, wrapped at their separators.
+    void ShowProgramFolders(const QString& data, const QString& program);
     // Page 50.
     QCheckBox* CheckBackupEnabled = nullptr;
     QGroupBox* GroupSave = nullptr;

@@ -120,6 +120,18 @@ std::vector<test::ListedForm> SystemSettingsPages()
                              return static_cast<QWidget*>(form);
                          }});
     }
+    // The folders page with paths longer than the page is wide: they wrap, nothing is cut.
+    forms.push_back({QStringLiteral("TFormDatSys page 41 long folders"), [] {
+                         SetSystemParameterDefaults();
+                         SetPersonalisationDefaults();
+                         auto* form = new TFormDatSys;
+                         form->BuildSystemSettingsTree(false, true);
+                         form->LoadSystemSettingsPages();
+                         const QString deep = QStringLiteral("/srv/negozio/condivisa/amministrazione/zel10-dati-del-negozio-centrale");
+                         form->ShowProgramFolders(deep + QStringLiteral("/Dati/"), deep + QStringLiteral("/programma/"));
+                         form->ShowSettingsPage(41);
+                         return static_cast<QWidget*>(form);
+                     }});
     return forms;
 }
 
