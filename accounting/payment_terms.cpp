@@ -52,23 +52,6 @@ void ApplyExcludedMonthsRule(int& day, int& month, int& year)
     }
 }
 
-bool IsValidPaymentTermsCode(int code)
-{
-    // abs of the smallest int stays negative: no valid code.
-    if (code == std::numeric_limits<int>::min())
-        return false;
-    int value = std::abs(code);
-    if (value > 1599200)
-        return false;
-    if (value > 100000)
-        value %= 100000;
-    if (value > 10000)
-        value %= 10000;
-    if (value > 1000)
-        value %= 1000;
-    return (value >= 0 && value <= 299) || value == 400;
-}
-
 void ComputeInstalmentDates(int day, int month, int year, int code, double total, int& count, QString& amountText,
                             bool showLastAmount, QString& dates)
 {

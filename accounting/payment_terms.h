@@ -9,13 +9,13 @@
 // (100..199) or to day 15 (200..299). A minus sign moves every instalment one period earlier. N = 0
 // is one instalment at the document date, without any period.
 
+#include "archive/payment_condition_terms.h"
+
 #include <QString>
 
 namespace zel {
 
-// 0..299 or 400 once the ten-thousands and thousands of the absolute value are taken off; above
-// 1599200 never. "Above", not "at least": 1000 and 11000 are invalid, 2000 and 10000 valid.
-bool IsValidPaymentTermsCode(int code);
+// IsValidPaymentTermsCode: archive/payment_condition_terms.h.
 
 // The instalments of the code from the date: their count (0 for an invalid code or 400), the amount
 // of one instalment (total / count, written with the document totals' format code; none for a zero

@@ -6,10 +6,17 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zel {
 
-// The due-date code a condition's comment names, -1 when it names none.
-int PaymentConditionTermsCode(const QString& comment);
+// 0..299 or 400 once the ten-thousands and thousands of the absolute value are taken off; above
+// 1599200 never. "Above", not "at least": 1000 and 11000 are invalid, 2000 and 10000 valid.
+bool IsValidPaymentTermsCode(int code);
+
+// The due-date code a condition's comment names; none when it names none or a code that is no valid
+// one (the instalments could not be computed from it).
+std::optional<int> PaymentConditionTermsCode(const QString& comment);
 
 // When the chosen condition's comment names a due-date code other than the one in use (its text, a
 // blank one meaning none), asks whether to use the condition's; true when the user says so. whose

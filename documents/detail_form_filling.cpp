@@ -426,6 +426,15 @@ void PickDueDateCode()
     ComputeInstalments(true, false);
 }
 
+void TakeDueDateCode(int code)
+{
+    header().COPASC9 = code;
+    F().Edit1->setText(code == 0 ? QString() : QString::number(code));
+    UpdateOptionalCommands();
+    UpdateFirstInstalmentVatOption();
+    ComputeInstalments(true, false);
+}
+
 // --- Edit permission and header questions ------------------------------------------------------------
 
 void UnlockProtectedDocument()

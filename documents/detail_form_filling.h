@@ -40,6 +40,9 @@ void ShowDueDateCodeComment(bool reload);
 void SetDueDateCodeComment(const QString& text, bool store);
 // The table of the payment codes on Edit1; a picked description is stored; the instalments follow.
 void PickDueDateCode();
+// A payment code taken from elsewhere (the payment condition of the header): into the header and
+// Edit1, which the save reads it back from; the instalments follow.
+void TakeDueDateCode(int code);
 QLabel* DetailDueDateCommentLabel();       // Label83_sc
 QToolButton* DetailDueDateTableButton();  // SpeedButton3
 

@@ -17,6 +17,7 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
+#include "documents/detail_form_filling.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
@@ -282,7 +283,8 @@ void PickAnswerFromTable()
         int conditionCode = -1;
         if (OfferPaymentConditionTermsCode(parts.value(0), TableChosenComment, QString::number(h.COPASC9),
                                            QStringLiteral("del documento"), conditionCode)) {
-            h.COPASC9 = conditionCode;
+            // The detail form's code is the one a save keeps, and the instalments follow it.
+            TakeDueDateCode(conditionCode);
             markModified();
         }
     }

@@ -66,8 +66,9 @@ void FillReceivedPhase1FromDocument()
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     ReceivedEInvoiceRecord& r = archiveState.Record;
     // The protocol is the document's number in its book; a header read back from the file may not
-    // carry it.
-    r.Protocol = QString::number(h.NumDoc > 0 ? h.NumDoc : CurrentDocumentNumber);
+    // carry it. With neither there is none to give: left blank, never a protocol 0.
+    const int protocol = h.NumDoc > 0 ? h.NumDoc : CurrentDocumentNumber;
+    r.Protocol = protocol > 0 ? QString::number(protocol) : QString();
     r.Number = GetDocumentNumberText();
     r.Date = FormatDateText(h.DGG, h.DMM, h.DAA);
     r.Supplier = BuildEInvoiceRecordKey().partyName;

@@ -320,9 +320,10 @@ void ShowFieldTable(bool requireTable, bool privateTable)
             int conditionCode = -1;
             const QString whose =
                 archive->TipoArc7 == AClienti7 ? QStringLiteral("del cliente") : QStringLiteral("del fornitore");
+            // Whole or not at all: a code cut to a narrow field would be another code.
             if (OfferPaymentConditionTermsCode(split.value, chosenComment, GetFieldValue(termsField), whose,
                                                conditionCode))
-                SetEditedFieldValue(termsField, QString::number(conditionCode));
+                SetWholeFieldValueByRole(QString::number(conditionCode), FieldRole::PartyPaymentTerms);
         }
         CheckFieldTableExists(archive->DatiCampi, f);
         const int fieldRow = RowOfField(f);

@@ -893,7 +893,9 @@ void TFormSysAzi::showEvent(QShowEvent* event)
 
 void TFormSysAzi::ButtonOKClick()
 {
-    // A wrong Italian tax code is not kept: every one named, the form stays open on the first.
+    // A wrong Italian tax code is named, every one, before the data are kept: kept as typed only when
+    // the user says so (the check knows no office code opened after its list, so a code it refuses
+    // may still be right); otherwise the form stays open on the first.
     QStringList errors;
     QLineEdit* first = nullptr;
     for (const auto& [key, edit] : SenderEdits) {
@@ -907,8 +909,7 @@ void TFormSysAzi::ButtonOKClick()
         if (!first)
             first = edit;
     }
-    if (!errors.isEmpty()) {
-        ShowErrorRaw(errors.join(u'\n'));
+    if (!errors.isEmpty() && !AskYesNoRaw(errors.join(u'\n') + QStringLiteral("\nSalvare ugualmente i dati?"))) {
         PageControl1->setCurrentWidget(TabFatturaElettronica);
         SenderScroll->ensureWidgetVisible(first);
         first->setFocus();

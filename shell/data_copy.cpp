@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -166,6 +167,23 @@ QString resolvedFolder(const QString& folder)
 bool sameFolder(const QString& a, const QString& b)
 {
     return QDir::cleanPath(NativePath(a)) == QDir::cleanPath(NativePath(b));
+}
+
+// Whether the copy holds what the file holds, byte for byte; a link is never taken for a copy.
+bool isSameFile(const QFileInfo& file, const QFileInfo& copy)
+{
+    if (!copy.isFile() || copy.isSymLink() || file.isSymLink() || copy.size() != file.size())
+        return false;
+    QFile a(file.absoluteFilePath()), b(copy.absoluteFilePath());
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!a.atEnd()) {
+        const QByteArray left = a.read(kChunk);
+        if (left.isEmpty() || left != b.read(kChunk))
+            return false;
+    }
+    return b.atEnd();
 }
 
 bool shown(const QWidget* widget)
@@ -823,11 +841,14 @@ void TFormCpxPer::copyFolder(const QString& from, const QString& to, bool withTa
         return;
     const QDir source(FindExistingPath(NativePath(from)));
     // An older backup also put the PDF folder's files at its top, beside their copy in "DocPdf":
-    // those are no archives, and the archive folder never had them.
+    // those are no archives, and the archive folder never had them. A PDF of the folder written to
+    // (the PDF folder is that folder), or one that is not the same file as its namesake in "DocPdf",
+    // is the folder's own and comes back.
     const QDir pdfCopies(source.filePath(QStringLiteral("DocPdf")));
+    const bool pdfFolderHere = !IsBlank(DocPdfFolder) && sameFolder(resolvedFolder(DocPdfFolder), to);
     for (const QFileInfo& file : source.entryInfoList(QDir::Files, QDir::Name)) {
-        if (Restore && file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-            && QFileInfo(pdfCopies.filePath(file.fileName())).isFile())
+        if (Restore && !pdfFolderHere && file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+            && isSameFile(file, QFileInfo(pdfCopies.filePath(file.fileName()))))
             continue;
         bool failed = false;
         if (CopyFileIfNewer(to, file.absoluteFilePath(), file.lastModified(), false, &failed)) {

@@ -136,6 +136,26 @@ TEST_F(ReceivedEInvoiceArchiveTest, PreparingFillsPhaseOneAndKeepsAHiddenTimeSta
     EXPECT_EQ(BuildReceivedEInvoicePhaseSummary(), "3|||");
 }
 
+// The protocol is the header's number, else the document's number in its book; with neither the
+// record is left without one, never given a protocol 0.
+TEST_F(ReceivedEInvoiceArchiveTest, TheProtocolIsTheDocumentsNumberOrNone)
+{
+    const struct {
+        int header;
+        int document;
+        const char* protocol;
+    } cases[] = {{31, 31, "31"}, {0, 12, "12"}, {0, 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        CurrentDocumentHeader.REC.NumDoc = c.header;
+        CurrentDocumentNumber = c.document;
+        record() = ReceivedEInvoiceRecord();
+        FillReceivedPhase1FromDocument();
+        EXPECT_EQ(record().Protocol, c.protocol);
+        EXPECT_EQ(record().Number, "FA-778");
+    }
+}
+
 TEST_F(ReceivedEInvoiceArchiveTest, TheReceivedFileIsCopiedMarkedAndShown)
 {
     PrepareReceivedEInvoiceRecord();

@@ -97,19 +97,23 @@ TEST_F(EditorCommandsTest, PaymentTerms300TakeTheRowsCommentAndOtherTermsEmptyIt
 
 // A payment condition chosen from its table whose due-date code is not the customer's: the editor
 // says so and offers the condition's code; the answer decides which the customer keeps. A condition
-// of the customer's own code, or of none, asks nothing.
+// of the customer's own code, of none, or of a code no instalments come from, asks nothing; a code
+// wider than the customer's field is refused by name, never cut into another code.
 TEST_F(EditorCommandsTest, APaymentConditionOfAnotherDueDateCodeOffersItsCode)
 {
     CustomersArchive->DatiCampi[kCmdPaymentComment].NFTAB = "CondPag";
     writeTable("CondPag.tab", "Rimessa diretta\r\nMP01 contanti - Codice Scadenze 0\r\n"
                               "Ri.Ba. 30/60 gg d.f.f.m.\r\nMP12 RIBA - Codice Scadenze 102\r\n"
-                              "Da concordare\r\n\r\n");
+                              "Da concordare\r\n\r\n"
+                              "Strana\r\nCodice Scadenze 1700000\r\n"
+                              "Ri.Ba. 30 gg d.f.f.m.\r\nCodice Scadenze 10101\r\n");
     const struct {
         const char* current;
         int row;
         int answer;  // -1: no question
         const char* condition;
         const char* kept;
+        int width = 10;
     } cases[] = {
         {"0", 2, kAnswerYes, "Ri.Ba. 30/60 gg d.f.f.m.", "102"},
         {"0", 2, kAnswerNo, "Ri.Ba. 30/60 gg d.f.f.m.", "0"},
@@ -117,12 +121,16 @@ TEST_F(EditorCommandsTest, APaymentConditionOfAnotherDueDateCodeOffersItsCode)
         {"102", 2, -1, "Ri.Ba. 30/60 gg d.f.f.m.", "102"},
         {"0", 1, -1, "Rimessa diretta", "0"},
         {"102", 3, -1, "Da concordare", "102"},
+        {"102", 4, -1, "Strana", "102"},
+        {"0", 5, kAnswerYes, "Ri.Ba. 30 gg d.f.f.m.", "10101"},
+        {"0", 5, kAnswerYes, "Ri.Ba. 30 gg d.f.f.m.", "0", 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.current) + " -> row " + std::to_string(c.row));
+        SCOPED_TRACE(std::string(c.current) + " -> row " + std::to_string(c.row) + " width " + std::to_string(c.width));
         dialogs().Clear();
         if (c.answer >= 0)
             dialogs().QueueAnswer(c.answer);
+        CustomersArchive->DatiCampi[kCmdPayment].LunghCampo = c.width;
         open(CustomersArchive.get(), kEditorModify,
              addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}, {kCmdPayment, c.current}}));
         SetCurrentFieldRow(RowOfField(kCmdPaymentComment));
@@ -134,13 +142,21 @@ TEST_F(EditorCommandsTest, APaymentConditionOfAnotherDueDateCodeOffersItsCode)
             EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
             continue;
         }
-        ASSERT_EQ(dialogs().shown().size(), 1u);
-        EXPECT_EQ(dialogs().last().request.text,
-                  QStringLiteral("La condizione di pagamento \"Ri.Ba. 30/60 gg d.f.f.m.\" va con il Codice Scadenze "
-                                 "102, ma il Codice Scadenze del cliente è ")
+        const QString code = c.row == 2 ? QStringLiteral("102") : QStringLiteral("10101");
+        ASSERT_EQ(dialogs().shown().size(), c.width < 5 ? 2u : 1u) << dialogs().texts().join(" | ").toStdString();
+        EXPECT_EQ(dialogs().shown()[0].request.text,
+                  QStringLiteral("La condizione di pagamento \"") + c.condition
+                      + QStringLiteral("\" va con il Codice Scadenze ") + code
+                      + QStringLiteral(", ma il Codice Scadenze del cliente è ")
                       + (QString(c.current).isEmpty() ? QStringLiteral("nessuno") : QString(c.current))
-                      + QStringLiteral(": le scadenze sono calcolate con questo.\nUsare il Codice Scadenze 102?"));
+                      + QStringLiteral(": le scadenze sono calcolate con questo.\nUsare il Codice Scadenze ") + code
+                      + QStringLiteral("?"));
+        if (c.width < 5) {
+            EXPECT_TRUE(dialogs().last().request.text.contains("\"10101\" non entra nel campo \"Pagamento\""))
+                << dialogs().last().request.text.toStdString();
+        }
     }
+    CustomersArchive->DatiCampi[kCmdPayment].LunghCampo = 10;
 }
 
 TEST_F(EditorCommandsTest, APrivateTableIsTheElementsOwnAndOnlyOutsideInsertMode)

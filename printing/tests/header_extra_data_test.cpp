@@ -11,6 +11,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "documents/document_kinds.h"
+#include "documents/detail_form.h"
 #include "documents/document_records.h"
 #include "documents/header_extra_data.h"
 #include "documents/header_form.h"
@@ -175,6 +176,19 @@ TEST_F(HeaderExtraDataTest, APaymentConditionOfAnotherDueDateCodeOffersItsCodeTo
         EXPECT_TRUE(dialogs().texts()[0].contains("va con il Codice Scadenze 102, ma il Codice Scadenze del documento è 0"))
             << dialogs().texts()[0].toStdString();
         EXPECT_EQ(CurrentDocumentHeader.REC.COPASC9, reply == kAnswerYes ? 102 : 0);
+        // A save reads the code back from the detail form: it shows the code taken, and the
+        // instalments follow it (30 and 60 days, at the month's end, for 102).
+        TFormMfat3& detail = DetailFormInstance();
+        EXPECT_EQ(detail.Edit1->text(), reply == kAnswerYes ? "102" : "");
+        const auto instalmentDate = [&detail](int row) {
+            const QTableWidgetItem* item = detail.JvSg_scad->item(row, 2);
+            return item ? item->text() : QString();
+        };
+        if (reply == kAnswerYes) {
+            EXPECT_EQ(instalmentDate(1), "31/05/2024");
+            EXPECT_EQ(instalmentDate(2), "30/06/2024");
+            EXPECT_EQ(instalmentDate(3), "");
+        }
     }
     CustomersArchive.reset();
 }

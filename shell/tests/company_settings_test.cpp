@@ -194,10 +194,12 @@ TEST_F(CompanySettingsTest, LeavingSenderBoxesChecksWhatWasTyped)
     const QString wrong = "Dati Fiscali errati: \"12345\" in \"Identificativo Fiscale (P.IVA)\" non è una Partita IVA "
                           "né un Codice Fiscale italiano valido";
     EXPECT_EQ(vat->toolTip(), wrong);
-    // "OK" names it and keeps the form open on it; right again, the mark goes.
+    // "OK" names it and asks; "No" keeps the form open on it; right again, the mark goes.
+    dialogs().QueueAnswer(kAnswerNo);
     test::RealClick(form->ButtonOK);
     ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_TRUE(dialogs().last().request.text.endsWith(wrong)) << dialogs().last().request.text.toStdString();
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(wrong + "\nSalvare ugualmente i dati?"))
+        << dialogs().last().request.text.toStdString();
     EXPECT_NE(form->result(), int(QDialog::Accepted));
     EXPECT_EQ(QApplication::focusWidget(), vat);
     dialogs().Clear();
@@ -217,6 +219,19 @@ TEST_F(CompanySettingsTest, LeavingSenderBoxesChecksWhatWasTyped)
     test::RealClick(form->SenderChecks.at("PersonaFisica"));
     EXPECT_FALSE(box(*form, "CedentePrestatore/Anagrafica/Denominazione")->isVisible());
     EXPECT_TRUE(box(*form, "CedentePrestatore/Anagrafica/Cognome")->isVisible());
+
+    // A VAT number of an office the check does not know (Monza's 108) is named, and kept as typed
+    // when the user says so: the company's data can always be saved.
+    form->SenderScroll->ensureWidgetVisible(vat);
+    typeAndLeave(vat, "01234561080");
+    EXPECT_FALSE(vat->toolTip().isEmpty());
+    dialogs().Clear();
+    dialogs().QueueAnswer(kAnswerYes);
+    test::RealClick(form->ButtonOK);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains("\"01234561080\"")) << dialogs().last().request.text.toStdString();
+    EXPECT_EQ(form->result(), int(QDialog::Accepted));
+    EXPECT_EQ(vat->text(), "01234561080");
 }
 
 TEST_F(CompanySettingsTest, AnEmptySenderAddressPreselectsNoShareholdersAndNotInLiquidation)

@@ -477,6 +477,43 @@ TEST_F(DataCopyTest, ABackupRestoredIntoAFreshDataFolderGivesBackOnlyItsFiles)
     EXPECT_EQ(restoredNames, (QStringList{"CLIENTI.A1K", "CLIENTI.DAT", "Iva.tab"}));
 }
 
+// A PDF at the top of a backup beside a namesake in "DocPdf" is left out only when it is the older
+// backups' second copy of the PDF folder's file: the same bytes, and a PDF folder that is not the
+// archive folder. The archive folder's own PDF comes back whatever "DocPdf" holds.
+TEST_F(DataCopyTest, ARestoreGivesBackTheArchiveFoldersOwnPdfBesideANamesakeInDocPdf)
+{
+    const struct {
+        const char* pdfFolder;
+        const char* top;
+        const char* inDocPdf;
+        bool restored;
+    } cases[] = {
+        {"Dati/Archivi/Pdf", "pdf", "pdf", false},     // the older backups' second copy
+        {"Dati/Archivi/Pdf", "listino", "pdf", true},  // another file of the same name
+        {"Dati/Archivi", "pdf", "pdf", true},          // the PDF folder is the archive folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pdfFolder) + " " + c.top);
+        ASSERT_TRUE(QDir(path("Copia")).removeRecursively());
+        writeFile("Copia/CLIENTI.DAT", "clienti");
+        writeFile("Copia/Fattura 1.pdf", c.top);
+        writeFile("Copia/DocPdf/Fattura 1.pdf", c.inDocPdf);
+        ASSERT_TRUE(QDir(path("Dati/Archivi")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        DocPdfFolder = *c.pdfFolder ? path(c.pdfFolder) : QString();
+        TFormCpxPer form;
+        form.PrepareDataCopy(true, path("Copia"), QString());
+        form.CheckBox_RipristinaTutti->setChecked(true);
+        form.CheckBox_DatiSistema->setChecked(false);
+        form.RunDataCopy();
+        EXPECT_EQ(filesIn("Dati/Archivi"), c.restored ? (QStringList{"CLIENTI.DAT", "Fattura 1.pdf"})
+                                                      : QStringList{"CLIENTI.DAT"});
+        if (c.restored) {
+            EXPECT_EQ(readFile("Dati/Archivi/Fattura 1.pdf"), c.top);
+        }
+    }
+}
+
 // Before any backup of this run, the folder of the latest date, folder 3 first on the same day.
 TEST_F(DataCopyTest, TheLatestBackupIsFoundByItsDate)
 {
