@@ -41,10 +41,14 @@ QStringList recordsBeside(const QString& record)
     return found;
 }
 
-// Where a record is put aside: SetAsideRecordPath, or, while a record put aside before holds that
-// name (its posting still for the user to see to), the first free of its name + ".2.Rifiutata",
-// ".3.Rifiutata"...; "" when none is.
-QString freeSetAsidePath(const QString& record)
+}  // namespace
+
+QString SetAsideRecordPath(const QString& recordPath)
+{
+    return recordPath + QStringLiteral(".Rifiutata");
+}
+
+QString FreeSetAsideRecordPath(const QString& record)
 {
     QString to = SetAsideRecordPath(record);
     for (int n = 2; FileExists(to); ++n) {
@@ -53,13 +57,6 @@ QString freeSetAsidePath(const QString& record)
         to = record + u'.' + QString::number(n) + QStringLiteral(".Rifiutata");
     }
     return to;
-}
-
-}  // namespace
-
-QString SetAsideRecordPath(const QString& recordPath)
-{
-    return recordPath + QStringLiteral(".Rifiutata");
 }
 
 QString FileOfAnotherFolder(const std::vector<JournalPlacement>& placements)
@@ -75,7 +72,7 @@ bool SetAsideRecordOfAnotherFolder(const QString& recordPath, const QString& nam
     if (named.isEmpty())
         return false;
     const QString record = OwnFilePath(recordPath);
-    const QString aside = freeSetAsidePath(record);
+    const QString aside = FreeSetAsideRecordPath(record);
     if (aside.isEmpty() || !RenameFileReplacing(record, aside))
         return false;
     const QString text = QStringLiteral("La registrazione interrotta ") + QFileInfo(record).fileName()
@@ -121,7 +118,7 @@ bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, con
     QStringList aside;
     bool moved = true;
     for (const QString& path : recordsBeside(record) + QStringList{record}) {
-        const QString to = freeSetAsidePath(path);
+        const QString to = FreeSetAsideRecordPath(path);
         moved = moved && !to.isEmpty() && RenameFileReplacing(path, to);
         aside.append(moved ? to : path);
     }

@@ -17,6 +17,10 @@ namespace zel {
 
 // The name a record put aside takes: beside it, its name + ".Rifiutata".
 QString SetAsideRecordPath(const QString& recordPath);
+// Where a record is put aside without replacing one put aside before (whose posting is still for
+// the user to see to): SetAsideRecordPath, else the first free of its name + ".2.Rifiutata",
+// ".3.Rifiutata"...; "" when none is.
+QString FreeSetAsideRecordPath(const QString& recordPath);
 // Puts the record aside when namedFile is not empty (the file it names outside the folder), logs it
 // and tells the user (with a message, or through the failed accounts while a posting holds its
 // locks), naming the record and, when `held` says it, the sale or document it held. True when it was

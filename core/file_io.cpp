@@ -999,8 +999,9 @@ bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
         try {
             for (std::size_t i = first; i < last; ++i)
                 threads.emplace_back(flushOne, std::ref(targets[i]));
-        } catch (const std::system_error&) {
-            // No thread to be had: the rest in turn.
+        } catch (...) {
+            // No thread to be had (or no memory for one): the rest in turn, the threads started
+            // still joined below.
             for (std::size_t i = first + threads.size(); i < last; ++i)
                 flushOne(targets[i]);
         }

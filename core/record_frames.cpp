@@ -102,6 +102,14 @@ bool tornTail(const QByteArray& bytes, qsizetype at)
         return zeroPiece(bytes, at, std::min(bytes.size(), (at / kSector + 1) * kSector))
                || (left < kFrameHead && bytes.size() % kSector == 0);
     const qint64 size = readBigEndian32(bytes.constData() + at + 4);
+    // The earlier program's state is not masked: its own runs of zeros tell nothing, and only a
+    // file that ends on a sector's boundary, or whose last piece of a sector reads as zeros to the
+    // end (a size extended before the data), within the frame is a state torn.
+    if (readBigEndian32(bytes.constData() + at) != kMaskedFrameMagic) {
+        const qsizetype last = std::max(at + kFrameHead, (bytes.size() - 1) / kSector * kSector);
+        return size > left - kFrameHead - kFrameCheck
+               && (bytes.size() % kSector == 0 || lostSectorFrom(bytes, last));
+    }
     if (size > left - kFrameHead - kFrameCheck)
         return zeroPiece(bytes, at, bytes.size()) || bytes.size() % kSector == 0;
     return zeroPiece(bytes, at, at + kFrameHead + size + kFrameCheck);

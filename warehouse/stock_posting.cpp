@@ -1015,20 +1015,36 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         // here: the caller writes them with the plan.
         StockPostingPlan* plan = transaction.joined() ? StockPostingPlan::Open() : nullptr;
         const QString stationPath = StationStockPostingRecordPath();
+        // A station record left in place (not completed, not put aside, not readable) is the record
+        // a posting without one of its caller's would write over: such a posting is not made.
+        bool stationRecordStays = false;
         if (OwnFileExists(stationPath)) {
             StockPostingRecord record;
             const StockRecordState state = ReadStockPostingRecord(stationPath, record);
             QString problem;
             if (state == StockRecordState::Whole) {
-                if (completeRecord(a, record, stationPath, transaction, problem))
+                if (completeRecord(a, record, stationPath, transaction, problem)) {
                     DeleteFileIfExists(stationPath);
-                else
+                } else {
                     notices << stationRecordNotCompleted(stationPath, record.reference, problem);
+                    stationRecordStays = true;
+                }
             } else if (state == StockRecordState::Damaged) {
-                // Never read as data: put aside, so that this station's postings go on, and told.
-                const QString aside = SetAsideRecordPath(stationPath);
-                RenameFileReplacing(stationPath, aside);
-                notices << damagedStationRecord(stationPath, aside);
+                // Never read as data: put aside, so that this station's postings go on, and told. One
+                // put aside before is kept: its posting is still for the user to see to.
+                const QString aside = FreeSetAsideRecordPath(stationPath);
+                if (!aside.isEmpty() && RenameFileReplacing(stationPath, aside)) {
+                    notices << damagedStationRecord(stationPath, aside);
+                } else {
+                    notices << stationRecordNotCompleted(stationPath, QString(),
+                                                         QStringLiteral("il file è danneggiato e non si è potuto "
+                                                                        "mettere da parte"));
+                    stationRecordStays = true;
+                }
+            } else if (state == StockRecordState::Unreadable) {
+                notices << stationRecordNotCompleted(stationPath, QString(),
+                                                     QStringLiteral("il file non si può leggere"));
+                stationRecordStays = true;
             }
         }
         const QString callerPath = StockPostingRecordPath;
@@ -1036,7 +1052,16 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         StockRecordState callerState = StockRecordState::Missing;
         if (!callerPath.isEmpty() && OwnFileExists(callerPath))
             callerState = ReadStockPostingRecord(callerPath, callerRecord);
-        if (callerState == StockRecordState::Unreadable) {
+        if (callerPath.isEmpty() && stationRecordStays) {
+            refusal = QStringLiteral("Movimenti di Magazzino di ") + documentReference.trimmed()
+                      + QStringLiteral(" non eseguiti: il file di registrazione ") + recordName(stationPath)
+                      + QStringLiteral(" di una movimentazione interrotta di questa postazione resta da completare. "
+                                       "Se non si completa, controllare le quantità e i movimenti degli articoli "
+                                       "dell'ultima movimentazione di questa postazione, poi eliminare il file ")
+                      + recordName(stationPath) + QStringLiteral(" e ripetere l'operazione.");
+            LogArchiveError(refusal);
+            posted = false;
+        } else if (callerState == StockRecordState::Unreadable) {
             // Whether the caller's posting began cannot be told: nothing is posted.
             posted = false;
         } else if (callerState == StockRecordState::Whole) {

@@ -297,5 +297,46 @@ TEST_F(PostingTransactionTest, RemovalsFlushesAndInnerTransactionsWithinFollowTh
         << done.join(u'|').toStdString();
 }
 
+// A flush of many files at once (more than are started together) and of a folder: each one flushed
+// is followed in the order given, a file removed since it was written fails nothing, and one file or
+// folder that cannot be flushed fails the whole flush, wherever it stands among the others.
+TEST_F(PostingTransactionTest, AFlushOfManyFilesFailsWhenAnyOneCannotBeFlushed)
+{
+    QStringList files;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("f%1.dat").arg(i);
+        writeFile(name, "x");
+        files << path(name);
+        expected << QStringLiteral("flush ") + name;
+    }
+    struct Case {
+        const char* what;
+        QStringList files;
+        QStringList folders;
+        bool flushed;
+    };
+    const Case cases[] = {
+        {"every file and the folder", files, {path(QString())}, true},
+        {"a file removed since", files + QStringList{path("gone.dat")}, {}, true},
+        {"a file under a file, among the last", QStringList(files).mid(0, 35) + QStringList{path("f0.dat/x")}
+                                                    + files.mid(35),
+         {}, false},
+        {"a folder not there", files, {path("missing")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FileOperationLog log;
+        EXPECT_EQ(FlushFilesToDisk(c.files, c.folders), c.flushed);
+        log.Stop();
+        QStringList done = steps(log.operations());
+        if (!c.folders.isEmpty() && c.flushed) {
+            ASSERT_FALSE(done.isEmpty());
+            EXPECT_EQ(done.takeLast(), QStringLiteral("folder"));
+        }
+        EXPECT_EQ(done, expected) << done.join(u'|').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -57,9 +57,17 @@ TEST(RecordFramesTest, WholeFramesAreReadBackInEitherFormAndAnyDamageEndsThem)
             {"more after the last", one + QByteArray(3, 'x'), 1, Tail::Damaged},
             {"no frame", first, 0, Tail::Damaged},
         };
-        // Only this program's frames tell a lost sector from a state's own zeros.
+        // Only this program's frames tell a lost sector from a state's own zeros: in the earlier
+        // program's, a later state holding zeros of its own with a byte changed is damage, never a
+        // state torn that leaves the one before it standing.
         if (!earlier)
             cases.push_back({"a sector of the second zeroed", zeroedSecond, 1, Tail::Torn});
+        const QByteArray withZeros = QByteArray(100, 'b') + QByteArray(64, '\0') + QByteArray(100, 'c');
+        QByteArray zerosChanged = one + frame(withZeros);
+        zerosChanged[one.size() + 8 + 20] = char(zerosChanged[one.size() + 8 + 20] ^ 0x10);
+        cases.push_back({"a byte changed in a later state holding zeros", zerosChanged, 1, Tail::Damaged});
+        cases.push_back({"a later state holding zeros cut within a sector",
+                         (one + frame(withZeros)).left(one.size() + 150), 1, Tail::Damaged});
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             const RecordFrames frames = ReadRecordFrames(c.bytes);

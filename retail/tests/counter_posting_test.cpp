@@ -5,6 +5,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/record_set_aside.h"
 #include "core/accounting_hooks.h"
 #include "archive/archive_load.h"
 #include "archive/field_roles.h"
@@ -41,7 +42,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -612,6 +615,51 @@ TEST_F(CounterPostingTest, ARefusedCashAccountIsReportedOnceAndCompletedByTheNex
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].annotation, "Vendita n.01 Vendita al dettaglio (Tot)");
     EXPECT_TRUE(told("rimasta interrotta, è stata completata"));
+}
+
+// A damaged record of the last sale that cannot be put aside (a folder holds the name it would take)
+// stops every sale of the counter, told at each try in the window, the record kept as found and the
+// rows and number kept for a later try; once it can be put aside, the sale posts once.
+TEST_F(CounterPostingTest, ADamagedSaleRecordThatCannotBePutAsideStopsEverySale)
+{
+    const QString record = GetCounterPostingRecordPath(true, 0, "PsC");
+    const QByteArray damaged("a record no sale wrote like this");
+    {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    ASSERT_TRUE(QDir().mkpath(SetAsideRecordPath(record)));
+    const auto contents = [&record] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        EXPECT_TRUE(told(QStringLiteral("Non si può registrare la vendita")));
+        const int number = f.SpinEditNumero->value();
+        sell(f, 1, "VITE", "1", "10");
+        f.CheckBoxPrimaNota->setChecked(false);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            const qsizetype from = dialogs().texts().size();
+            f.AggiornaClick(false);
+            EXPECT_TRUE(told(QStringLiteral("Non si può registrare la vendita"), from)
+                        && told(QFileInfo(record).fileName(), from))
+                << dialogs().texts().join(u'|').toStdString();
+            EXPECT_TRUE(stockCalls.empty());
+            EXPECT_EQ(contents(), damaged);
+            EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+            EXPECT_EQ(f.SpinEditNumero->value(), number);
+        }
+        ASSERT_TRUE(QDir().rmdir(SetAsideRecordPath(record)));
+        f.AggiornaClick(false);
+        EXPECT_EQ(stockCalls.size(), 1u);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        EXPECT_EQ(f.SpinEditNumero->value(), number + 1);
+    }));
+    QFile aside(SetAsideRecordPath(record));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
 }
 
 TEST_F(CounterPostingTest, TheReceiptWritesTheScriptAndPostsTheSaleWithItsDiscount)

@@ -22,6 +22,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
 #include "warehouse/stock_posting_record.h"
+#include "accounting/record_set_aside.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 #include "testsupport/earlier_record_frames.h"
 
@@ -80,6 +81,12 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+QByteArray stockRecordBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class StockPostingTest : public test::ArchiveFolderTest {
@@ -922,18 +929,67 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
 }
 
 // The station's own record found damaged is put aside, never completed as read, and the user is
-// told; the station's next posting goes on.
+// told; the station's next posting goes on. One put aside before is kept beside it. A station record
+// that stays (it cannot be put aside, or whole it cannot be completed) is never written over: the
+// station's next posting is not made, and the user is told which record keeps it.
 TEST_F(StockPostingTest, ADamagedStationRecordIsPutAsideAndTheNextPostingGoesOn)
 {
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 10));
-    writeBytes(StationStockPostingRecordPath(), QByteArray(40, '\0'));
-    ASSERT_TRUE(post(kMovementSaleImmediate));
-    EXPECT_EQ(stored("A", fQuantity), 4);
-    EXPECT_FALSE(QFile::exists(StationStockPostingRecordPath()));
-    EXPECT_TRUE(QFile::exists(StationStockPostingRecordPath() + QStringLiteral(".Rifiutata")));
-    ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_TRUE(dialogs().last().request.text.contains(QDir::toNativeSeparators(StationStockPostingRecordPath())));
+    const QString record = StationStockPostingRecordPath();
+    const QString aside = SetAsideRecordPath(record);
+    StockPostingRecord notFound;
+    notFound.year = 2026;
+    notFound.reference = QStringLiteral("F 3/A");
+    notFound.articles.push_back({999, QStringLiteral("x"), QStringLiteral("y"), QString(), 7, QStringLiteral("x")});
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool earlierAside;  // a record put aside before holds the name
+        bool asideBlocked;  // a folder holds the name it would take
+        bool posts;
+    };
+    const Case cases[] = {
+        {"damaged", QByteArray(40, '\0'), false, false, true},
+        {"damaged, another put aside before", QByteArray(40, '\0'), true, false, true},
+        {"damaged, not to be put aside", QByteArray(40, '\0'), false, true, false},
+        {"whole, an article not found", EncodeStockPostingRecord(notFound), false, false, false},
+    };
+    double quantity = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(record, c.bytes);
+        if (c.earlierAside)
+            writeBytes(aside, "earlier");
+        if (c.asideBlocked) {
+            ASSERT_TRUE(QDir().mkpath(aside));
+        }
+        dialogs().Clear();
+        EXPECT_EQ(post(kMovementSaleImmediate), c.posts);
+        quantity -= c.posts ? 1 : 0;
+        EXPECT_EQ(stored("A", fQuantity), quantity);
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(record))) << told.toStdString();
+        if (c.posts) {
+            EXPECT_FALSE(QFile::exists(record));
+            const QString kept = c.earlierAside ? record + QStringLiteral(".2.Rifiutata") : aside;
+            EXPECT_EQ(stockRecordBytes(kept), c.bytes);
+            if (c.earlierAside) {
+                EXPECT_EQ(stockRecordBytes(aside), QByteArray("earlier"));
+            }
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(kept))) << told.toStdString();
+        } else {
+            // Kept as found, and the posting said not made.
+            EXPECT_EQ(stockRecordBytes(record), c.bytes);
+            EXPECT_TRUE(told.contains(QStringLiteral("non eseguiti"))) << told.toStdString();
+        }
+        QFile::remove(record);
+        QFile::remove(record + QStringLiteral(".2.Rifiutata"));
+        if (c.asideBlocked)
+            QDir().rmdir(aside);
+        else
+            QFile::remove(aside);
+    }
 }
 
 // A kill between the creation of a year's file and the write of its header record leaves it empty or
