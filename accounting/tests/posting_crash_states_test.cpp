@@ -872,12 +872,16 @@ TEST_F(RecordStatesTest, ALaterStateTornByAPowerCutLeavesTheOldStateOrTheNewWhol
         EXPECT_GT(oldStates, 0);
     }
     // The earlier program's frames with a later state a power cut tore, as that program appended it:
-    // read as the state before it at the first opening after the update.
+    // read as the state before it at the first opening after the update when the tear is a lost
+    // tail; their contents are not masked, so a lost sector before kept ones cannot be told from a
+    // changed byte, and is reported as damage, never read as a state.
     const QByteArray earlier = earlierFrame(firstBytes);
     int earlierStates = 0;
     for (const QByteArray& torn : tornStates(earlier, earlier + earlierFrame(EncodeDocumentPostingRecord(stateWith(9))))) {
         setBytes(file, torn);
         const RecordFileReading reading = ReadDocumentPostingRecordFile(file);
+        if (reading.state == RecordFileReading::State::Damaged)
+            continue;
         ASSERT_EQ(int(reading.state), int(RecordFileReading::State::Whole));
         const QByteArray read = EncodeDocumentPostingRecord(reading.record);
         ASSERT_TRUE(read == firstBytes || read == EncodeDocumentPostingRecord(stateWith(9)));
