@@ -1,6 +1,7 @@
 #include "core/typed_date_edit.h"
 
 #include "core/kept_years.h"
+#include "core/message_dialogs.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -268,6 +269,21 @@ void TypedDateEdit::showInvalid(bool invalid)
         return;
     p.setColor(QPalette::Text, text);
     setPalette(p);
+}
+
+bool TypedDateStands(TypedDateEdit* field, const QString& caption)
+{
+    field->TakeTypedText();
+    if (!field->IsInvalid())
+        return true;
+    const QString wrong = field->InvalidText();
+    if (wrong.trimmed().isEmpty())
+        ShowWarning(caption + QStringLiteral(": manca la data, inserirla per continuare"));
+    else
+        ShowWarning(caption + QStringLiteral(": la data \"") + wrong
+                    + QStringLiteral("\" non esiste, correggerla per continuare"));
+    field->setFocus();
+    return false;
 }
 
 }  // namespace zel
