@@ -423,8 +423,9 @@ TEST_F(ReceivedInvoiceDatesTest, TheEditorRefusesARegistrationOutsideTheArchives
         dialogs().Clear();
         QDateEdit* picker = f.DateTimePicker1;
         picker->setFocus();
-        picker->setSelectedSection(QDateTimeEdit::DaySection);
-        test::RealKeyClicks(picker, QString::fromLatin1(c->typed).remove(u'/'));
+        test::RealKeyClick(picker, Qt::Key_End);
+        test::RealKeyClick(picker, Qt::Key_Home, Qt::ShiftModifier);
+        test::RealKeyClicks(picker, QString::fromLatin1(c->typed));
         test::RealKeyClick(picker, Qt::Key_Return);
         shown = picker->date();
         told = dialogs().texts();
