@@ -7,7 +7,7 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/posting_locks.h"
-#include "accounting/record_frames.h"
+#include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/recorded_posting.h"
 #include "core/file_io.h"

@@ -585,6 +585,7 @@ bool CompleteInterruptedMultiAccountPosting()
         locks.Release();
         return whole;
     };
+    completion.what = QStringLiteral("la registrazione multipla");
     completion.reportWhole = [&run] {
         ReportPostingCompleted(QStringLiteral("La registrazione multipla [") + run.summary
                                + QStringLiteral("], rimasta interrotta, è stata completata"));
@@ -599,6 +600,9 @@ bool CompleteInterruptedMultiAccountPosting()
                                       u' ' + subject + u'.' + DescribeRecordedPosting(completed));
                 return;
             }
+            if (busy && locks.TellGivenUp(subject + QStringLiteral(", rimasta interrotta, non è stata completata del tutto"),
+                                          QStringLiteral("Riprovare")))
+                return;
             ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata. §§§ Nell'aggiornamento "
                                                "della Prima Nota [conti:")
                       + FailedJournalAccounts + u']');
@@ -699,7 +703,10 @@ void TFormRegMultipla::PostMultiAccountRegistration()
     locks.AddJournalLines(record.journal);
     locks.NeedJournalNumbers(int(record.journal.size()));
     if (!locks.Take()) {
-        ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita"));
+        if (!locks.TellGivenUp(QStringLiteral("La registrazione multipla [") + run.summary
+                                   + QStringLiteral("] non è stata eseguita"),
+                               QStringLiteral("Registrarla di nuovo")))
+            ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita"));
         return;
     }
     // The journal's posting flushes the record with the places of its rows, before writing them.

@@ -144,6 +144,23 @@ QString PostingLinkRefusal(const QStringList& paths)
     return text;
 }
 
+QString PostingLocks::givenUpText(const QString& unposted, const QString& again) const
+{
+    if (!givenUp_ || givenUpSubject_.isEmpty())
+        return QString();
+    return unposted + QStringLiteral(": ") + givenUpSubject_ + QStringLiteral(" è in uso dalla postazione N° ")
+           + givenUpHolder_ + QStringLiteral(". ") + again + QStringLiteral(" quando è libero");
+}
+
+bool PostingLocks::TellGivenUp(const QString& unposted, const QString& again) const
+{
+    const QString text = givenUpText(unposted, again);
+    if (text.isEmpty())
+        return false;
+    ShowWarning(text);
+    return true;
+}
+
 void ShowPostingNotRegistered(const QString& subject)
 {
     ShowError(QStringLiteral("§§§ ") + subject + QStringLiteral(": non registrato. Riprovare"));

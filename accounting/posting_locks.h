@@ -57,6 +57,13 @@ public:
     // What another station held when the user gave up: its subject and the station, else empty.
     const QString& givenUpSubject() const { return givenUpSubject_; }
     const QString& givenUpHolder() const { return givenUpHolder_; }
+    // What stayed unposted because the user gave up on a busy name, as every posting says it:
+    // "<unposted>: <subject> è in uso dalla postazione N° <holder>. <again> quando è libero"
+    // ("Il documento N. 3 ... non è stato contabilizzato", "Contabilizzarlo di nuovo"); "" when the
+    // last Take did not end that way.
+    QString givenUpText(const QString& unposted, const QString& again) const;
+    // The same, told as a warning (after Release: nothing is held); false, nothing told, when "".
+    bool TellGivenUp(const QString& unposted, const QString& again) const;
 
 private:
     // Whether a file the posting writes (a locked name, its month's mark) is a link: logged, and told

@@ -111,7 +111,7 @@ QString DescribeRecordedFiles(const QStringList& files)
     return files.isEmpty() ? QString() : QStringLiteral(" File interessati: ") + files.join(QStringLiteral(", ")) + u'.';
 }
 
-bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, const QString& named)
+bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, const QString& named, QString* unmoved)
 {
     const QString record = OwnFilePath(recordPath);
     if (!FileExists(record))
@@ -134,8 +134,22 @@ bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, con
                                   : QStringLiteral("i file non si sono potuti spostare e la registrazione resta "
                                                    "in sospeso finché non sono tolti: "))
                          + aside.join(QStringLiteral(", "));
+    if (!moved && unmoved) {
+        LogArchiveError(text);
+        *unmoved = text;
+        return false;
+    }
     tellSetAside(text, name);
     return moved;
+}
+
+void ReportPostingBlockedByRecord(const QString& what, const PostingUnderWay& underWay)
+{
+    if (BusyQuestionsAreWithheld())
+        FailedJournalAccounts += QStringLiteral(" \"") + QFileInfo(underWay.recordPath).fileName() + u'"';
+    else
+        ShowErrorOnEveryTry(QStringLiteral("Non si può registrare"),
+                            (what.isEmpty() ? QString() : u' ' + what) + QStringLiteral(": ") + underWay.blocked);
 }
 
 bool ReadDocumentPostingToResume(const QString& recordPath, DocumentPostingRecord& record)

@@ -32,8 +32,15 @@ QString PostingHeldByPlacements(const std::vector<JournalPlacement>& placements)
 // another posting record's extension), logs it and tells the user (as above): the record, `reason`
 // ("è danneggiata (troncato)"), `named` (what the record names, DescribeRecordedPosting), the files
 // kept aside and what to do. Only its own posting is left to the user; the next posting goes on.
-// False when the record could not be moved (it stays, and keeps its posting waiting).
-bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, const QString& named);
+// False when the record could not be moved (it stays, and keeps its posting waiting); when `unmoved`
+// is given, the user is then not told here: the text is left in it for the posting that stops.
+bool SetAsideDamagedRecord(const QString& recordPath, const QString& reason, const QString& named,
+                           QString* unmoved = nullptr);
+// Tells the user that the posting `what` ("la vendita", "il carico") is not made while a damaged
+// record of its own, which could not be put aside, stays (ReadPostingUnderWay: Blocked), naming the
+// record, the files kept beside it and what to do. Told at every try; named among the failed
+// accounts while a posting holds its locks.
+void ReportPostingBlockedByRecord(const QString& what, const PostingUnderWay& underWay);
 // The record of a document's posting to resume, at recordPath: empty when there is none (or a name
 // without bytes). A damaged one is put aside with the records beside it and the user told
 // (SetAsideDamagedRecord): false then, the record empty, and the posting it was is left to the user:

@@ -1,5 +1,5 @@
 #include "accounting/recorded_posting.h"
-#include "accounting/record_frames.h"
+#include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 
 #include "accounting/journal_numbers.h"
@@ -307,36 +307,46 @@ QString FileOfAnotherFolder(const DocumentPostingRecord& record)
     return QString();
 }
 
-bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
-                         const std::function<bool(const QByteArray& payload)>& decode)
+PostingUnderWay ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
+                                    const std::function<bool(const QByteArray& payload)>& decode)
 {
+    PostingUnderWay underWay;
+    underWay.recordPath = recordPath;
     if (!FileExists(recordPath))
-        return false;
+        return underWay;
     RecordFileReading reading = ReadDocumentPostingRecordFile(OwnFilePath(recordPath));
     record = std::move(reading.record);
     switch (reading.state) {
-    case RecordFileReading::State::Missing: return false;
+    case RecordFileReading::State::Missing: return underWay;
     case RecordFileReading::State::Unwritten:
         // Cut off before it reached the disk: nothing it protects was written.
         DeleteFileIfExists(recordPath);
-        return false;
+        return underWay;
     case RecordFileReading::State::Whole:
         if (decode(record.payload)) {
             // A record naming a sheet outside this data folder is put aside once and the user told:
             // it is completed nowhere and stops no later posting.
             if (SetAsideRecordOfAnotherFolder(recordPath, FileOfAnotherFolder(record), PostingHeldByRecord(record)))
-                return false;
-            return true;
+                return underWay;
+            underWay.state = PostingUnderWay::State::ToComplete;
+            return underWay;
         }
         reading.damage = QStringLiteral("alterato");
         break;
     case RecordFileReading::State::Damaged: break;
     }
-    // Its posting may have written: never run again from a guess, never removed in silence.
-    SetAsideDamagedRecord(recordPath, QStringLiteral("è danneggiata (") + reading.damage + u')',
-                          DescribeRecordedPosting(record));
+    // Its posting may have written: never run again from a guess, never removed in silence. One that
+    // cannot be moved stays, and stops its posting: the next one would write over it.
+    if (!SetAsideDamagedRecord(recordPath, QStringLiteral("è danneggiata (") + reading.damage + u')',
+                               DescribeRecordedPosting(record), &underWay.blocked)
+        && OwnFileExists(recordPath)) {
+        if (underWay.blocked.isEmpty())
+            underWay.blocked = QStringLiteral("la registrazione interrotta ") + QFileInfo(recordPath).fileName()
+                               + QStringLiteral(" non si è potuta leggere");
+        underWay.state = PostingUnderWay::State::Blocked;
+    }
     record = DocumentPostingRecord();
-    return false;
+    return underWay;
 }
 
 RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion)
@@ -346,11 +356,14 @@ RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRu
             DeleteFileIfExists(path);
     };
     DocumentPostingRecord record;
-    if (!ReadPostingUnderWay(recordPath, record, completion.decode)) {
+    const PostingUnderWay underWay = ReadPostingUnderWay(recordPath, record, completion.decode);
+    if (underWay.isBlocked()) {
         // A damaged record that could not be put aside stays, and keeps its posting waiting: what
         // is beside it stays as well, and no later posting writes over it.
-        if (OwnFileExists(recordPath))
-            return RecordedRunState::Failed;
+        ReportPostingBlockedByRecord(completion.what, underWay);
+        return RecordedRunState::Failed;
+    }
+    if (!underWay.toComplete()) {
         removeCompanions();
         return RecordedRunState::None;
     }

@@ -129,12 +129,29 @@ QByteArray EncodeDocumentPostingRecord(const DocumentPostingRecord& record);
 bool SaveDocumentPostingRecordState(const QString& path, const DocumentPostingRecord& record,
                                     PostingTransaction& transaction);
 
-// The record of a posting under way at recordPath with its request: false when there is none; when
-// it is a name without bytes (written before anything was posted: it is removed); or when it is
-// damaged, or its request does not read: it is put aside with the files kept beside it, and the
-// user told by name (SetAsideDamagedRecord), so that only its own posting waits for the user.
-bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
-                         const std::function<bool(const QByteArray& payload)>& decode);
+// The record of a posting under way at recordPath with its request.
+struct PostingUnderWay {
+    enum class State {
+        // No record; a name without bytes (written before anything was posted: it is removed); or a
+        // record damaged, or whose request does not read, put aside with the files kept beside it
+        // and the user told by name (SetAsideDamagedRecord): only its own posting waits for the user.
+        None,
+        // A whole record: its posting is to be completed.
+        ToComplete,
+        // A damaged record that could not be put aside: it stays, and so does its posting, which
+        // stops with `blocked` told (ReportPostingBlockedByRecord): the next posting would write over it.
+        Blocked,
+    };
+    State state = State::None;
+    QString recordPath;
+    // Blocked: the record, what was found, the files kept and what to do, in the user's words.
+    QString blocked;
+
+    bool toComplete() const { return state == State::ToComplete; }
+    bool isBlocked() const { return state == State::Blocked; }
+};
+PostingUnderWay ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
+                                    const std::function<bool(const QByteArray& payload)>& decode);
 
 // How the owner of a station record completes the run that a kill or a refused write cut short.
 struct RecordedRunCompletion {
@@ -153,6 +170,9 @@ struct RecordedRunCompletion {
     // A record whose every step is marked (a kill before its removal) still runs its steps; otherwise
     // it is only removed.
     bool rerunMarked = false;
+    // The posting, for the user ("la registrazione multipla"): told, with the record, when a damaged
+    // record that could not be put aside stops it.
+    QString what;
 };
 
 enum class RecordedRunState { None, Completed, Failed };

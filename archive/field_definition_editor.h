@@ -5,8 +5,11 @@
 // TFormArchDt (archive/field_definition_form.h); here are its entry point, its state and the rules
 // it follows, which run without a window.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace zel {
 
@@ -55,8 +58,26 @@ bool IsValidFieldFormula(const QString& formula, const QStringList& upperFieldNa
 // Trimmed; a first "à" becomes "#" and a first "è" becomes "["; "$n" becomes "[" + name of field n
 // + "]" for n from the last field down to 1, so "$12" goes before "$1". fieldNames[i] is field i + 1.
 QString ExpandFormulaShortcuts(const QString& formula, const QStringList& fieldNames);
-// Every "[oldName]" of the formula becomes "[newName]" (exact comparison).
+// A field's name before and after a rename.
+struct FieldRename {
+    QString oldName;
+    QString newName;
+};
+
+// Renames fields (field number, new name) and carries the renames into every reference to them,
+// whatever its case: the role names and the formulas of every field. Several renames go at once,
+// so that two fields may swap their names. RenameArchiveField (field_roles.h) is one of them.
+void RenameArchiveFields(RecArchivio* archive, const QList<std::pair<int, QString>>& newNames);
+// The roles named after a renamed field (compared in upper case, as the role map reads them) take
+// its new name; a blank new name changes nothing. The names file is written once.
+// RenamePredefinedFieldName (field_roles.h) is one of them.
+void RenamePredefinedFieldNames(RecArchivio* archive, const QList<FieldRename>& renames);
+
+// Every "[oldName]" of the formula becomes "[newName]", whatever the case it is written in (the
+// formulas read their references that way); "[oldName X]" is another field and stays.
 QString RenameFormulaReference(const QString& formula, const QString& oldName, const QString& newName);
+// The same for several renames at once, in one pass: "[A]" renamed to "B" and "[B]" to "A" swap.
+QString RenameFormulaReferences(const QString& formula, const QList<FieldRename>& renames);
 
 // Whether an upper-cased field name asks for the phone colours and pages outside article archives.
 bool IsPhoneFieldName(const QString& upperName, bool withFax);

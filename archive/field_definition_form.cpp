@@ -760,15 +760,21 @@ void TFormArchDt::BitBtn1Click()
 {
     const int fields = std::min(archive_->Arita, StringGrid1->rowCount() - 1);
     if (fullMode_) {
+        // The formulas are taken from the grid below, so the renames are carried into its cells;
+        // all at once, so that two fields may swap their names.
+        QList<FieldRename> renames;
         for (int r = 1; r <= fields; ++r) {
             const QString newName = TrimControlChars(cell(r, ColName));
             const QString oldName = archive_->DatiCampi[r].NomeCampo;
             if (newName == oldName)
                 continue;
             archive_->DatiCampi[r].NomeCampo = newName;
-            RenamePredefinedFieldName(archive_, oldName, newName);
+            renames.append(FieldRename{oldName, newName});
+        }
+        if (!renames.isEmpty()) {
+            RenamePredefinedFieldNames(archive_, renames);
             for (int q = 1; q < StringGrid1->rowCount(); ++q)
-                setCell(q, ColFormula, RenameFormulaReference(cell(q, ColFormula), oldName, newName));
+                setCell(q, ColFormula, RenameFormulaReferences(cell(q, ColFormula), renames));
         }
         ExpandAllFormulaShortcuts();
         bool numericError = false;
@@ -778,8 +784,10 @@ void TFormArchDt::BitBtn1Click()
         }
         ReportNumericError(numericError, QString());
     } else {
+        QList<std::pair<int, QString>> names;
         for (int r = 1; r <= fields; ++r)
-            RenameArchiveField(archive_, r, cell(r, ColName));
+            names.append({r, cell(r, ColName)});
+        RenameArchiveFields(archive_, names);
     }
     if (StringGrid1->rowCount() > 1)
         StringGrid1->setCurrentCell(1, StringGrid1->currentColumn() < 0 ? 1 : StringGrid1->currentColumn());

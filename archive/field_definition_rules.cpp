@@ -3,6 +3,9 @@
 #include "archive/field_definition_editor.h"
 
 #include "archive/field_values.h"
+#include "core/text_utils.h"
+
+#include <algorithm>
 
 namespace zel {
 
@@ -113,12 +116,36 @@ QString ExpandFormulaShortcuts(const QString& formula, const QStringList& fieldN
     return text.trimmed();
 }
 
+QString RenameFormulaReferences(const QString& formula, const QList<FieldRename>& renames)
+{
+    // One pass over the bracketed references, so that names swapped between two fields are not
+    // renamed twice; a reference is compared as the formula reads it, whatever its case.
+    QString result;
+    result.reserve(formula.size());
+    qsizetype i = 0;
+    while (i < formula.size()) {
+        const qsizetype close = formula[i] == QLatin1Char('[') ? formula.indexOf(QLatin1Char(']'), i + 1) : -1;
+        if (close > i) {
+            const QString reference = formula.mid(i + 1, close - i - 1);
+            const auto renamed = std::find_if(renames.begin(), renames.end(), [&](const FieldRename& r) {
+                return !r.oldName.isEmpty() && !IsBlank(r.newName)
+                    && UpperCaseText(r.oldName) == UpperCaseText(reference);
+            });
+            if (renamed != renames.end()) {
+                result += BracketText(renamed->newName);
+                i = close + 1;
+                continue;
+            }
+        }
+        result += formula[i];
+        ++i;
+    }
+    return result;
+}
+
 QString RenameFormulaReference(const QString& formula, const QString& oldName, const QString& newName)
 {
-    if (oldName.isEmpty())
-        return formula;
-    QString text = formula;
-    return text.replace(BracketText(oldName), BracketText(newName));
+    return RenameFormulaReferences(formula, {FieldRename{oldName, newName}});
 }
 
 bool IsPhoneFieldName(const QString& upperName, bool withFax)

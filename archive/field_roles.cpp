@@ -1,6 +1,7 @@
 #include "archive/field_roles.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_definition_editor.h"
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
@@ -118,7 +119,7 @@ const RoleDefaults kCustomerRoles[] = {
     {u"Città", 45, RoleText, 0, 1, 0x000080},  // 4
     {u"Provincia", 2, RoleText, 0, 1, 0},  // 5
     {u"CAP", 5, RoleText, 0, 1, 0},  // 6
-    {u"Regione", 5, RoleText, 0, 1, 0},  // 7
+    {u"Regione", 21, RoleText, 0, 1, 0},  // 7 (as long as "FRIULI VENEZIA GIULIA")
     {u"CODICE", 5, RoleNumber, 0, 0, 0},  // 8
     {u"Partita IVA", 11, RoleText, 0, 2, 0xFF0000},  // 9
     {u"Codice Fiscale", 16, RoleText, 0, 2, 0x000080},  // 10
@@ -183,7 +184,7 @@ const RoleDefaults kSupplierRoles[] = {
     {u"Città", 45, RoleText, 0, 1, 0x000080},  // 4
     {u"Provincia", 2, RoleText, 0, 1, 0},  // 5
     {u"CAP", 5, RoleText, 0, 1, 0},  // 6
-    {u"Regione", 5, RoleText, 0, 1, 0},  // 7
+    {u"Regione", 21, RoleText, 0, 1, 0},  // 7 (as long as "FRIULI VENEZIA GIULIA")
     {u"CODICE", 5, RoleNumber, 0, 0, 0},  // 8
     {u"Partita IVA", 11, RoleText, 0, 2, 0xFF0000},  // 9
     {u"Codice Fiscale", 16, RoleText, 0, 2, 0x000080},  // 10
@@ -454,26 +455,58 @@ void ComputeSpecialColumnIndexes(RecArchivio* archive)
 
 void RenameArchiveField(RecArchivio* archive, int field, const QString& newName)
 {
-    if (!archive || field < 1 || field > archive->Arita)
+    RenameArchiveFields(archive, {{field, newName}});
+}
+
+void RenameArchiveFields(RecArchivio* archive, const QList<std::pair<int, QString>>& newNames)
+{
+    if (!archive)
         return;
-    const QString oldName = archive->DatiCampi[field].NomeCampo;
-    archive->DatiCampi[field].NomeCampo = TrimControlChars(newName);
-    if (archive->DatiCampi[field].NomeCampo != oldName)
-        RenamePredefinedFieldName(archive, oldName, archive->DatiCampi[field].NomeCampo);
+    QList<FieldRename> renames;
+    for (const auto& [field, newName] : newNames) {
+        if (field < 1 || field > archive->Arita)
+            continue;
+        QString& name = archive->DatiCampi[field].NomeCampo;
+        const QString oldName = name;
+        name = TrimControlChars(newName);
+        if (name != oldName)
+            renames.append(FieldRename{oldName, name});
+    }
+    if (renames.isEmpty())
+        return;
+    for (int n = 1; n <= archive->Arita; ++n) {
+        QString& formula = archive->DatiCampi[n].LFORM;
+        formula = RenameFormulaReferences(formula, renames);
+    }
+    RenamePredefinedFieldNames(archive, renames);
 }
 
 void RenamePredefinedFieldName(RecArchivio* archive, const QString& oldName, const QString& newName)
 {
-    if (!archive || oldName == newName || IsBlank(newName))
+    RenamePredefinedFieldNames(archive, {FieldRename{oldName, newName}});
+}
+
+void RenamePredefinedFieldNames(RecArchivio* archive, const QList<FieldRename>& renames)
+{
+    if (!archive)
         return;
+    bool changed = false;
     for (int id = 1; id <= kPredefinedRoleSlots; ++id) {
-        if (archive->NomeCampiDef3[id] == oldName) {
-            archive->NomeCampiDef3[id] = newName;
-            SaveNomeCampiDef(archive);
-            RebuildPredefinedFieldMap(archive);
-            return;
+        const QString role = UpperCaseText(archive->NomeCampiDef3[id]);
+        if (role.isEmpty())
+            continue;
+        for (const FieldRename& r : renames) {
+            if (r.oldName == r.newName || IsBlank(r.newName) || UpperCaseText(r.oldName) != role)
+                continue;
+            archive->NomeCampiDef3[id] = r.newName;
+            changed = true;
+            break;
         }
     }
+    if (!changed)
+        return;
+    SaveNomeCampiDef(archive);
+    RebuildPredefinedFieldMap(archive);
 }
 
 int GetPredefinedFieldNumber(const RecArchivio* archive, int roleId)

@@ -1,7 +1,7 @@
 // The quantity movements viewer reads the year's quantity-change file once and turns the movements that
 // pass its filters into rows. Files of 20,000 and 200,000 movements (the larger prints its growth) are
-// searched for one article (the viewer opened on an article) and listed whole, each beside its floor:
-// one plain read of the file.
+// searched for one article (the viewer opened on an article), beside one plain read of the file, and
+// listed whole, beside the read and a row of text cells built per movement.
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -89,10 +90,42 @@ void QuantitySearchOneArticleBesideFileRead(benchmark::State& state)
 }
 BENCHMARK(QuantitySearchOneArticleBesideFileRead)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
-void QuantitySearchWholeYearBesideFileRead(benchmark::State& state)
+// Listing the whole year makes a row for every movement, so the floor builds one too: the file read
+// once, and for every record a row of 17 text cells cut from its bytes (the quantities, amounts and
+// dates as numbers written into text, the codes and names decoded), as any viewer must to show them.
+void QuantitySearchWholeYearBesideReadAndRows(benchmark::State& state)
 {
-    Run(state, "QuantitySearchWholeYear", YearOptions());
+    const int movements = int(state.range(0));
+    QuantityFolder folder(movements);
+    const zel::QuantitySearchOptions options = YearOptions();
+    std::vector<char> bytes;
+    std::vector<QStringList> rows;
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::RunQuantitySearch(options).rows.size()); },
+        [&] {
+            zel::bench::ReadWholeFile(folder.path.constData(), bytes);
+            rows.clear();
+            rows.reserve(std::size_t(movements));
+            constexpr int kSize = zel::kStockMovementRecordSize;
+            for (std::size_t at = kSize; at + kSize <= bytes.size(); at += kSize) {
+                const char* record = bytes.data() + at;
+                QStringList row;
+                row.reserve(zel::kQuantitySearchColumns);
+                // Five figures written as numbers, twelve texts of 20 bytes decoded.
+                for (int figure = 0; figure < 5; ++figure) {
+                    double value = 0;
+                    std::memcpy(&value, record + 8 * figure, sizeof value);
+                    row << QString::number(value, 'f', 2);
+                }
+                for (int text = 0; text < zel::kQuantitySearchColumns - 5; ++text)
+                    row << QString::fromLatin1(record + 40 + 20 * text, 20).trimmed();
+                rows.push_back(std::move(row));
+            }
+            benchmark::DoNotOptimize(rows.data());
+        },
+        movements);
+    zel::bench::ReportGrowth(state, "QuantitySearchWholeYear", double(movements));
 }
-BENCHMARK(QuantitySearchWholeYearBesideFileRead)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuantitySearchWholeYearBesideReadAndRows)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

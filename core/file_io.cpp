@@ -22,6 +22,8 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -955,23 +957,62 @@ bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
     // Within a posting transaction its own flush, of everything it wrote: the one wait it makes.
     if (t_observer)
         return t_observer->Flush(files, folders);
-    bool flushed = true;
+    // Every file's and folder's flush is started at once, each from a thread of its own, so that the
+    // disk takes them in about one wait instead of one after another. Nothing is promised before
+    // every one has returned, as before when they ran in turn.
+    struct Target {
+        QString native;
+        QByteArray encoded;
+        bool folder = false;
+        enum { Flushed, Gone, Failed } outcome = Failed;
+    };
+    std::vector<Target> targets;
+    targets.reserve(std::size_t(files.size() + folders.size()));
     for (const QString& path : files) {
         const QString native = NativePath(path);
-        const int fd = ::open(EncodedPath(native).constData(), O_RDONLY | O_CLOEXEC);
+        targets.push_back({native, EncodedPath(native), false});
+    }
+    for (const QString& folder : folders) {
+        const QString native = NativePath(folder).isEmpty() ? QStringLiteral(".") : NativePath(folder);
+        targets.push_back({native, EncodedPath(native), true});
+    }
+    const auto flushOne = [](Target& t) {
+        const int fd = ::open(t.encoded.constData(), (t.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
         if (fd < 0) {
-            // Removed since it was written: nothing of it is left to flush.
-            flushed = flushed && errno == ENOENT;
+            // A file removed since it was written: nothing of it is left to flush.
+            t.outcome = !t.folder && errno == ENOENT ? Target::Gone : Target::Failed;
+            return;
+        }
+        t.outcome = ::fsync(fd) == 0 ? Target::Flushed : Target::Failed;
+        ::close(fd);
+    };
+    // At most this many at once: more only queue in the disk.
+    constexpr std::size_t kAtOnce = 32;
+    for (std::size_t first = 0; first < targets.size(); first += kAtOnce) {
+        const std::size_t last = std::min(targets.size(), first + kAtOnce);
+        if (last - first == 1) {
+            flushOne(targets[first]);
             continue;
         }
-        if (::fsync(fd) == 0)
-            Record(FileOperation::FlushFile, native);
-        else
-            flushed = false;
-        ::close(fd);
+        std::vector<std::thread> threads;
+        threads.reserve(last - first);
+        try {
+            for (std::size_t i = first; i < last; ++i)
+                threads.emplace_back(flushOne, std::ref(targets[i]));
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest in turn.
+            for (std::size_t i = first + threads.size(); i < last; ++i)
+                flushOne(targets[i]);
+        }
+        for (std::thread& thread : threads)
+            thread.join();
     }
-    for (const QString& folder : folders)
-        flushed = SyncFolder(NativePath(folder)) && flushed;
+    bool flushed = true;
+    for (const Target& t : targets) {
+        if (t.outcome == Target::Flushed)
+            Record(t.folder ? FileOperation::FlushFolder : FileOperation::FlushFile, t.native);
+        flushed = flushed && t.outcome != Target::Failed;
+    }
     return flushed;
 }
 

@@ -3,13 +3,21 @@
 #include <QByteArrayView>
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
 
-constexpr quint32 kFrameMagic = 0x5A504446;  // "ZPDF"
-constexpr qsizetype kFrameHead = 8;
-constexpr qsizetype kFrameCheck = 8;
+// A frame of the earlier program holds its state as it is; this program's frames hold it masked,
+// so that no state, whatever runs of zeros it holds, has a sector of zeros: a sector that reads as
+// zeros is one a power cut lost, never a state's own bytes.
+constexpr quint32 kFrameMagic = 0x5A504446;        // "ZPDF"
+constexpr quint32 kMaskedFrameMagic = 0x5A50444D;  // "ZPDM"
+constexpr int kFrameHead = 8;
+constexpr int kFrameCheck = 8;
+// The unit a disk keeps whole or not at all.
+constexpr qsizetype kSector = 512;
 
 QByteArray frameCheck(const char* data, qsizetype size)
 {
@@ -28,40 +36,141 @@ void appendBigEndian32(QByteArray& bytes, quint32 value)
         bytes.append(char(quint8(value >> shift)));
 }
 
+// The mask of a state's bytes: never zero, and never the same twice in a row.
+char maskAt(qsizetype i)
+{
+    return char(quint8(0x80 | ((i * 37 + (i >> 7) * 11 + 0x2B) & 0x7F)));
+}
+
+QByteArray masked(const QByteArray& state)
+{
+    QByteArray bytes = state;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ maskAt(i));
+    return bytes;
+}
+
+bool isFrameMagic(quint32 magic)
+{
+    return magic == kFrameMagic || magic == kMaskedFrameMagic;
+}
+
+bool allZero(const char* data, qsizetype size)
+{
+    return std::all_of(data, data + size, [](char c) { return c == 0; });
+}
+
+// Whether a piece of a sector within [from, to) reads as zeros; a piece of a few bytes may do so by
+// chance unless it ends the file.
+bool zeroPiece(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    while (from < to) {
+        const qsizetype end = std::min(to, (from / kSector + 1) * kSector);
+        if ((end - from >= 16 || end == bytes.size()) && allZero(bytes.constData() + from, end - from))
+            return true;
+        from = end;
+    }
+    return false;
+}
+
+// Whether the piece of a sector from `from` to the sector's end (or the file's) reads as zeros.
+bool lostSectorFrom(const QByteArray& bytes, qsizetype from)
+{
+    const qsizetype end = std::min(bytes.size(), (from / kSector + 1) * kSector);
+    return from < end && allZero(bytes.constData() + from, end - from);
+}
+
+// Whether a sector the frame's head at `at` lies in reads as zeros from the head on: a frame's mark
+// has no zero byte, so a piece of the head of any length that reads as zeros to its sector's end is a
+// sector lost, also when the head crosses a sector's end.
+bool lostHead(const QByteArray& bytes, qsizetype at)
+{
+    const qsizetype next = (at / kSector + 1) * kSector;
+    return lostSectorFrom(bytes, at) || (at + kFrameHead > next && lostSectorFrom(bytes, next));
+}
+
+// Whether the bytes from `at` on are what a power cut leaves of a state appended there: a piece of
+// a sector of that frame reads as zeros (its head's, when the head does not read), or the file ends
+// on a sector's boundary within the frame. A frame whole in length that does not check, with no
+// such piece, is damage, whatever follows it.
+bool tornTail(const QByteArray& bytes, qsizetype at)
+{
+    const qsizetype left = bytes.size() - at;
+    if (lostHead(bytes, at))
+        return true;
+    if (left < kFrameHead || !isFrameMagic(readBigEndian32(bytes.constData() + at)))
+        return zeroPiece(bytes, at, std::min(bytes.size(), (at / kSector + 1) * kSector))
+               || (left < kFrameHead && bytes.size() % kSector == 0);
+    const qint64 size = readBigEndian32(bytes.constData() + at + 4);
+    if (size > left - kFrameHead - kFrameCheck)
+        return zeroPiece(bytes, at, bytes.size()) || bytes.size() % kSector == 0;
+    return zeroPiece(bytes, at, at + kFrameHead + size + kFrameCheck);
+}
+
 }  // namespace
 
-QByteArray FrameCheckedRecordState(const QByteArray& state)
+QByteArray FramedRecordState(const QByteArray& state)
 {
+    const QByteArray stored = masked(state);
     QByteArray frame;
-    frame.reserve(kFrameHead + state.size() + kFrameCheck);
-    appendBigEndian32(frame, kFrameMagic);
-    appendBigEndian32(frame, quint32(state.size()));
-    frame.append(state);
-    frame.append(frameCheck(state.constData(), state.size()));
+    frame.reserve(kFrameHead + stored.size() + kFrameCheck);
+    appendBigEndian32(frame, kMaskedFrameMagic);
+    appendBigEndian32(frame, quint32(stored.size()));
+    frame.append(stored);
+    frame.append(frameCheck(stored.constData(), stored.size()));
     return frame;
 }
 
-bool StartsWithCheckedRecordFrame(const QByteArray& bytes)
+bool IsFramedRecord(const QByteArray& bytes)
 {
-    return bytes.size() >= 4 && readBigEndian32(bytes.constData()) == kFrameMagic;
+    return bytes.size() >= 4 && isFrameMagic(readBigEndian32(bytes.constData()));
 }
 
-CheckedRecordFrames ReadCheckedRecordFrames(const QByteArray& bytes)
+QByteArray RecordFrames::state(const QByteArray& bytes, std::size_t i) const
 {
-    CheckedRecordFrames frames;
+    if (i >= whole.size())
+        return QByteArray();
+    const QByteArray stored = bytes.mid(whole[i].at, whole[i].size);
+    return whole[i].masked ? masked(stored) : stored;
+}
+
+QByteArray RecordFrames::lastState(const QByteArray& bytes) const
+{
+    return whole.empty() ? QByteArray() : state(bytes, whole.size() - 1);
+}
+
+RecordFrames ReadRecordFrames(const QByteArray& bytes)
+{
+    RecordFrames frames;
     qsizetype at = 0;
-    while (bytes.size() - at >= kFrameHead + kFrameCheck && readBigEndian32(bytes.constData() + at) == kFrameMagic) {
+    while (bytes.size() - at >= kFrameHead + kFrameCheck && isFrameMagic(readBigEndian32(bytes.constData() + at))) {
         const qint64 size = readBigEndian32(bytes.constData() + at + 4);
         if (size > bytes.size() - at - kFrameHead - kFrameCheck)
             break;
         const char* state = bytes.constData() + at + kFrameHead;
-        if (frameCheck(state, qsizetype(size)) != QByteArrayView(state + size, kFrameCheck))
+        if (frameCheck(state, size) != QByteArrayView(state + size, kFrameCheck))
             break;
-        frames.states.emplace_back(state, qsizetype(size));
-        at += kFrameHead + qsizetype(size) + kFrameCheck;
+        frames.whole.push_back(
+            {at + kFrameHead, qsizetype(size), readBigEndian32(bytes.constData() + at) == kMaskedFrameMagic});
+        at += kFrameHead + size + kFrameCheck;
     }
-    frames.tail = at < bytes.size();
+    frames.end = at;
+    if (at < bytes.size())
+        frames.tail = tornTail(bytes, at) ? RecordFrames::Tail::Torn : RecordFrames::Tail::Damaged;
     return frames;
+}
+
+QString RecordDamageText(const QByteArray& bytes, const RecordFrames& frames)
+{
+    if (allZero(bytes.constData(), bytes.size()))
+        return QStringLiteral("azzerato");
+    const qsizetype at = frames.end;
+    const qsizetype left = bytes.size() - at;
+    if (left < kFrameHead + kFrameCheck
+        || (isFrameMagic(readBigEndian32(bytes.constData() + at))
+            && qint64(readBigEndian32(bytes.constData() + at + 4)) > left - kFrameHead - kFrameCheck))
+        return QStringLiteral("troncato");
+    return QStringLiteral("alterato");
 }
 
 }  // namespace zel

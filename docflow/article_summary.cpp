@@ -797,9 +797,15 @@ int CompleteInterruptedGoodsToOrder()
     DocumentPostingRecord record;
     OrdersPass pass;
     // A record not whole was written before the first order or list was, so nothing was.
-    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) {
-            return decodeOrdersPass(payload, pass) && !(pass.orders.empty() && pass.lists.empty());
-        }))
+    const PostingUnderWay underWay = ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) {
+        return decodeOrdersPass(payload, pass) && !(pass.orders.empty() && pass.lists.empty());
+    });
+    // A damaged one that could not be put aside stops the next run: it would write over it.
+    if (underWay.isBlocked()) {
+        ReportPostingBlockedByRecord(QStringLiteral("la merce da ordinare"), underWay);
+        return -1;
+    }
+    if (!underWay.toComplete())
         return 0;
     for (const PlannedList& l : pass.lists)
         if (l.otherFolder

@@ -876,8 +876,10 @@ bool CompleteInterruptedCollection()
     {
         DocumentPostingRecord record;
         CollectionPlan recorded;
+        // A damaged record that could not be put aside is told and stops the collection below.
         if (ReadPostingUnderWay(CollectionRecordPath(), record,
-                                [&recorded](const QByteArray& payload) { return decodePlan(payload, recorded); })) {
+                                [&recorded](const QByteArray& payload) { return decodePlan(payload, recorded); })
+                .toComplete()) {
             for (const CollectionStep& t : recorded.steps)
                 if (t.placement.otherFolder
                     && SetAsideRecordOfAnotherFolder(
@@ -890,7 +892,11 @@ bool CompleteInterruptedCollection()
     }
     CollectionPlan plan;
     int first = 0;
+    // Everything it writes to is taken first: a busy one is asked about holding nothing but the
+    // record, which stays for the next opening when the user gives up.
+    PostingLocks locks;
     RecordedRunCompletion completion;
+    completion.what = QStringLiteral("l'incasso o il pagamento");
     completion.decode = [&plan](const QByteArray& payload) { return decodePlan(payload, plan); };
     completion.complete = [&](DocumentPostingRecord& record) {
         // The documents are read in the kind, year and series of the run.
@@ -904,9 +910,6 @@ bool CompleteInterruptedCollection()
             highest = std::max(highest, int(t.statementNumber));
         if (!KeepStatementCounterPast(highest))
             return false;
-        // Everything it writes to is taken first: a busy one is asked about holding nothing but the
-        // record, which stays for the next opening when the user gives up.
-        PostingLocks locks;
         addCollectionLocks(locks, record, plan);
         if (!locks.Take())
             return false;
@@ -914,7 +917,11 @@ bool CompleteInterruptedCollection()
         locks.Release();
         return whole;
     };
-    completion.report = [&](bool whole) { ReportInterruptedPosting(plan.subject, whole, first); };
+    completion.report = [&](bool whole) {
+        if (whole || !locks.TellGivenUp(plan.subject + QStringLiteral(", rimasto interrotto, non è stato completato del tutto"),
+                                        QStringLiteral("Riprovare")))
+            ReportInterruptedPosting(plan.subject, whole, first);
+    };
     // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
     completion.rerunMarked = true;
     return CompleteRecordedRun(CollectionRecordPath(), completion) != RecordedRunState::Failed;
@@ -979,7 +986,9 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     if (!record.journal.empty() && ownJournal())
         locks.NeedJournalNumbers(int(record.journal.size()));
     if (!locks.Take()) {
-        ShowPostingNotRegistered(plan.subject);
+        if (!locks.TellGivenUp(plan.subject + QStringLiteral(" non è stato registrato"),
+                               QStringLiteral("Registrarlo di nuovo")))
+            ShowPostingNotRegistered(plan.subject);
         return;
     }
     PostingTransaction transaction;

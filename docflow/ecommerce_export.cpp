@@ -1,7 +1,10 @@
 #include "docflow/ecommerce_export.h"
 
 #include "archive/personalisation.h"
+#include "core/file_io.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/program_folders.h"
 #include "docflow/archive_export.h"
 
 namespace zel {
@@ -71,6 +74,37 @@ bool RunEcommerceExport(bool warn, bool ask)
     if (!done && warn)
         ShowWarning(QStringLiteral("L'Esportazione dati non è avvenuta"));
     return done;
+}
+
+namespace {
+const QString kLastRunFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}  // namespace
+
+QString LastEcommerceRunPath()
+{
+    return JoinSysFolder(QStringLiteral("EcomUltima.dat"));
+}
+
+QDateTime LoadLastEcommerceRun()
+{
+    const QString path = FindExistingPath(LastEcommerceRunPath());
+    QDateTime moment;
+    TextFile file;
+    if (FileExists(path) && file.OpenRead(path)) {
+        if (!file.AtEnd())
+            moment = QDateTime::fromString(file.ReadLine().trimmed(), kLastRunFormat);
+        file.Close();
+    }
+    TakeIOResult();
+    return moment;
+}
+
+bool SaveLastEcommerceRun(const QDateTime& moment)
+{
+    const bool saved = ReplaceFileContents(LastEcommerceRunPath(),
+                                           moment.toString(kLastRunFormat).toLatin1() + "\r\n", Durability::KillSafe);
+    TakeIOResult();
+    return saved;
 }
 
 }  // namespace zel

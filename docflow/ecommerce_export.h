@@ -4,6 +4,9 @@
 // in the personalisation file) and the export run that the start, the exit and the e-commerce timer
 // call.
 
+#include <QDateTime>
+#include <QString>
+
 #include <array>
 
 namespace zel {
@@ -44,5 +47,13 @@ void ApplyEcommerceRepeatRule();
 // Exports the chosen archives for the e-commerce connector; with ask, asks first; with warn, says
 // when nothing was exported. True when something was exported.
 bool RunEcommerceExport(bool warn, bool ask);
+
+// The moment the schedule last ran the export on this station, kept in its system folder
+// ("EcomUltima.dat"), so that a restart never runs again a time that already ran that day. Invalid
+// when none is kept or the file cannot be read.
+QDateTime LoadLastEcommerceRun();
+// False when it could not be written.
+bool SaveLastEcommerceRun(const QDateTime& moment);
+QString LastEcommerceRunPath();
 
 }  // namespace zel

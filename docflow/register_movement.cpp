@@ -283,7 +283,11 @@ bool CompleteInterruptedRegisteredMovement()
 {
     MovementRun run;
     int first = 0;
+    // Everything it writes to is taken first: a busy one is asked about holding nothing but the
+    // record, which stays for the next opening when the user gives up.
+    PostingLocks locks;
     RecordedRunCompletion completion;
+    completion.what = QStringLiteral("il movimento");
     completion.decode = [&run](const QByteArray& payload) { return decodeMovement(payload, run); };
     completion.complete = [&](DocumentPostingRecord& record) {
         first = NextStoredJournalNumber();
@@ -292,9 +296,6 @@ bool CompleteInterruptedRegisteredMovement()
         // operation may take the line's number.
         if (!KeepStatementCounterPast(run.statementNumber))
             return false;
-        // Everything it writes to is taken first: a busy one is asked about holding nothing but the
-        // record, which stays for the next opening when the user gives up.
-        PostingLocks locks;
         RecArchivio* archive = archiveOfSide(run.side);
         const ELEM* party = (record.intended & kMovementStatement) != 0 && archive
                                 ? FindElementByCode(archive->PE(), run.partyCode)
@@ -306,7 +307,11 @@ bool CompleteInterruptedRegisteredMovement()
         locks.Release();
         return whole;
     };
-    completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
+    completion.report = [&](bool whole) {
+        if (whole || !locks.TellGivenUp(run.subject + QStringLiteral(", rimasto interrotto, non è stato completato del tutto"),
+                                        QStringLiteral("Riprovare")))
+            ReportInterruptedPosting(run.subject, whole, first);
+    };
     // Every step marked is looked at again: a power cut may have kept its mark and taken back its write.
     completion.rerunMarked = true;
     return CompleteRecordedRun(RegisteredMovementRecordPath(), completion) != RecordedRunState::Failed;
@@ -409,7 +414,9 @@ void PostRegisteredMovement(const RegisteredMovement& m)
     if (!record.journal.empty())
         locks.NeedJournalNumbers(int(record.journal.size()));
     if (!locks.Take()) {
-        ShowPostingNotRegistered(run.subject);
+        if (!locks.TellGivenUp(run.subject + QStringLiteral(" non è stato registrato"),
+                               QStringLiteral("Registrarlo di nuovo")))
+            ShowPostingNotRegistered(run.subject);
         return;
     }
     PostingTransaction transaction;

@@ -1,5 +1,6 @@
 #include "docflow/transfer_targets.h"
 
+#include "accounting/record_set_aside.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
 #include "archive/element_list.h"
@@ -411,21 +412,29 @@ ELEM* partyElement(RecArchivio* archive, int party)
     return archive ? FindElementByCode(archive->PE(), party) : nullptr;
 }
 
-// The two messages of a deferred invoice made of DdT posted and not posted.
+// The two messages of a deferred invoice made of DdT posted and not posted. A deferred invoice's
+// posting records its rows in the stock ledger without moving the quantities: those move with the
+// posting of its DdT, so each message says so.
 void WarnDeferredInvoice(bool bothKinds, const QString& party, bool sales)
 {
     const QString x = sales ? QStringLiteral("scaricati") : QStringLiteral("contabilizzati");
     const QString y = sales ? QStringLiteral("scaricare") : QStringLiteral("contabilizzare");
+    const QString posting =
+        sales ? QStringLiteral(" La sua contabilizzazione registra le righe nei movimenti di magazzino ma non toglie le "
+                               "quantità dal magazzino: escono solo con lo scarico dei DdT.")
+              : QStringLiteral(" La sua contabilizzazione registra le righe nei movimenti di magazzino ma non aggiunge le "
+                               "quantità al magazzino: entrano solo con la contabilizzazione dei DdT.");
     const QString name = u'"' + party + u'"';
     if (bothKinds)
         ShowInfoAround(QStringLiteral("Attenzione, per "), name,
                        QStringLiteral(" vi sono Ddt ") + x + QStringLiteral(" e Ddt non ") + x
-                           + QStringLiteral(". Viene generata una Fattura Differita quindi ") + y
-                           + QStringLiteral(" successivamente i DdT non ") + x + u'.');
+                           + QStringLiteral(". Viene generata una Fattura Differita.") + posting + QStringLiteral(" Quindi ")
+                           + y + QStringLiteral(" i DdT non ") + x + u'.');
     else
         ShowInfoAround(QStringLiteral("Attenzione, per "), name,
-                       QStringLiteral(" vi sono Ddt non ") + x + QStringLiteral(". Viene generata una Fattura Differita quindi ")
-                           + y + QStringLiteral(" successivamente i DdT o modificare la fattura da Differita a Immediata."));
+                       QStringLiteral(" vi sono Ddt non ") + x + QStringLiteral(". Viene generata una Fattura Differita.")
+                           + posting + QStringLiteral(" Quindi ") + y
+                           + QStringLiteral(" i DdT o modificare la fattura da Differita a Immediata."));
 }
 
 // The rows of another list appended, as copies, to the current rows.
@@ -470,8 +479,15 @@ bool CompleteInterruptedTransfer()
     const QString path = TransferRecordPath();
     DocumentPostingRecord record;
     TransferPass pass;
-    // A record not whole was written before the target was saved, so nothing was.
-    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) { return decodePass(payload, pass); }))
+    // A record not whole was written before the target was saved, so nothing was. A damaged one that
+    // could not be put aside stops the transfer: the next pass would write over it.
+    const PostingUnderWay underWay =
+        ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) { return decodePass(payload, pass); });
+    if (underWay.isBlocked()) {
+        ReportPostingBlockedByRecord(QStringLiteral("il trasferimento dei documenti"), underWay);
+        return false;
+    }
+    if (!underWay.toComplete())
         return true;
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;

@@ -1,6 +1,7 @@
 #include "documents/detail_columns.h"
 
 #include "core/global_state.h"
+#include "core/column_order.h"
 #include "core/shared_names.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
@@ -39,18 +40,22 @@ int DetailColumnPosition(int letter)
     return DetailColumnPositions[letter - 1];
 }
 
+// A column the order text leaves out goes after the others, never onto the place of another.
 void ResetDetailColumnOrder()
 {
+    const std::vector<int> settled =
+        ColumnPositionsFromOrderString(kDetailColumnCount, kDetailColumnCount, DetailColumnOrderOn, DetailColumnOrder);
     for (int n = 1; n <= kDetailColumnCount; ++n)
-        DetailColumnPositions[n - 1] = GetDocumentColumnPosition(n, n, kDetailColumnCount);
+        DetailColumnPositions[n - 1] = settled[std::size_t(n - 1)];
     DetailColumnCount = kDetailColumnCount;
 }
 
 void AssignRetailColumns(std::array<int, kRetailColumnCount>& positions, int highest)
 {
+    const std::vector<int> settled = ColumnPositionsFromOrderString(
+        kRetailColumnCount, highest, CurrentCounterParameters.CustomColumnOrder, CurrentCounterParameters.ColumnOrder);
     for (int n = 1; n <= kRetailColumnCount; ++n)
-        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder,
-                                                         CurrentCounterParameters.ColumnOrder);
+        positions[n - 1] = settled[std::size_t(n - 1)];
     CounterGridColumnCount = kRetailColumnCount;
 }
 
@@ -58,9 +63,10 @@ void AssignGoodsLoadColumns(std::array<int, kGoodsLoadColumnCount>& positions, i
 {
     QString order = CurrentCounterParameters.ColumnOrder;
     order.remove(QLatin1Char('N'));
+    const std::vector<int> settled = ColumnPositionsFromOrderString(kGoodsLoadColumnCount, highest,
+                                                                    CurrentCounterParameters.CustomColumnOrder, order);
     for (int n = 1; n <= kGoodsLoadColumnCount; ++n)
-        positions[n - 1] =
-            ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder, order);
+        positions[n - 1] = settled[std::size_t(n - 1)];
     CounterGridColumnCount = kGoodsLoadColumnCount;
 }
 

@@ -206,7 +206,7 @@ void CommitGridCell(int column, int row, bool refresh)
         reformat(row, kPrice, GetPriceFormatCode());
         break;
     case kAmount:
-        RecomputeRowFromAmount(row);
+        RecomputeRowFromAmount(row, true);
         break;
     case kVat:
         reformat(row, kVat, PercentPlusFormatCode);

@@ -64,6 +64,9 @@ void RecomputeRowAmount(int row);
 // A number cell of a grid row by its column letter: the figure it was given while it still shows
 // it (a price with more decimals than the column's format), else its text read with the code.
 double DetailCellNumber(int row, int letter, int code, bool& failed);
+// Writes a figure into a number cell by the code; one with more decimals than the code shows is
+// shown and kept whole.
+void SetDetailNumberCell(int row, int letter, int code, double value, bool blankIfZero);
 // The row's discount factor: the discounts it was given while its cell still shows them, else the
 // cell's text.
 double DetailRowDiscountFactor(int row);

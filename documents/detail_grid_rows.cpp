@@ -139,9 +139,9 @@ QVariantList exactFigures(int row, int letter)
     return kept.mid(1);
 }
 
-void setNumberCell(int row, int letter, int code, double value)
+void setNumberCell(int row, int letter, int code, double value, bool blankIfZero = true)
 {
-    QString text = FormatNumber(code, true, value);
+    QString text = FormatNumber(code, blankIfZero, value);
     if (ParseNumberOrZero(text, code) == value) {
         setExactCell(row, letter, text, {});
         return;
@@ -160,6 +160,11 @@ double readNumberCell(int row, int letter, int code, bool& failed)
 double DetailCellNumber(int row, int letter, int code, bool& failed)
 {
     return readNumberCell(row, letter, code, failed);
+}
+
+void SetDetailNumberCell(int row, int letter, int code, double value, bool blankIfZero)
+{
+    setNumberCell(row, letter, code, value, blankIfZero);
 }
 
 double DetailRowDiscountFactor(int row)

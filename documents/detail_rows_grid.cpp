@@ -7,6 +7,7 @@
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
+#include "core/column_order.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
@@ -78,16 +79,18 @@ void computePositions(bool withDocumentNumbers, int columnCount)
     const int shift = withDocumentNumbers ? 1 : 0;
     auto& p = rowsGridState.positions;
     p[kNumber] = 0;
+    std::vector<int> wanted;
+    std::vector<int> defaults;
     DetailRowsColumnStep step{kCode + shift};
     for (int k = kCode; k < kTableColumns; ++k, NextDetailRowsColumn(step)) {
-        p[size_t(k)] = step.position;
-        if (!DetailColumnOrderOn)
-            continue;
-        const int at = order.indexOf(step.letter);
-        const int position = at + 1 + shift;
-        if (at >= 0 && position <= columnCount - 1)
-            p[size_t(k)] = position;
+        defaults.push_back(step.position);
+        const int at = DetailColumnOrderOn ? order.indexOf(step.letter) : -1;
+        wanted.push_back(!DetailColumnOrderOn ? step.position : at >= 0 ? at + 1 + shift : 0);
     }
+    // A letter the order leaves out goes after the others, never onto another column's place.
+    const std::vector<int> settled = SettleColumnPositions(wanted, defaults, kCode + shift, columnCount - 1);
+    for (int k = kCode; k < kTableColumns; ++k)
+        p[size_t(k)] = settled[size_t(k - kCode)];
 }
 
 QString categoryName(int kind, int number)
@@ -117,7 +120,7 @@ QString yearText(std::int32_t anno, bool showSeries)
 
 void ResetGridRows(QTableWidget* grid, int rows)
 {
-    grid->setRowCount(std::clamp(rows, 2, kDetailRowsGridMaxRows));
+    grid->setRowCount(std::max(rows, 2));
     for (int r = 1; r < grid->rowCount(); ++r) {
         for (int c = 0; c < grid->columnCount(); ++c) {
             if (QTableWidgetItem* item = grid->item(r, c))

@@ -12,15 +12,12 @@ class QTableWidget;
 
 namespace zel {
 
-// Rows of the grid, header included.
-inline constexpr int kDetailRowsGridMaxRows = 9999;
-
-// Fills the grid from CurrentDocumentRows: captions in row 0, one row per list row from row 1 (at
-// most 9998). With document numbers the first two columns are "N.Doc" and "Anno" (with "/" and the
+// Fills the grid from CurrentDocumentRows: captions in row 0, one row per list row from row 1, every
+// row of the list however long. With document numbers the first two columns are "N.Doc" and "Anno" (with "/" and the
 // series letter when alwaysShowSeries is set or the current kind has several series).
 // salesPrices chooses the price caption and format. The columns are auto-sized once per run.
 void FillDetailRowsGrid(QTableWidget* grid, bool withDocumentNumbers, bool salesPrices, bool alwaysShowSeries);
-// Row count clamped to 2..9999, every cell of rows 1 and following blanked.
+// Row count at least 2, every cell of rows 1 and following blanked.
 void ResetGridRows(QTableWidget* grid, int rows);
 
 // For the drawing of the grid last filled (Windows colour values 0x00BBGGRR): navy code and

@@ -560,19 +560,18 @@ void PostDocument(bool stockOnly)
     if ((toPost & kPostedDueDates) != 0)
         locks.Add(DocumentDueDateBookPath(false, f.SpinEdit5->value()), QStringLiteral("L'Archivio Scadenze"));
     if (!locks.Take()) {
-        // Given up on a busy book: nothing was posted, and the user is told which document stays so.
-        if (locks.givenUp() && !locks.givenUpSubject().isEmpty()) {
-            QString number = GetDocumentNumberText().trimmed();
-            if (number.isEmpty())
-                number = QString::number(CurrentDocumentNumber);
-            const QString name = h.NomeDoc.trimmed();
-            ShowWarning(QStringLiteral("Il documento ") + (name.isEmpty() ? QString() : name + u' ')
-                        + QStringLiteral("N. ") + number + FormatSeriesSuffix() + QStringLiteral(" di ")
-                        + h.DestFattNom1.trimmed() + QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA)
-                        + QStringLiteral(" non è stato contabilizzato: ") + locks.givenUpSubject()
-                        + QStringLiteral(" è in uso dalla postazione N° ") + locks.givenUpHolder()
-                        + QStringLiteral(". Contabilizzarlo di nuovo quando è libero"));
-        }
+        // Given up on a busy book: nothing was posted now, and the user is told which document stays
+        // so (a resumed posting keeps what it posted before).
+        QString number = GetDocumentNumberText().trimmed();
+        if (number.isEmpty())
+            number = QString::number(CurrentDocumentNumber);
+        const QString name = h.NomeDoc.trimmed();
+        locks.TellGivenUp(QStringLiteral("Il documento ") + (name.isEmpty() ? QString() : name + u' ')
+                              + QStringLiteral("N. ") + number + FormatSeriesSuffix() + QStringLiteral(" di ")
+                              + h.DestFattNom1.trimmed() + QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA)
+                              + QStringLiteral(" non è stato contabilizzato")
+                              + (resumed ? QStringLiteral(" del tutto") : QString()),
+                          QStringLiteral("Contabilizzarlo di nuovo"));
         return;
     }
     // Kill-safe: the run's first flush takes it to the disk, before anything it protects.

@@ -1,5 +1,7 @@
 #include "documents/header_extra_data.h"
 
+#include "archive/payment_condition_terms.h"
+
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "archive/lookup_tables.h"
@@ -273,6 +275,17 @@ void PickAnswerFromTable()
     }
     if (row == 0)
         UpdateExpenseFieldsLock();
+    // A payment condition whose due-date code is not the document's: the instalments follow the
+    // code, so the difference is said and the condition's code offered.
+    if (archive && field >= 1 && field == archive->DAT.iNcCondPag && TableChoiceConfirmed) {
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        int conditionCode = -1;
+        if (OfferPaymentConditionTermsCode(parts.value(0), TableChosenComment, QString::number(h.COPASC9),
+                                           QStringLiteral("del documento"), conditionCode)) {
+            h.COPASC9 = conditionCode;
+            markModified();
+        }
+    }
 }
 
 void RefreshAnswersFromParty()

@@ -703,8 +703,10 @@ void finishUndo(DocumentPostingRecord& record, UndoRun& run)
     // holding nothing, and a refusal leaves nothing to complete.
     PostingLocks locks;
     addUndoLocks(locks, record, run);
-    if (!locks.Take())
+    if (!locks.Take()) {
+        locks.TellGivenUp(run.subject + QStringLiteral(" non è stata eseguita"), QStringLiteral("Riprovare"));
         return;
+    }
     bool started = false;
     bool whole = false;
     {
@@ -734,6 +736,7 @@ bool CompleteInterruptedPostingUndo()
 {
     UndoRun run;
     RecordedRunCompletion completion;
+    completion.what = QStringLiteral("l'annullamento della contabilizzazione");
     completion.decode = [&run](const QByteArray& payload) { return decodeUndo(payload, run); };
     completion.companions = {undoRecordPath(QStringLiteral("PsM"))};
     // A step marked may have reached the disk without its writes: the rerun sees to every one.

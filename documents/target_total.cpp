@@ -5,6 +5,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
@@ -251,13 +252,17 @@ bool RowAcceptsTotalChange(int row)
 {
     if (row < 1 || IsBlank(cell(row, kQuantity)))
         return false;
+    // A row of no quantity has an amount of 0 whatever its price.
+    bool failed = false;
+    if (IsZero(DetailCellNumber(row, kQuantity, QuantityFormatCode, failed)))
+        return false;
     const QString discount = cell(row, kDiscount);
     if (!IsBlank(discount) && ParseNumberOrZero(discount, PercentPlusFormatCode) >= 100)
         return false;
     return !IsFreeGoodsRow(cell(row, kDescription));
 }
 
-void RecomputeRowFromAmount(int row)
+void RecomputeRowFromAmount(int row, bool typed)
 {
     if (IsFreeGoodsRow(cell(row, kDescription))) {
         setCell(row, kAmount, QString());
@@ -265,24 +270,70 @@ void RecomputeRowFromAmount(int row)
     }
     bool failed = false;
     const double amount = ParseNumberFlag(cell(row, kAmount), DocumentTotalsFormatCode, failed);
-    const double quantity = ParseNumberFlag(cell(row, kQuantity), QuantityFormatCode, failed);
+    const double quantity = DetailCellNumber(row, kQuantity, QuantityFormatCode, failed);
     const int priceCode = GetPriceFormatCode();
+    const int amountCode = GetAmountFormatCode();
+    QString notice;
     switch (GetAmountEditMode()) {
     case 1: {
-        const double divisor = quantity * ParseNumberFlag(cell(row, kPrice), priceCode, failed);
-        const double ratio = divisor == 0 ? 0 : amount / divisor;
+        const double divisor = quantity * DetailCellNumber(row, kPrice, priceCode, failed);
+        // No discount gives an amount from nothing: the row's discount stays as it was.
+        if (IsZero(divisor)) {
+            if (IsNonZero(amount))
+                notice = QStringLiteral("Con quantità o prezzo a zero l'importo non dà uno sconto: lo sconto resta "
+                                        "com'era");
+            break;
+        }
+        const double ratio = amount / divisor;
         setCell(row, kDiscount, ratio == 0 ? QString() : FormatNumber(PercentPlusFormatCode, false, (1 - ratio) * 100));
         break;
     }
     case 2: {
-        const double divisor = quantity * GetDiscountTextFactor(cell(row, kDescription), cell(row, kDiscount));
-        setCell(row, kPrice, FormatNumber(priceCode, false, divisor == 0 ? 0 : amount / divisor));
+        const double divisor = quantity * DetailRowDiscountFactor(row);
+        // With no quantity (or a discount of 100%) every price gives 0: the price stays as it was.
+        if (IsZero(divisor)) {
+            if (IsNonZero(amount))
+                notice = QStringLiteral("Con quantità zero (o sconto del 100%) l'importo non dà un prezzo: il prezzo "
+                                        "resta com'era");
+            break;
+        }
+        const double exact = amount / divisor;
+        if (!typed) {
+            setCell(row, kPrice, FormatNumber(priceCode, false, exact));
+            break;
+        }
+        // A typed amount stays: the price takes the fewest decimals (up to six) that give it back.
+        const QString wanted = FormatNumber(amountCode, true, amount);
+        bool found = false;
+        double price = exact;
+        for (int decimals = 0; decimals <= kMostPriceDecimals && !found; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const double candidate = std::round(exact * scale) / scale;
+            if (FormatNumber(amountCode, true, quantity * candidate * DetailRowDiscountFactor(row)) == wanted) {
+                price = candidate;
+                found = true;
+            }
+        }
+        if (!found) {
+            const double scale = std::pow(10.0, kMostPriceDecimals);
+            price = std::round(exact * scale) / scale;
+        }
+        SetDetailNumberCell(row, kPrice, priceCode, price, false);
+        if (!found)
+            notice = QStringLiteral("Nessun prezzo di %1 decimali dà l'importo %2 con la quantità %3: l'importo "
+                                    "diventa %4")
+                         .arg(kMostPriceDecimals)
+                         .arg(wanted.trimmed(), FormatNumber(QuantityFormatCode, false, quantity).trimmed(),
+                              FormatNumber(amountCode, false, quantity * price * DetailRowDiscountFactor(row))
+                                  .trimmed());
         break;
     }
     default: break;
     }
     RecomputeRowAmount(row);
     ReportNumericError(failed, QString());
+    if (typed && !notice.isEmpty())
+        ShowWarning(notice);
 }
 
 void PushTotalDifferenceIntoRow(int row, int tries)

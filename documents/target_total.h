@@ -64,7 +64,11 @@ void AssignDocumentTotal();
 bool RowAcceptsTotalChange(int row);
 // Adds the remaining difference to the row's amount and recomputes, up to tries times.
 void PushTotalDifferenceIntoRow(int row, int tries);
-// The typed amount of a row turned back into its discount or its price by the amount-edit mode.
-void RecomputeRowFromAmount(int row);
+// The amount of a row turned back into its discount or its price by the amount-edit mode. A typed
+// amount stays: the price takes the decimals it needs (up to kMostPriceDecimals), and when none gives
+// it back, or when the quantity is 0 (which never wipes the price nor the discount), the user is
+// told. Not typed (the target total), the price keeps the decimals of its format.
+void RecomputeRowFromAmount(int row, bool typed = false);
+inline constexpr int kMostPriceDecimals = 6;
 
 }  // namespace zel

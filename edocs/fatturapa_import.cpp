@@ -755,6 +755,18 @@ void ImportFatturaPALines(EInvoiceFormData& form)
                          withoutDescription.join(QStringLiteral(", "));
 }
 
+// The document keeps its instalments with a decimal comma, as every amount it shows and reads back
+// (a dot would read as a thousands separator where the user set one): the file's decimal point
+// becomes a comma, digit for digit. A text that is no plain decimal is kept as the file wrote it.
+QString DocumentAmountText(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*[+-]?[0-9]+(\\.[0-9]+)?\\s*$"));
+    QString amount = text.trimmed();
+    if (plain.match(amount).hasMatch())
+        amount.replace(u'.', u',');
+    return amount;
+}
+
 void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
 {
     static const char* const columns[] = {
@@ -814,7 +826,7 @@ void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
         if (IsBlank(amount))
             continue;
         ++withAmount;
-        dueDates << EInvoiceTableCell(grid, row, 4).replace(u'|', u' ') << QString(amount).replace(u'|', u' ');
+        dueDates << EInvoiceTableCell(grid, row, 4).replace(u'|', u' ') << DocumentAmountText(amount).replace(u'|', u' ');
     }
     h.sScadDoc.clear();
     if (withAmount > 0) {

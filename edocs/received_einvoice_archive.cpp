@@ -65,7 +65,9 @@ void FillReceivedPhase1FromDocument()
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     ReceivedEInvoiceRecord& r = archiveState.Record;
-    r.Protocol = QString::number(h.NumDoc);
+    // The protocol is the document's number in its book; a header read back from the file may not
+    // carry it.
+    r.Protocol = QString::number(h.NumDoc > 0 ? h.NumDoc : CurrentDocumentNumber);
     r.Number = GetDocumentNumberText();
     r.Date = FormatDateText(h.DGG, h.DMM, h.DAA);
     r.Supplier = BuildEInvoiceRecordKey().partyName;

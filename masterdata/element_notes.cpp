@@ -118,6 +118,26 @@ QStringList piecesOf(const QString& line)
     return pieces;
 }
 
+}  // namespace
+
+QString UnstorableNoteCharacters(const QStringList& lines)
+{
+    QStringList named;
+    for (const QString& line : lines) {
+        for (const char32_t c : line.toUcs4()) {
+            const QString character = QString::fromUcs4(&c, 1);
+            if (c == U'?' || StorableWindows1252Text(character) != QLatin1String("?"))
+                continue;
+            const QString shown = u'"' + character + u'"';
+            if (!named.contains(shown))
+                named << shown;
+        }
+    }
+    return named.join(QLatin1Char(' '));
+}
+
+namespace {
+
 QString alertOf(const QString& summary)
 {
     return TranslateText(QStringLiteral("ATTENZIONE!  ")) + NoteAlertText(summary);
@@ -434,6 +454,14 @@ TFormArNote::TFormArNote(QWidget* parent) : QDialog(parent)
     layout->addWidget(Panel1);
 
     connect(BitBtnOk, &QPushButton::clicked, this, [this] {
+        // Characters the notes file cannot hold would be stored as "?": they are named and the
+        // form stays open with the text as typed.
+        const QString lacking = UnstorableNoteCharacters(EditorLines());
+        if (!lacking.isEmpty()) {
+            ShowWarningRaw(QStringLiteral("Le note contengono caratteri che il file delle note non può contenere: ")
+                           + lacking + QStringLiteral(". Toglierli o sostituirli prima di salvare."));
+            return;
+        }
         Saved = true;
         accept();
     });

@@ -44,6 +44,9 @@ void LoadElementNotes(const RecArchivio* archive, int code, QTextEdit* editor);
 // whether the note can be read back (a failure has been reported).
 QString SaveElementNotes(const RecArchivio* archive, int code, const QStringList& lines, bool* saved = nullptr);
 
+// The characters of the lines that the notes file cannot hold (it would store "?"), each in double
+// quotes, once, separated by blanks; empty when every character can be stored.
+QString UnstorableNoteCharacters(const QStringList& lines);
 // "§" and, while shorter than 100 characters, a blank and each trimmed line; trimmed.
 QString NotesSummary(const QStringList& lines);
 // A notes field holding "#A" or "#T".

@@ -1,5 +1,7 @@
 #include "masterdata/record_editor_commands.h"
 
+#include "archive/payment_condition_terms.h"
+
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
@@ -311,6 +313,17 @@ void ShowFieldTable(bool requireTable, bool privateTable)
         if (paymentTerms && IsEditorField(paymentCommentField))
             SetEditedFieldValue(paymentCommentField,
                                 GetFieldValue(f) == QLatin1String("300") ? chosenComment.trimmed() : QString());
+        // A payment condition whose due-date code is not the party's: the instalments follow the
+        // code, so the difference is said and the condition's code offered.
+        const int termsField = GetPredefinedFieldNumber(archive, FieldRole::PartyPaymentTerms);
+        if (partyArchive && f == paymentCommentField && termsField != f && IsEditorField(termsField)) {
+            int conditionCode = -1;
+            const QString whose =
+                archive->TipoArc7 == AClienti7 ? QStringLiteral("del cliente") : QStringLiteral("del fornitore");
+            if (OfferPaymentConditionTermsCode(split.value, chosenComment, GetFieldValue(termsField), whose,
+                                               conditionCode))
+                SetEditedFieldValue(termsField, QString::number(conditionCode));
+        }
         CheckFieldTableExists(archive->DatiCampi, f);
         const int fieldRow = RowOfField(f);
         if (fieldRow >= 0)

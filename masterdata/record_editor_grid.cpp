@@ -237,6 +237,25 @@ void SetFieldValue(int n, const QString& value)
     SetGridCellText(FullRecordGrid(), n - 1, 0, value);
 }
 
+bool SetWholeFieldValueByRole(const QString& value, int role)
+{
+    const int n = GetPredefinedFieldNumber(EditorSession.archive, role);
+    if (n <= 0 || !IsEditorField(n))
+        return false;
+    const INF_CAMPI& field = EditorSession.archive->DatiCampi[n];
+    const QString text = StorableWindows1252Text(value.trimmed());
+    if (text.size() > std::max(0, field.LunghCampo)) {
+        ShowErrorAround(QStringLiteral("Il valore \""), text,
+                        QStringLiteral("\" non entra nel campo \"") + field.NomeCampo.trimmed() + QStringLiteral("\" (")
+                            + QString::number(field.LunghCampo)
+                            + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella struttura "
+                                             "dell'archivio per inserirlo"));
+        return false;
+    }
+    SetFieldValueByRole(text, role, 0);
+    return true;
+}
+
 void SetFieldValueByRole(const QString& value, int role, int offset)
 {
     const int n = GetPredefinedFieldNumber(EditorSession.archive, role) + offset;

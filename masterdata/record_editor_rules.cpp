@@ -190,7 +190,7 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
             SetCellText(grid, row, kValueColumn, cell);
             SetFieldValueByRole(TownLookupProvince, FieldRole::PartyProvince, 0);
             SetFieldValueByRole(TownLookupCode, FieldRole::PartyPostalCode, 0);
-            SetFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, 0);
+            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion);
         }
 
         const EditorSpecialFields special = SessionSpecialFields();

@@ -111,6 +111,9 @@ void SetFieldValue(int n, const QString& value);
 // Field = the role's field + offset; the trimmed value, cut to the field's width, goes into both
 // grids and the modified flag is set. Nothing when the field is 0 or less.
 void SetFieldValueByRole(const QString& value, int role, int offset);
+// The value whole into the field of the role; a value longer than the field is refused by name,
+// and the field left as it was.
+bool SetWholeFieldValueByRole(const QString& value, int role);
 
 // --- Grids -------------------------------------------------------------------------------------
 QTableWidget* FieldGrid();       // StringGridk2: rows = active fields, columns number/name/value

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -585,7 +586,10 @@ void TFormInsMis::EditListCell(int row, int column)
             else
                 text = ApplyFieldInputTransform(archive, text, field);
         }
-        text = text.left(info.LunghCampo);
+        // A code is kept as typed: cut to the field it could become another row's code, so one too
+        // long is refused by name when the articles are inserted.
+        if (field != codeField())
+            text = text.left(info.LunghCampo);
     }
     SetGridCellText(StringGrid1, row, column, text);
     if (column == 1 || column == 2) {
@@ -748,17 +752,28 @@ bool TFormInsMis::GeneratedCodesFit()
         return true;
     const int width = s.archive->DatiCampi[size_t(code)].LunghCampo;
     QString tooLong;
+    QString repeated;
+    QSet<QString> seen;
     for (int r = 1; r < int(GeneratedArticleTable.size()); ++r) {
         const QString value = GeneratedArticleTable[size_t(r)].value(code - 1).trimmed();
-        if (value.size() > width && GeneratedRowWanted(r))
+        if (!GeneratedRowWanted(r))
+            continue;
+        if (value.size() > width)
             tooLong += QStringLiteral(" \"") + value + u'"';
+        else if (!value.isEmpty() && seen.contains(value.toUpper()))
+            repeated += QStringLiteral(" \"") + value + u'"';
+        seen.insert(value.toUpper());
     }
-    s.codeTooLong = !tooLong.isEmpty();
-    // Cut to the field, two codes would become one: nothing is inserted until the codes fit.
-    if (s.codeTooLong)
+    s.codeTooLong = !tooLong.isEmpty() || !repeated.isEmpty();
+    // Cut to the field, two codes would become one; two rows of one code would make two articles of
+    // one code: nothing is inserted until every code fits and is the only one of its row.
+    if (!tooLong.isEmpty())
         ShowErrorWithDetail(
             QStringLiteral("Codice articolo più lungo del campo (%1 caratteri), nessun articolo inserito:").arg(width),
             tooLong);
+    else if (!repeated.isEmpty())
+        ShowErrorWithDetail(QStringLiteral("Codice articolo ripetuto in più righe, nessun articolo inserito:"),
+                            repeated);
     return !s.codeTooLong;
 }
 

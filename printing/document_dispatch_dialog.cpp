@@ -904,6 +904,27 @@ void TFormFattSt::BitBtn1_StClick()
 void TFormFattSt::BitBtn6Click()
 {
     DispatchState.UpdateVerb = true;
+    // With no area ticked the run would write nothing: that is said, and the form stays open for a
+    // choice (an area already posted comes unticked, and is posted again only when ticked).
+    QStringList areas;
+    bool anyArea = false;
+    for (QCheckBox* area : {CheckBox1_Mag, CheckBox2_Eco, CheckBox4_Sca, CheckBox5_Pno}) {
+        if (!shown(area))
+            continue;
+        areas << u'"' + area->text() + u'"';
+        anyArea = anyArea || area->isChecked();
+    }
+    if (!anyArea && !areas.isEmpty()) {
+        const QString tick = QStringLiteral("nessuna area da aggiornare è spuntata (") + areas.join(QStringLiteral(", "))
+                             + QStringLiteral("): nulla è stato scritto.");
+        if (RadioButton3->isChecked() && shown(Label_Agg))
+            ShowWarningRaw(QStringLiteral("Il documento N. ") + QString::number(SpinEdit4->value()) + QStringLiteral(" di \"")
+                           + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + QStringLiteral("\" è già scaricato e ")
+                           + tick + QStringLiteral(" Per aggiornarlo di nuovo spuntare l'area."));
+        else
+            ShowWarningRaw(QStringLiteral("Nulla da aggiornare: ") + tick);
+        return;
+    }
     if (!CheckJournalAccounts())
         return;
     DispatchState.UpdateOnly = true;

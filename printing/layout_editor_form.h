@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -144,7 +145,8 @@ public:
     void LeggiInAppuntiModPdp();
     void UpdateClipboardButtonCaptions();
     void SetExtraRowFieldCaption();
-    void SetLayoutRowCaption(int grid, const QString& text, int row);
+    // False when a full page refused the row (and said so).
+    bool SetLayoutRowCaption(int grid, const QString& text, int row);
 
     // --- Cell choosers ----------------------------------------------------------------------------
 
@@ -189,7 +191,10 @@ public:
     double FiguresMaxX2() const;
     double FiguresMinX1() const;
     double FiguresMinY1() const;
-    void SetExtraDataCaption(int row, const QString& caption);
+    // False when a full page refused the row (and said so).
+    bool SetExtraDataCaption(int row, const QString& caption);
+    // The captions in turn, up to the first that a full page refuses.
+    void PresetExtraDataCaptions(const std::vector<std::pair<int, QString>>& captions);
     void PresetAgentCaptions();
     void PresetRetailChainCaptions();
     void PresetDatevCaptions();
@@ -393,7 +398,8 @@ private:
     void StoreGridRows(int grid, DocumentLayout& layout, bool& errorFlag);
     void WidenSchema(const RecParDoc2& field);
     void ShowSchemaLines();
-    void DuplicateRowAt(int grid, int row);
+    // False, after saying why, when a page that moves its rows is full (its last row in use).
+    bool DuplicateRowAt(int grid, int row);
     void ClearRowAt(int grid, int row);
     bool MovesRows(int grid) const;
     int PasteStartColumn(int grid) const;

@@ -23,23 +23,39 @@ int TFormModPdP::PasteStartColumn(int grid) const
     return 2;
 }
 
-void TFormModPdP::DuplicateRowAt(int grid, int row)
+bool TFormModPdP::DuplicateRowAt(int grid, int row)
 {
     QTableWidget* table = LayoutGrid(grid);
     if (!table)
-        return;
+        return false;
     const int last = table->rowCount() - 1;
-    if (row < 1 || row >= last)
-        return;
+    if (row < 1 || row > last)
+        return false;
     const int columns = table->columnCount();
     if (MovesRows(grid)) {
+        // The rows below move down one: with the last row in use the page is full, and that row
+        // would be lost. Nothing moves.
+        bool lastUsed = false;
+        for (int c = 1; c < columns && !lastUsed; ++c)
+            lastUsed = !GridCellText(table, last, c).trimmed().isEmpty();
+        if (lastUsed) {
+            ShowWarningRaw(QStringLiteral("La pagina è piena: l'ultima riga (%1) è occupata. Nessuna riga "
+                                          "duplicata: liberare l'ultima riga prima.")
+                               .arg(last));
+            return false;
+        }
+        if (row == last)
+            return true;  // nothing below to move
         for (int r = last; r > row; --r)
             for (int c = 1; c < columns; ++c)
                 SetGridCellText(table, r, c, GridCellText(table, r - 1, c));
     } else {
+        if (row == last)
+            return false;
         for (int c = 2; c < columns; ++c)
             SetGridCellText(table, row + 1, c, GridCellText(table, row, c));
     }
+    return true;
 }
 
 void TFormModPdP::ClearRowAt(int grid, int row)
@@ -110,8 +126,9 @@ void TFormModPdP::LeggiInAppuntiModPdp()
             bool empty = true;
             for (int c = 1; c < columns && empty; ++c)
                 empty = GridCellText(table, row, c).isEmpty();
-            if (!empty)
-                DuplicateRowAt(grid, row);
+            // A full page takes no more rows: the rest of the paste stops there.
+            if (!empty && !DuplicateRowAt(grid, row))
+                break;
         }
         for (int c = start; c < columns; ++c) {
             const int k = c - start;
@@ -130,14 +147,17 @@ void TFormModPdP::SetExtraRowFieldCaption()
     SetLayoutGridCell(18, kColCaption, 3, ComboCampoAggiuntivo->currentText());
 }
 
-void TFormModPdP::SetLayoutRowCaption(int grid, const QString& text, int row)
+bool TFormModPdP::SetLayoutRowCaption(int grid, const QString& text, int row)
 {
     if (GetLayoutGridCell(row, kColCaption, grid) != text) {
         CurrentLayoutGrid = grid;
         CurrentLayoutRow = row;
-        DuplicateRowAt(grid, row);
+        // On a full page the row is not written over.
+        if (!DuplicateRowAt(grid, row))
+            return false;
     }
     SetLayoutGridCell(row, kColCaption, grid, text);
+    return true;
 }
 
 // --- Cell choosers --------------------------------------------------------------------------------------

@@ -138,12 +138,22 @@ double TFormModPdP::FiguresMinY1() const
     return best > 0 ? best : 3;
 }
 
-void TFormModPdP::SetExtraDataCaption(int row, const QString& caption)
+bool TFormModPdP::SetExtraDataCaption(int row, const QString& caption)
 {
     if (CheckSposta->isChecked())
-        SetLayoutRowCaption(kExtraDataGrid, caption, row);
-    else
-        SetLayoutGridCell(row, kColCaption, kExtraDataGrid, caption);
+        return SetLayoutRowCaption(kExtraDataGrid, caption, row);
+    SetLayoutGridCell(row, kColCaption, kExtraDataGrid, caption);
+    return true;
+}
+
+void TFormModPdP::PresetExtraDataCaptions(const std::vector<std::pair<int, QString>>& captions)
+{
+    // A full page takes no more rows: said once, and the rest is left as it was.
+    for (const auto& [row, caption] : captions) {
+        if (!SetExtraDataCaption(row, caption))
+            break;
+    }
+    AutoSizeEditorGrids();
 }
 
 namespace {
@@ -155,50 +165,47 @@ const QString kEdiSupplier = QStringLiteral("Cod.Fornitore$Tp (odf-NAS 4-21)");
 
 void TFormModPdP::PresetAgentCaptions()
 {
-    SetExtraDataCaption(4, ExtraDataRowMeaning(4));
-    SetExtraDataCaption(5, ExtraDataRowMeaning(5));
-    AutoSizeEditorGrids();
+    PresetExtraDataCaptions({{4, ExtraDataRowMeaning(4)}, {5, ExtraDataRowMeaning(5)}});
 }
 
 void TFormModPdP::PresetRetailChainCaptions()
 {
+    std::vector<std::pair<int, QString>> captions;
     for (int row : {6, 27, 28, 29})
-        SetExtraDataCaption(row, ExtraDataRowMeaning(row));
-    AutoSizeEditorGrids();
+        captions.emplace_back(row, ExtraDataRowMeaning(row));
+    PresetExtraDataCaptions(captions);
 }
 
 void TFormModPdP::PresetDatevCaptions()
 {
+    std::vector<std::pair<int, QString>> captions;
     for (int n = 1; n <= 5; ++n)
-        SetExtraDataCaption(21 + n, GetFilconadPartyFieldCaption(n));
-    AutoSizeEditorGrids();
+        captions.emplace_back(21 + n, GetFilconadPartyFieldCaption(n));
+    PresetExtraDataCaptions(captions);
 }
 
 void TFormModPdP::PresetEdiInvoiceCaptions()
 {
-    SetExtraDataCaption(28, kEdiSupplier);
-    SetExtraDataCaption(6, kEdiSalePoint);
+    std::vector<std::pair<int, QString>> captions{{28, kEdiSupplier}, {6, kEdiSalePoint}};
     for (int n = 1; n <= 10; ++n)
-        SetExtraDataCaption(MapFilconadFieldIndex(n), GetFilconadFieldCaption(n));
-    AutoSizeEditorGrids();
+        captions.emplace_back(MapFilconadFieldIndex(n), GetFilconadFieldCaption(n));
+    PresetExtraDataCaptions(captions);
 }
 
 void TFormModPdP::PresetEdiDespatchCaptions()
 {
-    SetExtraDataCaption(6, kEdiSalePoint);
-    SetExtraDataCaption(28, kEdiSupplier);
+    std::vector<std::pair<int, QString>> captions{{6, kEdiSalePoint}, {28, kEdiSupplier}};
     for (int n = 1; n <= 4; ++n)
-        SetExtraDataCaption(MapFilconadHeaderIndex(n), GetFilconadHeaderCaption(n));
-    AutoSizeEditorGrids();
+        captions.emplace_back(MapFilconadHeaderIndex(n), GetFilconadHeaderCaption(n));
+    PresetExtraDataCaptions(captions);
 }
 
 void TFormModPdP::PresetEdiOrderCaptions()
 {
-    SetExtraDataCaption(6, kEdiSalePoint);
-    SetExtraDataCaption(28, kEdiSupplier);
+    std::vector<std::pair<int, QString>> captions{{6, kEdiSalePoint}, {28, kEdiSupplier}};
     for (int n = 1; n <= 4; ++n)
-        SetExtraDataCaption(MapEdiOrderFieldIndex(n), GetEdiOrderFieldCaption(n));
-    AutoSizeEditorGrids();
+        captions.emplace_back(MapEdiOrderFieldIndex(n), GetEdiOrderFieldCaption(n));
+    PresetExtraDataCaptions(captions);
 }
 
 }  // namespace zel

@@ -111,6 +111,14 @@ bool SameBaseName(const QString& a, const QString& b)
     return true;
 }
 
+// This station's search options of the archive of that name.
+QString StationOptionsFileOf(const QString& name)
+{
+    ArchiveDescriptor archive;
+    NewArchiveDescriptor(archive, APersonale78, name);
+    return GetStationOptionsFileName(archive.get());
+}
+
 // The new name's structure file exists: only the user's yes lets its archive be replaced.
 bool ConfirmExistingArchive(const QString& name)
 {
@@ -255,8 +263,22 @@ bool DuplicateUserArchive(const QString& source, const QString& target, bool wit
         if (!CreateArchiveFile(created.get(), newName, recordClass, true))
             ShowErrorWithDetail(QStringLiteral("Impossibile creare l'archivio "), newName);
     }
+    // The role names and the options follow the structure: a file the source lacks is not left to the
+    // archive this one replaces, nor are this station's search options and field activation, which
+    // belong to the other structure.
+    std::vector<std::pair<QString, QString>> options;
     for (const char* extension : {".NCD", ".DAT", "_m.Dat"})
-        CopyFileOverwrite(FindExistingPath(ArchiveFile(source, extension)), ArchiveFile(newName, extension));
+        options.emplace_back(ArchiveFile(source, extension), ArchiveFile(newName, extension));
+    options.emplace_back(StationOptionsFileOf(source.trimmed()), StationOptionsFileOf(newName));
+    options.emplace_back(GetLocalFieldActivationFileName(source.trimmed()), GetLocalFieldActivationFileName(newName));
+    for (const auto& [from, to] : options) {
+        const QString existingFrom = FindExistingPath(from);
+        const QString existingTo = FindExistingPath(to);
+        if (FileExists(existingFrom))
+            CopyFileOverwrite(existingFrom, FileExists(existingTo) ? existingTo : to);
+        else if (FileExists(existingTo) && !RemoveFile(existingTo))
+            ShowErrorWithDetail(QStringLiteral("Impossibile cancellare il file "), existingTo);
+    }
     name = newName;
     return true;
 }

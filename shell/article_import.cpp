@@ -259,9 +259,10 @@ void ArticleImportRun::Prepare()
     codes_.clear();
     refusedCodes_.clear();
     fieldWrites_.clear();
-    if (setup_.newArticles && setup_.prefixOn && prefixField_ >= 1 && prefixField_ == RoleField(archive_, 1)) {
+    const int codeField = RoleField(archive_, 1);
+    if (setup_.newArticles && codeField >= 1) {
         for (ELEM& element : archive_->Elements) {
-            const QString code = GetElementFieldText(archive_, &element, prefixField_).trimmed().toUpper();
+            const QString code = GetElementFieldText(archive_, &element, codeField).trimmed().toUpper();
             if (!code.isEmpty())
                 codes_.insert(code);
         }
@@ -279,8 +280,8 @@ QString ArticleImportRun::Report() const
     if (!refusedCodes_.isEmpty()) {
         constexpr int kNamed = 10;
         QString text = QString::number(refusedCodes_.size())
-                       + QStringLiteral(" righe non importate perché il codice formato dal prefisso non entra nel "
-                                        "campo o è già di un altro articolo (")
+                       + QStringLiteral(" righe non importate perché il codice non entra nel campo o è già di un "
+                                        "altro articolo (")
                        + refusedCodes_.mid(0, kNamed).join(QStringLiteral(", "));
         if (refusedCodes_.size() > kNamed)
             text += QStringLiteral(", ...");
@@ -375,22 +376,41 @@ bool ArticleImportRun::Confirm()
 
 void ArticleImportRun::Insert(const QString& key)
 {
+    // The article code is the article's identity, whether the prefix makes it, the file gives it or
+    // the grid sets it: one that the field would cut, or that another article already has, leaves
+    // the line out (named at the end). A code the prefix makes for another field must fit it too.
+    const int codeField = RoleField(archive_, 1);
     QString code;
     if (prefixField_ >= 1 && setup_.prefixOn) {
-        // The code made of the prefix and the key is the article's identity: one that the field
-        // would cut, or that another article already has, leaves the line out (named at the end).
         code = TrimAndRemoveControlChars(setup_.prefix + key);
-        const bool articleCode = prefixField_ == RoleField(archive_, 1);
-        if (code.size() > archive_->DatiCampi[prefixField_].LunghCampo
-            || (articleCode && codes_.contains(code.toUpper()))) {
+        if (code.size() > archive_->DatiCampi[prefixField_].LunghCampo) {
             refusedCodes_ << code;
             return;
         }
     }
-    const QString named = code.isEmpty() ? key.trimmed() : code;
+    QString articleCode;
+    const bool codeGiven = codeField >= 1
+        && ((codeField == prefixField_ && setup_.prefixOn) || read_[std::size_t(codeField)]
+            || initialise_[std::size_t(codeField)]);
+    if (codeGiven) {
+        if (codeField == prefixField_ && setup_.prefixOn)
+            articleCode = code;
+        else if (read_[std::size_t(codeField)])
+            articleCode = TrimAndRemoveControlChars(ReadFieldValue(codeField));
+        else
+            articleCode = TrimAndRemoveControlChars(setup_.grid[std::size_t(codeField)][kArticleColumnValue]);
+        if (articleCode.size() > archive_->DatiCampi[codeField].LunghCampo
+            || (!articleCode.isEmpty() && codes_.contains(articleCode.toUpper()))) {
+            refusedCodes_ << articleCode;
+            return;
+        }
+    }
+    const QString named = !articleCode.isEmpty() ? articleCode : code.isEmpty() ? key.trimmed() : code;
     for (int f = 1; f <= archive_->Arita; ++f) {
         QString value;
-        if (f == prefixField_ && setup_.prefixOn)
+        if (f == codeField && codeGiven)
+            value = articleCode;
+        else if (f == prefixField_ && setup_.prefixOn)
             value = code;
         else if (read_[std::size_t(f)])
             value = ReadFieldValue(f);
@@ -404,8 +424,8 @@ void ArticleImportRun::Insert(const QString& key)
     record_ = QString(kBlankRecordLength, u' ');
     if (numericError_ || stop_)
         return;
-    if (!code.isEmpty())
-        codes_.insert(code.toUpper());
+    if (!articleCode.isEmpty())
+        codes_.insert(articleCode.toUpper());
     ELEM element;
     element.STR_ELEM.set(text);
     element.CodiceInt = NextInternalCode(archive_);

@@ -124,8 +124,8 @@ private:
     QString record_;
     int linesWithKey_ = 0;
     int written_ = 0;
-    // The codes of the archive and of the articles this run added (trimmed, upper case), so that a
-    // code made from the prefix and the key is never given twice.
+    // The article codes of the archive and of the articles this run added (trimmed, upper case), so
+    // that no code is given twice.
     QSet<QString> codes_;
     QStringList refusedCodes_;
     std::map<int, FieldWriteLog> fieldWrites_;

@@ -80,13 +80,23 @@ bool SaveCompanyData()
     return written;
 }
 
-bool CheckTaxData(const QString& country, const QString& code)
+QString TaxDataError(const QString& country, const QString& code, const QString& where)
 {
     if (country != QLatin1String("IT") || IsBlank(code))
-        return true;
+        return {};
     if (IsValidFiscalCode(code) || IsValidVatNumber(code))
+        return {};
+    return QStringLiteral("Dati Fiscali errati: \"") + code.trimmed() + u'"'
+           + (where.isEmpty() ? QString() : QStringLiteral(" in \"") + where + u'"')
+           + QStringLiteral(" non è una Partita IVA né un Codice Fiscale italiano valido");
+}
+
+bool CheckTaxData(const QString& country, const QString& code, const QString& where)
+{
+    const QString error = TaxDataError(country, code, where);
+    if (error.isEmpty())
         return true;
-    ShowError(QStringLiteral("Dati Fiscali errati"));
+    ShowErrorRaw(error);
     return false;
 }
 

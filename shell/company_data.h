@@ -18,8 +18,11 @@ void LoadCompanyData();
 // Writes the data in memory to the store; false, with an error shown, when it cannot.
 bool SaveCompanyData();
 
-// "Dati Fiscali errati" when the country is exactly "IT" and the code, not blank, is neither a
-// fiscal code nor a VAT number. True when the code stands.
-bool CheckTaxData(const QString& country, const QString& code);
+// What is wrong with a tax code when the country is exactly "IT" and the code, not blank, is neither
+// a fiscal code nor a VAT number ("Dati Fiscali errati: ..." naming the code and where it was
+// typed); empty when it stands.
+QString TaxDataError(const QString& country, const QString& code, const QString& where = QString());
+// The same, shown as an error; true when the code stands.
+bool CheckTaxData(const QString& country, const QString& code, const QString& where = QString());
 
 }  // namespace zel

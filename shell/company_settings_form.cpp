@@ -318,6 +318,7 @@ void TFormSysAzi::BuildEInvoicePage()
         auto* label = new QLabel(QString::fromUtf8(caption));
         auto* edit = new QLineEdit;
         edit->setObjectName(key);
+        edit->setProperty("caption", QString::fromUtf8(caption));
         SenderEdits[key] = edit;
         connect(edit, &QLineEdit::editingFinished, this, [this, key] { SenderBoxExit(key); });
         const auto room = [edit](const QString& sample) {
@@ -892,6 +893,27 @@ void TFormSysAzi::showEvent(QShowEvent* event)
 
 void TFormSysAzi::ButtonOKClick()
 {
+    // A wrong Italian tax code is not kept: every one named, the form stays open on the first.
+    QStringList errors;
+    QLineEdit* first = nullptr;
+    for (const auto& [key, edit] : SenderEdits) {
+        if (CheckOf(key) != SenderCheck::Tax)
+            continue;
+        const QString error =
+            TaxDataError(SenderEdits.at(CountryKeyOf(key))->text(), edit->text(), edit->property("caption").toString());
+        if (error.isEmpty())
+            continue;
+        errors << error;
+        if (!first)
+            first = edit;
+    }
+    if (!errors.isEmpty()) {
+        ShowErrorRaw(errors.join(u'\n'));
+        PageControl1->setCurrentWidget(TabFatturaElettronica);
+        SenderScroll->ensureWidgetVisible(first);
+        first->setFocus();
+        return;
+    }
     okFlag = true;
     accept();
 }
@@ -989,9 +1011,15 @@ void TFormSysAzi::SenderBoxExit(const QString& key)
     case SenderCheck::Country:
         edit->setText(CheckCountryCode(edit->text()));
         break;
-    case SenderCheck::Tax:
-        CheckTaxData(SenderEdits.at(CountryKeyOf(key))->text(), edit->text());
+    case SenderCheck::Tax: {
+        // Marked on the box, not said in a message: the user is typing in the next box by now, and a
+        // message would take those keys. "OK" names every wrong code before the data are kept.
+        const QString error = TaxDataError(SenderEdits.at(CountryKeyOf(key))->text(), edit->text(),
+                                           edit->property("caption").toString());
+        edit->setStyleSheet(error.isEmpty() ? QString() : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+        edit->setToolTip(error);
         break;
+    }
     case SenderCheck::Date:
         if (!IsBlank(edit->text()))
             edit->setText(NormaliseDateText(edit->text()));

@@ -822,7 +822,13 @@ void TFormCpxPer::copyFolder(const QString& from, const QString& to, bool withTa
     if (!QDir().mkpath(NativePath(to)))
         return;
     const QDir source(FindExistingPath(NativePath(from)));
+    // An older backup also put the PDF folder's files at its top, beside their copy in "DocPdf":
+    // those are no archives, and the archive folder never had them.
+    const QDir pdfCopies(source.filePath(QStringLiteral("DocPdf")));
     for (const QFileInfo& file : source.entryInfoList(QDir::Files, QDir::Name)) {
+        if (Restore && file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+            && QFileInfo(pdfCopies.filePath(file.fileName())).isFile())
+            continue;
         bool failed = false;
         if (CopyFileIfNewer(to, file.absoluteFilePath(), file.lastModified(), false, &failed)) {
             AddCopyReportLine(QStringLiteral("-> ") + file.fileName(), true);

@@ -4,6 +4,7 @@
 #include "core/global_state.h"
 #include "core/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -120,15 +121,13 @@ HeaderSectionLayout ComputeHeaderSections(int marginWidth, const std::vector<int
 {
     HeaderSectionLayout layout;
     layout.widths.push_back(marginWidth);
+    bool anyShown = false;
     for (std::size_t k = 0; k + 1 < groupStarts.size(); ++k) {
         const int distance = groupStarts[k + 1] - groupStarts[k];
-        if (distance <= 0) {
-            layout.widths.push_back(50);
-            layout.hidden = true;
-        } else {
-            layout.widths.push_back(distance - 1);
-        }
+        anyShown |= distance > 0;
+        layout.widths.push_back(std::max(distance - 1, 0));
     }
+    layout.hidden = !anyShown;
     return layout;
 }
 

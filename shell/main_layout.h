@@ -42,7 +42,9 @@ QString BuildChoiceText(const std::vector<bool>& ticks);
 // of each group, and one past the last group; section 0 is the margin.
 struct HeaderSectionLayout {
     std::vector<int> widths;
-    bool hidden = false;  // a group is hidden: the whole header is hidden
+    // Every group is hidden: the whole header is hidden. A hidden group among shown ones has no
+    // width, and the others keep their captions over their buttons.
+    bool hidden = false;
 };
 HeaderSectionLayout ComputeHeaderSections(int marginWidth, const std::vector<int>& groupStarts);
 // A hidden sales header raises the page control to at least 111.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
+#include "core/program_logs.h"
 #include "core/about_box.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
@@ -458,6 +459,8 @@ void TForm1::SaveToolbarChoice()
 
 void TForm1::UpdateTabToolButtons()
 {
+    // The e-invoice buttons first: the headers are laid over the buttons as they are shown.
+    UpdateEInvoiceButtons();
     if (HorizontalMenuOn) {
         for (int i = 0; i < 11; ++i) {
             const ChoiceGroupButtons& c = kHorizontalChoiceButtons[i];
@@ -467,7 +470,6 @@ void TForm1::UpdateTabToolButtons()
         }
         LayoutToolbarHeaders();
     }
-    UpdateEInvoiceButtons();
 }
 
 void TForm1::UpdateEInvoiceButtons()
@@ -815,11 +817,23 @@ void TForm1::RunScheduledEcommerceExport()
     if (const QDate today = CurrentDate(); today != ecommerceDay_) {
         ecommerceDay_ = today;
         ecommerceSchedule_.StartNewDay();
+    } else if (ecommerceSchedule_.EcommerceWindowStart == 0 && ecommerceSchedule_.LastRunToday < 0) {
+        // The first tick of the program: what ran today before a restart is not run again.
+        const QDateTime last = LoadLastEcommerceRun();
+        if (last.isValid() && last.date() == today)
+            ecommerceSchedule_.LastRunToday = DayMilliseconds(last.time());
     }
     EcommerceSchedule::Actions actions;
     // A day's windows run out: the timer goes on ticking for the next day's.
     actions.disarm = nullptr;
-    actions.runExport = [] { StartupActionServices().EcommerceExport(true, EcommerceAskConfirmation); };
+    actions.runExport = [] {
+        // Noted before it runs: an export that fails, or a program killed while it runs, is not
+        // repeated at every restart of the day.
+        if (!SaveLastEcommerceRun(CurrentDateTime()))
+            LogMainSessionEvent(
+                QStringLiteral("Ora dell'esportazione e-commerce non memorizzata: ") + LastEcommerceRunPath(), 0);
+        StartupActionServices().EcommerceExport(true, EcommerceAskConfirmation);
+    };
     ecommerceSchedule_.RunScheduledEcommerceExport(DayMilliseconds(TimeOfDay()), actions);
 }
 

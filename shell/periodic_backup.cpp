@@ -124,12 +124,25 @@ void CopyMatchingFiles(const QString& source, const QString& target, const QStri
         CopyFileIfNewer(target, entry.filePath(), entry.lastModified(), alternateCopies);
 }
 
-// A subfolder of the target, created when missing; empty when it cannot be.
-QString EnsureTargetSubfolder(const QString& target, const QString& relative)
+// Whether the folder is there to be copied from.
+bool SourceFolderExists(const QString& source)
 {
-    if (IsBlank(target))
+    return !IsBlank(source) && QFileInfo(FindExistingPath(WithoutTrailingSeparator(source))).isDir();
+}
+
+// A subfolder of the target for a folder of the source, created when missing; empty when it cannot
+// be, and when the source has no such folder: a copy makes no folder its source never had.
+QString EnsureTargetSubfolder(const QString& target, const QString& relative, const QString& source)
+{
+    if (IsBlank(target) || !SourceFolderExists(source))
         return {};
     return EnsureBackupFolder(JoinFolderAndName(target, relative));
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(FindExistingPath(WithoutTrailingSeparator(a)))
+           == QDir::cleanPath(FindExistingPath(WithoutTrailingSeparator(b)));
 }
 
 void RunCopyChain(const QString& target, const QString& archiveSource, const QString& journalSource,
@@ -140,11 +153,12 @@ void RunCopyChain(const QString& target, const QString& archiveSource, const QSt
     };
     if (!same(journalSource, archiveSource))
         CopyAllDataFiles(journalSource, target, QStringLiteral("*.*"), true, true);
-    if (!IsBlank(pdfSource) && !same(pdfSource, archiveSource) && !same(pdfSource, journalSource))
-        CopyAllDataFiles(pdfSource, target, QStringLiteral("*.*"), true, true);
+    // The PDF folder's files go once, into "DocPdf" (below): at the top of the copy they would be
+    // taken for archives and a restore would put them into the archive folder.
     CopyDataFolderTree(archiveSource, target);
     CopyXmlArchiveFolders(target);
-    CopyPdfFolder(target);
+    if (IsBlank(pdfSource) || (!SameFolder(pdfSource, archiveSource) && !SameFolder(pdfSource, journalSource)))
+        CopyPdfFolder(target);
     CopyHotLineFolder(target);
     CopySettingsFiles(target);
 }
@@ -378,25 +392,26 @@ void CopyDataFolderTree(const QString& sourceRoot, const QString& target)
 {
     if (!BackupPhotos)
         return;
-    const QString photos = EnsureTargetSubfolder(target, QStringLiteral("Dati"));
+    const QString photoSource = JoinFolderAndName(sourceRoot, QStringLiteral("Dati"));
+    const QString photos = EnsureTargetSubfolder(target, QStringLiteral("Dati"), photoSource);
     if (photos.isEmpty())
         return;
     for (int k = 0; k <= 9; ++k) {
         const QString sub = QStringLiteral("d") + QString::number(k);
-        const QString folder = EnsureBackupFolder(JoinFolderAndName(photos, sub));
+        const QString source = JoinFolderAndName(photoSource, sub);
+        const QString folder = EnsureTargetSubfolder(photos, sub, source);
         if (folder.isEmpty())
             continue;
-        CopyMatchingFiles(JoinFolderAndName(sourceRoot, QStringLiteral("Dati/") + sub), folder, QStringLiteral("F*.jpg"),
-                          false);
+        CopyMatchingFiles(source, folder, QStringLiteral("F*.jpg"), false);
     }
 }
 
 void CopyXmlArchiveFolders(const QString& target)
 {
-    const QString xml = EnsureTargetSubfolder(target, QStringLiteral("Xml"));
+    const QString source = ResolvedWorkingFolder(XmlFolder);
+    const QString xml = EnsureTargetSubfolder(target, QStringLiteral("Xml"), source);
     if (xml.isEmpty())
         return;
-    const QString source = ResolvedWorkingFolder(XmlFolder);
     CopyMatchingFiles(source, xml, QStringLiteral("*.*"), true);
     const int year = CurrentDate().year();
     QStringList subfolders;
@@ -404,8 +419,8 @@ void CopyXmlArchiveFolders(const QString& target)
         subfolders << QStringLiteral("Anno_") + QString::number(y);
     subfolders << QStringLiteral("Archivio Storico");
     for (const QString& sub : subfolders) {
-        const QString folder = EnsureBackupFolder(JoinFolderAndName(xml, sub));
-        if (folder.isEmpty() || IsBlank(source))
+        const QString folder = EnsureTargetSubfolder(xml, sub, JoinFolderAndName(source, sub));
+        if (folder.isEmpty())
             continue;
         CopyMatchingFiles(JoinFolderAndName(source, sub), folder, QStringLiteral("*.*"), true);
     }
@@ -413,19 +428,20 @@ void CopyXmlArchiveFolders(const QString& target)
 
 void CopyPdfFolder(const QString& target)
 {
-    const QString folder = EnsureTargetSubfolder(target, QStringLiteral("DocPdf"));
+    const QString source = ResolvedWorkingFolder(DocPdfFolder);
+    const QString folder = EnsureTargetSubfolder(target, QStringLiteral("DocPdf"), source);
     if (folder.isEmpty())
         return;
-    CopyMatchingFiles(ResolvedWorkingFolder(DocPdfFolder), folder, QStringLiteral("*.pdf"), true);
+    CopyMatchingFiles(source, folder, QStringLiteral("*.pdf"), true);
 }
 
 void CopyHotLineFolder(const QString& target)
 {
-    const QString folder = EnsureTargetSubfolder(target, QStringLiteral("HL"));
+    const QString source = JoinFolderAndName(GetArchiveRootFolder(), QStringLiteral("HL"));
+    const QString folder = EnsureTargetSubfolder(target, QStringLiteral("HL"), source);
     if (folder.isEmpty())
         return;
-    CopyMatchingFiles(JoinFolderAndName(GetArchiveRootFolder(), QStringLiteral("HL")), folder, QStringLiteral("*.hlt"),
-                      true);
+    CopyMatchingFiles(source, folder, QStringLiteral("*.hlt"), true);
 }
 
 void CopySettingsFiles(const QString& target)

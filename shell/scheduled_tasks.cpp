@@ -54,6 +54,7 @@ void EcommerceSchedule::StartNewDay()
     EcommerceWindowStart = 0;
     EcommerceWindowEnd = 0;
     EcommerceSlotIndex = 0;
+    LastRunToday = -1;
     newDay_ = true;
 }
 
@@ -70,8 +71,10 @@ void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& a
                     SetEcommerceWindow(0, 1, now);
                 } else {
                     while (EcommerceWindowEnd <= now && EcommerceSlotIndex < kNoSlotLeft) {
-                        // A time that passed while the program was closed is made up at once.
-                        missed = missed || (EcommerceWindowEnd >= 0 && !newDay_);
+                        // A time that passed while the program was closed is made up at once,
+                        // unless it ran before the program was closed.
+                        missed = missed
+                                 || (EcommerceWindowEnd >= 0 && !newDay_ && LastRunToday < EcommerceWindowStart);
                         NextEcommerceSlot();
                     }
                 }
@@ -84,6 +87,7 @@ void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& a
     if (missed) {
         if (EcommerceSlotIndex > 3 && EcommerceWindowStart < 0 && actions.disarm)
             actions.disarm();
+        LastRunToday = now;
         if (actions.runExport)
             actions.runExport();
         return;
@@ -93,8 +97,12 @@ void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& a
         return;
     if (EcommerceSlotIndex > 3 && actions.disarm)
         actions.disarm();
-    if (actions.runExport)
-        actions.runExport();
+    // A window entered again after a restart, its export already run, goes on to the next one.
+    if (LastRunToday < EcommerceWindowStart) {
+        LastRunToday = now;
+        if (actions.runExport)
+            actions.runExport();
+    }
     // The next window is set right after the export, so one export per window.
     if (EcommerceAtHours && !EcommerceRepeat)
         NextEcommerceSlot();

@@ -25,6 +25,9 @@ public:
     qint64 EcommerceWindowEnd = 0;
     // 1..4: the fixed time the window belongs to; 5 when none is left; 0 with the repeat alone.
     int EcommerceSlotIndex = 0;
+    // The time of day of the last export run today on this station (kept across restarts), -1 for
+    // none: a fixed time at or before it already ran and is neither made up nor run again.
+    qint64 LastRunToday = -1;
 
     // A window of nine minutes from base + hour:minute; none for a negative value or 0:00.
     void SetEcommerceWindow(int hour, int minute, qint64 base);
@@ -38,7 +41,8 @@ public:
     };
     // One tick of the minute timer at the time of day now. The first tick of a run places the first
     // window; a fixed time already past then (missed while the program was closed) is exported at
-    // once, and the schedule goes on with the next time.
+    // once, unless it ran before the restart, and the schedule goes on with the next time. Each run
+    // is noted in LastRunToday.
     void RunScheduledEcommerceExport(qint64 now, const Actions& actions);
     // The change of day: the next tick places the day's first window, nothing counted as missed.
     void StartNewDay();

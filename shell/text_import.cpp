@@ -439,6 +439,31 @@ void TextImportRun::Prepare()
     stop_ = false;
     errorContext_.clear();
     record_ = QString(kBlankRecordLength, u' ');
+    // New articles never take a code the field would cut or another article has.
+    codeField_ = setup_.newElements && articles ? RoleField(archive_, 1) : 0;
+    codes_.clear();
+    refusedCodes_.clear();
+    if (codeField_ > 0) {
+        for (ELEM& element : archive_->Elements) {
+            const QString code = GetElementFieldText(archive_, &element, codeField_).trimmed().toUpper();
+            if (!code.isEmpty())
+                codes_.insert(code);
+        }
+    }
+}
+
+QString TextImportRun::RefusedCodesReport() const
+{
+    if (refusedCodes_.isEmpty())
+        return QString();
+    constexpr int kNamed = 10;
+    QString text = QString::number(refusedCodes_.size())
+                   + QStringLiteral(" righe non importate perché il codice non entra nel campo o è già di un altro "
+                                    "articolo (")
+                   + refusedCodes_.mid(0, kNamed).join(QStringLiteral(", "));
+    if (refusedCodes_.size() > kNamed)
+        text += QStringLiteral(", ...");
+    return text + QLatin1Char(')');
 }
 
 QString TextImportRun::ReadImportFieldValue(int f, bool raw)
@@ -565,6 +590,25 @@ QString TextImportRun::ResultLine() const
 
 void TextImportRun::Insert()
 {
+    // The article code, read or set once: cut to its field it would become another article's code,
+    // so a line whose code is too long or already taken is left out and named at the end.
+    QString code;
+    const bool codeGiven = codeField_ > 0 && codeField_ <= lastReadOrInitialise_
+                           && (read_[std::size_t(codeField_)] || initialise_[std::size_t(codeField_)]);
+    if (codeGiven) {
+        code = TrimAndRemoveControlChars(read_[std::size_t(codeField_)]
+                                             ? ReadImportFieldValue(codeField_, false)
+                                             : setup_.grid[std::size_t(codeField_)][kImportColumnValue]);
+        if (numericError_ || stop_)
+            return;
+        if (code.size() > archive_->DatiCampi[codeField_].LunghCampo
+            || (!code.isEmpty() && codes_.count(code.toUpper()) > 0)) {
+            refusedCodes_ << code;
+            if (!large_)
+                results_ << QStringLiteral("Non importato, codice troppo lungo o già di un altro articolo: ") + code;
+            return;
+        }
+    }
     ++written_;
     const QString name = ReadImportFieldValue(nameField_, true);
     if (!large_)
@@ -572,7 +616,9 @@ void TextImportRun::Insert()
     bool any = false;
     for (int f = 1; f <= lastReadOrInitialise_; ++f) {
         QString value;
-        if (read_[std::size_t(f)])
+        if (f == codeField_ && codeGiven)
+            value = code;
+        else if (read_[std::size_t(f)])
             value = ReadImportFieldValue(f, false);
         else if (initialise_[std::size_t(f)])
             value = setup_.grid[std::size_t(f)][kImportColumnValue];
@@ -603,6 +649,8 @@ void TextImportRun::Insert()
     ++archive_->NUM_EL_ARCH;
     if (keyField_ > 0)
         insertedKeys_.insert(GetElementFieldText(archive_, &element, keyField_).trimmed().toUpper());
+    if (!code.isEmpty())
+        codes_.insert(code.toUpper());
     if (veryLarge_)
         return;
     element.ValidoGrd = true;
@@ -813,7 +861,11 @@ bool TextImportRun::ImportaAggiorna()
     finish();
     if (veryLarge_)
         LoadArchive(archive_, archive_->NOME_ARCH7, false, true);
-    fieldWrites.ShowClosing(QStringLiteral("Operazione Terminata"));
+    if (refusedCodes_.isEmpty())
+        fieldWrites.ShowClosing(QStringLiteral("Operazione Terminata"));
+    else
+        ShowWarning(fieldWrites.Closing(QStringLiteral("Operazione Terminata")) + QLatin1Char('\n')
+                    + RefusedCodesReport());
     return true;
 }
 

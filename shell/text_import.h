@@ -122,6 +122,9 @@ public:
     QString ReadImportFieldValue(int f, bool raw);
 
     const QStringList& Results() const { return results_; }
+    // The lines left out because their article code would not fit its field or is another
+    // article's, named; empty when there were none.
+    QString RefusedCodesReport() const;
     int LinesRead() const { return linesRead_; }
     int ElementsWritten() const { return written_; }
     bool Stopped() const { return stop_; }
@@ -167,6 +170,9 @@ private:
     bool veryLarge_ = false;
     QString record_;
     std::set<QString> insertedKeys_;
+    int codeField_ = 0;            // the article code of new articles, 0 for other archives
+    std::set<QString> codes_;      // the article codes given (trimmed, upper case)
+    QStringList refusedCodes_;
     QStringList results_;
 };
 

@@ -21,10 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace zel::test {
 
 namespace {
@@ -42,8 +38,7 @@ int g_reportFd = -1;
 
 // The environment a child starts with: the parent's, sanitizer settings and all, so that the code a
 // child runs (the real postings, killed or not) has its globals watched for overflows as the test
-// program's own run has. Leaks are not looked for in a child: it ends by _exit, its own allocations
-// left out of the count (see ServeLaunches and the test main), and the test program's run finds them.
+// program's own run has. A child that ends well is checked for leaks before it ends (the test main).
 std::vector<std::string> ChildEnvironment(const char* more = "")
 {
     std::vector<std::string> environment;
@@ -62,10 +57,11 @@ std::vector<std::string> ChildEnvironment(const char* more = "")
 }
 
 // What the launcher's sanitizer adds for the children it makes, which start, post and are killed by
-// the hundred: no allocation stacks kept (a use after free is still caught, and reported where it
-// happens), a good part of a child's time. ZEL_TEST_CHILDREN=exec starts each child with the
-// test program's settings.
-constexpr char kLauncherSanitizer[] = ":malloc_context_size=0";
+// the hundred: allocation stacks of three frames, not thirty, a good part of a child's time. A use
+// after free is still caught, and reported where it happens; a leak is still found, and three frames
+// name the library whose own leaks the suppressions leave out (with none, no leak is reported at
+// all). ZEL_TEST_CHILDREN=exec starts each child with the test program's settings.
+constexpr char kLauncherSanitizer[] = ":malloc_context_size=3";
 
 // The launcher: the test program started again on the first child a test asks for, which waits
 // before doing anything and makes each child as a copy of itself. The test program asks over a
@@ -201,10 +197,6 @@ bool ServeLaunches(int socket, const sigset_t& previousMask, int& argc, char**& 
             ChildArgv().push_back(nullptr);
             argc = int(arguments.size());
             argv = ChildArgv().data();
-#if defined(__SANITIZE_ADDRESS__)
-            // A child is killed and started dozens of times: its leaks are the test program's to find.
-            __lsan_disable();
-#endif
             return true;
         }
         ::close(fds[0]);

@@ -324,6 +324,38 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                                                     + unflushed.join(QStringLiteral(", ")));
         }
     }
+    {
+        // The posting records ("PsC", "PcM", ... and a stock record's ".pst"), and what no record
+        // protects: logs, the register of named resources, a save's temporary file.
+        static const QRegularExpression postingRecord(QStringLiteral("\\.(P[sc][CM]R?|pst)$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression unprotected(QStringLiteral("(\\.log|\\.txt|InfoMuCf\\.dat|\\.~\\d+-\\d+\\.tmp)$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        std::set<QString> live;
+        for (const auto& [name, bytes] : before)
+            if (postingRecord.match(name).hasMatch())
+                live.insert(root + name);
+        QString removed;
+        for (const FileOperation& op : ops) {
+            if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder)
+                continue;
+            const bool gone = op.kind == FileOperation::Remove || op.kind == FileOperation::Rename;
+            if (gone && live.erase(op.path) != 0 && live.empty())
+                removed = op.path;
+            if (op.kind == FileOperation::Remove)
+                continue;
+            const QString written = op.kind == FileOperation::Rename ? op.target : op.path;
+            if (postingRecord.match(written).hasMatch()) {
+                live.insert(written);
+                removed.clear();
+            } else if (!removed.isEmpty() && !unprotected.match(written).hasMatch()) {
+                const QString entry = removed.mid(root.size()) + QStringLiteral(": ") + written.mid(root.size());
+                if (std::find(result.writtenAfterRemoval.begin(), result.writtenAfterRemoval.end(), entry)
+                    == result.writtenAfterRemoval.end())
+                    result.writtenAfterRemoval.push_back(entry);
+            }
+        }
+    }
     // A state is the operations it keeps: those before its prefix but the ones lost. Flushes change
     // no file, so two ways that keep the same other operations are one state; each way is known by a
     // sum of a random key of each operation it keeps (two 64-bit sums, never alike by chance), and
@@ -557,6 +589,8 @@ void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t ch
                                      << unflushed.join(QStringLiteral(", ")).toStdString();
     for (const QString& removal : crash.removedBeforeFlush)
         ADD_FAILURE() << name << ": removed before what was written was flushed: " << removal.toStdString();
+    for (const QString& write : crash.writtenAfterRemoval)
+        ADD_FAILURE() << name << ": written after its record was removed: " << write.toStdString();
 }
 
 int CountFlushWaits(const std::vector<FileOperation>& operations)

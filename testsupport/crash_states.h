@@ -99,6 +99,10 @@ struct CrashStates {
     // yet: "<removed>: <unflushed file>, ...". A power cut may then keep the removal and lose what
     // the removed file protected.
     std::vector<QString> removedBeforeFlush;
+    // Each write made after the last posting record of the folder went (removed or renamed away)
+    // and before another was made: "<record>: <written file>". What a record protects never
+    // follows its removal; a log's line may.
+    std::vector<QString> writtenAfterRemoval;
 };
 
 // States a disk may leave besides whole operations kept or lost, built when a test asks for them.
@@ -153,8 +157,8 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
 
 // "<name>: <checked> of <states> states checked, from <prefixes> prefixes, ZEL_CRASH_SEED=<seed>"
 // (and how to check them all), printed by each crash-state test. The test fails when the posting
-// left anything unflushed at its end, or removed a file while something written before it was
-// still unflushed. `mayStayUnflushed`: files (named from the folder) a save outside any posting
+// left anything unflushed at its end, removed a file while something written before it was still
+// unflushed, or wrote a file after its last record was removed. `mayStayUnflushed`: files (named from the folder) a save outside any posting
 // leaves unflushed at its end on purpose, whose loss the test checks among the states.
 void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
                       const QStringList& mayStayUnflushed = {});

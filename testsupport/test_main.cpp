@@ -21,6 +21,10 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,9 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 #endif
 
 namespace {
+
+// The exit status of a child whose routine ended well but left memory unreachable.
+constexpr int kChildLeaked = 23;
 
 QString MakeRunFolder(const QString& parent)
 {
@@ -173,13 +180,19 @@ int main(int argc, char** argv)
     auto app = std::make_unique<QApplication>(argc, argv);
     // As the programs start: Italian dates and Qt dialogs.
     zel::UseItalianLocale(*app);
-    const int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
+    int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
     if (childResult >= 0) {
         // A child ends as the program does, its application closed, but without the rest of the end
         // of a process: a child made by the launcher shares the sanitizer's state of the test program,
-        // and taking back every global and scanning for leaks (the test program's own run does both)
-        // would take a good part of the child's time, copying the pages it shares with the launcher.
+        // and taking back every global would take a good part of the child's time, copying the pages
+        // it shares with the launcher. Its leaks are looked for all the same: the postings a child
+        // runs whole run nowhere else, and a leak found fails the child (the report is on its
+        // error output, which the test prints).
         app.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        if (childResult == 0 && __lsan_do_recoverable_leak_check() != 0)
+            childResult = kChildLeaked;
+#endif
         std::fflush(nullptr);
         ::_exit(childResult);
     }

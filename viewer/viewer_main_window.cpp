@@ -166,6 +166,15 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     InitViewerWorkingFolder();
+    // Opened on the list that holds documents: the purchases when the folder keeps no sale.
+    bool sales = false, purchases = false;
+    for (const QString& name : ListCdxRecordFiles(ViewerWorkingFolder)) {
+        const QString kind = UpperCaseText(SplitCdxRecordName(name).Kind.trimmed());
+        sales = sales || kind == QLatin1String("FT");
+        purchases = purchases || kind == QLatin1String("FF");
+    }
+    if (!sales && purchases)
+        RadioButton_Acqu->setChecked(true);
     RefreshCdxRecordList();
     SetViewerPartyCaption();
     setWindowTitle(QStringLiteral("Visualizza i dati dei documenti elettronici conservati") + QStringLiteral(" v.1 del ")

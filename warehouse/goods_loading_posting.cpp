@@ -3,6 +3,7 @@
 // production list handed to the production run, and the tools over the rows (inverting quantities,
 // the lire/euro conversion of costs, the article lists and the stored defaults).
 #include "warehouse/goods_loading_form.h"
+#include "accounting/record_set_aside.h"
 #include "core/dialog_parts.h"
 
 #include "accounting/held_named_lock.h"
@@ -193,7 +194,14 @@ bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
     const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
     DocumentPostingRecord record;
     GoodsLoadRequest q;
-    if (!ReadPostingUnderWay(recordPath, record, [&q](const QByteArray& payload) { return decodeLoadRequest(payload, q); }))
+    const PostingUnderWay underWay =
+        ReadPostingUnderWay(recordPath, record, [&q](const QByteArray& payload) { return decodeLoadRequest(payload, q); });
+    // A damaged record that could not be put aside stops the next load: it would write over it.
+    if (underWay.isBlocked()) {
+        ReportPostingBlockedByRecord(QStringLiteral("il carico"), underWay);
+        return false;
+    }
+    if (!underWay.toComplete())
         return true;
     // The number of a load posted, or completed now, is not given again.
     const auto movePastLoad = [&] {
@@ -342,6 +350,9 @@ bool TFormCarPro::PostGoodsLoading()
     locks.NeedJournalNumbers(int(record.journal.size()));
     if (!locks.Take()) {
         CurrentDocumentRows.clear();
+        locks.TellGivenUp(QStringLiteral("Il carico N. ") + q.plainReference + QStringLiteral(" \"") + q.name
+                              + QStringLiteral("\" non è stato registrato"),
+                          QStringLiteral("Registrarlo di nuovo"));
         return false;
     }
 

@@ -926,9 +926,17 @@ QString damagedCallerRecord(const QString& path, const QString& reference)
 }
 
 // Whether a posting of these rows may have written already: one of the movements they make (its
-// document, article, kind and the sign of its quantity) is in the year's files, or they change
+// document, article, kind, date, party and quantity) is in the year's files, or they change
 // articles without a movement to look for. Rows that write nothing (a completion called with none)
 // post nothing again.
+// What tells one posting's movement from another's in the year's files.
+using MovementKey = std::tuple<QString, QString, int, bool, int, int, int, QString, double>;
+MovementKey movementKey(const REC_PNOT2v& m)
+{
+    return {m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0, int(m.PNG), int(m.PNM), int(m.PNA),
+            m.ForCli.trimmed(), m.QTA};
+}
+
 bool mayHaveWritten(const StockPostingContext& context)
 {
     for (const bool quantityFile : {true, false}) {
@@ -936,10 +944,11 @@ bool mayHaveWritten(const StockPostingContext& context)
         if (ours.empty())
             continue;
         // A reversal bears the document, article and kind of the posting it takes back: the sign of
-        // the quantity tells them apart.
-        std::set<std::tuple<QString, QString, int, bool>> wanted;
+        // the quantity tells them apart. A reference given again (receipt numbers that start over)
+        // is told apart by the movement's date, party and quantity, as the file stores them.
+        std::set<MovementKey> wanted;
         for (const REC_PNOT2v& m : ours)
-            wanted.emplace(m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0);
+            wanted.insert(movementKey(StockMovementFromDiskRecord(StockMovementToDiskRecord(m))));
         QString path;
         BuildStockLedgerFileName(context.request.year, quantityFile, path);
         if (!OwnFileExists(path))
@@ -949,7 +958,7 @@ bool mayHaveWritten(const StockPostingContext& context)
         bool found = false;
         REC_PNOT2v m;
         for (int i = 1; !found && ReadStockMovement(m, i); ++i)
-            found = wanted.count({m.nBolFat.trimmed(), m.CodArt3.trimmed(), int(m.TpMovPN), m.QTA < 0}) != 0;
+            found = wanted.count(movementKey(m)) != 0;
         ChiudiPnot(context.request.year);
         if (found)
             return true;

@@ -13,6 +13,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace zel {
@@ -135,7 +136,7 @@ QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
     for (const StockPostingRecord::Article& a : record.articles)
         out << a.record << a.number << a.before << a.after << a.final << a.stored;
     out << kRecordMagic;
-    return FrameCheckedRecordState(bytes);
+    return FramedRecordState(bytes);
 }
 
 namespace {
@@ -178,10 +179,11 @@ bool decodeUnframed(const QByteArray& bytes, StockPostingRecord& record)
 
 bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 {
-    const CheckedRecordFrames frames = ReadCheckedRecordFrames(bytes);
-    if (frames.states.size() != 1 || frames.tail)
+    // One state, saved whole: anything after it, torn or not, is damage.
+    const RecordFrames frames = ReadRecordFrames(bytes);
+    if (frames.whole.size() != 1 || frames.tail != RecordFrames::Tail::None)
         return false;
-    const QByteArray& state = frames.states.front();
+    const QByteArray state = frames.lastState(bytes);
     QDataStream in(state);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
@@ -211,7 +213,7 @@ bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record)
 {
     StockPostingRecord r;
-    if (!(StartsWithCheckedRecordFrame(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
+    if (!(IsFramedRecord(bytes) ? decodeFramed(bytes, r) : decodeUnframed(bytes, r)))
         return false;
     if (r.year < kFirstStockRecordYear || r.year > kLastStockRecordYear || !wholeBlock(r.ledger, r.ledgerStart)
         || !wholeBlock(r.quantities, r.quantitiesStart))
@@ -338,6 +340,18 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
 
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath)
 {
+    // Both records reach the disk with one flush before any movement is written. One kept with its
+    // name and without its bytes shows that flush was never made: the other, whole or not, protects
+    // no write and goes too, and both postings are planned again. Completing the whole one alone
+    // would write its movements where the other's, planned again, then go.
+    const auto keptWithoutBytes = [](const QString& path) {
+        return OwnFileExists(path) && QFileInfo(path).size() == 0;
+    };
+    if (keptWithoutBytes(firstPath) || keptWithoutBytes(secondPath)) {
+        DeleteFileIfExists(secondPath);
+        DeleteFileIfExists(firstPath);
+        return;
+    }
     // A first record there but not whole may be one that reached the disk and was damaged since: the
     // second then decides for itself (a whole one is completed, a damaged one is checked against the
     // movements on disk).

@@ -117,8 +117,9 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
 // The second record of a plan whose first is gone while the posting they belong to is not marked
 // done: the plan's first flush never ended, so nothing of either was written, and the second record
 // is removed, to be planned again with the first. A record completed alone would write its
-// movements where the first's, planned again, then go. A first record there but not whole leaves
-// the second to decide for itself.
+// movements where the first's, planned again, then go. Either kept with its name and no bytes (a
+// power cut before that flush) removes both. A first record there but not whole leaves the second
+// to decide for itself.
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.

@@ -183,6 +183,7 @@ bool CompleteInterruptedWarehouseTransfer()
 {
     TransferRequest q;
     RecordedRunCompletion completion;
+    completion.what = QStringLiteral("lo spostamento merce");
     completion.decode = [&q](const QByteArray& payload) { return decodeTransfer(payload, q); };
     // An unload's records without their move's record belong to a move that was whole.
     completion.companions = {WarehouseTransferRecordPath(true, false), WarehouseTransferRecordPath(true, true)};

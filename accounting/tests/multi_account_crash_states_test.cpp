@@ -15,7 +15,7 @@
 #include "accounting/journal_sheets.h"
 #include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
-#include "accounting/record_frames.h"
+#include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
@@ -29,6 +29,7 @@
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "testsupport/crash_states.h"
+#include "testsupport/earlier_record_frames.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -212,6 +213,41 @@ TEST_F(MultiAccountCrashStatesTest, ARegistrationTheCounterRefusesLeavesNoRecord
     EXPECT_EQ(posted(), QStringLiteral("0 0 0 0 0 0 0"));
     post();
     EXPECT_EQ(posted(), QStringLiteral("1 1 1 1 1 1 1"));
+}
+
+// A registration the previous release left under way, its record in that release's frame (the
+// state not masked): completed at the first opening after the update, whole once, from the state
+// where only the record is on disk as from the one where every row is written.
+TEST_F(MultiAccountCrashStatesTest, ARecordOfThePreviousReleaseIsCompletedAtTheFirstOpening)
+{
+    const QString data = path("Dati");
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    post();
+    log.Stop();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1, 0);
+    const QString record = QDir(data).relativeFilePath(MultiAccountRecordPath());
+    std::vector<std::size_t> withRecord;
+    for (std::size_t s = 0; s < crash.states.size(); ++s)
+        if (crash.states[s].count(record) != 0 && !crash.states[s].at(record).isEmpty())
+            withRecord.push_back(s);
+    ASSERT_FALSE(withRecord.empty());
+    for (const std::size_t s : {withRecord.front(), withRecord.back()}) {
+        SCOPED_TRACE("state " + std::to_string(s));
+        test::FolderFiles state = crash.states[s];
+        const QByteArray bytes = state.at(record);
+        const RecordFrames frames = ReadRecordFrames(bytes);
+        ASSERT_FALSE(frames.whole.empty());
+        state[record] = test::EarlierFormFrame(frames.lastState(bytes));
+        test::WriteFolderFiles(data, state);
+        configure();
+        SetPersonalisationDefaults();
+        dialogs().Clear();
+        EXPECT_TRUE(CompleteInterruptedMultiAccountPosting());
+        EXPECT_EQ(posted(), QStringLiteral("1 1 1 1 1 1 1"));
+        EXPECT_FALSE(OwnFileExists(MultiAccountRecordPath()));
+        EXPECT_FALSE(QFile::exists(SetAsideRecordPath(MultiAccountRecordPath())));
+    }
 }
 
 // A registration cut short with its rows written and its record still on disk, the record then

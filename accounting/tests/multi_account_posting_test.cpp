@@ -681,8 +681,12 @@ TEST_F(MultiAccountPostingTest, ABusySheetIsAskedAboutHoldingNothing)
             EXPECT_EQ(sheet(account).filter(c.name).size(), c.rows) << account;
         EXPECT_EQ(NextJournalProgressive, next + 3 * c.rows);
         EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
+        // Given up: what stays unposted is said, with the busy sheet and the station that holds it.
         if (c.rows == 0)
-            EXPECT_EQ(texts.last(), "Errore: §§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita")
+            EXPECT_TRUE(texts.last().contains(QStringLiteral("La registrazione multipla ["))
+                        && texts.last().contains(QStringLiteral("] non è stata eseguita: "))
+                        && texts.last().contains(QStringLiteral(" è in uso dalla postazione N° 3"))
+                        && texts.last().endsWith(QStringLiteral("Registrarla di nuovo quando è libero")))
                 << texts.join(" | ").toStdString();
         else
             EXPECT_FALSE(texts.join(u'|').contains("Errore")) << texts.join(" | ").toStdString();

@@ -11,7 +11,7 @@
 // the rerun recognises its own rows by their place, never by counting rows alike.
 
 #include "accounting/journal_accounts.h"
-#include "accounting/record_frames.h"
+#include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
@@ -974,7 +974,7 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
         setBytes(beside, "stock");
         dialogs().Clear();
         DocumentPostingRecord underWay;
-        const bool found = ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; });
+        const bool found = ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; }).toComplete();
         EXPECT_EQ(found, c.state == State::Whole);
         if (c.state == State::Damaged) {
             EXPECT_TRUE(underWay.empty());
@@ -994,7 +994,8 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
         }
         // A record the owner cannot read is put aside as well.
         if (c.state == State::Whole) {
-            EXPECT_FALSE(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return false; }));
+            EXPECT_EQ(int(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return false; }).state),
+                      int(PostingUnderWay::State::None));
             EXPECT_TRUE(QFile::exists(SetAsideRecordPath(file)));
             EXPECT_EQ(dialogs().texts().size(), 1);
         }
@@ -1008,7 +1009,8 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
         setBytes(file, bytes);
         dialogs().Clear();
         DocumentPostingRecord underWay;
-        EXPECT_FALSE(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; }));
+        EXPECT_EQ(int(ReadPostingUnderWay(file, underWay, [](const QByteArray&) { return true; }).state),
+                  int(PostingUnderWay::State::None));
         EXPECT_FALSE(QFile::exists(file));
     }
     EXPECT_EQ(fileBytes(SetAsideRecordPath(file)), "first");

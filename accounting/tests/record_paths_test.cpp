@@ -5,7 +5,7 @@
 // whose files are links is refused by name before it writes.
 
 #include "accounting/journal_accounts.h"
-#include "accounting/record_frames.h"
+#include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_record.h"
@@ -194,7 +194,8 @@ TEST_F(RecordPathsTest, ARecordPutAsideNamesTheSaleOrDocumentItHeld)
         ASSERT_TRUE(WriteDocumentPostingRecord(path, record));
         dialogs().Clear();
         DocumentPostingRecord read;
-        EXPECT_FALSE(ReadPostingUnderWay(path, read, [](const QByteArray&) { return true; }));
+        EXPECT_EQ(int(ReadPostingUnderWay(path, read, [](const QByteArray&) { return true; }).state),
+                  int(PostingUnderWay::State::None));
         EXPECT_TRUE(QFileInfo::exists(SetAsideRecordPath(path)));
         ASSERT_EQ(dialogs().texts().size(), 1);
         EXPECT_TRUE(dialogs().texts().first().contains(QFileInfo(path).fileName() + c.named))

@@ -96,13 +96,30 @@ TEST(FieldDefinitionFormulaTest, ShortcutsBecomeBracketedNamesLongestNumberFirst
     EXPECT_EQ(ExpandFormulaShortcuts("$0+$x", names), "$0+$x");
 }
 
-TEST(FieldDefinitionFormulaTest, RenameRewritesEveryReference)
+TEST(FieldDefinitionFormulaTest, RenameRewritesEveryReferenceWhateverItsCase)
 {
-    EXPECT_EQ(RenameFormulaReference("[Sconto]*[Prezzo]-[Sconto]", "Sconto", "Sconto 1"),
-              "[Sconto 1]*[Prezzo]-[Sconto 1]");
-    // Exact comparison: other cases and longer names stay.
-    EXPECT_EQ(RenameFormulaReference("[SCONTO]+[Sconto X]", "Sconto", "S1"), "[SCONTO]+[Sconto X]");
-    EXPECT_EQ(RenameFormulaReference("[A]", "", "B"), "[A]");
+    struct Case {
+        const char* formula;
+        const char* oldName;
+        const char* newName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[Sconto]*[Prezzo]-[Sconto]", "Sconto", "Sconto 1", "[Sconto 1]*[Prezzo]-[Sconto 1]"},
+        // The formulas read references in any case: each one follows the rename.
+        {"[IMPORTO]-[SCONTO]", "Sconto", "Sconto 1", "[IMPORTO]-[Sconto 1]"},
+        {"#[sconto]+[ScOnTo]", "Sconto", "S1", "#[S1]+[S1]"},
+        // A longer name that contains it is another field.
+        {"[SCONTO]+[Sconto X]+[X Sconto]", "Sconto", "S1", "[S1]+[Sconto X]+[X Sconto]"},
+        {"[[Sconto]]", "Sconto", "S1", "[[S1]]"},
+        {"[A]", "", "B", "[A]"},
+        {"[A]", "A", "  ", "[A]"},  // a blank name is no reference
+        {"[A", "A", "B", "[A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenameFormulaReference(c.formula, c.oldName, c.newName), c.expected) << c.formula;
+    // Several renames in one pass: a swap stays a swap.
+    EXPECT_EQ(RenameFormulaReferences("[a]*[B]+[c]", {{"A", "B"}, {"B", "A"}}), "[B]*[A]+[c]");
 }
 
 TEST(FieldDefinitionDefaultsTest, PhoneAndIbanNames)

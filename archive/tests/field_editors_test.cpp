@@ -283,6 +283,41 @@ TEST_F(FieldEditorsTest, SavingARenameCarriesItIntoEveryFormulaAndTheRoleNames)
     EXPECT_TRUE(readFile("Archivi/CLIENTI.A1K").contains("[P.IVA]+[Importo]*[P.IVA]"));
 }
 
+// A rename follows the references whatever case they are written in, in both modes of the editor,
+// and leaves a longer name that merely contains it; two fields may swap their names.
+TEST_F(FieldEditorsTest, RenameFollowsReferencesInAnyCaseInBothModes)
+{
+    for (const bool fullMode : {true, false}) {
+        SCOPED_TRACE(fullMode ? "dati campi" : "rinomina campi");
+        RecArchivio* a = customers({"Importo", "Sconto", "Sconto X", "Totale", "Alfa", "Beta", "Scambio"});
+        for (int n : {1, 2, 3, 4})
+            a->DatiCampi[n].NUMOK = 1;
+        a->DatiCampi[4].LFORM = "[IMPORTO]-[SCONTO]-[sconto x]+[sconto]";
+        a->DatiCampi[7].LFORM = "[alfa][BETA]";
+        a->NomeCampiDef3[9] = "SCONTO";  // a role naming the field in another case
+        SaveNomeCampiDef(a);
+        RebuildPredefinedFieldMap(a);
+        ASSERT_EQ(GetPredefinedFieldNumber(a, 9), 2);
+
+        TFormArchDt form(a, fullMode);
+        SetGridCellText(form.StringGrid1, 2, 1, "Sconto 1");
+        SetGridCellText(form.StringGrid1, 5, 1, "Beta");
+        SetGridCellText(form.StringGrid1, 6, 1, "Alfa");
+        form.BitBtn1Click();
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+
+        EXPECT_EQ(a->DatiCampi[2].NomeCampo, "Sconto 1");
+        EXPECT_EQ(a->DatiCampi[4].LFORM, "[IMPORTO]-[Sconto 1]-[sconto x]+[Sconto 1]");
+        EXPECT_EQ(a->DatiCampi[7].LFORM, "[Beta][Alfa]");
+        EXPECT_EQ(a->NomeCampiDef3[9], "Sconto 1");
+        EXPECT_EQ(GetPredefinedFieldNumber(a, 9), 2);
+        const QByteArray structure = readFile("Archivi/CLIENTI.A1K");
+        EXPECT_TRUE(structure.contains("[IMPORTO]-[Sconto 1]-[sconto x]+[Sconto 1]")) << structure.toStdString();
+        EXPECT_FALSE(structure.contains("[SCONTO]"));
+        EXPECT_EQ(ncdLines().at(8), "Sconto 1\r");
+    }
+}
+
 // The information and table file names are joined to their folders: a typed name that would reach
 // out of them is refused with a message and the field keeps its old one.
 TEST_F(FieldEditorsTest, FileNamesOutsideTheirFolderAreRefused)

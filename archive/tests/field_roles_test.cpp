@@ -244,7 +244,7 @@ TEST_F(FieldRolesTest, GetPredefinedFieldNumberRefusesWhatLiesOutsideTheArchive)
     EXPECT_EQ(GetPredefinedFieldNumber(nullptr, 1), 0);
 }
 
-TEST_F(FieldRolesTest, RenamingAFieldCarriesIntoTheExactlyMatchingRoleOnly)
+TEST_F(FieldRolesTest, RenamingAFieldCarriesIntoItsRolesWhateverTheirCase)
 {
     ArchiveDescriptor customers =
         makeArchive(AClienti7, "CLIENTI", {"Ragione Sociale", "Partita IVA", "codice fiscale"});
@@ -258,16 +258,14 @@ TEST_F(FieldRolesTest, RenamingAFieldCarriesIntoTheExactlyMatchingRoleOnly)
     EXPECT_EQ(GetPredefinedFieldNumber(customers.get(), 9), 2);
     EXPECT_EQ(ncdLines("CLIENTI").value(8), "P.IVA");
 
-    // Role 10 maps "codice fiscale" through letter case, but its name is not the field's name.
+    // Role 10 maps "codice fiscale" through letter case: the role follows the field.
     RenameArchiveField(customers.get(), 3, "C.F.");
-    EXPECT_EQ(customers->NomeCampiDef3[10], "Codice Fiscale");
-    EXPECT_EQ(ncdLines("CLIENTI").value(9), "Codice Fiscale");
-    // The editor rebuilds the map after its renames; the role then has no field.
-    RebuildPredefinedFieldMap(customers.get());
-    EXPECT_EQ(GetPredefinedFieldNumber(customers.get(), 10), 0);
+    EXPECT_EQ(customers->NomeCampiDef3[10], "C.F.");
+    EXPECT_EQ(ncdLines("CLIENTI").value(9), "C.F.");
+    EXPECT_EQ(GetPredefinedFieldNumber(customers.get(), 10), 3);
 }
 
-TEST_F(FieldRolesTest, RenamePredefinedFieldNameTakesTheFirstRoleAndIgnoresBlankNames)
+TEST_F(FieldRolesTest, RenamePredefinedFieldNameTakesEveryRoleOfTheFieldAndIgnoresBlankNames)
 {
     ArchiveDescriptor customers = makeArchive(AClienti7, "CLIENTI", {"Nuovo"});
     customers->NomeCampiDef3[5] = "Doppio";
@@ -278,8 +276,9 @@ TEST_F(FieldRolesTest, RenamePredefinedFieldNameTakesTheFirstRoleAndIgnoresBlank
 
     RenamePredefinedFieldName(customers.get(), "Doppio", "Nuovo");
     EXPECT_EQ(customers->NomeCampiDef3[5], "Nuovo");
-    EXPECT_EQ(customers->NomeCampiDef3[7], "Doppio");
+    EXPECT_EQ(customers->NomeCampiDef3[7], "Nuovo");
     EXPECT_EQ(GetPredefinedFieldNumber(customers.get(), 5), 1);
+    EXPECT_EQ(GetPredefinedFieldNumber(customers.get(), 7), 1);
     EXPECT_EQ(ncdLines("CLIENTI").size(), 180);
 }
 

@@ -112,6 +112,28 @@ test::ChildRoutineRegistration g_modifying("modifying-station", ModifyingStation
 test::ChildRoutineRegistration g_slotTaking("slot-taking-station", SlotTakingStation);
 test::ChildRoutineRegistration g_holding("lock-holding-station", LockHoldingStation);
 
+// A routine that ends well and leaves blocks of memory nothing points to: with the argument "leak",
+// else freed.
+volatile char* g_dropped = nullptr;
+[[gnu::noinline]] void DropBlocks(bool leak)
+{
+    for (int i = 0; i < 64; ++i) {
+        auto* block = new char[4096];
+        block[0] = char(i);
+        g_dropped = block;
+        if (!leak)
+            delete[] block;
+    }
+    g_dropped = nullptr;
+}
+int DroppingRoutine(const QStringList& arguments)
+{
+    DropBlocks(arguments.value(0) == QLatin1String("leak"));
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+test::ChildRoutineRegistration g_dropping("dropping-routine", DroppingRoutine);
+
 class StationProcessesTest : public test::ArchiveFolderTest {
 protected:
     void SetUp() override
@@ -268,6 +290,27 @@ TEST_F(StationProcessesTest, ARestartedStationLetsGoWhatItsKilledRunHeld)
     BecomeStation(base(), 3);
     EXPECT_TRUE(TakeNamedLock(kElementLock));
     EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+}
+
+// The postings a child runs whole run nowhere else: a child that ends well is checked for leaks, as
+// the test program is, and one that leaves memory unreachable fails.
+using ChildLeakTest = test::ProgramFolderTest;
+
+TEST_F(ChildLeakTest, AChildThatLeavesMemoryUnreachableFails)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (!qEnvironmentVariable("ASAN_OPTIONS").contains(QLatin1String("detect_leaks=1")))
+        GTEST_SKIP() << "leak checks are off";
+    for (const bool leak : {false, true}) {
+        test::ChildProcess child;
+        ASSERT_TRUE(child.Start(QStringLiteral("dropping-routine"), {leak ? QStringLiteral("leak") : QString()}));
+        const int status = child.Wait(60000);
+        EXPECT_TRUE(child.Reports().contains(QStringLiteral("done")));
+        EXPECT_EQ(status, leak ? 23 : 0) << (leak ? "leaking" : "freeing");
+    }
+#else
+    GTEST_SKIP() << "no leak checker in this build";
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/accounting_hooks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "core/column_order.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "testsupport/program_folder_fixture.h"
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+
+#include <algorithm>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -362,6 +366,35 @@ TEST_F(SharedNamesTest, DisplayHelpers)
     EXPECT_FALSE(error);
     ParseFloatAllowExponent("1,2345678901Ex", error);
     EXPECT_TRUE(error);
+}
+
+// An order text that leaves a letter out never puts two columns at one place: the left-out column
+// goes after the others.
+TEST_F(SharedNamesTest, AColumnLeftOutOfTheOrderGoesAfterTheOthers)
+{
+    struct Case {
+        const char* order;
+        int count, limit;
+        bool use;
+        std::vector<int> positions;
+    };
+    const Case cases[] = {
+        {"BACDE", 5, 5, true, {2, 1, 3, 4, 5}},
+        {"BACE", 5, 5, true, {2, 1, 3, 5, 4}},      // D left out: E keeps 4, D goes after
+        {"BCDE", 5, 5, true, {5, 1, 2, 3, 4}},      // A left out: after the others
+        {"EDCB", 5, 5, true, {5, 4, 3, 2, 1}},      // the order's places first, A in the one left
+        {"BACDE", 5, 3, true, {2, 1, 3, 4, 5}},     // places beyond the limit: the defaults
+        {"ZBAC", 4, 4, true, {3, 2, 4, 1}},         // a letter of no column takes no place
+        {"", 3, 3, true, {1, 2, 3}},
+        {"CBA", 3, 3, false, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> positions = ColumnPositionsFromOrderString(c.count, c.limit, c.use, c.order);
+        EXPECT_EQ(positions, c.positions) << c.order;
+        std::vector<int> sorted = positions;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << c.order;
+    }
 }
 
 TEST_F(SharedNamesTest, ColumnOrderAndDefaultViewOrder)

@@ -562,6 +562,11 @@ TEST_F(CollectionPostingTest, ABusySheetIsAskedAboutHoldingNothing)
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.first(), "Il conto 01 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
         EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        // Given up: what stayed unposted is said, with the busy book.
+        EXPECT_EQ(texts.last().contains(QStringLiteral(" non è stato registrato: Il conto 01 di Prima Nota è in uso dalla postazione N° 3 - CASSA. "
+                                                       "Registrarlo di nuovo quando è libero")),
+                  c.answer == kAnswerNo)
+            << texts.join(" | ").toStdString();
         CurrentDocumentNumber = 1;
         ASSERT_TRUE(ReadCurrentDocument());
         EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, c.collected);

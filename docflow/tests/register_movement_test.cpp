@@ -425,6 +425,11 @@ TEST_F(RegisterMovementTest, ABusySheetIsAskedAboutHoldingNothing)
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.first(), "Il conto 01 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
         EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        // Given up: what stayed unposted is said, with the busy book.
+        EXPECT_EQ(texts.last().contains(QStringLiteral(" non è stato registrato: Il conto 01 di Prima Nota è in uso dalla postazione N° 3 - CASSA. "
+                                                       "Registrarlo di nuovo quando è libero")),
+                  answer == kAnswerNo)
+            << texts.join(" | ").toStdString();
         EXPECT_EQ(postedJournal().size(), answer == kAnswerYes ? 1u : 0u);
         EXPECT_EQ(statement.size(), answer == kAnswerYes ? 1u : 0u);
         EXPECT_FALSE(QFile::exists(RegisteredMovementRecordPath()));
@@ -556,6 +561,10 @@ TEST_F(RegisterMovementCrashTest, ACompletionAsksAboutABusySheetHoldingNothingBu
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.first(), "Il conto 01 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
         EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(texts.last().contains(QStringLiteral(", rimasto interrotto, non è stato completato del tutto: Il conto 01 "
+                                                       "di Prima Nota è in uso dalla postazione N° 3 - CASSA. Riprovare quando è libero")),
+                  answer == kAnswerNo)
+            << texts.join(" | ").toStdString();
         EXPECT_EQ(completed, answer == kAnswerYes);
         EXPECT_EQ(postedJournal().size(), answer == kAnswerYes ? 1u : 0u);
         EXPECT_EQ(QFile::exists(RegisteredMovementRecordPath()), answer == kAnswerNo);

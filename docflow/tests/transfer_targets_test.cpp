@@ -209,7 +209,8 @@ TEST_F(TransferTargetsTest, PostedAndUnpostedDdtMakeADeferredInvoice)
     ASSERT_EQ(dialogs().texts().size(), 2);
     EXPECT_EQ(dialogs().texts()[0],
               "Attenzione, per \"Rossi\" vi sono Ddt scaricati e Ddt non scaricati. Viene generata una Fattura "
-              "Differita quindi scaricare successivamente i DdT non scaricati.");
+              "Differita. La sua contabilizzazione registra le righe nei movimenti di magazzino ma non toglie le "
+              "quantità dal magazzino: escono solo con lo scarico dei DdT. Quindi scaricare i DdT non scaricati.");
     ASSERT_TRUE(read(1, 1));
     EXPECT_EQ(CurrentDocumentHeader.REC.TipoDocForn2, 10);
     EXPECT_EQ(CurrentDocumentHeader.REC.ScaricatoMag, 0);

@@ -24,10 +24,12 @@ TEST_F(DetailColumnsTest, DocumentColumnsFollowTheOrderTextWhenSwitchedOn)
     const Case cases[] = {
         {false, QStringLiteral("BACDEFGHIJKLMNOPQRST"), {{1, 1}, {2, 2}, {20, 20}}},
         {true, QStringLiteral("BACDEFGHIJKLMNOPQRST"), {{1, 2}, {2, 1}, {3, 3}, {20, 20}}},
-        // A missing letter keeps its own number, so two columns share position 1.
-        {true, QStringLiteral("BCDEFGHIJKLMNOPQRST"), {{1, 1}, {2, 1}, {3, 2}, {20, 19}}},
-        // Letters beyond T and repeated letters: the first place counts, never a place above 20.
-        {true, QStringLiteral("XYZBBAVWCDEFGHIJKLMNOPQRST"), {{1, 6}, {2, 4}, {3, 9}, {20, 20}, {17, 17}, {13, 19}}},
+        // A missing letter goes after the others: never two columns at one place.
+        {true, QStringLiteral("BCDEFGHIJKLMNOPQRST"), {{1, 20}, {2, 1}, {3, 2}, {20, 19}}},
+        // Letters beyond T and repeated letters: the first place counts, never a place above 20; the
+        // letters placed beyond 20 take the places left free, in order.
+        {true, QStringLiteral("XYZBBAVWCDEFGHIJKLMNOPQRST"),
+         {{1, 6}, {2, 4}, {3, 9}, {13, 19}, {14, 20}, {15, 1}, {16, 2}, {17, 3}, {18, 5}, {19, 7}, {20, 8}}},
         {true, QString(), {{1, 1}, {14, 14}}},
     };
     for (const Case& c : cases) {
@@ -37,9 +39,12 @@ TEST_F(DetailColumnsTest, DocumentColumnsFollowTheOrderTextWhenSwitchedOn)
         EXPECT_EQ(DetailColumnCount, 20);
         for (auto [letter, position] : c.expected)
             EXPECT_EQ(DetailColumnPosition(letter), position) << c.order.toStdString() << " letter " << letter;
+        std::vector<bool> used(21, false);
         for (int p : DetailColumnPositions) {
-            EXPECT_GE(p, 1);
-            EXPECT_LE(p, 20);
+            ASSERT_GE(p, 1);
+            ASSERT_LE(p, 20);
+            EXPECT_FALSE(used[std::size_t(p)]) << c.order.toStdString() << " place " << p;
+            used[std::size_t(p)] = true;
         }
     }
 }

@@ -99,6 +99,22 @@ protected:
     }
 };
 
+// The first column holds the row numbers: a code typed while the cursor stands on one (a click on
+// the number, the grid focused before a cell was chosen) goes to the row's code cell, the number
+// stays.
+TEST_F(DetailEditingTest, ACodeTypedOnARowNumberGoesToTheCodeCell)
+{
+    for (const int row : {1, 3}) {
+        SCOPED_TRACE(row);
+        grid()->setCurrentCell(row, 0);
+        test::RealKeyClicks(grid(), QStringLiteral("VITE"));
+        test::RealKeyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(GridCellText(grid(), row, 0), QString::number(row));
+        EXPECT_EQ(get(row, A), "VITE");
+        EXPECT_EQ(get(row, B), "Vite 4x40");
+    }
+}
+
 TEST_F(DetailEditingTest, TypedCellsAreCommittedAsTheyAreLeft)
 {
     // A typed code brings its article into the row.
@@ -278,6 +294,53 @@ TEST_F(DetailEditingTest, ATypedAmountGivesTheDiscountOrThePrice)
     SetAmountEditMode(1);
     type(1, F, QStringLiteral("0"));
     EXPECT_EQ(get(1, D), "");
+}
+
+// In price mode a typed amount stays: the price takes the decimals it needs, and when none would give
+// it back the user is told; a quantity of 0 never wipes the price (nor, in discount mode, the
+// discount).
+TEST_F(DetailEditingTest, ATypedAmountStaysAndAZeroQuantityNeverWipesThePrice)
+{
+    struct Case {
+        int mode;
+        const char* quantity;
+        const char* amount;
+        const char* price;      // after the amount is typed
+        const char* discount;
+        const char* shownAmount;
+        const char* told;       // the start of the warning, empty for none
+    };
+    const Case cases[] = {
+        {2, "7", "100", "14,286", "", "100,00", ""},
+        {2, "3", "10", "3,333", "", "10,00", ""},
+        {2, "4", "12", "3,00", "", "12,00", ""},
+        {2, "7", "0", "0,00", "", "", ""},
+        {2, "0", "100", "2,50", "", "",
+         "Attenzione: Con quantità zero (o sconto del 100%) l'importo non dà un prezzo"},
+        {2, "100000000", "1,23", "0,00", "", "",
+         "Attenzione: Nessun prezzo di 6 decimali dà l'importo 1,23 con la quantità 1"},
+        {1, "0", "8", "2,50", "10", "", "Attenzione: Con quantità o prezzo a zero l'importo non dà uno sconto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " " + c.amount);
+        dialogs().Clear();
+        set(1, B, QStringLiteral("riga"));
+        set(1, C, QString::fromUtf8(c.quantity));
+        set(1, D, c.mode == 1 ? QStringLiteral("10") : QString());
+        set(1, E, QStringLiteral("2,50"));
+        SetAmountEditMode(c.mode);
+        type(1, F, QString::fromUtf8(c.amount));
+        EXPECT_EQ(get(1, E), QString::fromUtf8(c.price));
+        EXPECT_EQ(get(1, D), QString::fromUtf8(c.discount));
+        EXPECT_EQ(get(1, F), QString::fromUtf8(c.shownAmount));
+        const QStringList texts = dialogs().texts();
+        if (*c.told == 0)
+            EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+        else
+            EXPECT_TRUE(texts.size() == 1 && texts[0].startsWith(QString::fromUtf8(c.told)))
+                << texts.join('|').toStdString();
+    }
+    SetAmountEditMode(0);
 }
 
 TEST_F(DetailEditingTest, FreeGoodsToggleBackAndForth)

@@ -4,11 +4,15 @@
 #include "core/grid_helpers.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "documents/detail_columns.h"
 #include "documents/detail_rows_grid.h"
 #include "documents/document_records.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QTableWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -115,7 +119,33 @@ TEST_F(DetailRowsGridTest, CustomOrderWithoutCostLetterAndItsLimit)
     EXPECT_EQ(cell(0, 19), "C6");
 }
 
-TEST_F(DetailRowsGridTest, EmptyListAndTheRowLimit)
+// A list longer than 9,998 rows is shown whole: no row is left out without a word.
+// An order that leaves a letter out puts that column after the others, never over another one.
+TEST_F(DetailRowsGridTest, ALetterLeftOutOfTheOrderGoesAfterTheOthers)
+{
+    AddRow(QStringLiteral("VITE"), 1, 1, QStringLiteral("Vite"));
+    DetailColumnOrderOn = true;
+    DetailColumnOrder = QStringLiteral("BACEFGHIJKLMNOPQRST");  // D (the discount) left out
+    FillDetailRowsGrid(&grid, false, true, false);
+    EXPECT_EQ(cell(0, 1), "Descrizione");
+    EXPECT_EQ(cell(0, 2), "Codice");
+    EXPECT_EQ(cell(0, 3), "Quantità");
+    EXPECT_EQ(cell(0, 4), "Prezzo vend");
+    EXPECT_EQ(cell(0, 19), "%Sc");
+    QStringList captions;
+    for (int c = 1; c < grid.columnCount(); ++c)
+        captions << cell(0, c);
+    const qsizetype shown = captions.size();
+    captions.removeDuplicates();
+    EXPECT_EQ(captions.size(), shown);
+    ResetDetailColumnOrder();
+    std::vector<int> positions(DetailColumnPositions.begin(), DetailColumnPositions.end());
+    EXPECT_EQ(positions[3], 20);
+    std::sort(positions.begin(), positions.end());
+    EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
+}
+
+TEST_F(DetailRowsGridTest, EmptyListAndAListOfMoreThan9998Rows)
 {
     FillDetailRowsGrid(&grid, false, true, false);
     EXPECT_EQ(grid.rowCount(), 2);
@@ -123,8 +153,11 @@ TEST_F(DetailRowsGridTest, EmptyListAndTheRowLimit)
     for (int i = 1; i <= 10000; ++i)
         AddRow(QString::number(i), 1, 1);
     FillDetailRowsGrid(&grid, false, true, false);
-    EXPECT_EQ(grid.rowCount(), kDetailRowsGridMaxRows);
+    EXPECT_EQ(grid.rowCount(), 10001);
     EXPECT_EQ(cell(9998, 1), "9998");
+    EXPECT_EQ(cell(9999, 1), "9999");
+    EXPECT_EQ(cell(10000, 1), "10000");
+    EXPECT_EQ(cell(10000, 0), "10000");
     // A shorter list blanks the rows left from before.
     FreeDetailRows();
     AddRow(QStringLiteral("A"), 1, 1);

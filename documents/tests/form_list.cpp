@@ -251,5 +251,31 @@ const test::FormListing documentForms{
     {QStringLiteral("TFormRegIVA"), [] { return new TFormRegIVA; }},
 };
 
+// The detail form in each of the other kinds: each shows its own fields and totals, and each fits
+// the smallest screen.
+test::ListedForm detailFormOfKind(int kind, const char* name)
+{
+    return {QStringLiteral("TFormMfat3 ") + QLatin1String(name),
+            [kind] {
+                CurrentDocumentKind = kind;
+                CurrentDocumentYear = 2024;
+                ResetDocumentParameters();
+                ClearDocumentHeader();
+                PrepareDetailFormForKind();
+                SetDetailDatesAndPostingBoxes();
+                DetailFormState.DocumentTitle = GetDocumentKindShortName(kind) + QStringLiteral(" N. 7");
+                UpdateDetailFormTitle();
+                DetailFormInstance().PageControl1->setCurrentIndex(0);
+                return static_cast<QWidget*>(&DetailFormInstance());
+            },
+            true};
+}
+
+const test::FormListing detailFormsOfEveryKind{
+    detailFormOfKind(1, "Fattura"),          detailFormOfKind(2, "DdT"),
+    detailFormOfKind(3, "Ordine"),           detailFormOfKind(4, "Preventivo"),
+    detailFormOfKind(6, "DdT di Acquisto"),  detailFormOfKind(7, "Ordine a Fornitore"),
+};
+
 }  // namespace
 }  // namespace zel

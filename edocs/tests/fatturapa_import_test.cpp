@@ -8,6 +8,8 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/einvoice_files.h"
+#include "core/format_codes.h"
+#include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -229,7 +232,14 @@ TEST_F(FatturaPAImportTest, ASalesInvoiceTakenOver)
     EXPECT_EQ(QList<int>({h.DGG, h.DMM, h.DAA}), QList<int>({15, 3, 2026}));
     EXPECT_EQ(h.ALFN_FATT2, "45/B");
     EXPECT_EQ(h.COPASC9, 400);
-    EXPECT_EQ(h.sScadDoc, "2|30/04/2026|6.10|31/05/2026|6.10|");
+    // Kept with a decimal comma, as the document's own instalments are shown and kept, and read
+    // back as 6,10 whatever the thousands separator set.
+    EXPECT_EQ(h.sScadDoc, "2|30/04/2026|6,10|31/05/2026|6,10|");
+    for (const int separator : {0, 1, 2}) {
+        const int kept = std::exchange(ThousandsSeparatorMode, separator);
+        EXPECT_DOUBLE_EQ(ParseNumberOrZero(h.sScadDoc.section(u'|', 2, 2), DueDateAmountFormatCode), 6.10) << separator;
+        ThousandsSeparatorMode = kept;
+    }
     EXPECT_TRUE(h.FatturaPaOk);
     EXPECT_TRUE(h.SplitPaymentOk);
     EXPECT_FALSE(h.NotaCreditoOk);

@@ -318,7 +318,7 @@ protected:
             QString instalments = QString::number(amounts.size()) + u'|';
             for (int i = 0; i < amounts.size(); ++i)
                 instalments += dates.value(i).mid(8, 2) + u'/' + dates.value(i).mid(5, 2) + u'/' + dates.value(i).left(4) +
-                               u'|' + amounts[i] + u'|';
+                               u'|' + QString(amounts[i]).replace(u'.', u',') + u'|';
             EXPECT_EQ(h.sScadDoc, instalments);
         }
 
@@ -778,7 +778,7 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
                            Summary("22.00", "", "40096.06", "8821.13"),
                        Payment("TP01", {"MP05 2026-04-30 24358.60", "MP05 2026-05-31 24358.59"}))}),
          Post,
-         {{"1000,00", "39096,06"}, "48717,19", {"30/04/2026 24358.60", "31/05/2026 24358.59"}},
+         {{"1000,00", "39096,06"}, "48717,19", {"30/04/2026 24358,60", "31/05/2026 24358,59"}},
          {}},
         {"no payment data after one with instalments",
          Invoice({Body(Total("1128.00"), Line(1, "Bulloni", "100.00", "9.24590164", "924.59", "22.00") +
@@ -807,7 +807,7 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
                                            Summary("22.00", "", "100.00", "22.00"),
                        Payment("TP02", {"MP05 2026-04-30 122.00"}))}),
          ChangeRowAndSave,
-         {{"100,00"}, "122,00", {"30/04/2026 122.00"}},
+         {{"100,00"}, "122,00", {"30/04/2026 122,00"}},
          {"IVA 22: le righe danno 110,00, prima delle modifiche 100,00 (differenza 10,00)"}},
         {"a row changed, then left without saving",
          Invoice({Body(Total("122.00"), Line(1, "Dado", "10.00", "10.00", "100.00", "22.00") +
@@ -932,7 +932,7 @@ TEST_F(ReceivedInvoicesTest, TheEditorOpensOnTheImportedDocumentAndKeepsTheFiles
                           .arg(DueDateList[i].SG, 2, 10, QLatin1Char('0'))
                           .arg(DueDateList[i].SM, 2, 10, QLatin1Char('0'))
                           .arg(DueDateList[i].SA)
-                          .arg(DueDateList[i].IMPORTO, 0, 'f', 2);
+                          .arg(QString::number(DueDateList[i].IMPORTO, 'f', 2).replace(u'.', u','));
         EXPECT_EQ(posted, c.shown.instalments);
 
         // The supplier's statement: the net due of the file, on the side of its kind.

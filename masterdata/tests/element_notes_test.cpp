@@ -207,5 +207,36 @@ TEST_F(ElementNotesTest, TheFormSavesWhatIsTypedOnlyWithOk)
     EXPECT_EQ(ReadElementNotes(archive.get(), 9).size(), 3);
 }
 
+// Characters the notes file cannot hold are never stored as "?" in silence: "OK" names them and the
+// form stays open with the text as typed; once they are gone the note is saved.
+TEST_F(ElementNotesTest, CharactersTheFileCannotHoldAreNamedAndNothingIsSaved)
+{
+    EXPECT_EQ(UnstorableNoteCharacters({QStringLiteral("prezzo 10€ è già?")}), QString());
+    EXPECT_EQ(UnstorableNoteCharacters({QStringLiteral("★ ok"), QString::fromUtf8("\xF0\x9F\x98\x80 e ★")}),
+              QString::fromUtf8("\"★\" \"\xF0\x9F\x98\x80\""));
+
+    save(4, {"vecchia"});
+    act = [this](TFormArNote& form) {
+        form.RichEdit1->setPlainText(QString::fromUtf8("consegna ★ \xF0\x9F\x98\x80 a 10€"));
+        test::RealClick(form.BitBtnOk);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().last().request.text,
+                  QString::fromUtf8("Attenzione: Le note contengono caratteri che il file delle note non può "
+                                    "contenere: \"★\" \"\xF0\x9F\x98\x80\". Toglierli o sostituirli prima di salvare."));
+        EXPECT_EQ(ReadElementNotes(archive.get(), 4), QStringList{"vecchia"});
+        EXPECT_EQ(form.RichEdit1->toPlainText(), QString::fromUtf8("consegna ★ \xF0\x9F\x98\x80 a 10€"));
+        form.RichEdit1->setPlainText(QString::fromUtf8("consegna a 10€"));
+        test::RealClick(form.BitBtnOk);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    };
+    QString newSummary;
+    ShowElementNotes(QStringLiteral("ROSSI"), QStringLiteral("§ vecchia"), QString(), newSummary, false, false, 4,
+                     archive.get());
+    EXPECT_EQ(ReadElementNotes(archive.get(), 4), QStringList{QString::fromUtf8("consegna a 10€")});
+    EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
 }  // namespace
 }  // namespace zel

@@ -95,6 +95,54 @@ TEST_F(EditorCommandsTest, PaymentTerms300TakeTheRowsCommentAndOtherTermsEmptyIt
     EXPECT_EQ(GetFieldValue(kCmdPaymentComment), "");
 }
 
+// A payment condition chosen from its table whose due-date code is not the customer's: the editor
+// says so and offers the condition's code; the answer decides which the customer keeps. A condition
+// of the customer's own code, or of none, asks nothing.
+TEST_F(EditorCommandsTest, APaymentConditionOfAnotherDueDateCodeOffersItsCode)
+{
+    CustomersArchive->DatiCampi[kCmdPaymentComment].NFTAB = "CondPag";
+    writeTable("CondPag.tab", "Rimessa diretta\r\nMP01 contanti - Codice Scadenze 0\r\n"
+                              "Ri.Ba. 30/60 gg d.f.f.m.\r\nMP12 RIBA - Codice Scadenze 102\r\n"
+                              "Da concordare\r\n\r\n");
+    const struct {
+        const char* current;
+        int row;
+        int answer;  // -1: no question
+        const char* condition;
+        const char* kept;
+    } cases[] = {
+        {"0", 2, kAnswerYes, "Ri.Ba. 30/60 gg d.f.f.m.", "102"},
+        {"0", 2, kAnswerNo, "Ri.Ba. 30/60 gg d.f.f.m.", "0"},
+        {"", 2, kAnswerYes, "Ri.Ba. 30/60 gg d.f.f.m.", "102"},
+        {"102", 2, -1, "Ri.Ba. 30/60 gg d.f.f.m.", "102"},
+        {"0", 1, -1, "Rimessa diretta", "0"},
+        {"102", 3, -1, "Da concordare", "102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " -> row " + std::to_string(c.row));
+        dialogs().Clear();
+        if (c.answer >= 0)
+            dialogs().QueueAnswer(c.answer);
+        open(CustomersArchive.get(), kEditorModify,
+             addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}, {kCmdPayment, c.current}}));
+        SetCurrentFieldRow(RowOfField(kCmdPaymentComment));
+        PickTableRow(c.row);
+        ShowFieldTable(false, false);
+        EXPECT_EQ(GetFieldValue(kCmdPaymentComment), c.condition);
+        EXPECT_EQ(GetFieldValue(kCmdPayment), c.kept);
+        if (c.answer < 0) {
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().last().request.text,
+                  QStringLiteral("La condizione di pagamento \"Ri.Ba. 30/60 gg d.f.f.m.\" va con il Codice Scadenze "
+                                 "102, ma il Codice Scadenze del cliente è ")
+                      + (QString(c.current).isEmpty() ? QStringLiteral("nessuno") : QString(c.current))
+                      + QStringLiteral(": le scadenze sono calcolate con questo.\nUsare il Codice Scadenze 102?"));
+    }
+}
+
 TEST_F(EditorCommandsTest, APrivateTableIsTheElementsOwnAndOnlyOutsideInsertMode)
 {
     open(CustomersArchive.get(), kEditorInsert, nullptr);

@@ -56,11 +56,16 @@ protected:
                       + customerTownRecord("SAN MARCO", "CE", "81030") + customerTownRecord("SAN MARCO", "PD", "35010"));
         writeFile(QStringLiteral("Altri/Capcf02.cap"),
                   customerTownRecord("MILANO", "MI", "F205") + customerTownRecord("ROMA", "RM", "H501"));
+        makeArchive(20);
+    }
+    // The customers' archive with the region field as wide as given.
+    void makeArchive(int regionWidth)
+    {
         archive = test::MakeTestArchive({{"Nome", 20},
                                          {"Città", 20},
                                          {"Prov", 2},
                                          {"CAP", 5},
-                                         {"Regione", 20},
+                                         {"Regione", regionWidth},
                                          {"Note", 40},
                                          {"Codice Fiscale", 16}},
                                         AClienti7, "CLIENTI");
@@ -124,6 +129,24 @@ TEST_F(EditorTownsNotesTest, ATypedTownFillsProvincePostalCodeAndRegion)
     EXPECT_EQ(GetFieldValue(kCustomerPostalCode), QStringLiteral("20100"));
     EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("LOMBARDIA"));
     EXPECT_TRUE(EditorSession.modified);
+}
+
+// A region longer than the archive's field (five characters in an older layout) is not stored cut:
+// it is refused by name and the field keeps what it held; the rest of the town's data is filled.
+TEST_F(EditorTownsNotesTest, ARegionLongerThanItsFieldIsRefusedByName)
+{
+    test::CloseRecordEditorSession();
+    makeArchive(5);
+    open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerRegion, "NORD"}}));
+    SetCurrentFieldRow(RowOfField(kCustomerTown));
+    SetGridCellText(FieldGrid(), RowOfField(kCustomerTown), kValueColumn, QStringLiteral("milano"));
+    SetCurrentFieldRow(RowOfField(kCustomerProvince));
+    EXPECT_EQ(GetFieldValue(kCustomerProvince), QStringLiteral("MI"));
+    EXPECT_EQ(GetFieldValue(kCustomerPostalCode), QStringLiteral("20100"));
+    EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("NORD"));
+    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs().texts()[0].contains("Il valore \"LOMBARDIA\" non entra nel campo \"Regione\" (5 caratteri)"))
+        << dialogs().texts()[0].toStdString();
 }
 
 // A town of two provinces needs the list window; the window takes the focus from the grid, and

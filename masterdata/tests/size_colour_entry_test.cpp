@@ -114,6 +114,16 @@ protected:
         return values;
     }
 
+    // A cell given its text, then Enter pressed on it as the user would.
+    static void enterInto(TFormInsMis& form, int row, int column, const QString& text)
+    {
+        form.activateWindow();
+        form.StringGrid1->setFocus();
+        form.StringGrid1->setCurrentCell(row, column);
+        SetGridCellText(form.StringGrid1, row, column, text);
+        test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+    }
+
     static void typeInto(TFormInsMis& form, int row, int column, const QString& text)
     {
         form.activateWindow();
@@ -196,6 +206,7 @@ TEST_F(SizeColourTest, ListRowsGetCodeAndDescriptionFromSizeAndColourAndTheEdito
         // Size only on row 2; "+" on row 3 copies the cell above.
         typeInto(form, 2, 1, "S");
         typeInto(form, 3, 1, "+");
+        typeInto(form, 3, 2, "NE");
         EXPECT_EQ(GridCellText(grid, 3, 1), "S");
         EXPECT_EQ(GridCellText(grid, 1, 3), "MAGLIA-XL -RO");
         EXPECT_EQ(GridCellText(grid, 1, 4), "Maglia lana-XL -RO");
@@ -204,12 +215,59 @@ TEST_F(SizeColourTest, ListRowsGetCodeAndDescriptionFromSizeAndColourAndTheEdito
         EXPECT_EQ(GridCellText(grid, 1, 8), "10");
         test::RealClick(form.BitBtnOk);
     });
-    EXPECT_EQ(articleValues(kCode), QStringList({"MAGLIA-XL -RO", "MAGLIA-S -", "MAGLIA-S -"}));
+    EXPECT_EQ(articleValues(kCode), QStringList({"MAGLIA-XL -RO", "MAGLIA-S -", "MAGLIA-S -NE"}));
     EXPECT_EQ(articleValues(kSize), QStringList({"XL", "S", "S"}));
-    EXPECT_EQ(articleValues(kColour), QStringList({"RO", "", ""}));
+    EXPECT_EQ(articleValues(kColour), QStringList({"RO", "", "NE"}));
     EXPECT_EQ(articleValues(kPrice), QStringList({"10", "10", "10"}));
     EXPECT_FALSE(RecordEditorForm()->isVisible());
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join('\n').toStdString();
+}
+
+// A code typed or made in the list is never cut to the field: one longer than the field, or one that
+// two rows would share, is refused by name and no article is inserted.
+TEST_F(SizeColourTest, AListCodeLongerThanTheFieldOrRepeatedIsRefusedByNameAndNothingIsInserted)
+{
+    const QString long41 = QString(35, QLatin1Char('G')) + "-LUNGO";
+    struct Case {
+        QString name;
+        std::function<void(TFormInsMis&)> type;
+        QString refused;
+    };
+    const Case cases[] = {
+        {"typed too long",
+         [&](TFormInsMis& form) {
+             typeInto(form, 1, 1, "M");
+             enterInto(form, 1, 3, long41);
+             EXPECT_EQ(GridCellText(form.StringGrid1, 1, 3), long41);  // kept as typed
+         },
+         "Errore: Codice articolo più lungo del campo (40 caratteri), nessun articolo inserito: \"" + long41 + "\""},
+        {"same size twice",
+         [](TFormInsMis& form) {
+             typeInto(form, 1, 1, "M");
+             typeInto(form, 2, 1, "M");
+         },
+         "Errore: Codice articolo ripetuto in più righe, nessun articolo inserito: \"MAGLIA-M -\""},
+        {"typed twice in two cases",
+         [](TFormInsMis& form) {
+             typeInto(form, 1, 1, "M");
+             enterInto(form, 1, 3, "abc");
+             typeInto(form, 2, 1, "S");
+             enterInto(form, 2, 3, "ABC");
+         },
+         "Errore: Codice articolo ripetuto in più righe, nessun articolo inserito: \"ABC\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        test::CloseRecordEditorSession();
+        dialogs().Clear();
+        openInsert({{kCode, "MAGLIA"}, {kDescription, "Maglia"}});
+        runEntry([&c](TFormInsMis& form) {
+            c.type(form);
+            test::RealClick(form.BitBtnOk);
+        });
+        EXPECT_TRUE(articleValues(kCode).isEmpty());
+        EXPECT_EQ(dialogs().texts().filter("Codice articolo"), QStringList{c.refused});
+    }
 }
 
 TEST_F(SizeColourTest, ColourOnlyGivesBaseDashColourAndCancelInsertsNothing)

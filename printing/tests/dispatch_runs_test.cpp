@@ -379,6 +379,49 @@ TEST_F(DispatchRunsTest, ADeliveryNotePostsStockAloneAndAFailedStockLeavesItsBit
     EXPECT_TRUE(dialogs().texts().join(u'\n').contains("§§§ Nell'aggiornamento del Magazzino [ ND=2/2024"));
 }
 
+// "Scarica" with no area ticked would write nothing: that is said, naming the document when it is
+// unloaded already, and the form stays open for a choice; nothing is posted.
+TEST_F(DispatchRunsTest, ScaricaWithNoAreaTickedSaysSoAndStaysOpen)
+{
+    writeModules(2);
+    saveDocument(2, 1, [](Rec_TestFatt2v& h) { h.ScaricatoMag = 1; });
+    saveDocument(2, 2);
+    const struct {
+        int number;
+        const char* said;
+    } cases[] = {
+        {1, "Il documento N. 1 di \"Rossi & Figli\" è già scaricato e nessuna area da aggiornare è spuntata "
+            "(\"Quantità Attuale\"): nulla è stato scritto. Per aggiornarlo di nuovo spuntare l'area."},
+        {2, "Nulla da aggiornare: nessuna area da aggiornare è spuntata (\"Quantità Attuale\"): nulla è stato "
+            "scritto."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        dialogs().Clear();
+        int result = -1;
+        bool stillShown = false;
+        open(2, c.number, 1, [&](TFormFattSt& f) {
+            // The area ticked with the mouse shows "Scarica"; taken off without a click, the button stays.
+            const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
+            if (!f.CheckBox13->isChecked())
+                test::RealClick(f.CheckBox13, onMark(f.CheckBox13));
+            if (!f.CheckBox1_Mag->isChecked())
+                test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
+            ASSERT_FALSE(f.BitBtn6->isHidden());
+            ASSERT_EQ(f.BitBtn6->text(), "Scarica");
+            f.CheckBox1_Mag->setChecked(false);
+            test::RealClick(f.BitBtn6);
+            result = f.result();
+            stillShown = f.isVisible();
+        });
+        EXPECT_TRUE(stillShown);
+        EXPECT_NE(result, int(QDialog::Accepted));
+        EXPECT_TRUE(stock.empty());
+        ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(" | ").toStdString();
+        EXPECT_TRUE(dialogs().texts()[0].endsWith(QString::fromUtf8(c.said))) << dialogs().texts()[0].toStdString();
+    }
+}
+
 TEST_F(DispatchRunsTest, APostedDocumentAsksBeforePostingAgainAndTheStockOnlyRunNeitherAsksNorSaves)
 {
     writeModules(1);

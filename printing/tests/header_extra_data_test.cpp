@@ -2,7 +2,9 @@
 // from a table over several rows, the stamp-duty lock by the first answer, the length limit of an
 // answer typed in the grid and the posted flag of a delivery note.
 
+#include "archive/archive_model.h"
 #include "archive/table_window.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
@@ -144,6 +146,37 @@ TEST_F(HeaderExtraDataTest, TableRowWithTwoFieldsFillsTwoRows)
     EXPECT_EQ(answer(0), QString());
     EXPECT_EQ(answer(2), QStringLiteral("Bianco"));
     EXPECT_EQ(answer(3), QStringLiteral("Nero"));
+}
+
+// The customer's payment condition picked from its table in the header: a condition whose due-date
+// code is not the document's is said, and the document takes the condition's code when the user
+// says so.
+TEST_F(HeaderExtraDataTest, APaymentConditionOfAnotherDueDateCodeOffersItsCodeToTheDocument)
+{
+    CustomersArchive = test::MakeTestArchive({{"Nome", 20}, {"Pagamento", 30}}, AClienti7, "CLIENTI");
+    CustomersArchive->DAT.iNcCondPag = 2;
+    CustomersArchive->DatiCampi[2].NFTAB = "CondPag";
+    writeFile("Dati/Archivi/CondPag.tab", "Ri.Ba. 30/60 gg d.f.f.m.\r\nMP12 RIBA - Codice Scadenze 102\r\n");
+    DocumentParameters.ExtraDataPartyField[0] = 2;
+    SetHeaderFormCaptions();
+    for (const int reply : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(reply == kAnswerYes ? "yes" : "no");
+        CurrentDocumentHeader.REC.COPASC9 = 0;
+        dialogs().Clear();
+        dialogs().QueueAnswer(reply);
+        test::ScriptModalForm<TFormTabell>([](TFormTabell& window) {
+            window.StringGrid1_Vis->setCurrentCell(1, 0);
+            window.BitBtn1Click();
+        });
+        form().StringGrid1->setCurrentCell(0, 1);
+        PickAnswerFromTable();
+        EXPECT_EQ(answer(0), QStringLiteral("Ri.Ba. 30/60 gg d.f.f.m."));
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts()[0].contains("va con il Codice Scadenze 102, ma il Codice Scadenze del documento è 0"))
+            << dialogs().texts()[0].toStdString();
+        EXPECT_EQ(CurrentDocumentHeader.REC.COPASC9, reply == kAnswerYes ? 102 : 0);
+    }
+    CustomersArchive.reset();
 }
 
 TEST_F(HeaderExtraDataTest, DeliveryNoteOfANewInstallationPicksTheCarriageFromItsAnswers)

@@ -230,23 +230,46 @@ protected:
     }
     void at(int grid, int row, int column = 1) { form().UpdateLayoutEditorButtons(row, column, grid); }
     QString cell(int grid, int row, int column) { return form().GetLayoutGridCell(row, column, grid); }
+    // The constants page with its last row free, so that a row can be put in.
+    void freeLastConstant()
+    {
+        QTableWidget* grid = form().LayoutGrid(6);
+        for (int c = 1; c < grid->columnCount(); ++c)
+            SetGridCellText(grid, grid->rowCount() - 1, c, QString());
+    }
 };
 
 TEST_F(LayoutRowCommandTest, ConstantsDuplicateAndDeleteMoveTheRowsBelow)
 {
     TFormModPdP& f = form();
+    // A full page: duplicating would push row 240 off it, so nothing moves and the page is named full.
     at(6, 5);
     f.DuplicateLayoutRow();
     EXPECT_EQ(cell(6, 5, 1), "C5");
-    EXPECT_EQ(cell(6, 6, 1), "C5");
-    EXPECT_EQ(cell(6, 7, 1), "C6");
-    EXPECT_EQ(cell(6, 240, 1), "C239");
-    EXPECT_EQ(cell(6, 240, kColLung1), "239");
+    EXPECT_EQ(cell(6, 6, 1), "C6");
+    EXPECT_EQ(cell(6, 240, 1), "C240");
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().last().request.text, "Attenzione: La pagina è piena: l'ultima riga (240) è occupata. Nessuna "
+                                             "riga duplicata: liberare l'ultima riga prima.");
+
+    // With the last row free the rows below move down one.
+    f.ClearLayoutRow();
+    EXPECT_EQ(cell(6, 5, 1), "C6");
+    EXPECT_EQ(cell(6, 239, 1), "C240");
+    EXPECT_EQ(cell(6, 240, 1), "");
+    f.DuplicateLayoutRow();
+    EXPECT_EQ(cell(6, 5, 1), "C6");
+    EXPECT_EQ(cell(6, 6, 1), "C6");
+    EXPECT_EQ(cell(6, 7, 1), "C7");
+    EXPECT_EQ(cell(6, 240, 1), "C240");
+    EXPECT_EQ(cell(6, 240, kColLung1), "240");
     EXPECT_EQ(cell(6, 240, 0), "*240");
+    EXPECT_EQ(dialogs().shown().size(), 1u);
 
     f.ClearLayoutRow();
     f.ClearLayoutRow();
-    EXPECT_EQ(cell(6, 5, 1), "C6");
+    EXPECT_EQ(cell(6, 5, 1), "C7");
+    EXPECT_EQ(cell(6, 238, 1), "C240");
     EXPECT_EQ(cell(6, 239, 1), "");
     EXPECT_EQ(cell(6, 240, 1), "");
     EXPECT_EQ(cell(6, 240, kColLung1), "");
@@ -290,12 +313,29 @@ TEST_F(LayoutRowCommandTest, CopiedHeaderRowPastesIntoTotalsAndConstants)
     EXPECT_EQ(CurrentLayoutRow, 7);
 
     // Into a row that holds data the line first makes room.
+    freeLastConstant();
     at(6, 7);
     f.LeggiInAppuntiModPdp();
     EXPECT_EQ(cell(6, 7, 1), headerCaption);
     EXPECT_EQ(cell(6, 7, kColPrefix), cell(1, 3, kColPrefix));
     EXPECT_EQ(cell(6, 8, 1), "C7");
     EXPECT_EQ(cell(6, 9, 1), "C8");
+}
+
+// A paste into a full constants page would push its last row off: nothing moves, the page is named
+// full and no row is written over.
+TEST_F(LayoutRowCommandTest, APasteIntoAFullPageDropsNoRow)
+{
+    TFormModPdP& f = form();
+    at(1, 3);
+    f.SalvaInAppuntiModPdp(false);
+    at(6, 7);
+    f.LeggiInAppuntiModPdp();
+    EXPECT_EQ(cell(6, 7, 1), "C7");
+    EXPECT_EQ(cell(6, 8, 1), "C8");
+    EXPECT_EQ(cell(6, 240, 1), "C240");
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains("La pagina è piena"));
 }
 
 TEST_F(LayoutRowCommandTest, CutOnTheNamesPageWritesTheLineAndMovesRowsUp)
@@ -338,6 +378,7 @@ TEST_F(LayoutRowCommandTest, PasteNearTheLastRowDropsTheLinesBeyondTheGrid)
 TEST_F(LayoutRowCommandTest, ButtonsFollowTheCellAndReachTheirCommands)
 {
     TFormModPdP& f = form();
+    freeLastConstant();
     f.PageControl1->setCurrentWidget(f.TabCostanti);
     EXPECT_FALSE(f.ButtonDuplica->isEnabled());
     clickCell(f.LayoutGrid(6), 5, kColAlign1);
@@ -611,10 +652,26 @@ TEST_F(LayoutEditorTest, PresetsWriteCaptionsAndMoveRowsWithSposta)
     EXPECT_EQ(f.GetLayoutGridCell(5, 1, kExtraDataGrid), "Codice Sub-Agente");
     EXPECT_EQ(f.GetLayoutGridCell(6, 1, kExtraDataGrid), "D6");
 
+    // With "Sposta" on a full page the rows cannot move down: nothing moves and the page is named
+    // full, once.
     f.FillLayoutEditorPages();
     f.CheckSposta->setChecked(true);
+    dialogs().Clear();
     f.PresetAgentCaptions();
-    // Row 4 is inserted before D4; row 5 then differs again and is inserted before the copy of D4.
+    EXPECT_EQ(f.GetLayoutGridCell(4, 1, kExtraDataGrid), "D4");
+    EXPECT_EQ(f.GetLayoutGridCell(5, 1, kExtraDataGrid), "D5");
+    EXPECT_EQ(f.GetLayoutGridCell(33, 1, kExtraDataGrid), "D33");
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains("La pagina è piena: l'ultima riga (33) è occupata"))
+        << dialogs().last().request.text.toStdString();
+
+    // With the last two rows free, row 4 is inserted before D4; row 5 then differs again and is
+    // inserted before the copy of D4.
+    LayoutModel.ExtraDataCaptions[31].clear();
+    LayoutModel.ExtraDataCaptions[32].clear();
+    f.FillLayoutEditorPages();
+    f.PresetAgentCaptions();
+    EXPECT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(f.GetLayoutGridCell(4, 1, kExtraDataGrid), "Codice Agente");
     EXPECT_EQ(f.GetLayoutGridCell(5, 1, kExtraDataGrid), "Codice Sub-Agente");
     EXPECT_EQ(f.GetLayoutGridCell(6, 1, kExtraDataGrid), "D4");

@@ -3,6 +3,7 @@
 // record, the log, the next number, and a new document from the rows.
 #include "retail/counter/counter_posting.h"
 
+#include "accounting/record_set_aside.h"
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting_frame.h"
@@ -234,7 +235,14 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
     const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
     DocumentPostingRecord record;
     CounterSaleRequest q;
-    if (!ReadPostingUnderWay(recordPath, record, [&q](const QByteArray& payload) { return decodeSaleRequest(payload, q); }))
+    const PostingUnderWay underWay =
+        ReadPostingUnderWay(recordPath, record, [&q](const QByteArray& payload) { return decodeSaleRequest(payload, q); });
+    // A damaged record that could not be put aside stops the next sale: it would write over it.
+    if (underWay.isBlocked()) {
+        ReportPostingBlockedByRecord(QStringLiteral("la vendita"), underWay);
+        return false;
+    }
+    if (!underWay.toComplete())
         return true;
     // The number of a sale posted, or completed now, is not given again; true when it had to move.
     const auto movePastSale = [&] {
@@ -396,8 +404,11 @@ bool TFormVenDet::PostCounterSale()
     if (ArticlesArchive)
         locks.AlsoWrites({ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7)});
     locks.NeedJournalNumbers(int(record.journal.size()));
-    if (!locks.Take())
+    if (!locks.Take()) {
+        locks.TellGivenUp(QStringLiteral("La vendita N. ") + q.numberText + QStringLiteral(" non è stata registrata"),
+                          QStringLiteral("Registrarla di nuovo"));
         return false;
+    }
 
     const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
     // The last sale's record, which this one's replaces: put back when this sale posts nothing, so

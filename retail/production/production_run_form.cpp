@@ -960,6 +960,8 @@ bool CompleteInterruptedProductionRunAtOpening()
 {
     // The record of a run stays: the window moves its number on when it opens.
     const InterruptedProductionRun run = CompleteInterruptedProductionRun(false);
+    if (run.blocked)
+        return false;
     if (!run.completed)
         return true;
     if (run.outcome.loaded && PersonalisationInteger(kRunNumberLine) <= run.request.number)
@@ -970,6 +972,8 @@ bool CompleteInterruptedProductionRunAtOpening()
 bool TFormDisLav::CompleteInterruptedRun(bool atOpening)
 {
     const InterruptedProductionRun run = CompleteInterruptedProductionRun(!atOpening);
+    if (run.blocked)
+        return false;
     if (!run.found)
         return true;
     // The last run posted whole: at posting its record just goes (the user may have typed any number).

@@ -1,5 +1,6 @@
 #include "retail/production/production_run_posting.h"
 
+#include "accounting/record_set_aside.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -206,8 +207,15 @@ InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole)
     InterruptedProductionRun run;
     const QString loadPath = ProductionRunRecordPath(false, false);
     DocumentPostingRecord record;
-    if (!ReadPostingUnderWay(loadPath, record,
-                             [&run](const QByteArray& payload) { return decodeRequest(payload, run.request); })) {
+    const PostingUnderWay underWay = ReadPostingUnderWay(
+        loadPath, record, [&run](const QByteArray& payload) { return decodeRequest(payload, run.request); });
+    if (underWay.isBlocked()) {
+        // It stays with what is beside it; the next run would write over it.
+        ReportPostingBlockedByRecord(QStringLiteral("la produzione"), underWay);
+        run.blocked = true;
+        return run;
+    }
+    if (!underWay.toComplete()) {
         // An unload's record without its run's record belongs to a run that was whole, or never began.
         DeleteFileIfExists(ProductionRunRecordPath(true, false));
         return run;

@@ -41,6 +41,7 @@ ProductionRunOutcome RunProductionRunPosting(const ProductionRunRequest& request
 struct InterruptedProductionRun {
     bool found = false;      // a record of a run was there
     bool completed = false;  // something of it was written now
+    bool blocked = false;    // a damaged record that could not be put aside stays: told, no run may be made
     ProductionRunRequest request;
     ProductionRunOutcome outcome;
 };

@@ -1,5 +1,6 @@
 #include "retail/production/production_sheet_posting.h"
 
+#include "accounting/record_set_aside.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/element_photos.h"
@@ -412,6 +413,21 @@ ProductionSheetPostingOutcome RunProductionSheetPosting(ProductionSheetPostingRe
     // One transaction for the run: the article appended unlinked, the run's record and the stock
     // records reach the disk with its first flush, before anything they protect is written.
     PostingTransaction transaction;
+    const QString recordPath = ProductionSheetRecordPath(request.year, request.number, false, false);
+    // A damaged record of this sheet that could not be put aside at the opening stays: the run would
+    // write over it.
+    if (OwnFileExists(recordPath)) {
+        DocumentPostingRecord left;
+        ProductionSheetPostingRequest leftRequest;
+        const PostingUnderWay underWay = ReadPostingUnderWay(
+            recordPath, left, [&leftRequest](const QByteArray& payload) { return decodeRequest(payload, leftRequest); });
+        if (underWay.isBlocked()) {
+            if (recordWritten)
+                recordWritten();
+            ReportPostingBlockedByRecord(QStringLiteral("la scheda di produzione"), underWay);
+            return {};
+        }
+    }
     // The article first: the load posts to it, and the record names it. One an earlier "Crea" made
     // is only linked in.
     if (request.makeArticle && request.articlePlace < 0)
@@ -419,8 +435,7 @@ ProductionSheetPostingOutcome RunProductionSheetPosting(ProductionSheetPostingRe
     DocumentPostingRecord record;
     record.intended = kPostedStock;
     record.payload = encodeRequest(request);
-    const bool written = WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false),
-                                                    record, Durability::KillSafe);
+    const bool written = WriteDocumentPostingRecord(recordPath, record, Durability::KillSafe);
     if (recordWritten)
         recordWritten();
     if (!written)
@@ -443,7 +458,11 @@ QStringList CompleteInterruptedProductionSheets()
         const QString path = BuildFilePath(ArchiveRootFolder, name);
         DocumentPostingRecord record;
         ProductionSheetPostingRequest q;
-        if (!ReadPostingUnderWay(path, record, [&q](const QByteArray& payload) { return decodeRequest(payload, q); }))
+        const PostingUnderWay underWay =
+            ReadPostingUnderWay(path, record, [&q](const QByteArray& payload) { return decodeRequest(payload, q); });
+        if (underWay.isBlocked())
+            ReportPostingBlockedByRecord(QStringLiteral("la scheda di produzione"), underWay);
+        if (!underWay.toComplete())
             continue;
         // The names come from the file: a damaged one never reaches outside the sheets. The sheet is
         // then saved under the name its own data give, and no old file is removed.

@@ -480,6 +480,12 @@ TEST_F(CounterPostingTest, ABusyCashBookSheetIsAskedAboutHoldingNothing)
         EXPECT_EQ(dialogs().texts().first(),
                   "Il conto 02 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
         EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        // Given up: the sale that stayed unposted is said, with the busy book.
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_EQ(told.contains(QStringLiteral(" non è stata registrata: Il conto 02 di Prima Nota è in uso dalla postazione N° 3 - CASSA. "
+                                               "Registrarla di nuovo quando è libero")),
+                  !retried)
+            << told.toStdString();
         EXPECT_EQ(stockCalls.size(), retried ? 1u : 0u);
         EXPECT_EQ(journal.size(), retried ? 4u : 0u);
         EXPECT_EQ(QFile::exists(record), retried);

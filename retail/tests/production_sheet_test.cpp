@@ -700,6 +700,50 @@ TEST_F(ProductionSheetTest, TheLedgerGetsTheLotLoadAndTheComponentsUnloadUnderTh
     EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
 }
 
+// The folder as a power cut just before a posting's first flush may leave it: every operation
+// until then kept, but the bytes of the file renamed to `emptied`, kept with its name alone.
+test::FolderFiles beforeFirstFlush(const QString& data, const test::FolderFiles& before,
+                            const std::vector<FileOperation>& operations, const QString& emptied)
+{
+    test::FolderFiles files = before;
+    const QDir root(data);
+    for (const FileOperation& op : operations) {
+        if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder)
+            break;
+        const QString name = root.relativeFilePath(op.path);
+        if (name.endsWith(QLatin1String(".Lck")))
+            continue;
+        switch (op.kind) {
+        case FileOperation::Create:
+            files[name];
+            break;
+        case FileOperation::Write: {
+            QByteArray& bytes = files[name];
+            const qsizetype at = op.offset < 0 ? bytes.size() : qsizetype(op.offset);
+            if (bytes.size() < at + op.bytes.size())
+                bytes.resize(at + op.bytes.size());
+            bytes.replace(at, op.bytes.size(), op.bytes);
+            break;
+        }
+        case FileOperation::Truncate:
+            files[name].resize(qsizetype(op.offset));
+            break;
+        case FileOperation::Rename: {
+            const QString target = root.relativeFilePath(op.target);
+            files[target] = target == emptied ? QByteArray() : files[name];
+            files.erase(name);
+            break;
+        }
+        case FileOperation::Remove:
+            files.erase(name);
+            break;
+        default:
+            break;
+        }
+    }
+    return files;
+}
+
 // Every state a kill or a power cut may leave while "Crea" posts a sheet: its file operations
 // recorded, the folder built for each state, the articles read again from it and the run completed
 // as the next opening completes it: the lot's load, the components' unload, the sheet marked created
@@ -825,6 +869,19 @@ void ProductionSheetTest::checkSheetRunStates(bool makeArticle)
                 ++failures;
                 ADD_FAILURE() << state.toStdString();
             }
+        }
+        // A power cut before the run's first flush that kept one stock record's name and not its
+        // bytes, the other record whole: neither was flushed, so nothing they name was written.
+        for (const bool unloadEmptied : {false, true}) {
+            SCOPED_TRACE(unloadEmptied ? "unload's stock record without bytes" : "load's stock record without bytes");
+            const QString emptied = QDir(data).relativeFilePath(ProductionSheetRecordPath(2024, 5, unloadEmptied, true));
+            test::WriteFolderFiles(data, beforeFirstFlush(data, before, log.operations(), emptied));
+            ASSERT_TRUE(test::ReadFolderFiles(data).count(emptied));
+            reopenArticles();
+            CompleteInterruptedProductionSheets();
+            reopenArticles();
+            const QString state = found();
+            EXPECT_TRUE(state == whole || state == none) << state.toStdString();
         }
     }
 }

@@ -2,6 +2,8 @@
 // each operation, the rollback of a failed rename and the field correspondence typed into its grid.
 #include "shell/archive_duplicate.h"
 
+#include "archive/archive_options.h"
+
 #include "archive/archive_load.h"
 #include "archive/field_values.h"
 #include "archive/personalisation.h"
@@ -173,6 +175,43 @@ TEST_F(ArchiveDuplicateTest, DuplicateTakesAFreeNumberAndTheSameRecordClass)
 
     EXPECT_FALSE(DuplicateUserArchive("manca", "altro", false, name));
     EXPECT_TRUE(dialogs().texts().last().endsWith("File origine non trovato"));
+}
+
+// Duplicated over an existing archive, the new structure keeps none of the old one's options: its
+// role names and options come from the source, and what the source lacks (options in the archive
+// folder, this station's field activation) is not left behind.
+TEST_F(ArchiveDuplicateTest, DuplicateOntoAnExistingArchiveLeavesNoneOfItsOptions)
+{
+    makeArchive("RUBRICA", 5, false);
+    makeArchive("AGENDA", 6);
+    const auto put = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto stationOptions = [](const QString& name) {
+        ArchiveDescriptor archive;
+        NewArchiveDescriptor(archive, APersonale78, name);
+        return GetStationOptionsFileName(archive.get());
+    };
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(assente)");
+    };
+    put(stationOptions("RUBRICA"), "ricerca RUBRICA\r\n");
+    put(stationOptions("AGENDA"), "ricerca AGENDA\r\n");
+    put(GetLocalFieldActivationFileName("AGENDA"), "campi AGENDA\r\n");
+    dialogs().QueueAnswer(kAnswerYes);
+    QString name;
+    ASSERT_TRUE(DuplicateUserArchive("Rubrica", "agenda", false, name));
+    EXPECT_TRUE(dialogs().texts().last().startsWith("Confermi riscrittura"));
+    EXPECT_EQ(readFile("Dati/Archivi/AGENDA.NCD"), "ruoli RUBRICA\r\n");
+    EXPECT_EQ(readFile("Dati/Archivi/AGENDA.DAT"), "opzioni RUBRICA\r\n");
+    EXPECT_FALSE(fileExists("Dati/Archivi/AGENDA_m.Dat"));
+    EXPECT_EQ(read(stationOptions("AGENDA")), "ricerca RUBRICA\r\n");
+    EXPECT_FALSE(QFile::exists(GetLocalFieldActivationFileName("AGENDA")));
+    // The source keeps its own.
+    EXPECT_EQ(read(stationOptions("RUBRICA")), "ricerca RUBRICA\r\n");
 }
 
 TEST_F(ArchiveDuplicateTest, TheDialogRenamesAndTheNewArchiveBecomesTheUserArchive)

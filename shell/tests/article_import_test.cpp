@@ -209,8 +209,8 @@ TEST_F(ArticleImportTest, APrefixedCodeThatWouldBeCutOrTakenIsLeftOutAndNamed)
     ArticleImportRun first(articles(), s);
     ASSERT_TRUE(first.ImportaAggiorna());
     EXPECT_EQ(column(1), QStringList({"A2", "A1", "PREFIX-2", "PREFIX-77"}));
-    EXPECT_EQ(first.Report(), "2 righe non importate perché il codice formato dal prefisso non entra nel campo o è "
-                              "già di un altro articolo (PREFIX-8000000000123, PREFIX-8000000000456)");
+    EXPECT_EQ(first.Report(), "2 righe non importate perché il codice non entra nel campo o è già di un altro "
+                              "articolo (PREFIX-8000000000123, PREFIX-8000000000456)");
 
     // Imported again: the articles found by their barcode are left alone, the long codes named again.
     ArticleImportRun again(articles(), s);
@@ -228,6 +228,40 @@ TEST_F(ArticleImportTest, APrefixedCodeThatWouldBeCutOrTakenIsLeftOutAndNamed)
     QStringList codes = column(1);
     codes.removeDuplicates();
     EXPECT_EQ(codes.size(), 4);
+}
+
+// An article code the file gives (the key being the barcode or the supplier code) is checked as a
+// prefixed one: longer than the code field, or another article's, the line is left out and named;
+// never cut onto another article's code.
+TEST_F(ArticleImportTest, AnArticleCodeReadFromTheFileThatWouldBeCutOrTakenIsLeftOutAndNamed)
+{
+    // Code (18 wide in the file, 16 in the archive), key, description.
+    writeLines("nuovi.txt", {"ABCDEFGHIJKLMNOP-1 K1       Primo", "ABCDEFGHIJKLMNOP-2 K2       Secondo",
+                             "a1                 K3       Doppione", "NUOVO              K4       Nuovo",
+                             "nuovo              K5       Ripetuto"});
+    struct Case {
+        int key, keyField;
+        const char* refused;
+    };
+    // The second run finds NUOVO already there.
+    const Case cases[] = {
+        {kArticleKeyBarcode, 2, "4 righe non importate perché il codice non entra nel campo o è già di un altro "
+                                "articolo (ABCDEFGHIJKLMNOP-1, ABCDEFGHIJKLMNOP-2, a1, nuovo)"},
+        {kArticleKeySupplierCode, 5, "5 righe non importate perché il codice non entra nel campo o è già di un altro "
+                                     "articolo (ABCDEFGHIJKLMNOP-1, ABCDEFGHIJKLMNOP-2, a1, NUOVO, nuovo)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ArticleImportSetup s = setup(true, c.key);
+        s.dataFile = path("nuovi.txt");
+        map(s, 1, 1, 18);
+        map(s, c.keyField, 20, 8);
+        map(s, 3, 29, 20);
+        ArticleImportRun run(articles(), s);
+        ASSERT_TRUE(run.ImportaAggiorna());
+        EXPECT_EQ(column(1), QStringList({"A2", "A1", "NUOVO"}));
+        EXPECT_EQ(run.Report(), c.refused);
+    }
 }
 
 // A number that does not fit its field is never cut: the article keeps the field empty (or its

@@ -163,7 +163,9 @@ TEST_F(CompanySettingsTest, TaxCodesAreCheckedOnlyForItaly)
         EXPECT_EQ(CheckTaxData(c.country, c.code), c.accepted) << c.country << " " << c.code;
         ASSERT_EQ(dialogs().shown().size(), c.accepted ? 0u : 1u);
         if (!c.accepted) {
-            EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati Fiscali errati"));
+            EXPECT_TRUE(dialogs().last().request.text.endsWith(
+                "Dati Fiscali errati: \"12345\" non è una Partita IVA né un Codice Fiscale italiano valido"))
+                << dialogs().last().request.text.toStdString();
         }
     }
 }
@@ -176,11 +178,32 @@ TEST_F(CompanySettingsTest, LeavingSenderBoxesChecksWhatWasTyped)
     test::RealClick(form->SenderChecks.at("IscrittaREA"));
     EXPECT_EQ(box(*form, "IdTrasmittente/IdPaese")->text(), "IT");
 
-    form->SenderScroll->ensureWidgetVisible(box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice"));
-    typeAndLeave(box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice"), "12345");
+    // A wrong VAT number is marked on its box as the user goes on typing in the next one: no message
+    // takes the keys typed there, and the code stays as typed.
+    QLineEdit* vat = box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice");
+    form->SenderScroll->ensureWidgetVisible(vat);
+    typeAndLeave(vat, "12345");
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, vat);
+    test::RealKeyClicks(next, "Bianchi Srl");
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_EQ(vat->text(), "12345");
+    if (auto* typed = qobject_cast<QLineEdit*>(next)) {
+        EXPECT_TRUE(typed->text().endsWith("Bianchi Srl")) << typed->text().toStdString();
+    }
+    const QString wrong = "Dati Fiscali errati: \"12345\" in \"Identificativo Fiscale (P.IVA)\" non è una Partita IVA "
+                          "né un Codice Fiscale italiano valido";
+    EXPECT_EQ(vat->toolTip(), wrong);
+    // "OK" names it and keeps the form open on it; right again, the mark goes.
+    test::RealClick(form->ButtonOK);
     ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati Fiscali errati"));
-    EXPECT_EQ(box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice")->text(), "12345");
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(wrong)) << dialogs().last().request.text.toStdString();
+    EXPECT_NE(form->result(), int(QDialog::Accepted));
+    EXPECT_EQ(QApplication::focusWidget(), vat);
+    dialogs().Clear();
+    typeAndLeave(vat, "01234560017");
+    EXPECT_EQ(vat->toolTip(), "");
+    EXPECT_TRUE(dialogs().shown().empty());
 
     form->SenderScroll->ensureWidgetVisible(box(*form, "IscrizioneREA/CapitaleSociale"));
     typeAndLeave(box(*form, "IscrizioneREA/CapitaleSociale"), "10000");

@@ -425,6 +425,58 @@ TEST_F(DataCopyTest, RestoringTheBackupJustWrittenGivesBackTheDataFolderAsSaved)
 
 }
 
+// A small data folder with its PDF and e-invoice folders inside, backed up and restored into a fresh
+// one: the backup holds each file once, and makes no folder the data never had; the restore gives
+// back the archives and writes nothing else, not even the PDF an older backup left at its top.
+TEST_F(DataCopyTest, ABackupRestoredIntoAFreshDataFolderGivesBackOnlyItsFiles)
+{
+    const std::pair<const char*, const char*> data[] = {{"Dati/Archivi/CLIENTI.A1K", "chiavi"},
+                                                        {"Dati/Archivi/CLIENTI.DAT", "clienti"},
+                                                        {"Dati/Archivi/Iva.tab", "22"},
+                                                        {"Dati/Archivi/Pdf/Fattura 1.pdf", "pdf"},
+                                                        {"Dati/Archivi/Xml/Archivio Storico/IT01.xml", "xml"}};
+    for (const auto& [name, text] : data)
+        writeFile(QString::fromLatin1(name), text);
+    DocPdfFolder = path("Dati/Archivi/Pdf");
+    XmlFolder = path("Dati/Archivi/Xml");
+    BackupPhotos = true;
+    AutomaticBackupOn = true;
+    ConfirmBeforeBackup = false;
+    BackupFolders[0] = path("Salvataggi/Uno");
+    BackupFolderEnabled = {true, false, false};
+    ASSERT_TRUE(QDir().mkpath(path("Salvataggi")));
+    ASSERT_TRUE(RunPeriodicBackup(true));
+    const std::map<QString, QByteArray> saved = TreeOf(path("Dati/Archivi"));
+
+    const std::map<QString, QByteArray> backup = TreeOf(path("Salvataggi/Uno"));
+    QStringList pdfCopies, folders;
+    for (const auto& [name, bytes] : backup) {
+        if (QFileInfo(name).fileName() == "Fattura 1.pdf")
+            pdfCopies << name;
+        if (bytes == "/")
+            folders << name;
+    }
+    EXPECT_EQ(pdfCopies, QStringList{"DocPdf/Fattura 1.pdf"});
+    EXPECT_EQ(folders, (QStringList{"DocPdf", "Xml", "Xml/Archivio Storico"}));
+
+    // An older backup also kept the PDF at its top.
+    writeFile("Salvataggi/Uno/Fattura 1.pdf", "pdf");
+    ASSERT_TRUE(QDir(path("Dati/Archivi")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+    TFormCpxPer form;
+    form.PrepareDataCopy(true, path("Salvataggi/Uno"), QString());
+    form.CheckBox_RipristinaTutti->setChecked(true);
+    form.CheckBox_DatiSistema->setChecked(false);
+    form.RunDataCopy();
+    const std::map<QString, QByteArray> restored = TreeOf(path("Dati/Archivi"));
+    QStringList restoredNames;
+    for (const auto& [name, bytes] : restored) {
+        restoredNames << name;
+        EXPECT_EQ(saved.count(name) ? saved.at(name) : QByteArray("not in the data folder"), bytes) << name.toStdString();
+    }
+    EXPECT_EQ(restoredNames, (QStringList{"CLIENTI.A1K", "CLIENTI.DAT", "Iva.tab"}));
+}
+
 // Before any backup of this run, the folder of the latest date, folder 3 first on the same day.
 TEST_F(DataCopyTest, TheLatestBackupIsFoundByItsDate)
 {

@@ -55,10 +55,14 @@ TEST_F(MainLayoutTest, HeaderSectionsFollowTheGroups)
     EXPECT_FALSE(layout.hidden);
     EXPECT_EQ(layout.widths, (std::vector<int>{4, 189, 149, 0, 148}));
 
-    // A hidden group makes its distance zero: width 50 and the whole header hidden.
+    // A hidden group makes its distance zero: its section has no width and the other groups keep
+    // their captions (the staff group hidden left the registry page with none).
     layout = ComputeHeaderSections(4, {10, 200, 200, 400});
+    EXPECT_FALSE(layout.hidden);
+    EXPECT_EQ(layout.widths, (std::vector<int>{4, 189, 0, 199}));
+    // Every group hidden: the header goes.
+    layout = ComputeHeaderSections(4, {10, 10, 10, 10});
     EXPECT_TRUE(layout.hidden);
-    EXPECT_EQ(layout.widths, (std::vector<int>{4, 189, 50, 199}));
 
     EXPECT_EQ(PageControlHeightForSalesHeader(90, true), 111);
     EXPECT_EQ(PageControlHeightForSalesHeader(130, true), 130);

@@ -514,6 +514,10 @@ TEST_F(MainWindowTest, UntickingEverySalesGroupHidesTheHeaderAndRaisesThePageCon
     form->LayoutPageControl();
     EXPECT_TRUE(form->ToolPages[PageVendite].header->isVisibleTo(form->ToolPages[PageVendite].page));
     EXPECT_EQ(form->PageControl1->height(), 90);
+    // The staff group is hidden here: the registry page keeps the captions of the groups it shows.
+    EXPECT_TRUE(form->ToolPages[PageAnagrafica].header->isVisibleTo(form->ToolPages[PageAnagrafica].page));
+    EXPECT_EQ(form->ToolPages[PageAnagrafica].header->sectionTitle(1), "Clienti");
+    EXPECT_GT(form->ToolPages[PageAnagrafica].header->sectionWidth(1), 100);
 
     HorizontalCommandFlags = "NNNNNNSSSSS";
     form->ApplyToolbarChoice();

@@ -285,14 +285,18 @@ TEST_F(PeriodicBackupTest, RunFillsTheFolderWithTheWholeCopyChain)
     EXPECT_TRUE(dialogs().shown().empty());
     const QString t = "Altri/Salva/";
     for (const char* file : {"Clienti.Dat", "Clienti.Da-", "Clienti.A1R", "0-Data.txt", "PrimaNota.Dat",
-                             "PrimaNota.Da-", "Fattura 1.pdf", "Dati/d3/F0007.jpg", "Xml/IT01.xml",
+                             "PrimaNota.Da-", "Dati/d3/F0007.jpg", "Xml/IT01.xml",
                              "Xml/Anno_2023/IT02.xml", "Xml/Archivio Storico/IT04.xml", "DocPdf/Fattura 1.pdf",
                              "HL/Chiamata.hlt", "zeSys.dat", "zeSys.Da-", "ARTICOLI_m.Dat", "ARTICOLI_m.Da-"})
         EXPECT_TRUE(fileExists(t + file)) << file;
-    for (const char* file : {"Dati/d3/G0007.jpg", "Xml/Anno_2022/IT03.xml", "DocPdf/Fattura 1.txt", "zeultima.dat"})
+    // The PDF folder's files once, in "DocPdf": not at the top, where a restore takes the archives.
+    for (const char* file : {"Dati/d3/G0007.jpg", "Xml/Anno_2022/IT03.xml", "DocPdf/Fattura 1.txt", "zeultima.dat",
+                             "Fattura 1.pdf", "Fattura 1.txt"})
         EXPECT_FALSE(fileExists(t + file)) << file;
-    EXPECT_TRUE(QFileInfo(path(t + "Dati/d9")).isDir());
-    EXPECT_TRUE(QFileInfo(path(t + "Xml/Anno_2026")).isDir());
+    // Only the folders the data had: the photos' d3, no other; no year the e-invoices never had.
+    EXPECT_TRUE(QFileInfo(path(t + "Dati/d3")).isDir());
+    EXPECT_FALSE(QFileInfo(path(t + "Dati/d9")).exists());
+    EXPECT_FALSE(QFileInfo(path(t + "Xml/Anno_2026")).exists());
     EXPECT_EQ(LastBackupDays[0], key(QDate(2026, 3, 10)));
 
     // Without photos the photo folders stay out.

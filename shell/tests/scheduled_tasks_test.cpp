@@ -357,6 +357,43 @@ TEST_F(MainWindowTimersTest, EcommerceTimerExportsOnceInEachWindow)
     EXPECT_EQ(exports.size(), 2);
 }
 
+// The last run is kept in the station's folder: a restart on the same day neither makes up a time
+// that already ran nor runs a window again; the next day's times run as usual.
+TEST_F(MainWindowTimersTest, EcommerceTimesThatRanBeforeARestartAreNotRunAgain)
+{
+    EcommerceAutoExport = true;
+    EcommerceAtHours = true;
+    EcommerceHours = {9, 15, 0, 0};
+    EcommerceMinutes = {0, 0, 0, 0};
+    struct Step {
+        QDate day;
+        QTime start, until;
+        QStringList exports;
+    };
+    const QDate monday(2026, 3, 2);
+    const Step steps[] = {
+        {monday, QTime(12, 0), QTime(12, 20), {"12:01"}},  // 9:00 missed while closed: made up
+        {monday, QTime(12, 30), QTime(14, 0), {}},          // restarted: 9:00 already made up
+        {monday, QTime(14, 0), QTime(15, 2), {"15:00"}},
+        {monday, QTime(15, 3), QTime(16, 0), {}},           // restarted inside the 15:00 window
+        {monday.addDays(1), QTime(8, 0), QTime(9, 5), {"09:00"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.start.toString().toStdString());
+        exports.clear();
+        PinClock(QDateTime(step.day, step.start));
+        auto form = std::make_unique<TForm1>();
+        StartInfo info;
+        info.executablePath = base() + "zel10";
+        info.lockFolder = base();
+        form->FormCreate(info);
+        ASSERT_TRUE(form->Timer_Ecom->isActive());
+        tickUntil(form->Timer_Ecom, [&] { form->Timer_EcomTimer(); }, step.until);
+        EXPECT_EQ(exports, step.exports);
+    }
+    EXPECT_EQ(LoadLastEcommerceRun(), QDateTime(monday.addDays(1), QTime(9, 0)));
+}
+
 // --- The duplicate-station check --------------------------------------------------------------------
 
 class DuplicateStationTest : public MainWindowTimersTest {

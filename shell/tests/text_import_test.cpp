@@ -232,6 +232,32 @@ TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
     EXPECT_EQ(column(ArticlesArchive.get(), 4).mid(3), QStringList({"125,00", "250"}));
 }
 
+// A new article's code longer than the code field, or another article's, is never cut onto another
+// code: the line is left out and the closing message names it; the other lines go in.
+TEST_F(TextImportTest, AnArticleCodeThatWouldBeCutOrTakenIsLeftOutAndNamed)
+{
+    makeArticles();
+    writeLines("articoli.txt", {"ABCDEFGHIJKLMNOP-1|Primo", "ABCDEFGHIJKLMNOP-2|Secondo", "A1|Uno", "a1|Doppio",
+                                "ABCDEFGHIJKLMNOP|Giusto"});
+    TextImportSetup setup;
+    setup.newElements = true;
+    InitialiseImportGrid(ArticlesArchive.get(), setup);
+    setup.dataFile = path("articoli.txt");
+    setup.delimiter = 9;
+    setup.importAll = 1;
+    setup.grid[1][kImportColumnPosition] = "1";
+    setup.grid[3][kImportColumnPosition] = "2";
+    TextImportRun run(ArticlesArchive.get(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(column(ArticlesArchive.get(), 1), QStringList({"A1", "ABCDEFGHIJKLMNOP"}));
+    EXPECT_EQ(column(ArticlesArchive.get(), 3), QStringList({"Uno", "Giusto"}));
+    const QString refused = "3 righe non importate perché il codice non entra nel campo o è già di un altro articolo "
+                            "(ABCDEFGHIJKLMNOP-1, ABCDEFGHIJKLMNOP-2, a1)";
+    EXPECT_EQ(run.RefusedCodesReport(), refused);
+    EXPECT_EQ(dialogs().texts().last(), "Attenzione: Operazione Terminata\n" + refused)
+        << dialogs().texts().last().toStdString();
+}
+
 TEST_F(TextImportTest, ANumericErrorAsksOnceOrEndsTheRun)
 {
     writeLines("clienti.txt", {"C1;Rossi;;abc", "C2;Bianchi;;x", "C3;Verdi;;7"});

@@ -179,6 +179,17 @@ TEST_F(ViewerTest, ListsTheFolderRecordsByKindSortedByNameWithShortNamesAndAnInv
     EXPECT_EQ(dialogs().texts().filter("31022019").size(), 2);
 }
 
+// A folder that keeps only purchases opens on their list, not on the empty list of the sales.
+TEST_F(ViewerTest, AFolderOfPurchasesAloneOpensOnThePurchases)
+{
+    writeYear("FF-2019- -44-ROSSI SPA FORNITURE-01062019-22222222222--.cdx", "");
+    TForm1 form;
+    form.show();
+    EXPECT_TRUE(form.RadioButton_Acqu->isChecked());
+    EXPECT_EQ(form.Label_RagSoc->text(), "Fornitore");
+    EXPECT_EQ(Rows(form), "44|01/06/2019|ROSSI SPA FORNITURE|2019||22222222222|");
+}
+
 TEST_F(ViewerTest, SearchFieldsMatchByTheirOptions)
 {
     writeYear("FT-2019-A-12-ROSSI SPA-05032019-01234567890-RSSMRA80A01F205X-.cdx", "");

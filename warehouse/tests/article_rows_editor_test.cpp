@@ -126,7 +126,8 @@ TEST_F(ArticleRowsEditorTest, ARecordThatIsNotWholeIsRemovedAndAWholeOneIsRead)
 {
     const QString path = JoinTempFolder(QStringLiteral("under_way.PsC"));
     DocumentPostingRecord record;
-    EXPECT_FALSE(ReadPostingUnderWay(path, record, [](const QByteArray&) { return true; }));
+    EXPECT_EQ(int(ReadPostingUnderWay(path, record, [](const QByteArray&) { return true; }).state),
+              int(PostingUnderWay::State::None));
 
     DocumentPostingRecord written;
     written.intended = kPostedStock | kPostedJournal;
@@ -136,15 +137,16 @@ TEST_F(ArticleRowsEditorTest, ARecordThatIsNotWholeIsRemovedAndAWholeOneIsRead)
 
     QByteArray seen;
     ASSERT_TRUE(ReadPostingUnderWay(path, record, [&](const QByteArray& payload) {
-        seen = payload;
-        return true;
-    }));
+                    seen = payload;
+                    return true;
+                }).toComplete());
     EXPECT_EQ(seen, QByteArrayLiteral("request"));
     EXPECT_EQ(record.done, kPostedStock);
     EXPECT_TRUE(FileExists(path));
 
     // A request that does not read: written before anything was posted.
-    EXPECT_FALSE(ReadPostingUnderWay(path, record, [](const QByteArray&) { return false; }));
+    EXPECT_EQ(int(ReadPostingUnderWay(path, record, [](const QByteArray&) { return false; }).state),
+              int(PostingUnderWay::State::None));
     EXPECT_FALSE(FileExists(path));
 }
 

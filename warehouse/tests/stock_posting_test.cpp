@@ -12,6 +12,7 @@
 #include "core/format_codes.h"
 #include "core/held_slots.h"
 #include "core/number_parsing.h"
+#include "core/record_frames.h"
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
@@ -22,6 +23,7 @@
 #include "warehouse/stock_posting.h"
 #include "warehouse/stock_posting_record.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
+#include "testsupport/earlier_record_frames.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -171,9 +173,9 @@ protected:
         return r;
     }
 
-    static bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"))
+    static bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"), int day = 12)
     {
-        return PostDocumentRowsToStock(CurrentDocumentRows.head(), party, QStringLiteral("F 7/A"), type, 12, 5, 2026,
+        return PostDocumentRowsToStock(CurrentDocumentRows.head(), party, QStringLiteral("F 7/A"), type, day, 5, 2026,
                                        1, 2, 3, QStringLiteral("BO"), QStringLiteral("40100"), QStringLiteral("N"),
                                        QStringLiteral("Bologna"), false, f.quantity, f.value, f.reverse, f.deferred,
                                        f.statistics);
@@ -685,6 +687,18 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
              writeBytes(StockPostingRecordPath, previousReleaseRecord(record));
          },
          4, 2},
+        {"a record of the previous release in its frame, not masked",
+         [&] {
+             state(true, false, false);
+             QFile file(StockPostingRecordPath);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             const QByteArray bytes = file.readAll();
+             file.close();
+             const RecordFrames frames = ReadRecordFrames(bytes);
+             ASSERT_EQ(frames.whole.size(), 1u);
+             writeBytes(StockPostingRecordPath, test::EarlierFormFrame(frames.lastState(bytes)));
+         },
+         4, 2},
         {"the ledger's last movement kept with zeros in its place",
          [&] {
              state(true, true, false);
@@ -871,6 +885,47 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
             EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("un'altra postazione")))
                 << dialogs().last().request.text.toStdString();
         }
+    }
+}
+
+// Receipt numbers that start over give a reference again: a damaged record of a posting that never
+// wrote is told from the earlier posting of the same reference by its movements' date and party, and
+// posts; the same movements found in the year's files refuse it.
+TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosting)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    QFile::remove(StockPostingRecordPath);
+    struct Case {
+        const char* what;
+        int day;
+        QString party;
+        bool posts;
+    };
+    const Case cases[] = {
+        {"the same movements", 12, QStringLiteral("Rossi"), false},
+        {"the same reference another day", 13, QStringLiteral("Rossi"), true},
+        {"the same reference for another party", 12, QStringLiteral("Bianchi"), true},
+    };
+    double quantity = 4;
+    std::size_t count = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(StockPostingRecordPath, QByteArrayLiteral("a record no posting wrote like this"));
+        dialogs().Clear();
+        EXPECT_EQ(post(kMovementSaleImmediate, {}, c.party, c.day), c.posts);
+        if (c.posts) {
+            --quantity;
+            ++count;
+        }
+        EXPECT_EQ(stored("A", fQuantity), quantity);
+        EXPECT_EQ(movements(false).size(), count);
+        EXPECT_EQ(movements(true).size(), count);
+        EXPECT_EQ(dialogs().texts().join(u'|').contains(QStringLiteral("danneggiato")), !c.posts)
+            << dialogs().texts().join(u'|').toStdString();
+        QFile::remove(StockPostingRecordPath);
     }
 }
 

@@ -457,7 +457,8 @@ protected:
 
     QStringList RowAsShown(QTableWidget* grid, int row);
 
-    void ChooseCustomer();
+    // The customer found by the typed text in the search window, its first row chosen.
+    void ChooseCustomer(const QString& typed = "Rossi", const QString& name = "Rossi Forniture Srl");
 
     void ChooseNumber(int number);
 
@@ -525,6 +526,10 @@ protected:
     // The RiBa of the invoice for the bank, from the collections' summary: refused with one
     // message while the SIA code is missing, written once it is typed on the "Dati Banca" page.
     void RibaFile();
+
+    // A customer who pays by RiBa, with its bank, and an invoice of its: "Crea File per la Banca"
+    // writes the receipts of the invoice's instalments, read back record by record.
+    void RibaInvoiceAndBankFile();
 
     // An invoice posted first, as a shop does, then its e-invoice created, filed and sent by
     // certified mail through a local mail server; the question of the posting is answered with the

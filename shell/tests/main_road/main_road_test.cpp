@@ -10,6 +10,7 @@
 #include "accounting/journal_sheets.h"
 #include "docflow/collection_posting.h"
 #include "docflow/transfer_targets.h"
+#include "edocs/received_einvoice_archive.h"
 #include "shell/company_list_form.h"
 #include "shell/program_main.h"
 #include "testsupport/child_process.h"
@@ -133,9 +134,10 @@ QStringList MainRoadTest::RowAsShown(QTableWidget* grid, int row)
     return texts;
 }
 
-void MainRoadTest::ChooseCustomer()
+void MainRoadTest::ChooseCustomer(const QString& typed, const QString& name)
 {
-    Expect<TFormRicer>([&](TFormRicer& form) {
+    // Run once the search window opens, after this returns: the texts go with it.
+    Expect<TFormRicer>([this, typed, name](TFormRicer& form) {
         QLineEdit* value = form.ValueBox[0]->lineEdit();
         EXPECT_NE(value, nullptr);
         if (!value)
@@ -143,13 +145,13 @@ void MainRoadTest::ChooseCustomer()
         RealClick(value);
         // Over what the window kept from the last search.
         RealKeyClick(value, Qt::Key_A, Qt::ControlModifier);
-        RealKeyClicks(value, "Rossi");
+        RealKeyClicks(value, typed);
         RealClick(form.ButtonSearchArchive);
         const QModelIndex first = form.ResultGrid->model()->index(0, 0);
         QStringList found;
         for (int c = 0; c < form.ResultGrid->model()->columnCount(); ++c)
             found << form.ResultGrid->model()->index(0, c).data().toString();
-        EXPECT_TRUE(found.join(" ").contains("Rossi Forniture Srl")) << found.join(" | ").toStdString();
+        EXPECT_TRUE(found.join(" ").contains(name)) << found.join(" | ").toStdString();
         RealClick(form.ResultGrid->viewport(), form.ResultGrid->visualRect(first).center());
         RealClick(form.ButtonConfirm);
         return form.result();
@@ -506,10 +508,13 @@ void MainRoadTest::DeliveryNoteToInvoice()
     });
     ChooseMenuItem(Cmd(DocumentsCommand::Transfer, 5));
     ExpectAllFormsShown();
-    // The delivery note's stock was not posted: the deferred invoice leaves it to the delivery note.
+    // The delivery note's stock was not posted: the deferred invoice leaves it to the delivery note,
+    // and the message says what the invoice's posting will do.
     EXPECT_EQ(Complaints(), QStringList{": Attenzione, per \"Rossi Forniture Srl\" vi sono Ddt non scaricati. Viene "
-                                        "generata una Fattura Differita quindi scaricare successivamente i DdT o "
-                                        "modificare la fattura da Differita a Immediata."});
+                                        "generata una Fattura Differita. La sua contabilizzazione registra le righe "
+                                        "nei movimenti di magazzino ma non toglie le quantità dal magazzino: escono "
+                                        "solo con lo scarico dei DdT. Quindi scaricare i DdT o modificare la fattura "
+                                        "da Differita a Immediata."});
     EXPECT_TRUE(host_->texts().contains("Il trasferimento ha generato il doc. 2")) << host_->texts().join(" | ").toStdString();
     ASSERT_TRUE(ReadInvoice(1, 2)) << "the deferred invoice was not stored";
     EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1.trimmed(), "Rossi Forniture Srl");
@@ -1138,6 +1143,155 @@ void MainRoadTest::PostedThenSent()
         << host_->texts().join(" | ").toStdString();
 }
 
+void MainRoadTest::RibaInvoiceAndBankFile()
+{
+    // The customer, its bank and its RiBa terms, typed in the record editor.
+    Expect<TFormInser>([&](TFormInser& form) {
+        const std::pair<const char*, const char*> fields[] = {
+            {"Ragione Sociale", "Verdi Utensili Snc"},
+            {"Indirizzo", "Via Dante 9"},
+            {"Città", "Bergamo"},
+            {"Provincia", "BG"},
+            {"CAP", "24121"},
+            {"Partita IVA", "07654320162"},
+            {"Codice Ufficio o SdI", "XYZ9876"},
+            {"Privato o Ente (P/E)", "P"},
+            {"Condizioni di Pagamento", "Ri.Ba. 30/60 gg d.f.f.m."},
+            {"Codice Scadenze", "102"},
+            {"Banca d'Appoggio", "Banca di Bergamo"},
+            {"Codice ABI", "03069"},
+            {"Codice CAB", "11110"},
+        };
+        for (const auto& [field, value] : fields)
+            TypeField(form, QString::fromUtf8(field), QString::fromUtf8(value));
+        RealClick(form.MainButton);
+        return int(QDialog::Accepted);
+    });
+    ClickTool(PageAnagrafica, Cmd(ArchiveCommand::New, MasterArchive::Customers));
+    ExpectAllFormsShown();
+    EXPECT_EQ(Complaints(), QStringList());
+    ASSERT_EQ(CustomersArchive->Elements.size(), 2);
+
+    // Invoice 4: twenty screws, 50,00 + 22 %, in two instalments at the ends of the months.
+    ChooseNumber(4);
+    ChooseCustomer("Verdi", "Verdi Utensili Snc");
+    Expect<TFormMfat1>([&](TFormMfat1& form) {
+        RealClick(form.BitBtn4);
+        return form.result();
+    });
+    Expect<TFormMfat3>([&](TFormMfat3& form) {
+        TypeCell(form.JvSg, 1, "Codice", "VITE8");
+        TypeCell(form.JvSg, 1, "Quantità", "20");
+        EXPECT_EQ(form.Label_TotV->text(), "61,00");
+        RealClick(form.BitBtn3);  // "Salva"
+        return form.result();
+    });
+    ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::Invoices));
+    ExpectAllFormsShown();
+    EXPECT_EQ(Complaints(), QStringList());
+    ASSERT_TRUE(ReadInvoice(1, 4)) << "the invoice was not stored";
+    const QString invoiceDate = FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM,
+                                               CurrentDocumentHeader.REC.DAA);
+    // "2|dd/mm/yyyy|amount|dd/mm/yyyy|amount|": the dates as ddmmyy and the amounts in cents.
+    const QStringList instalments = CurrentDocumentHeader.REC.sScadDoc.split('|');
+    ASSERT_EQ(instalments.value(0), "2") << CurrentDocumentHeader.REC.sScadDoc.toStdString();
+    QStringList dueDates, amounts;
+    for (int k = 0; k < 2; ++k) {
+        const QDate due = QDate::fromString(instalments.value(1 + 2 * k), "dd/MM/yyyy");
+        ASSERT_TRUE(due.isValid()) << CurrentDocumentHeader.REC.sScadDoc.toStdString();
+        EXPECT_EQ(due.day(), due.daysInMonth()) << "not at the end of the month: " << due.toString().toStdString();
+        dueDates << due.toString("ddMMyy");
+        amounts << QString::number(std::llround(QString(instalments.value(2 + 2 * k)).replace(',', '.').toDouble() * 100))
+                       .rightJustified(13, '0');
+    }
+    EXPECT_EQ(amounts, (QStringList{"0000000003050", "0000000003050"}));
+
+    // The RiBa of the invoice, from the collections' summary, with the bank data typed before.
+    const QString bankFile = base() + "riba-verdi.txt";
+    Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+        RealClick(form.ButtonOk);
+        return form.result();
+    });
+    Expect<TFormRiepil>([&](TFormRiepil& form) {
+        const int row = RowHolding(form.JvSg, "61,00");
+        EXPECT_GE(row, 1) << "the invoice is not in the summary";
+        if (row < 1)
+            return int(QDialog::Rejected);
+        ShowTab(form.PageControl2, form.Button_RibaAdd->parentWidget());
+        RealClick(form.JvSg->viewport(), form.JvSg->visualRect(form.JvSg->model()->index(row, 1)).center());
+        RealClick(form.Button_RibaAdd);
+        Expect<TFormRiba>([&](TFormRiba& riba) {
+            ShowTab(riba.PageControl1, riba.PageControl1->widget(0));
+            riba.EditFileBanca->clear();
+            TypeInto(riba.EditFileBanca, bankFile);
+            RealClick(riba.ButtonCrea);
+            RealClick(riba.ButtonChiudi);
+            return riba.result();
+        });
+        RealClick(form.Button_RibaCreate);
+        RealClick(form.BitBtnClose);
+        return form.result();
+    });
+    ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
+    ExpectAllFormsShown();
+    EXPECT_EQ(host_->texts(), QStringList{"Creazione file per la Banca terminata"});
+
+    // The file as the bank reads it: records of 120 characters ending in CR LF, in their order.
+    QFile file(bankFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no bank file " << bankFile.toStdString();
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    const QStringList lines = QString::fromLatin1(bytes.chopped(2)).split("\r\n");
+    QStringList types;
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.size(), 120) << line.toStdString();
+        types << line.mid(1, 2);
+    }
+    const QStringList receipt{"14", "20", "30", "40", "50", "51", "70"};
+    ASSERT_EQ(types, QStringList{"IB"} + receipt + receipt + QStringList{"EF"});
+    // A field by its positions in the record, 1-based and inclusive.
+    const auto field = [&](int line, int from, int to) { return lines[line].mid(from - 1, to - from + 1); };
+    const QString today = QDate::currentDate().toString("ddMMyy");
+    EXPECT_EQ(field(0, 4, 8), "AB12C");  // the sender's SIA code
+    EXPECT_EQ(field(0, 14, 19), today);
+    EXPECT_EQ(field(15, 4, 8), "AB12C");
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("receipt " + std::to_string(k + 1));
+        const int at = 1 + 7 * k;
+        const QString number = QString::number(k + 1).rightJustified(7, '0');
+        for (int r = 0; r < 7; ++r)
+            EXPECT_EQ(field(at + r, 4, 10), number);
+        // 14: due date, amount, the creditor's bank and account, the debtor's bank.
+        EXPECT_EQ(field(at, 23, 28), dueDates.value(k));
+        EXPECT_EQ(field(at, 34, 46), amounts.value(k));
+        EXPECT_EQ(field(at, 47, 47), "-");
+        EXPECT_EQ(field(at, 48, 57), "0542811101");
+        EXPECT_EQ(field(at, 58, 69), "000000123456");
+        EXPECT_EQ(field(at, 70, 79), "0306911110");
+        EXPECT_EQ(field(at, 120, 120), "E");
+        // 20: the creditor.
+        EXPECT_EQ(field(at + 1, 11, 34).trimmed(), "Ferramenta Bianchi Srl");
+        // 30: the debtor and its VAT number; 40: its address.
+        EXPECT_EQ(field(at + 2, 11, 40).trimmed(), "Verdi Utensili Snc");
+        EXPECT_EQ(field(at + 2, 71, 86).trimmed(), "07654320162");
+        EXPECT_EQ(field(at + 3, 11, 40).trimmed(), "Via Dante 9");
+        EXPECT_EQ(field(at + 3, 41, 45), "24121");
+        EXPECT_EQ(field(at + 3, 46, 70).trimmed(), "Bergamo BG");
+        // 50: the invoice it collects and the creditor's VAT number; 51: the receipt's number.
+        EXPECT_TRUE(field(at + 4, 11, 50).contains("N.04 del " + invoiceDate)) << field(at + 4, 11, 50).toStdString();
+        EXPECT_EQ(field(at + 4, 101, 116).trimmed(), "09876540155");
+        EXPECT_EQ(field(at + 5, 11, 20),
+                  ("4" + QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0') + "0"
+                   + QString::number(k + 1))
+                      .rightJustified(10, '0'));
+        EXPECT_EQ(field(at + 5, 21, 40).trimmed(), "Ferramenta Bianchi S");
+    }
+    // EF: two receipts, 61,00 in all, sixteen records.
+    EXPECT_EQ(field(15, 46, 52), "0000002");
+    EXPECT_EQ(field(15, 53, 67), "000000000006100");
+    EXPECT_EQ(field(15, 83, 89), "0000016");
+}
+
 void MainRoadTest::BackupAndRestore()
 {
     Expect<TFormSavPer>([&](TFormSavPer& form) {
@@ -1263,7 +1417,10 @@ void MainRoadTest::ReceivedInvoice()
     EXPECT_NEAR(h.TOT_IMPONIBILE, 40096.06, 1e-9);
     EXPECT_NEAR(h.TOT_IMPOSTA, 8821.13, 1e-9);
     EXPECT_NEAR(h.TOT_FATTURA, 48917.19, 1e-9);
-    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917.19|");
+    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|48917,19|");
+    // The kept purchase's record carries its protocol: the document's number in the purchases' book.
+    EXPECT_EQ(LoadReceivedEInvoiceRecord(GetReceivedEInvoiceFiles().recordPath).Protocol, "1");
+    ASSERT_TRUE(ReadInvoice(5, 1));
     ASSERT_NE(CurrentDocumentRows.head(), nullptr);
     ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
     EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.PRZ, 1.2217518);
@@ -1310,6 +1467,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", PostedThenSent);
     STEP("15b. a received e-invoice imported from Acquisti opens in the editor with the file's figures",
          ReceivedInvoice);
+    STEP("15c. a customer paying by RiBa, its invoice and the bank file of its receipts", RibaInvoiceAndBankFile);
     STEP("16. backup to the default folder and restore from it", BackupAndRestore);
 }
 
