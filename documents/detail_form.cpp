@@ -838,8 +838,19 @@ bool TFormMfat3::DetailDatesTyped()
 {
     for (TypedDateEdit* field : {DateTimePicker1, DateTimePicker2}) {
         const QLabel* caption = field == DateTimePicker1 ? Label_Data1 : Label_DataComp;
+        const QDate before = field->date();
         if (!TypedDateStands(field, caption->text()))
             return false;
+        // A day typed and not left (a key of the form pressed in the field) is checked as one left
+        // would be: a day the form puts back keeps it open, the message naming it.
+        const QDate taken = field->date();
+        if (taken == before)
+            continue;
+        emit field->editingFinished();
+        if (field->date() != taken) {
+            field->setFocus();
+            return false;
+        }
     }
     return true;
 }

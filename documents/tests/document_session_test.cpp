@@ -758,6 +758,18 @@ TEST_F(DocumentSessionTest, TheDetailDatesHoldWhatTheKeyboardTyped)
         key(Qt::Key_Tab);
         note("after a refused day", registration);
 
+        // Left wrong on its page, "Salva" pressed from another: the page comes back with the field.
+        enter(registration);
+        type(QStringLiteral("29/02/2023"));
+        f.PageControl1->setCurrentIndex(kPageTotali);
+        save();
+        note("refused from another page", registration);
+        EXPECT_EQ(f.PageControl1->currentIndex(), int(kPageVari));
+        EXPECT_TRUE(registration->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), registration);
+        type(QStringLiteral("14/05/2024"));
+        key(Qt::Key_Tab);
+
         enter(competence);
         key(Qt::Key_Backspace);
         save();
@@ -785,6 +797,7 @@ TEST_F(DocumentSessionTest, TheDetailDatesHoldWhatTheKeyboardTyped)
         {"return then digits", "13/05/2024", QDate(2024, 5, 13), false},
         {"refused", "31/02/2024", QDate(2024, 5, 13), true},
         {"after a refused day", "14/05/2024", QDate(2024, 5, 14), false},
+        {"refused from another page", "29/02/2023", QDate(2024, 5, 14), true},
         {"emptied", "", QDate(2024, 5, 10), true},
         {"after a message box", "15/05/2024", QDate(2024, 5, 10), true},  // typed, not yet taken
         {"saved", "15/05/2024", QDate(2024, 5, 15), false},
@@ -800,6 +813,7 @@ TEST_F(DocumentSessionTest, TheDetailDatesHoldWhatTheKeyboardTyped)
     }
     EXPECT_EQ(refusals, (QStringList{
                             "Attenzione: Data di Registrazione: la data \"31/02/2024\" non esiste, correggerla per continuare",
+                            "Attenzione: Data di Registrazione: la data \"29/02/2023\" non esiste, correggerla per continuare",
                             "Attenzione: Data di Competenza: manca la data, inserirla per continuare"}));
     ASSERT_TRUE(readStored(1, 1));
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
