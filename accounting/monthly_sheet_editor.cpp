@@ -9,6 +9,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/movement_code_groups.h"
+#include "accounting/posting_locks.h"
 #include "accounting/sheet_printing.h"
 #include "accounting/sheet_transfers.h"
 #include "accounting/standard_registrations.h"
@@ -832,6 +833,14 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         rows.push_back(std::move(row));
     }
     const QString sheetPath = GetJournalSheetPath(month, year);
+    // A link in place of a file the save writes (the sheet, its month's mark, the year's totals)
+    // refuses the save by its name, before anything is written.
+    const QString linkRefusal = PostingLinkRefusal(
+        {sheetPath, MonthlyTotalsPendingMarkPath(sheetPath), GetMonthlyTotalsPath(ActiveAccountNumber, year)});
+    if (!linkRefusal.isEmpty()) {
+        ShowError(QStringLiteral("§§§ ") + linkRefusal);
+        return false;
+    }
     // The sheet as stored now: what was posted to it while the window was open (a document posted
     // meanwhile, by this user or in single-user mode) is kept, never written over with the rows
     // read at the opening.

@@ -25,6 +25,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "accounting/record_set_aside.h"
@@ -76,15 +77,15 @@ QLineEdit* NewAmountEdit(QWidget* parent)
     return edit;
 }
 
-QDateEdit* NewDateEdit(QWidget* parent)
+TypedDateEdit* NewDateEdit(QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new TypedDateEdit(parent);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edit->setCalendarPopup(true);
     return edit;
 }
 
-QString DateText(const QDateEdit* edit)
+QString DateText(const TypedDateEdit* edit)
 {
     const QDate date = edit->date();
     return FormatDateText(date.day(), date.month(), date.year());
@@ -226,7 +227,7 @@ TFormRegMultipla::TFormRegMultipla(QWidget* parent) : QDialog(parent)
     CheckBoxPagE1->setChecked(true);
     const std::array<QLabel*, 2> amountLabels{LabelImportoD, LabelImportoE};
     const std::array<QLabel*, 2> dateLabels{LabelDataD, LabelDataE};
-    const std::array<QDateEdit*, 2> dates{DateTimePickerD1, DateTimePickerE1};
+    const std::array<TypedDateEdit*, 2> dates{DateTimePickerD1, DateTimePickerE1};
     const std::array<QCheckBox*, 2> settled{CheckBoxPagD1, CheckBoxPagE1};
     for (int row = 0; row < 2; ++row) {
         const size_t i = size_t(kLineD + row);
@@ -309,7 +310,7 @@ TFormRegMultipla::~TFormRegMultipla()
         child->blockSignals(true);
 }
 
-void TFormRegMultipla::SetDate(QDateEdit* edit, const QDate& date)
+void TFormRegMultipla::SetDate(TypedDateEdit* edit, const QDate& date)
 {
     if (date.isValid())
         edit->setDate(date);
@@ -324,7 +325,7 @@ void TFormRegMultipla::InitMultiAccountForm()
     ApplyMultiAccountKind();
     UpdateMultiAccountVisibility();
     const QDate today(TodayYear, TodayMonth, TodayDay);
-    for (QDateEdit* edit : {DateTimePickerT1, DateTimePickerD1, DateTimePickerE1})
+    for (TypedDateEdit* edit : {DateTimePickerT1, DateTimePickerD1, DateTimePickerE1})
         SetDate(edit, today);
     SpinEdit1->setValue(TodayYear);
 }
@@ -905,6 +906,13 @@ void TFormRegMultipla::RefreshMovementCodeLabel(int line)
 
 void TFormRegMultipla::BitBtn1Click()
 {
+    // Every registration is stored on the day typed for it: a text that is no day is refused first.
+    if (!TypedDateStands(DateTimePickerT1, QStringLiteral("Data")))
+        return;
+    if (CheckBoxD1->isChecked() && !TypedDateStands(DateTimePickerD1, CheckBoxD1->text() + QStringLiteral(", data")))
+        return;
+    if (CheckBoxE1->isChecked() && !TypedDateStands(DateTimePickerE1, CheckBoxE1->text() + QStringLiteral(", data")))
+        return;
     if (!ValidateMultiAccountLines())
         return;
     PostMultiAccountRegistration();

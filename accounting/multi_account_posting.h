@@ -12,6 +12,8 @@
 // dates the short date text, accounts their two-digit number. The lists of multi-account
 // registrations keep the same fields as their 30 columns.
 
+#include "core/typed_date_edit.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -22,7 +24,6 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDate;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,7 @@ class QRadioButton;
 class QSpinBox;
 
 namespace zel {
+
 
 class PostingTransaction;
 
@@ -106,7 +108,7 @@ public:
     void CodeExit(int line);
     void ChooseCodeClick(int line);
 
-    QDateEdit* DateTimePickerT1 = nullptr;
+    TypedDateEdit* DateTimePickerT1 = nullptr;
     QLineEdit* EditT1 = nullptr;  // "Tipo Operazione"
     QLineEdit* EditT2 = nullptr;  // "Riferimento"
     QCheckBox* CheckBox2 = nullptr;  // "Riportare solo riferimento e tipo in P.N."
@@ -129,7 +131,7 @@ public:
     QLabel* LabelPercent = nullptr;
     QLabel* LabelImportoA = nullptr;  // "importo", for "Prelievi - Versamenti"
     QLabel *LabelImportoD = nullptr, *LabelImportoE = nullptr, *LabelDataD = nullptr, *LabelDataE = nullptr;
-    QDateEdit *DateTimePickerD1 = nullptr, *DateTimePickerE1 = nullptr;
+    TypedDateEdit *DateTimePickerD1 = nullptr, *DateTimePickerE1 = nullptr;
     QCheckBox *CheckBoxPagD1 = nullptr, *CheckBoxPagE1 = nullptr;  // "Agg. I/P"
 
     QCheckBox* CheckBox1 = nullptr;  // "Aggiorna in elenco"
@@ -161,7 +163,7 @@ protected:
 private:
     void SetMultiAccountKind(int kind);
     void LoadText(const QString& text, bool restoring);
-    static void SetDate(QDateEdit* edit, const QDate& date);
+    static void SetDate(TypedDateEdit* edit, const QDate& date);
 
     std::array<QCheckBox*, kLines> ticks_{};
     std::array<QLineEdit*, kLines> amounts_{};

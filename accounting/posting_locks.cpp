@@ -69,14 +69,10 @@ bool PostingLocks::linkRefused(bool tell)
     for (const PostingLockName& name : names_)
         paths << name.name << MonthlyTotalsPendingMarkPath(name.name);
     paths += writes_;
-    const QString link = FirstLinkedFile(paths);
-    if (link.isEmpty())
+    const QString text = PostingLinkRefusal(paths);
+    if (text.isEmpty())
         return false;
-    const QString text = QStringLiteral("Il file ") + link + QStringLiteral(" è un collegamento a ")
-                         + QFileInfo(FindExistingPath(link)).symLinkTarget()
-                         + QStringLiteral(": registrazione non eseguita");
     linkRefusal_ = text;
-    LogArchiveError(text);
     // Within another posting that holds its locks, told once they are let go.
     if (tell)
         ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + text);
@@ -134,6 +130,18 @@ void PostingLocks::Release()
         held_.pop_back();
     // What waited to be told is told once every lock is let go.
     errorsWait_.reset();
+}
+
+QString PostingLinkRefusal(const QStringList& paths)
+{
+    const QString link = FirstLinkedFile(paths);
+    if (link.isEmpty())
+        return QString();
+    const QString text = QStringLiteral("Il file ") + link + QStringLiteral(" è un collegamento a ")
+                         + QFileInfo(FindExistingPath(link)).symLinkTarget()
+                         + QStringLiteral(": registrazione non eseguita");
+    LogArchiveError(text);
+    return text;
 }
 
 QString PostingLocks::givenUpText(const QString& unposted, const QString& again) const

@@ -86,6 +86,11 @@ private:
 
 class PostingTransaction;
 
+// The first of paths that is a link (planted in the shared folder, to a file elsewhere or to none),
+// named as a posting refused by it is told: "Il file ... è un collegamento a ...: registrazione non
+// eseguita", and logged; "" when none is.
+QString PostingLinkRefusal(const QStringList& paths);
+
 // "§§§ <subject>: non registrato. Riprovare": a posting refused before anything of it was written.
 void ShowPostingNotRegistered(const QString& subject);
 // A run that had its locks and could not record itself: the record, if any of it was saved, goes

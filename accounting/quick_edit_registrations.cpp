@@ -22,6 +22,7 @@
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 
 #include <QCheckBox>
@@ -193,9 +194,9 @@ TFormpModDaa::TFormpModDaa(const QString& code, bool allowAccountChoice, int mod
     TrySelectComboBoxItem(ActiveAccountName, ComboBoxConto);
     ComboBoxConto->setVisible(allowAccountChoice);
 
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker2 = new QDateEdit(this);
-    for (QDateEdit* edit : {DateTimePicker1, DateTimePicker2}) {
+    DateTimePicker1 = new TypedDateEdit(this);
+    DateTimePicker2 = new TypedDateEdit(this);
+    for (TypedDateEdit* edit : {DateTimePicker1, DateTimePicker2}) {
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         edit->setCalendarPopup(true);
     }
@@ -362,6 +363,9 @@ void TFormpModDaa::ChooseGroupCode(QLineEdit* edit)
 
 bool TFormpModDaa::CheckPeriod()
 {
+    // The registrations changed or deleted are those of the days typed: a text that is no day is refused.
+    if (!TypedDateStands(DateTimePicker1, QStringLiteral("dal")) || !TypedDateStands(DateTimePicker2, QStringLiteral("al")))
+        return false;
     const QDate start = DateTimePicker1->date();
     const QDate end = DateTimePicker2->date();
     if (end.year() - start.year() > 10 && !AskYesNo(QStringLiteral("Confermi elaborazione superiore a 10 anni")))

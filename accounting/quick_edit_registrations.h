@@ -15,7 +15,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +23,8 @@ class QRadioButton;
 class QTableWidget;
 
 namespace zel {
+
+class TypedDateEdit;
 
 // The options, in the form's order.
 inline constexpr int kQuickEditRename = 0;   // "modifica le registrazioni dal codice"
@@ -91,8 +92,8 @@ public:
     QLabel* LabelAl = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QPushButton* SpeedButton2 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QDateEdit* DateTimePicker2 = nullptr;
+    TypedDateEdit* DateTimePicker1 = nullptr;
+    TypedDateEdit* DateTimePicker2 = nullptr;
     QPushButton* BitBtnRun = nullptr;
     QLabel* LabelRis = nullptr;
     QGroupBox* GroupBoxTab = nullptr;

@@ -2,9 +2,11 @@
 
 #include "core/message_dialogs.h"
 
-#include <QStringList>
+#include <QString>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -12,8 +14,43 @@ namespace {
 
 int busyQuestionsWithheld = 0;
 int errorsWaiting = 0;
-// The errors that wait for the locks to go, in the order they came.
-QStringList waitingErrors;
+
+// How a waiting message is shown once the locks go.
+enum class WaitingKind { Error, ErrorDetailFirst, WarningRaw };
+struct WaitingMessage {
+    WaitingKind kind;
+    QString text;
+    QString detail;
+    bool operator==(const WaitingMessage&) const = default;
+};
+// The messages that wait for the locks to go, in the order they came.
+std::vector<WaitingMessage> waitingMessages;
+
+void show(const WaitingMessage& m)
+{
+    switch (m.kind) {
+    case WaitingKind::Error:
+        ShowError(m.text);
+        break;
+    case WaitingKind::ErrorDetailFirst:
+        ShowErrorDetailFirst(m.detail, m.text);
+        break;
+    case WaitingKind::WarningRaw:
+        ShowWarningRaw(m.text);
+        break;
+    }
+}
+
+void showOnceUnlocked(const WaitingMessage& m)
+{
+    // The same message met again before the locks go is told once.
+    if (errorsWaiting > 0) {
+        if (std::find(waitingMessages.begin(), waitingMessages.end(), m) == waitingMessages.end())
+            waitingMessages.push_back(m);
+    }
+    else
+        show(m);
+}
 
 }  // namespace
 
@@ -41,20 +78,24 @@ ErrorsWaitForLocks::~ErrorsWaitForLocks()
 {
     if (--errorsWaiting > 0)
         return;
-    const QStringList waiting = std::exchange(waitingErrors, QStringList());
-    for (const QString& text : waiting)
-        ShowError(text);
+    const std::vector<WaitingMessage> waiting = std::exchange(waitingMessages, {});
+    for (const WaitingMessage& m : waiting)
+        show(m);
 }
 
 void ShowErrorOnceUnlocked(const QString& text)
 {
-    // The same error met again before the locks go is told once.
-    if (errorsWaiting > 0) {
-        if (!waitingErrors.contains(text))
-            waitingErrors << text;
-    }
-    else
-        ShowError(text);
+    showOnceUnlocked({WaitingKind::Error, text, QString()});
+}
+
+void ShowErrorDetailFirstOnceUnlocked(const QString& detail, const QString& message)
+{
+    showOnceUnlocked({WaitingKind::ErrorDetailFirst, message, detail});
+}
+
+void ShowWarningRawOnceUnlocked(const QString& text)
+{
+    showOnceUnlocked({WaitingKind::WarningRaw, text, QString()});
 }
 
 }  // namespace zel

@@ -29,5 +29,8 @@ public:
 // An error for the user from within a posting: shown at once, or when the locks are let go (the
 // same text met again meanwhile is shown once).
 void ShowErrorOnceUnlocked(const QString& text);
+// The same for ShowErrorDetailFirst and ShowWarningRaw.
+void ShowErrorDetailFirstOnceUnlocked(const QString& detail, const QString& message);
+void ShowWarningRawOnceUnlocked(const QString& text);
 
 }  // namespace zel

@@ -1,12 +1,15 @@
 #include "core/typed_date_edit.h"
 
 #include "core/kept_years.h"
+#include "core/message_dialogs.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace zel {
 
@@ -268,6 +271,54 @@ void TypedDateEdit::showInvalid(bool invalid)
         return;
     p.setColor(QPalette::Text, text);
     setPalette(p);
+}
+
+namespace {
+
+// Whether the user can reach the field to correct it: a field the form hid or disabled holds the
+// date the form gave it. A page of a tab widget that is not in front hides it only for the while.
+bool ReachableField(const TypedDateEdit* field)
+{
+    if (!field->isEnabled() || field->isReadOnly())
+        return false;
+    for (const QWidget* w = field; w && !w->isWindow(); w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return false;
+    return true;
+}
+
+// The pages holding the field brought to the front, so that the focus given to it is seen.
+void BringFieldForward(QWidget* field)
+{
+    for (QWidget* w = field; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr)) {
+            if (const int index = tabs->indexOf(w); index >= 0)
+                tabs->setCurrentIndex(index);
+        } else if (auto* pages = qobject_cast<QStackedWidget*>(stack)) {
+            pages->setCurrentWidget(w);
+        }
+    }
+}
+
+}  // namespace
+
+bool TypedDateStands(TypedDateEdit* field, const QString& caption)
+{
+    if (!ReachableField(field))
+        return true;
+    field->TakeTypedText();
+    if (!field->IsInvalid())
+        return true;
+    const QString wrong = field->InvalidText();
+    BringFieldForward(field);
+    if (wrong.trimmed().isEmpty())
+        ShowWarning(caption + QStringLiteral(": manca la data, inserirla per continuare"));
+    else
+        ShowWarning(caption + QStringLiteral(": la data \"") + wrong
+                    + QStringLiteral("\" non esiste, correggerla per continuare"));
+    field->setFocus();
+    return false;
 }
 
 }  // namespace zel

@@ -58,4 +58,11 @@ private:
     bool invalid_ = false;
 };
 
+// What a form's confirming button asks of a date field before it stores the date: the typed text
+// is taken, and a text that is no day, or an empty field, is refused by name (the field's caption
+// and what was typed), with the field's page brought to the front and the focus back in the field
+// to correct it. True when the field holds the day that was typed, and for a field the form hid or
+// disabled (it holds the date the form gave it).
+bool TypedDateStands(TypedDateEdit* field, const QString& caption);
+
 }  // namespace zel

@@ -29,6 +29,8 @@ WarehouseServiceHooks DefaultWarehouseServices()
     SetHookBaseDefault(hooks.CollectRowWarehouseNumbers, "WarehouseServices()", "CollectRowWarehouseNumbers", [] {});
     SetHookDefault(hooks.ShowWarehouseMovementDialog, "WarehouseServices()", "ShowWarehouseMovementDialog",
                    [](int, int, int, bool, const QString&, int, int) { return false; });
+    SetHookBaseDefault(hooks.StockPostingFiles, "WarehouseServices()", "StockPostingFiles",
+                       [](int) { return QStringList(); });
     return hooks;
 }
 

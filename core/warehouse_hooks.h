@@ -4,6 +4,7 @@
 // link the warehouse). See core/shell_hooks.h for how hooks are installed.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ struct WarehouseServiceHooks {
     // The warehouse movement dialog; true when confirmed. Default: false.
     std::function<bool(int mode, int number, int day, bool okShown, const QString& description, int year, int month)>
         ShowWarehouseMovementDialog;
+    // The files a stock posting of the year writes (the stock ledger, the quantity-change file, the
+    // articles' records), for a caller that refuses a link in place of one by its name before it
+    // posts. Default: none.
+    std::function<QStringList(int year)> StockPostingFiles;
 };
 
 WarehouseServiceHooks& WarehouseServices();

@@ -23,6 +23,7 @@
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "docflow/collection_types.h"
 #include "docflow/receipt_form.h"
@@ -204,7 +205,7 @@ TFormIncDoc::TFormIncDoc(const CollectionFormArguments& arguments, QWidget* pare
     LabelAvviso->setPalette(warning);
 
     LabelData = new QLabel(Side(c, "Data Incasso", "Data Pagamento"), this);
-    EditData = new QDateEdit(this);
+    EditData = new TypedDateEdit(this);
     EditData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EditData->setCalendarPopup(true);
     LabelImporto = new QLabel(Side(c, "Importo Incassato", "Importo Pagato"), this);
@@ -769,6 +770,9 @@ CollectionPostingInput TFormIncDoc::PostingInput() const
 
 void TFormIncDoc::ButtonOkClick()
 {
+    // The collection is stored on the day typed: a text that is no day is refused before anything is asked.
+    if (!TypedDateStands(EditData, LabelData->text()))
+        return;
     const QString action = Side(collection_, "Incasso", "Pagamento");
     if (!args_.multiple && !args_.editMode) {
         CollectionAmountCheck check;
@@ -854,6 +858,8 @@ void TFormIncDoc::ButtonRicevutaClick()
     if (!party)
         return;
     archive->PElemtr = party;
+    if (!TypedDateStands(EditData, LabelData->text()))
+        return;
     const QDate date = EditData->date();
     OpenReceiptForm(archive, date.day(), date.month(), EditTipo->text(), date.year(),
                     AmountOrZero(EditImporto->text(), DocumentTotalsFormatCode));

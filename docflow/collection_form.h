@@ -14,7 +14,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +21,8 @@ class QRadioButton;
 class QTableWidget;
 
 namespace zel {
+
+class TypedDateEdit;
 
 struct RecArchivio;
 
@@ -131,7 +132,7 @@ public:
     QLabel* LabelImportoDoc;     // "Importo doc. ..."
     QLabel* LabelAvviso;         // "ATTENZIONE!   Doc. non ancora Contabilizzato"
     QLabel* LabelData;
-    QDateEdit* EditData;
+    TypedDateEdit* EditData;
     QLabel* LabelImporto;
     QLineEdit* EditImporto;
     QPushButton* ButtonCalcolatrice;

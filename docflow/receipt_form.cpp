@@ -18,6 +18,7 @@
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
+#include "core/typed_date_edit.h"
 #include "documents/document_records.h"
 #include "printing/default_layouts.h"
 #include "output/print_preview.h"
@@ -156,7 +157,7 @@ TFormRicevuta::TFormRicevuta(QWidget* parent) : QDialog(parent)
     ButtonAggiornaNumero = new QPushButton(QStringLiteral("Aggiorna numero progressivo"), this);
     top->addWidget(ButtonAggiornaNumero, 0, 2);
     top->addWidget(new QLabel(QStringLiteral("del"), this), 0, 3);
-    EditData = new QDateEdit(this);
+    EditData = new TypedDateEdit(this);
     EditData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EditData->setCalendarPopup(true);
     top->addWidget(EditData, 0, 4);
@@ -280,11 +281,14 @@ void TFormRicevuta::RefreshAmountInWords()
     EditImportoLettere->setText(AmountInWords(AmountFormatCode, 0, ParseNumberOrZero(EditImporto->text(), AmountFormatCode)));
 }
 
-void TFormRicevuta::PrintReceipt(bool preview, bool pdf)
+bool TFormRicevuta::PrintReceipt(bool preview, bool pdf)
 {
+    // The receipt carries the day typed: a text that is no day is refused before anything is printed.
+    if (!TypedDateStands(EditData, QStringLiteral("Ricevuta del")))
+        return false;
     ReceiptServiceHooks& s = services();
     if (!preview && !pdf && !s.ChoosePrinter())
-        return;
+        return false;
     ClearDocumentHeader();
     FileRec_TestFatt2v& header = CurrentDocumentHeader;
     const QDate date = EditData->date();
@@ -306,11 +310,13 @@ void TFormRicevuta::PrintReceipt(bool preview, bool pdf)
     PrintCopyCount = 1;
     s.Print(ReplaceExtension(EditModulo->text().trimmed(), QStringLiteral("Pdp")), preview, pdf, kReceiptPrintMode,
             true);
+    return true;
 }
 
 void TFormRicevuta::ButtonAnteprimaClick()
 {
-    PrintReceipt(true, false);
+    if (!PrintReceipt(true, false))
+        return;
     PreviewImageFileName = QStringLiteral("Buono ") + CurrentDocumentHeader.REC.ALFN_FATT2 + u'-' +
                            FormatTwoDigitsMod100(EditData->date().year());
     services().ShowPreview();
@@ -325,13 +331,14 @@ void TFormRicevuta::ButtonStampaClick()
 
 void TFormRicevuta::ButtonPdfClick()
 {
+    if (!TypedDateStands(EditData, QStringLiteral("Ricevuta del")))
+        return;
     QString path;
     AskPdfFileName(QStringLiteral("Ric N ") + TwoDigitsAtLeast(SpinNumero->value()) + u' ' + EditNome1->text(), path);
     PdfTargetFileName = path;
     if (path.isEmpty())
         return;
-    PrintReceipt(false, true);
-    if (PdfCancelled)
+    if (!PrintReceipt(false, true) || PdfCancelled)
         return;
     CreatedFilePath = path;
     OfferToShowCreatedFile(QString());
@@ -351,6 +358,8 @@ void TFormRicevuta::ButtonModificaClick()
 
 void TFormRicevuta::ButtonAggiornaNumeroClick()
 {
+    if (!TypedDateStands(EditData, QStringLiteral("Ricevuta del")))
+        return;
     const int year = EditData->date().year();
     if (!AskYesNo(QStringLiteral("Confermi aggiornamento numero progressivo relativo all'anno ") +
                   QString::number(year)))

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,6 +15,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace zel {
+
+class TypedDateEdit;
 
 struct RecArchivio;
 
@@ -47,7 +48,8 @@ public:
     // Takes the year's next number and fills the party's name and address, the amount and the text.
     void FillReceiptForm(RecArchivio* archive, int day, int month, const QString& text, int year, double amount);
     // Printer (neither flag), preview or PDF, through the current document.
-    void PrintReceipt(bool preview, bool pdf);
+    // False when nothing was printed: the date typed is no day (named to the user).
+    bool PrintReceipt(bool preview, bool pdf);
     void UpdatePrintButtons();
     void RefreshAmountInWords();
 
@@ -63,7 +65,7 @@ public:
 
     QSpinBox* SpinNumero;
     QPushButton* ButtonAggiornaNumero;
-    QDateEdit* EditData;
+    TypedDateEdit* EditData;
     QLineEdit* EditNome1;
     QLineEdit* EditNome2;
     QLineEdit* EditIndirizzo;

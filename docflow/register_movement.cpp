@@ -31,6 +31,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
 #include "docflow/collection_types.h"
@@ -475,7 +476,7 @@ TFormPagDoc::TFormPagDoc(int side, RecArchivio* archive, ELEM* party, QWidget* p
     top->addWidget(EditTipo, 0, 1, 1, 3);
     top->addWidget(ButtonScegli, 0, 4);
     top->addWidget(new QLabel(QStringLiteral("Data"), this), 1, 0);
-    EditData = new QDateEdit(this);
+    EditData = new TypedDateEdit(this);
     EditData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EditData->setCalendarPopup(true);
     top->addWidget(EditData, 1, 1);
@@ -810,6 +811,8 @@ void TFormPagDoc::ButtonScadenzeClick()
 
 void TFormPagDoc::ButtonRicevutaClick()
 {
+    if (!TypedDateStands(EditData, QStringLiteral("Data")))
+        return;
     ELEM* party = archive_ ? FindElementByCode(archive_->PE(), partyCode_) : nullptr;
     if (!party)
         return;
@@ -826,6 +829,9 @@ void TFormPagDoc::ButtonHelpClick()
 
 void TFormPagDoc::ButtonOkClick()
 {
+    // The movement is stored on the day typed: a text that is no day is refused before anything is asked.
+    if (!TypedDateStands(EditData, QStringLiteral("Data")))
+        return;
     if (conversions_ != 0 && !AskYesNo(QStringLiteral("C'è stata una conversione Euro-Lire, confermi Movimento")))
         return;
     const bool journal = CheckBoxPrimaNota->isChecked();

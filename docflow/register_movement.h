@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +18,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace zel {
+
+class TypedDateEdit;
 
 struct ELEM;
 struct RecArchivio;
@@ -105,7 +106,7 @@ public:
     QLabel* LabelTipo;
     QLineEdit* EditTipo;
     QPushButton* ButtonScegli;
-    QDateEdit* EditData;
+    TypedDateEdit* EditData;
     QLineEdit* EditImporto;
     QPushButton* ButtonLire;
     QPushButton* ButtonEuro;

@@ -6,6 +6,7 @@
 #include "core/grid_helpers.h"
 #include "core/layout_builder.h"
 #include "core/message_dialogs.h"
+#include "core/typed_date_edit.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/detail_columns.h"
@@ -593,10 +594,9 @@ void TFormMfat3::buildVariousPage()
     auto* dates = new QGridLayout(GroupBox_Date);
     Label_Data1 = new QLabel(QStringLiteral("Data di Registrazione"));
     Label_DataComp = new QLabel(QStringLiteral("Data di Competenza"));
-    DateTimePicker1 = new QDateEdit;
-    DateTimePicker2 = new QDateEdit;
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // The dates stored with the document keep what is typed: a day the calendar lacks is refused.
+    DateTimePicker1 = new TypedDateEdit;
+    DateTimePicker2 = new TypedDateEdit;
     Button_Data1 = new QPushButton(QStringLiteral("="));
     Button_Data2 = new QPushButton(QStringLiteral("="));
     Button_Data1->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
@@ -834,8 +834,32 @@ void TFormMfat3::buildKeypad(QWidget* page)
     Key_Stampa = key(QStringLiteral("Stampa"));
 }
 
+bool TFormMfat3::DetailDatesTyped()
+{
+    for (TypedDateEdit* field : {DateTimePicker1, DateTimePicker2}) {
+        const QLabel* caption = field == DateTimePicker1 ? Label_Data1 : Label_DataComp;
+        const QDate before = field->date();
+        if (!TypedDateStands(field, caption->text()))
+            return false;
+        // A day typed and not left (a key of the form pressed in the field) is checked as one left
+        // would be: a day the form puts back keeps it open, the message naming it.
+        const QDate taken = field->date();
+        if (taken == before)
+            continue;
+        emit field->editingFinished();
+        if (field->date() != taken) {
+            field->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TFormMfat3::CloseDetailFormWithCode(int code)
 {
+    // The dates typed count too: one that is no day keeps the form open, named, to be corrected.
+    if (code != -10 && !DetailDatesTyped())
+        return;
     // The cell being typed counts, except for "Annulla".
     if (code != -10)
         CommitAndAdvanceCell();

@@ -7,6 +7,8 @@
 // start (PrepareDetailFormForKind) and updates its title, permission and posting boxes whenever it
 // re-enters it.
 
+#include "core/typed_date_edit.h"
+
 #include <QDialog>
 #include <QKeySequence>
 #include <QString>
@@ -226,7 +228,8 @@ public:
     QLabel *Label_FileColl = nullptr, *Label_PdfPrec = nullptr, *Label_DocColl = nullptr;
     QGroupBox* GroupBox_Date = nullptr;
     QLabel *Label_Data1 = nullptr, *Label_DataComp = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
+    // Registration (or delivery, validity) and competence: keep what is typed, a wrong day in red.
+    TypedDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     QPushButton *Button_Data1 = nullptr, *Button_Data2 = nullptr;
 
     // Riepilogo: a caption and a value label per amount, and the four VAT rows (rate, taxable, tax).
@@ -309,6 +312,8 @@ public:
     void BitBtn5Click();  // "Dati Testata": -2
     void Button_FtPaClick();  // 1
     void CloseDetailFormWithCode(int code);
+    // Whether the dates typed are days; one that is not is named, the focus back in its field.
+    bool DetailDatesTyped();
     void PageControl1Change();
     void Incolladaappunti1Click();            // "Incolla da appunti - Sostituendo"
     void Incollaedaggiungidaappunti1Click();  // "Incolla da appunti - Aggiungendo"

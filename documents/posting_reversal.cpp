@@ -691,6 +691,10 @@ void addUndoLocks(PostingLocks& locks, const DocumentPostingRecord& record, cons
     }
     if ((record.intended & kPostedDueDates) != 0)
         locks.Add(DocumentDueDateBookPath(false, run.dueBook), QStringLiteral("L'Archivio Scadenze"));
+    // The stock files it rewrites: no lock of this kind names them, a link in place of one refuses
+    // the undo all the same.
+    if ((record.intended & kPostedStock) != 0)
+        locks.AlsoWrites(WarehouseServices().StockPostingFiles(run.stockYear > 0 ? run.stockYear : run.year));
 }
 
 void finishUndo(DocumentPostingRecord& record, UndoRun& run)
@@ -745,8 +749,13 @@ bool CompleteInterruptedPostingUndo()
         // leaves the undo as it is, for a later run.
         PostingLocks locks;
         addUndoLocks(locks, record, run);
-        if (!locks.TryTake())
+        if (!locks.TryTake()) {
+            // A link in place of a file it writes is no station's to let go: the window that tried
+            // the completion names it, once nothing is held.
+            if (!locks.linkRefusal().isEmpty())
+                ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + locks.linkRefusal());
             return false;
+        }
         bool whole = false;
         {
             WaitCursor wait;

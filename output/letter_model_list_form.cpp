@@ -18,6 +18,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "output/letter_editor_form.h"
@@ -109,7 +110,7 @@ TFormWriteDoc::TFormWriteDoc(RecArchivio* archive, bool printMode, bool singleRe
     auto* right = new QVBoxLayout;
     auto* fields = new QGridLayout;
     LabelData = new QLabel(QStringLiteral("Data"), this);
-    EditData = new QDateEdit(this);
+    EditData = new TypedDateEdit(this);
     EditData->setCalendarPopup(true);
     EditData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     SpinProgressivo = new QSpinBox(this);
@@ -246,6 +247,9 @@ void TFormWriteDoc::OpenLetterForRecord(const ELEM* element, bool editModel, boo
 void TFormWriteDoc::OpenLettersForSelection(bool editModel, bool chooseForEmail)
 {
     if (!archive_)
+        return;
+    // The letters carry the day typed: a text that is no day is refused before any is written.
+    if (!TypedDateStands(EditData, LabelData->text()))
         return;
     if (editModel || !printMode_ || PreviewOne->isChecked() || recordCount_ <= 1) {
         OpenLetterForRecord(archive_->PElemtr, editModel, false, chooseForEmail);

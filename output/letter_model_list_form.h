@@ -10,7 +10,6 @@
 #include <array>
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +20,8 @@ class QSpinBox;
 class QToolButton;
 
 namespace zel {
+
+class TypedDateEdit;
 
 struct RecArchivio;
 struct ELEM;
@@ -40,7 +41,7 @@ public:
     QGroupBox* GroupModels = nullptr;
     QListWidget* ListModels = nullptr;
     QLabel* LabelData = nullptr;
-    QDateEdit* EditData = nullptr;
+    TypedDateEdit* EditData = nullptr;
     QSpinBox* SpinProgressivo = nullptr;
     QLineEdit* EditCerca = nullptr;
     QToolButton* ButtonClear = nullptr;

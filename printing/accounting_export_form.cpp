@@ -231,6 +231,9 @@ QWidget* TFormContab::buildParametersPage()
     SpinEdit_Lunghezza->setToolTip(QStringLiteral("Indica la lunghezza della parte fissa del Conto dare (es. 03/)"));
     Edit_Cartella = edit();
     Label_Origine = new QLabel;
+    // The data folder's path may be wider than the screen: it goes on over more lines, broken at its
+    // separators, and the form keeps to the screen.
+    Label_Origine->setWordWrap(true);
     Button_Cartella = new QPushButton(QStringLiteral("..."));
     Button_Default = new QPushButton(QStringLiteral("Default"));
     Button_Default->setToolTip(QStringLiteral("Imposta la cartella di Default"));

@@ -459,6 +459,16 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                 areas |= (statementBox ? kPostedStatement : 0) | (journalBox ? kPostedJournal : 0)
                          | (dueDatesBox ? kPostedDueDates : 0);
         }
+        // The stock files the document's posting writes (or completes): a link in place of one leaves
+        // the document unposted, named at the end as a link in place of a sheet is.
+        if (doUpdates && ((areas & kPostedStock) != 0 || OwnFileExists(stockRecord))) {
+            const QString refusal = PostingLinkRefusal(WarehouseServices().StockPostingFiles(h.DAA));
+            if (!refusal.isEmpty()) {
+                doUpdates = false;
+                incomplete << FormatInteger(number);
+                linkRefusals << refusal;
+            }
+        }
         if (doUpdates && !resumed) {
             // What is marked on the document is no more the record's. The stock record goes only
             // once completed: the mark reaches the disk in the same flush as the stock it marks, and

@@ -829,6 +829,24 @@ void RealKeyClicks(QWidget* widget, const QString& text)
     }
 }
 
+void TypeOverDateField(QWidget* field, const QString& text)
+{
+    QWidget* window = field->window();
+    if (!window->isVisible())
+        window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    QLineEdit* line = field->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    RealClick(line, QPoint(line->width() / 2, line->height() / 2));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    RealKeyClick(QApplication::focusWidget(), Qt::Key_End);
+    RealKeyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+    if (text.isEmpty())
+        RealKeyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    RealKeyClicks(QApplication::focusWidget(), text);
+}
+
 namespace {
 
 class ListedFormCheck : public ProgramFolderTest, public ::testing::WithParamInterface<int> {};

@@ -64,5 +64,9 @@ void RealClick(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = 
 void RealDoubleClick(QWidget* widget, QPoint pos = QPoint());
 void RealKeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void RealKeyClicks(QWidget* widget, const QString& text);
+// Types over a date field as a user does: its window shown and active, a click in the field, End
+// and Shift+Home, then the text, every key through the application's focus widget. The field is
+// not left: the form's button that follows takes what was typed.
+void TypeOverDateField(QWidget* field, const QString& text);
 
 }  // namespace zel::test

@@ -10,6 +10,7 @@
 #include "core/number_parsing.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "masterdata/category_tables.h"
@@ -103,7 +104,7 @@ StockMovementEditorBase::StockMovementEditorBase(bool quantityFile, QWidget* par
 {
     GroupBox1 = new QGroupBox;
     RadioGroup1 = new RadioGroupBox;
-    DateTimePicker1 = new QDateEdit;
+    DateTimePicker1 = new TypedDateEdit;
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     Edit1 = lineEdit();
@@ -190,6 +191,9 @@ void StockMovementEditorBase::LoadEntry(int recordNumber, int year)
 
 void StockMovementEditorBase::BitBtn1Click()
 {
+    // The movement is rewritten on the day typed: a text that is no day leaves it as it was.
+    if (!TypedDateStands(DateTimePicker1, QStringLiteral("Data")))
+        return;
     bool errorFlag = false;
     REC_PNOT2v& m = movement_;
     m.NumPN = recordNumber_;

@@ -5,6 +5,7 @@
 // movement of the quantity-change file. Saving rewrites the record at its number in the file the
 // form was opened from; deleting writes a blank movement there, which the next rewrite drops.
 
+#include "core/typed_date_edit.h"
 #include "warehouse/stock_ledger_records.h"
 
 #include <QDialog>
@@ -12,12 +13,12 @@
 #include <array>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
 namespace zel {
+
 
 class RadioGroupBox;
 
@@ -45,7 +46,7 @@ public:
 
     QGroupBox* GroupBox1 = nullptr;
     RadioGroupBox* RadioGroup1 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
+    TypedDateEdit* DateTimePicker1 = nullptr;
     QLineEdit* Edit1 = nullptr;  // code
     QLineEdit* Edit2 = nullptr;  // description
     QLineEdit* Edit3 = nullptr;  // quantity

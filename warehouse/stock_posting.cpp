@@ -1254,7 +1254,8 @@ double AddToArticleNumericField(int role, int formatCode, bool warnWhenNegative,
     const Rec_DettFatt2v& r = context.row.REC;
     double old = 0;
     if (!GetArchiveFieldAsNumber(a, old, context.record, n)) {
-        ShowErrorDetailFirst(quoted(r.DSCR), errorText);
+        // Told once the posting's locks are let go: no message stands while other stations wait.
+        ShowErrorDetailFirstOnceUnlocked(quoted(r.DSCR), errorText);
         return 0;
     }
     const double updated = old + delta;
@@ -1262,8 +1263,8 @@ double AddToArticleNumericField(int role, int formatCode, bool warnWhenNegative,
         return updated;
     storeField(context, FormatNumber(GetArticleFieldRounding(n, formatCode), false, updated), n);
     if (warnWhenNegative && RoundByFormatCode(formatCode, true, updated) < 0)
-        ShowWarningRaw(quoted(r.DSCR) + TranslateText(warningText) + QStringLiteral(" (")
-                       + FormatNumber(formatCode, false, updated) + u')');
+        ShowWarningRawOnceUnlocked(quoted(r.DSCR) + TranslateText(warningText) + QStringLiteral(" (")
+                                   + FormatNumber(formatCode, false, updated) + u')');
     if (role == FieldRole::ArticleCurrentQuantity) {
         const StockPostingRequest& q = context.request;
         if (std::fabs(delta) > 9e-7)

@@ -1,5 +1,7 @@
 #include "warehouse/warehouse_services.h"
 
+#include "archive/archive_model.h"
+#include "archive/record_file.h"
 #include "archive/workspace.h"
 #include "core/startup_forms.h"
 #include "core/warehouse_hooks.h"
@@ -22,6 +24,17 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
     path = BuildFilePath(StockLedgerFolder.isEmpty() ? ArchiveRootFolder : StockLedgerFolder, name);
 }
 
+QStringList StockPostingFiles(int year)
+{
+    QString ledger, quantities;
+    BuildStockLedgerFileName(year, false, ledger);
+    BuildStockLedgerFileName(year, true, quantities);
+    QStringList files{ledger, quantities};
+    if (ArticlesArchive)
+        files << ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7);
+    return files;
+}
+
 void InstallWarehouseServices()
 {
     RegisterStartupForm(90, QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm);
@@ -34,6 +47,7 @@ void InstallWarehouseServices()
     hooks.ShowStockLedgerSearch = ShowStockLedgerSearch;
     hooks.CollectRowWarehouseNumbers = CollectRowWarehouseNumbers;
     hooks.ShowWarehouseMovementDialog = ShowWarehouseMovementDialog;
+    hooks.StockPostingFiles = StockPostingFiles;
 }
 
 }  // namespace zel

@@ -6,12 +6,16 @@
 #include "warehouse/stock_ledger_files.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
 // "PnotaMag_.a" (the stock ledger) or "PnotaMag_.q" (the current-quantity movements) followed by
 // the two-digit year, in the archive root folder: PnotaMag_.a26 for 2026.
 void BuildStockLedgerFileName(int year, bool quantityFile, QString& path);
+// The files a stock posting of the year writes: the stock ledger, the quantity-change file and the
+// articles' records.
+QStringList StockPostingFiles(int year);
 
 // mode 0 computes the inventory data, 1 carries the balances into the warehouse
 // ("Riporta Saldi iniziali nel Magazzino"); (1, 0, 1, 0) is the unattended initial run.

@@ -23,6 +23,7 @@
 #include "core/window_positions.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/planted_links.h"
 #include "testsupport/window_reopening.h"
 
 #include <QCheckBox>
@@ -390,6 +391,32 @@ TEST_F(MonthlySheetEditorTest, ASheetThatCannotBeWrittenKeepsTheGridAndItsChange
     form.ToolButtonOkClick();
     EXPECT_FALSE(form.SavedFlag());
     EXPECT_FALSE(form.Closed());
+}
+
+// A link planted in place of a file "Salva" writes (the sheet, its month's mark, the year's totals)
+// refuses the save by its name in the window, nothing written through it, the grid kept.
+TEST_F(MonthlySheetEditorTest, SalvaNamesALinkInPlaceOfAFileItWrites)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    const QString sheet = GetJournalSheetPath(3, 2024);
+    for (const QString& place : {sheet, MonthlyTotalsPendingMarkPath(sheet), GetMonthlyTotalsPath(ActiveAccountNumber, 2024)}) {
+        for (const bool dangling : {false, true}) {
+            TFormpScheda form;
+            form.LoadSheetIntoEditor(false);
+            const test::PlantedLink link(place, path("Fuori"), dangling);
+            SCOPED_TRACE(place.toStdString() + ", " + link.kind());
+            set(form, 1, {"01", "E0001", "Uno", "1,00", "", ""});
+            form.SetModified();
+            form.show();
+            dialogs().Clear();
+            test::RealClick(form.ToolButtonSalva);
+            const QString told = shownTexts().join(u'|');
+            EXPECT_TRUE(told.contains("Il file " + place + " è un collegamento a ")) << told.toStdString();
+            EXPECT_TRUE(form.Modified());
+            EXPECT_EQ(cell(form, 1, 2), "Uno");
+            link.ExpectNothingWrittenThrough();
+        }
+    }
 }
 
 TEST_F(MonthlySheetEditorTest, LockedEditingAndTheRowLockOfBlocUsers)

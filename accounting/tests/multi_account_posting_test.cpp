@@ -18,11 +18,13 @@
 #include "core/resource_register.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/posting_asks.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -349,6 +351,28 @@ TEST_F(MultiAccountPostingTest, APurchaseIsPostedOnFourAccountsInOneStep)
         type(f.EditB0, "22");
         type(f.EditA1, "1000");
         f.SpinEdit1->setValue(2023);
+        // A date typed that is no day is refused by name before anything is written, the focus back
+        // in its field; the day typed over it is the registrations' day.
+        const struct {
+            TypedDateEdit* field;
+            const char* typed;
+            const char* refusal;
+        } wrongDates[] = {
+            {f.DateTimePickerT1, "31/02/2024", "Attenzione: Data: la data \"31/02/2024\" non esiste, correggerla per continuare"},
+            {f.DateTimePickerE1, "", "Attenzione: a saldo, data: manca la data, inserirla per continuare"},
+        };
+        for (const auto& wrong : wrongDates) {
+            dialogs().Clear();
+            test::TypeOverDateField(wrong.field, QString::fromLatin1(wrong.typed));
+            test::RealClick(f.BitBtn1);
+            EXPECT_EQ(dialogs().texts(), QStringList({wrong.refusal}));
+            EXPECT_EQ(QApplication::focusWidget(), wrong.field);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(NextJournalProgressive, 1000);
+            EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0300004.24")));
+            test::TypeOverDateField(wrong.field, QStringLiteral("15/03/2024"));
+        }
+        dialogs().Clear();
         test::RealClick(f.BitBtn1);
         closed = !f.isVisible();
         return f.result();

@@ -10,8 +10,10 @@
 #include "core/message_dialogs.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
+#include "core/typed_date_edit.h"
 #include "testsupport/form_check.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -98,6 +100,19 @@ TEST_F(QuickEditRegistrationsTest, DeletingRemovesThePeriodsRegistrationsAndThei
     auto form = open(2);
     EXPECT_EQ(form->windowTitle(), "Cancellazione rapida delle registrazioni");
     EXPECT_FALSE(form->RadioButton1->isVisible());
+    // A period typed with a day that is no day deletes nothing: refused by name.
+    const std::pair<TypedDateEdit*, const char*> wrongDays[] = {
+        {form->DateTimePicker1, "Attenzione: dal: la data \"32/03/2024\" non esiste, correggerla per continuare"},
+        {form->DateTimePicker2, "Attenzione: al: la data \"32/03/2024\" non esiste, correggerla per continuare"}};
+    for (const auto& [field, refusal] : wrongDays) {
+        dialogs().Clear();
+        test::TypeOverDateField(field, QStringLiteral("32/03/2024"));
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(dialogs().texts(), QStringList({refusal}));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(sheet(3).size(), 3);
+        test::TypeOverDateField(field, QStringLiteral("01/03/2024"));
+    }
     period(*form, QDate(2024, 3, 11), QDate(2024, 3, 11));
     EXPECT_EQ(form->RadioButton3->text(), "ATTENZIONE! Cancella TUTTE le registrazioni dal 11/03/2024 al 11/03/2024");
     EXPECT_EQ(form->BitBtnRun->text(), "Cancella");

@@ -2,9 +2,16 @@
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
+#include "core/typed_date_edit.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
 
 namespace zel {
 namespace {
@@ -263,6 +270,50 @@ TEST_F(DatesTest, WrongDatesAreReportedAndNeverBecomeAnotherDate)
     // The largest parts that still make a date give its key.
     EXPECT_EQ(DateTextToKey35("31/12/2899"), 31 + 35 * 12 + 500 * 2899);
     EXPECT_EQ(DateTextToKey35("29/02/2024"), MakeDateKey35(29, 2, 2024));
+}
+
+// A confirming button asks only of a date field the user can reach: one the form hid, disabled or
+// made read-only holds the date the form gave it. One on a page behind is refused by name, its page
+// brought to the front with the focus in it.
+TEST_F(DatesTest, ATypedDateIsAskedOfTheFieldsTheUserCanReach)
+{
+    struct Case {
+        const char* way;
+        std::function<void(QTabWidget&, TypedDateEdit&)> then;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"hidden", [](QTabWidget&, TypedDateEdit& f) { f.hide(); }, true},
+        {"disabled", [](QTabWidget&, TypedDateEdit& f) { f.setEnabled(false); }, true},
+        {"read only", [](QTabWidget&, TypedDateEdit& f) { f.setReadOnly(true); }, true},
+        {"on a page behind", [](QTabWidget& t, TypedDateEdit&) { t.setCurrentIndex(1); }, false},
+        {"in front", [](QTabWidget&, TypedDateEdit&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        QWidget window;
+        auto* tabs = new QTabWidget(&window);
+        (new QVBoxLayout(&window))->addWidget(tabs);
+        auto* page = new QWidget;
+        auto* field = new TypedDateEdit(page);
+        (new QVBoxLayout(page))->addWidget(field);
+        tabs->addTab(page, QStringLiteral("Date"));
+        tabs->addTab(new QWidget, QStringLiteral("Altro"));
+        field->setDate(QDate(2024, 5, 10));
+        test::TypeOverDateField(field, QStringLiteral("29/02/2023"));
+        c.then(*tabs, *field);
+        dialogs().Clear();
+        EXPECT_EQ(TypedDateStands(field, QStringLiteral("Data")), c.stands);
+        EXPECT_EQ(field->date(), QDate(2024, 5, 10));
+        if (c.stands) {
+            EXPECT_TRUE(dialogs().texts().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(dialogs().texts(),
+                  QStringList({"Attenzione: Data: la data \"29/02/2023\" non esiste, correggerla per continuare"}));
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
 }
 
 TEST_F(DatesTest, UnreadableDateWarnsAndKeepsTheText)

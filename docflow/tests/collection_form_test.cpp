@@ -14,12 +14,14 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/typed_date_edit.h"
 #include "docflow/receipt_form.h"
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -355,8 +357,12 @@ TEST_F(CollectionFormTest, MissingAccountOrCodeIsAskedAndNoStaysInTheForm)
         QStringList questions;
         std::vector<int> answers;
         bool confirmed;
+        const char* typedDate = nullptr;  // typed over the date from the keyboard, then corrected
     };
     const Case cases[] = {
+        // A day that is no day is refused by name before any question.
+        {QStringLiteral("Cassa"), {"Attenzione: Data Incasso: la data \"29/02/2023\" non esiste, correggerla per continuare"}, {},
+         false, "29/02/2023"},
         {QStringLiteral("Cassa"), {"Codice movimento non definito, continuo "}, {kAnswerNo}, false},
         {QString(), {"Conto di prima nota non definito, continuo "}, {kAnswerNo}, false},
         {QString(), {"Conto di prima nota non definito, continuo ", "Codice movimento non definito, continuo "},
@@ -367,9 +373,15 @@ TEST_F(CollectionFormTest, MissingAccountOrCodeIsAskedAndNoStaysInTheForm)
         form.ComboConto1->setCurrentIndex(form.ComboConto1->findText(c.account));
         for (int answer : c.answers)
             dialogs().QueueAnswer(answer);
+        if (c.typedDate)
+            test::TypeOverDateField(form.EditData, QString::fromLatin1(c.typedDate));
         form.ButtonOkClick();
         EXPECT_EQ(dialogs().texts(), c.questions);
         EXPECT_EQ(form.Confirmed(), c.confirmed);
+        if (c.typedDate) {
+            EXPECT_EQ(QApplication::focusWidget(), form.EditData);
+            test::TypeOverDateField(form.EditData, QStringLiteral("28/02/2023"));
+        }
     }
 }
 

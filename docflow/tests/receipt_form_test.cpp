@@ -12,6 +12,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/typed_date_edit.h"
 #include "documents/document_records.h"
 #include "printing/default_layouts.h"
 #include "printing/document_print_entry.h"
@@ -19,6 +20,7 @@
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -157,6 +159,19 @@ TEST_F(ReceiptTest, FormShowsThePartyTheAmountAndTheLayoutButtons)
     form.EditModulo->setText(QStringLiteral("Ricevuta"));
     for (QPushButton* b : {form.ButtonAnteprima, form.ButtonStampa, form.ButtonPdf, form.ButtonModifica})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    // The receipt carries the day typed: one that is no day prints nothing and is named.
+    dialogs().Clear();
+    test::TypeOverDateField(form.EditData, QStringLiteral("29/02/2026"));
+    test::RealClick(form.ButtonAnteprima);
+    EXPECT_EQ(dialogs().texts(),
+              QStringList({"Attenzione: Ricevuta del: la data \"29/02/2026\" non esiste, correggerla per continuare"}));
+    EXPECT_EQ(QApplication::focusWidget(), form.EditData);
+    EXPECT_TRUE(prints_.empty());
+    test::TypeOverDateField(form.EditData, QStringLiteral("28/02/2026"));
+    test::RealClick(form.ButtonAnteprima);
+    EXPECT_EQ(prints_.size(), 1u);
+    EXPECT_EQ(form.EditData->date(), QDate(2026, 2, 28));
 }
 
 TEST_F(ReceiptTest, TextBecomesRowsOfSixtyCharactersCutAtBlanks)

@@ -24,6 +24,7 @@
 #include "core/program_logs.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
+#include "core/typed_date_edit.h"
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
 #include "masterdata/tests/search_window_script.h"
@@ -300,6 +301,7 @@ TEST_F(RegisterMovementTest, MissingAccountOrCodeAndWrongAmountsKeepTheFormOpen)
         std::vector<int> answers;
         QStringList texts;
         bool confirmed;
+        const char* typedDate = nullptr;  // typed over the date from the keyboard
     };
     const QString noAccount = "Conto di prima nota non definito, continuo ";
     const QString noCode = "Codice movimento non definito, continuo ";
@@ -308,6 +310,9 @@ TEST_F(RegisterMovementTest, MissingAccountOrCodeAndWrongAmountsKeepTheFormOpen)
         {false, "", "10", {kAnswerYes, kAnswerNo}, {noAccount, noCode}, false},
         {false, "", "10", {kAnswerYes, kAnswerYes}, {noAccount, noCode}, true},
         {true, "E0001", "12a", {}, {"Errore: Valore numerico errato (12a)"}, false},
+        // A day that is no day is refused by name before any question.
+        {false, "", "10", {}, {"Attenzione: Data: la data \"30/02/2024\" non esiste, correggerla per continuare"}, false, "30/02/2024"},
+        {true, "E0001", "10", {}, {"Attenzione: Data: manca la data, inserirla per continuare"}, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.join('|').toStdString());
@@ -316,6 +321,8 @@ TEST_F(RegisterMovementTest, MissingAccountOrCodeAndWrongAmountsKeepTheFormOpen)
         f->EditImporto->setText(c.amount);
         if (!c.account)
             f->ComboBoxConto[0]->setCurrentIndex(-1);
+        if (c.typedDate)
+            test::TypeOverDateField(f->EditData, QString::fromLatin1(c.typedDate));
         for (int answer : c.answers)
             dialogs().QueueAnswer(answer);
         f->ButtonOkClick();

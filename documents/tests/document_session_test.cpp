@@ -691,6 +691,136 @@ TEST_F(DocumentSessionTest, TheDocumentDateHoldsWhatTheKeyboardTyped)
               QDate(2024, 11, 20));
 }
 
+// The registration and competence dates of an invoice's detail keep what the keyboard typed,
+// whatever the way in: Return over the selected date with digits typed at once, a day that is no
+// day corrected, after a message box. "Salva" refuses a day that is no day, or an emptied field, by
+// name, the form open with the focus back in the field; the invoice is stored with the days typed.
+TEST_F(DocumentSessionTest, TheDetailDatesHoldWhatTheKeyboardTyped)
+{
+    struct Seen {
+        QString way;
+        QString text;
+        QDate date;
+        bool red = false;
+    };
+    std::vector<Seen> seen;
+    QStringList refusals;
+    detailSteps = {[&](TFormMfat3& f) {
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentIndex(kPageVari);
+        setCell(1, 1, QStringLiteral("VITE"));
+        setCell(1, 2, QStringLiteral("Vite"));
+        setCell(1, 3, QStringLiteral("2"));
+        setCell(1, 5, QStringLiteral("2,00"));
+        setCell(1, 7, QStringLiteral("22"));
+        NoteDetailCellEdited(1);
+        TypedDateEdit* registration = f.DateTimePicker1;
+        TypedDateEdit* competence = f.DateTimePicker2;
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            test::RealKeyClick(QApplication::focusWidget(), k, modifiers);
+        };
+        const auto type = [](const QString& text) { test::RealKeyClicks(QApplication::focusWidget(), text); };
+        const auto enter = [&](TypedDateEdit* field) {
+            QLineEdit* line = field->findChild<QLineEdit*>();
+            test::RealClick(line, QPoint(line->width() / 2, line->height() / 2));
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            key(Qt::Key_End);
+            key(Qt::Key_Home, Qt::ShiftModifier);
+        };
+        const auto note = [&](const char* way, TypedDateEdit* field) {
+            const QLineEdit* line = field->findChild<QLineEdit*>();
+            seen.push_back({QString::fromLatin1(way), line->text(), field->date(),
+                            line->palette().color(QPalette::Text) == QColor(Qt::red)});
+        };
+        const auto save = [&] {
+            dialogs().Clear();
+            test::RealClick(f.BitBtn3);  // "Salva"
+            refusals << dialogs().texts();
+        };
+
+        enter(registration);
+        type(QStringLiteral("12/05/2024"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("13/05/2024"));
+        key(Qt::Key_Tab);
+        note("return then digits", registration);
+
+        enter(registration);
+        type(QStringLiteral("31/02/2024"));
+        save();
+        note("refused", registration);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), registration);
+        enter(registration);
+        type(QStringLiteral("14/05/2024"));
+        key(Qt::Key_Tab);
+        note("after a refused day", registration);
+
+        // Left wrong on its page, "Salva" pressed from another: the page comes back with the field.
+        enter(registration);
+        type(QStringLiteral("29/02/2023"));
+        f.PageControl1->setCurrentIndex(kPageTotali);
+        save();
+        note("refused from another page", registration);
+        EXPECT_EQ(f.PageControl1->currentIndex(), int(kPageVari));
+        EXPECT_TRUE(registration->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), registration);
+        type(QStringLiteral("14/05/2024"));
+        key(Qt::Key_Tab);
+
+        enter(competence);
+        key(Qt::Key_Backspace);
+        save();
+        note("emptied", competence);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), competence);
+        {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Avviso"), QStringLiteral("Altro"));
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        }
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(QApplication::focusWidget(), competence);
+        type(QStringLiteral("15/05/2024"));
+        note("after a message box", competence);
+        save();
+        note("saved", competence);
+        EXPECT_FALSE(f.isVisible());
+        f.hide();
+    }};
+    OpenDocumentEditor(1, 3, 0, 0, 0, 0, 1, 1, 0, 0);
+    const std::vector<std::tuple<const char*, const char*, QDate, bool>> expected = {
+        {"return then digits", "13/05/2024", QDate(2024, 5, 13), false},
+        {"refused", "31/02/2024", QDate(2024, 5, 13), true},
+        {"after a refused day", "14/05/2024", QDate(2024, 5, 14), false},
+        {"refused from another page", "29/02/2023", QDate(2024, 5, 14), true},
+        {"emptied", "", QDate(2024, 5, 10), true},
+        {"after a message box", "15/05/2024", QDate(2024, 5, 10), true},  // typed, not yet taken
+        {"saved", "15/05/2024", QDate(2024, 5, 15), false},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [way, text, date, red] = expected[i];
+        SCOPED_TRACE(std::to_string(i) + " " + way);
+        EXPECT_EQ(seen[i].way, QString::fromLatin1(way));
+        EXPECT_EQ(seen[i].text, QString::fromLatin1(text));
+        EXPECT_EQ(seen[i].date, date);
+        EXPECT_EQ(seen[i].red, red);
+    }
+    EXPECT_EQ(refusals, (QStringList{
+                            "Attenzione: Data di Registrazione: la data \"31/02/2024\" non esiste, correggerla per continuare",
+                            "Attenzione: Data di Registrazione: la data \"29/02/2023\" non esiste, correggerla per continuare",
+                            "Attenzione: Data di Competenza: manca la data, inserirla per continuare"}));
+    ASSERT_TRUE(readStored(1, 1));
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    EXPECT_EQ(QDate(h.RgA, h.RgM, h.RgG), QDate(2024, 5, 14));
+    EXPECT_EQ(QDate(h.CpA, h.CpM, h.CpG), QDate(2024, 5, 15));
+}
+
 // A save that cannot be written keeps the document open with its edits: nothing logged, the
 // committed stock as it was, the number not raised; the user can then leave.
 TEST_F(DocumentSessionTest, FailedSaveKeepsTheEditorOpen)

@@ -34,6 +34,7 @@
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -400,6 +402,8 @@ TEST_F(ReceivedInvoiceDatesTest, TheEditorRefusesARegistrationOutsideTheArchives
         const char* typed;
         const char* message;  // null: taken
         QDate kept;
+        // "Salva e Stampa" pressed with its key in the field, the day not left: refused all the same.
+        bool savedAtOnce = false;
     } cases[] = {
         {"the year after", "05/01/2027",
          "Attenzione: La data di registrazione 05/01/2027 non è dell'anno 2026 dell'archivio: registrare il documento "
@@ -410,6 +414,10 @@ TEST_F(ReceivedInvoiceDatesTest, TheEditorRefusesARegistrationOutsideTheArchives
          "nell'archivio dell'anno 2025. La data di registrazione resta 15/01/2026",
          {2026, 1, 15}},
         {"the archive's year", "14/01/2026", nullptr, {2026, 1, 14}},
+        {"the year after, saved from the field", "05/01/2027",
+         "Attenzione: La data di registrazione 05/01/2027 non è dell'anno 2026 dell'archivio: registrare il documento "
+         "nell'archivio dell'anno 2027. La data di registrazione resta 15/01/2026",
+         {2026, 1, 15}, true},
     };
     const QByteArray xml = Invoice(Dated("2025-12-29"), QStringLiteral("2026-02-28")).toUtf8();
     const auto* c = &cases[0];
@@ -422,10 +430,22 @@ TEST_F(ReceivedInvoiceDatesTest, TheEditorRefusesARegistrationOutsideTheArchives
                 f.PageControl1->setCurrentIndex(page);
         dialogs().Clear();
         QDateEdit* picker = f.DateTimePicker1;
+        if (c->savedAtOnce) {
+            // The form's keys are the active window's.
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        }
         picker->setFocus();
-        picker->setSelectedSection(QDateTimeEdit::DaySection);
-        test::RealKeyClicks(picker, QString::fromLatin1(c->typed).remove(u'/'));
-        test::RealKeyClick(picker, Qt::Key_Return);
+        test::RealKeyClick(picker, Qt::Key_End);
+        test::RealKeyClick(picker, Qt::Key_Home, Qt::ShiftModifier);
+        test::RealKeyClicks(picker, QString::fromLatin1(c->typed));
+        if (c->savedAtOnce) {
+            test::RealKeyClick(picker, Qt::Key_F4);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), picker);
+        } else {
+            test::RealKeyClick(picker, Qt::Key_Return);
+        }
         shown = picker->date();
         told = dialogs().texts();
         f.BitBtn1Click();

@@ -13,12 +13,14 @@
 #include "core/program_folders.h"
 #include "core/rtf_document.h"
 #include "core/shared_names.h"
+#include "core/typed_date_edit.h"
 #include "core/window_positions.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/window_reopening.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -357,6 +359,13 @@ TEST_F(LetterListTest, SelectedRecordsFromTheCurrentOneGetOneLetterEachUntilEsci
             editor.ExitClick();
         return int(QDialog::Rejected);
     });
+    // The letters carry the day typed: one that is no day opens none, and is named.
+    test::TypeOverDateField(form.EditData, QStringLiteral("31/06/2024"));
+    RealClick(form.ButtonPreview);
+    EXPECT_TRUE(letters.isEmpty());
+    EXPECT_EQ(dialogs().texts(), QStringList({"Attenzione: Data: la data \"31/06/2024\" non esiste, correggerla per continuare"}));
+    EXPECT_EQ(QApplication::focusWidget(), form.EditData);
+    test::TypeOverDateField(form.EditData, QStringLiteral("30/06/2024"));
     RealClick(form.ButtonPreview);
     EXPECT_EQ(letters, (QStringList{QStringLiteral("Gentile Cliente 3"), QStringLiteral("Gentile Cliente 4"),
                                     QStringLiteral("Gentile Cliente 5")}));

@@ -7,11 +7,13 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/posting_locks.h"
 #include "accounting/tests/journal_totals_check.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
+#include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/workspace.h"
@@ -43,6 +45,7 @@
 #include "warehouse/tests/posted_areas.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/planted_links.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
@@ -248,6 +251,40 @@ TEST_F(DispatchPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
     RunContabilizza(2, 2);
     EXPECT_EQ(stockPosted, (std::vector<int>{2}));
     EXPECT_EQ(int(stored(2).ScaricatoMag), 15);
+}
+
+// A link planted in place of a file the stock posting writes (the year's ledger, the articles'
+// records) leaves the invoice unposted in every area, nothing written through it, and is named in the
+// run's closing message.
+TEST_F(DispatchPostingStationsTest, ContabilizzaNamesALinkInPlaceOfAStockFile)
+{
+    WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+    WarehouseServices().StockPostingFiles = StockPostingFiles;
+    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    QString ledger;
+    BuildStockLedgerFileName(2024, false, ledger);
+    const struct {
+        const char* what;
+        QString place;
+    } planted[] = {
+        {"the stock ledger", ledger},
+        {"the articles' records", ArchiveRecordFilePath(ArticlesArchive->NOME_ARCH7)},
+    };
+    for (const auto& p : planted) {
+        for (const bool dangling : {false, true}) {
+            const test::PlantedLink link(p.place, path("Fuori"), dangling);
+            SCOPED_TRACE(std::string(p.what) + ", " + link.kind());
+            ASSERT_FALSE(PostingLinkRefusal(WarehouseServices().StockPostingFiles(2024)).isEmpty());
+            dialogs().Clear();
+            RunContabilizza(1, 1);
+            const QString told = dialogs().texts().join(u'|');
+            EXPECT_TRUE(told.contains("Documenti non aggiornati del tutto: 1")) << told.toStdString();
+            EXPECT_TRUE(told.contains("Il file " + p.place + " è un collegamento a ")) << told.toStdString();
+            link.ExpectNothingWrittenThrough();
+            EXPECT_EQ(int(stored(1).ScaricatoMag), 0);
+        }
+    }
 }
 
 // The run killed at a random moment, then run again to its end: every invoice posted once in every

@@ -3,6 +3,7 @@
 // document that is not marked posted, the flags cleared and saved, the deletion, and a stock undo
 // that cannot run leaving the document posted and in place.
 
+#include "accounting/due_date_posting.h"
 #include "accounting/statement_operations.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
@@ -38,6 +39,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/planted_links.h"
 #include "testsupport/posting_asks.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite.h"
@@ -47,6 +49,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,6 +58,7 @@
 #include <QSpinBox>
 
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace zel {
@@ -735,11 +739,17 @@ TEST_F(PostingReversalTest, ACompletionAtTheOpeningAsksNothingWhileABookIsBusy)
 
     struct Case {
         bool bookBusy;
+        bool bookLinked;  // a link planted in place of the due-date book
         bool completed;
     };
-    for (const Case c : {Case{true, false}, Case{false, true}}) {
-        SCOPED_TRACE(c.bookBusy);
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
+    for (const Case c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.bookBusy) + std::to_string(c.bookLinked));
         dialogs().Clear();
+        const QString book = DocumentDueDateBookPath(false, 1);
+        std::optional<test::PlantedLink> link;
+        if (c.bookLinked)
+            link.emplace(book, path("Fuori"), true);
         if (c.bookBusy) {
             StationNumber = 3;
             StationName = QStringLiteral("CASSA");
@@ -755,10 +765,19 @@ TEST_F(PostingReversalTest, ACompletionAtTheOpeningAsksNothingWhileABookIsBusy)
         const QString subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()
                                 + QStringLiteral(" N.7/") + GetCurrentSeriesLetter()
                                 + QStringLiteral("-2024, rimasta interrotta, ");
-        EXPECT_EQ(lines(dialogs().texts()),
-                  (c.completed ? subject + QStringLiteral("è stata completata")
-                               : QStringLiteral("Errore: ") + subject + QStringLiteral("non è stata completata. Riprovare"))
-                      .toStdString());
+        const QString outcome = c.completed ? subject + QStringLiteral("è stata completata")
+                                            : QStringLiteral("Errore: ") + subject
+                                                  + QStringLiteral("non è stata completata. Riprovare");
+        if (c.bookLinked) {
+            // The link is named in the window that tried the completion, nothing written through it.
+            const QStringList told = dialogs().texts();
+            ASSERT_EQ(told.size(), 2) << lines(told);
+            EXPECT_TRUE(told[0].contains("Il file " + book + " è un collegamento a ")) << lines(told);
+            EXPECT_EQ(told[1], outcome);
+            link->ExpectNothingWrittenThrough();
+        } else {
+            EXPECT_EQ(lines(dialogs().texts()), outcome.toStdString());
+        }
         EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
         // Nothing taken back nor written while the book was busy: the record stays as it was.
         if (!c.completed) {

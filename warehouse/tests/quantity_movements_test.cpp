@@ -5,6 +5,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
+#include "core/typed_date_edit.h"
 #include "core/text_preview.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/form_check.h"
@@ -14,6 +15,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/ledger_browser_test_helpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -199,6 +201,29 @@ TEST_F(QuantityMovementsTest, TheFormSearchesAndOpensTheEditorOnlyOnAMovementRow
     test::ExpectNoModalForm();
     form.ModifyQuantityMovement();
     EXPECT_EQ(opened, 1);
+}
+
+// The movement's editor rewrites it on the day typed: a day that is no day is refused by name, the
+// focus back in the field, and the file keeps the movement as it was; the day typed over it is kept.
+TEST_F(QuantityMovementsTest, TheEditorRefusesADayThatIsNoDayAndRewritesNothing)
+{
+    write({{"A", 8, 0, 10, 2, 3}});
+    TFormPnMqmd form;
+    form.LoadEntry(1, kQuantityYear);
+    dialogs().Clear();
+    test::TypeOverDateField(form.DateTimePicker1, QStringLiteral("31/04/2026"));
+    test::RealClick(form.BitBtn1);
+    EXPECT_EQ(dialogs().texts(), QStringList({"Attenzione: Data: la data \"31/04/2026\" non esiste, correggerla per continuare"}));
+    EXPECT_EQ(QApplication::focusWidget(), form.DateTimePicker1);
+    EXPECT_FALSE(form.changed());
+    REC_PNOT2v stored = LoadStockMovementForEdit(1, kQuantityYear, true);
+    EXPECT_EQ(QDate(stored.PNA, stored.PNM, stored.PNG), QDate(kQuantityYear, 3, 2));
+
+    test::TypeOverDateField(form.DateTimePicker1, QStringLiteral("1/4/2026"));
+    test::RealClick(form.BitBtn1);
+    EXPECT_TRUE(form.changed());
+    stored = LoadStockMovementForEdit(1, kQuantityYear, true);
+    EXPECT_EQ(QDate(stored.PNA, stored.PNM, stored.PNG), QDate(kQuantityYear, 4, 1));
 }
 
 TEST_F(QuantityMovementsTest, PrintsTheRowsAsTypedWithItsTotalsLines)

@@ -356,6 +356,7 @@ TEST_F(StockPostingTest, CodedRowsWithoutQuantityStillWriteTheirLedgerMovement)
     EXPECT_EQ(CountStockMovements(2026, true), 0);
 }
 
+// A negative stock is warned of and a statistics field that is no number named, after the posting.
 TEST_F(StockPostingTest, WarehouseQuantityBadFieldsAndNegativeStock)
 {
     addArticle("A", "1", {{fWarehouse1, QStringLiteral("1")}, {fSoldQuantity, QStringLiteral("molti")}});
@@ -363,7 +364,14 @@ TEST_F(StockPostingTest, WarehouseQuantityBadFieldsAndNegativeStock)
     r.REC.CodProd3 = 1;
     AppendDetailRow(r);
     DocumentParameters.StockCheckWarning = true;
-    ASSERT_TRUE(post(kMovementSaleManual));
+    {
+        // Posted as a caller does, holding the articles and the year's ledger: the negative stock and
+        // the field that is no number are told once they are let go, never while other stations wait.
+        HeldMultiUserSlots held;
+        ASSERT_TRUE(TakeStockPostingSlots(held, {2026}));
+        ASSERT_TRUE(post(kMovementSaleManual));
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    }
     EXPECT_EQ(stored("A", fQuantity), -2);
     EXPECT_EQ(stored("A", fWarehouse1), -2);
     EXPECT_EQ(storedText("A", fSoldQuantity), QStringLiteral("molti"));
