@@ -274,19 +274,23 @@ void ArticleImportRun::Store(QString& record, const QString& value, int f, const
     fieldWrites_[f].Note(StoreArchiveFieldText(archive_, record, value, f), element);
 }
 
+QString RefusedArticleCodesText(const QStringList& codes)
+{
+    constexpr int kNamed = 10;
+    QString text = QString::number(codes.size())
+                   + QStringLiteral(" righe non importate perché il codice non entra nel campo o è già di un altro "
+                                    "articolo (")
+                   + codes.mid(0, kNamed).join(QStringLiteral(", "));
+    if (codes.size() > kNamed)
+        text += QStringLiteral(", ...");
+    return text + QLatin1Char(')');
+}
+
 QString ArticleImportRun::Report() const
 {
     QStringList parts;
-    if (!refusedCodes_.isEmpty()) {
-        constexpr int kNamed = 10;
-        QString text = QString::number(refusedCodes_.size())
-                       + QStringLiteral(" righe non importate perché il codice non entra nel campo o è già di un "
-                                        "altro articolo (")
-                       + refusedCodes_.mid(0, kNamed).join(QStringLiteral(", "));
-        if (refusedCodes_.size() > kNamed)
-            text += QStringLiteral(", ...");
-        parts << text + QLatin1Char(')');
-    }
+    if (!refusedCodes_.isEmpty())
+        parts << RefusedArticleCodesText(refusedCodes_);
     for (const auto& [field, log] : fieldWrites_) {
         if (!log.Clean())
             parts << log.Message(archive_->DatiCampi[field].NomeCampo.trimmed());

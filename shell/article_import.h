@@ -63,6 +63,9 @@ struct ArticleImportSetup {
 // The grid as at opening: captions, numbers and names, the rest empty.
 void InitialiseArticleImportGrid(const RecArchivio* archive, ArticleImportSetup& setup);
 // The set name with "ida" as extension in the system folder.
+// "n righe non importate perché il codice ...": the lines an import left out for a code too long for
+// the code field or another article's, the first ten named; the text import says it the same way.
+QString RefusedArticleCodesText(const QStringList& codes);
 QString ArticleImportParameterPath(const QString& name);
 // The set name kept in zeultima.dat.
 QString& ArticleImportParameterName();

@@ -17,6 +17,7 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
+#include "shell/article_import.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -454,16 +455,7 @@ void TextImportRun::Prepare()
 
 QString TextImportRun::RefusedCodesReport() const
 {
-    if (refusedCodes_.isEmpty())
-        return QString();
-    constexpr int kNamed = 10;
-    QString text = QString::number(refusedCodes_.size())
-                   + QStringLiteral(" righe non importate perché il codice non entra nel campo o è già di un altro "
-                                    "articolo (")
-                   + refusedCodes_.mid(0, kNamed).join(QStringLiteral(", "));
-    if (refusedCodes_.size() > kNamed)
-        text += QStringLiteral(", ...");
-    return text + QLatin1Char(')');
+    return refusedCodes_.isEmpty() ? QString() : RefusedArticleCodesText(refusedCodes_);
 }
 
 QString TextImportRun::ReadImportFieldValue(int f, bool raw)

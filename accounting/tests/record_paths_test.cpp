@@ -19,12 +19,15 @@
 #include "core/program_folders.h"
 #include "core/resource_register.h"
 #include "testsupport/hostile_names.h"
+#include "testsupport/planted_links.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace zel::record_paths_test {
 
@@ -378,15 +381,12 @@ TEST_F(RecordPathsTest, ACompletionThatFindsALinkNamesIt)
         {"the month totals", totals},
         {"the pending-totals mark", MonthlyTotalsPendingMarkPath(sheet)},
     };
+    ASSERT_TRUE(QDir().mkpath(path("Fuori")));
     for (const auto& p : planted) {
         for (const bool dangling : {false, true}) {
-            SCOPED_TRACE(std::string(p.what) + (dangling ? ", to no file" : ", to a file outside"));
-            writeFile("Fuori/esterno.dat", "fuori");
-            const QString aside = p.link + QStringLiteral(".vero");
-            if (QFileInfo::exists(p.link)) {
-                ASSERT_TRUE(QFile::rename(p.link, aside));
-            }
-            ASSERT_TRUE(QFile::link(path(dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat"), p.link));
+            std::optional<test::PlantedLink> link;
+            link.emplace(p.link, path("Fuori"), dangling);
+            SCOPED_TRACE(std::string(p.what) + ", " + link->kind());
             writeJournalRecord(QDir(path("Dati")).relativeFilePath(sheet), sheetBytes.size());
             // At the opening, then at the next posting, which the record stops.
             for (const bool posting : {false, true}) {
@@ -403,14 +403,10 @@ TEST_F(RecordPathsTest, ACompletionThatFindsALinkNamesIt)
             }
             EXPECT_TRUE(QFileInfo::exists(JournalPostingRecordPath()));
             EXPECT_FALSE(QFileInfo::exists(SetAsideRecordPath(JournalPostingRecordPath())));
-            EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
-            EXPECT_FALSE(QFileInfo::exists(path("Fuori/nuovo.dat")));
+            link->ExpectNothingWrittenThrough();
             EXPECT_EQ(readFile(QDir(base()).relativeFilePath(sheet)), sheetBytes);
             // The real file back: the record is completed.
-            ASSERT_TRUE(QFile::remove(p.link));
-            if (QFileInfo::exists(aside)) {
-                ASSERT_TRUE(QFile::rename(aside, p.link));
-            }
+            link.reset();
             EXPECT_TRUE(CompleteInterruptedJournalPosting());
             EXPECT_FALSE(QFileInfo::exists(JournalPostingRecordPath()));
             writeFile(QDir(base()).relativeFilePath(sheet), sheetBytes);

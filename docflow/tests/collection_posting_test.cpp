@@ -23,6 +23,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
 #include "testsupport/posting_asks.h"
+#include "testsupport/planted_links.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -597,22 +598,21 @@ TEST_F(CollectionPostingTest, ACollectionNeverWritesThroughALink)
     };
     for (const auto& p : planted) {
         for (const bool dangling : {false, true}) {
-            SCOPED_TRACE(std::string(p.what) + (dangling ? ", to no file" : ", to a file outside"));
-            writeFile("Fuori/esterno.dat", "fuori");
-            ASSERT_TRUE(QFile::link(path(dangling ? "Fuori/nuovo.dat" : "Fuori/esterno.dat"), p.link));
+            const test::PlantedLink link(p.link, path("Fuori"), dangling);
+            SCOPED_TRACE(std::string(p.what) + ", " + link.kind());
             dialogs().Clear();
             RunCollectionPosting(input("1", "100"));
             const QString told = dialogs().texts().join(u'|');
             EXPECT_TRUE(told.contains("Il file " + p.link + " è un collegamento a ")) << told.toStdString();
-            EXPECT_EQ(readFile("Fuori/esterno.dat"), "fuori");
-            EXPECT_FALSE(QFile::exists(path("Fuori/nuovo.dat")));
+            link.ExpectNothingWrittenThrough();
             CurrentDocumentNumber = 1;
             ASSERT_TRUE(ReadCurrentDocument());
             EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, 0);
             EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
             EXPECT_TRUE(statement.empty());
-            ASSERT_TRUE(QFile::remove(p.link));
-            EXPECT_FALSE(QFile::exists(sheet));
+            if (p.link != sheet) {
+                EXPECT_FALSE(QFile::exists(sheet));
+            }
         }
     }
 }
