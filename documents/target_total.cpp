@@ -377,6 +377,17 @@ void AssignDocumentTotal()
     targetState.difference = target - h.TOT_FATTURA;
     if (isZero(targetState.difference))
         return;
+    // A row that refuses every change (free goods, a 100 % discount, no quantity) keeps its amount:
+    // when no row can move, the total cannot either, and the user is told instead of left guessing.
+    bool anyRowMoves = cursorRowOnly && RowAcceptsTotalChange(cursorRow);
+    for (int row = 1; row <= rows && !cursorRowOnly && !anyRowMoves; ++row)
+        anyRowMoves = RowAcceptsTotalChange(row);
+    if (!anyRowMoves) {
+        ShowWarning(QStringLiteral("Nessuna riga può cambiare il suo importo (omaggio, sconto del 100% o senza "
+                                   "quantità): il totale resta %1")
+                        .arg(FormatNumber(DocumentTotalsFormatCode, true, h.TOT_FATTURA)));
+        return;
+    }
 
     // 5.
     const int savedMode = GetAmountEditMode();

@@ -174,6 +174,19 @@ TEST_F(TargetTotalTest, SameTargetOneRowAndUnreachableTargets)
     AssignDocumentTotal();
     EXPECT_GT(std::abs(total() - 300.37), 0.001);
     EXPECT_TRUE(dialogs().shown().empty());
+
+    // No row can move (free goods, a full discount, no quantity): said, and nothing changes.
+    open({{"Omaggio", 1, 5}, {"Chiodo", 1, 8, 100}, {"Nota", 0, 7}});
+    const QString kept = cell(1, 6) + cell(2, 6) + cell(3, 6);
+    const double unchanged = total();
+    answer(unchanged + 50, true, true);
+    AssignDocumentTotal();
+    EXPECT_EQ(cell(1, 6) + cell(2, 6) + cell(3, 6), kept);
+    EXPECT_DOUBLE_EQ(total(), unchanged);
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_TRUE(dialogs().last().request.text.contains("Nessuna riga può cambiare il suo importo"))
+        << dialogs().texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(DetailFormState.Modified);
 }
 
 }  // namespace
