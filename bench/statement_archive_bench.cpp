@@ -1,8 +1,9 @@
 // The account statements: the keys are linked to the parties at every start and before every posting, a
 // party's statement is read along its chain whenever it is shown or changed, and every posting loads,
 // changes and writes it back. Each runs beside its floor: one plain read of the bytes it needs (the key
-// file; the party's records), with 2,000 and 20,000 parties (the larger prints its growth: the linking
-// follows the parties, a party's reading and posting only its own operations).
+// file; the party's records), and for a posting the writes and flushes it cannot do without, with
+// 2,000 and 20,000 parties (the larger prints its growth: the linking follows the parties, a party's
+// reading and posting only its own operations).
 #include "accounting/statement_archive.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -149,8 +151,12 @@ void LoadStatementBesideRawRead(benchmark::State& state)
 BENCHMARK(LoadStatementBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Posting one operation to a party of 50 operations and reversing it again: keys linked, the
-// statement loaded, written back and freed, twice.
-void PostAndReverseBesideRawRead(benchmark::State& state)
+// statement loaded, written back and freed, twice. Beside it the floor of the same work: each time
+// the key file and the party's records read, and the writes a power cut must find whole or not
+// begun, each flushed as the posting flushes it: the posting writes the new record and flushes it,
+// then the key's link and flushes it; the reversal writes the key's link back and flushes it, then
+// frees the record.
+void PostAndReverseBesideReadAndFlushedWrites(benchmark::State& state)
 {
     StatementArchive s(int(state.range(0)));
     zel::LoadStatementKeys(s.archive.get(), false, false);
@@ -160,8 +166,25 @@ void PostAndReverseBesideRawRead(benchmark::State& state)
                                     QStringLiteral("Fattura %1").arg(i), QString::number(i), 100, 0, i, 0);
     const QByteArray keyPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
     const QByteArray arcPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("ARC")));
+    // The floor writes files of its own, of the same sizes.
+    const QByteArray floorKeyPath = QFile::encodeName(s.dir.filePath(QStringLiteral("floor.KEY")));
+    const QByteArray floorArcPath = QFile::encodeName(s.dir.filePath(QStringLiteral("floor.ARC")));
+    QFile::copy(QFile::decodeName(keyPath), QFile::decodeName(floorKeyPath));
+    QFile::copy(QFile::decodeName(arcPath), QFile::decodeName(floorArcPath));
+    const off_t newRecordAt = off_t(QFileInfo(QFile::decodeName(arcPath)).size());
+    const off_t linkAt = off_t(6) * 9;  // party 7's key record
     std::vector<char> keys;
     std::vector<char> bytes(std::size_t(50) * zel::kStatementRecordSize);
+    const std::vector<char> record(std::size_t(zel::kStatementRecordSize), 'r');
+    const auto writeAndFlush = [](const char* path, const void* data, std::size_t size, off_t at, bool flush) {
+        const int fd = ::open(path, O_WRONLY);
+        if (fd < 0)
+            return;
+        benchmark::DoNotOptimize(::pwrite(fd, data, size, at));
+        if (flush)
+            ::fdatasync(fd);
+        ::close(fd);
+    };
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -176,10 +199,15 @@ void PostAndReverseBesideRawRead(benchmark::State& state)
                 ReadBytesAt(arcPath.constData(), off_t(s.parties) * zel::kStatementRecordSize, bytes);
             }
             benchmark::DoNotOptimize(bytes.data());
+            const qint32 link = 0;
+            writeAndFlush(floorArcPath.constData(), record.data(), record.size(), newRecordAt, true);
+            writeAndFlush(floorKeyPath.constData(), &link, sizeof link, linkAt, true);
+            writeAndFlush(floorKeyPath.constData(), &link, sizeof link, linkAt, true);
+            writeAndFlush(floorArcPath.constData(), record.data(), 1, newRecordAt, false);
         },
         1, zel::bench::TimeUnit::Nanoseconds);
     zel::bench::ReportGrowth(state, "PostAndReverse", double(s.parties));
 }
-BENCHMARK(PostAndReverseBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostAndReverseBesideReadAndFlushedWrites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,22 +95,47 @@ function(zel_add_subsystem_tests folder)
   target_link_libraries(${folder}_tests PRIVATE zel_${folder} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
   # One ctest entry per shard of the program, so the process start is paid a few times, not once per
   # test; `ctest -R <folder>` still selects a subsystem. The heavy programs (ZEL_TEST_SHARDS_<folder>)
-  # get more shards, so that ctest -j spreads their long tests over the cores.
+  # get more shards, so that ctest -j spreads their long tests over the cores. The longest single
+  # tests (ZEL_TEST_ALONE_<folder>: "<suite>.<test>=<seconds>") are entries of their own, which the
+  # shards leave out, so that no shard waits on one of them after the others have ended; an entry
+  # whose name picks no test fails (testsupport/test_main.cpp).
   set(shards 4)
   if(DEFINED ZEL_TEST_SHARDS_${folder})
     set(shards ${ZEL_TEST_SHARDS_${folder}})
   endif()
-  set_property(GLOBAL PROPERTY ZEL_TEST_SHARDS_${folder} ${shards})
+  set(environment "QT_QPA_PLATFORM=offscreen;TMPDIR=${ZEL_TEST_TEMPORARY_DIR}")
+  set(entries)
+  set(alone_names)
+  foreach(alone IN LISTS ZEL_TEST_ALONE_${folder})
+    if(NOT alone MATCHES "^([A-Za-z0-9_./*]+)=([0-9]+)$")
+      message(FATAL_ERROR "ZEL_TEST_ALONE_${folder}: \"${alone}\" is not <suite>.<test>=<seconds>")
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    set(cost ${CMAKE_MATCH_2})
+    list(APPEND alone_names ${name})
+    add_test(NAME ${folder}_tests.${name} COMMAND ${folder}_tests)
+    set_tests_properties(${folder}_tests.${name} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_FILTER=${name}" COST ${cost})
+    list(APPEND entries ${folder}_tests.${name})
+  endforeach()
+  set(shard_environment "${environment}")
+  if(alone_names)
+    list(JOIN alone_names ":" left_out)
+    string(APPEND shard_environment ";GTEST_FILTER=-${left_out}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${folder}_tests.shard${i} COMMAND ${folder}_tests)
     set_tests_properties(${folder}_tests.shard${i} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};TMPDIR=${ZEL_TEST_TEMPORARY_DIR}")
-    set_property(TEST ${folder}_tests.shard${i} APPEND PROPERTY FIXTURES_REQUIRED test_folders)
+      ENVIRONMENT "${shard_environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
     if(DEFINED ZEL_TEST_COST_${folder})
       set_tests_properties(${folder}_tests.shard${i} PROPERTIES COST ${ZEL_TEST_COST_${folder}})
     endif()
+    list(APPEND entries ${folder}_tests.shard${i})
   endforeach()
+  set_property(TEST ${entries} APPEND PROPERTY FIXTURES_REQUIRED test_folders)
+  # Every entry of the program, for the fixtures that some programs need besides.
+  set_property(GLOBAL PROPERTY ZEL_TEST_ENTRIES_${folder} ${entries})
 endfunction()
 
 # zel_add_program(<name> <main source> <folder>...): a program linking the folders named.

@@ -53,10 +53,11 @@ public:
             numericError = true;
         return ok ? n : 0;
     }
+    // The lines passed over are compared as bytes, never decoded: the marker is plain ASCII.
     void skipToMarker()
     {
         for (int i = 0; i < kMarkerSearchLimit && open_ && !file_.AtEnd(); ++i)
-            if (file_.ReadLine() == QLatin1String(kRecordMarker))
+            if (file_.ReadRawLine() == kRecordMarker)
                 return;
     }
     bool numericError = false;

@@ -122,6 +122,21 @@ void KeepToOneCore()
     }
 }
 
+// A filter was given (not the whole program) and, unsharded, it picked no test to run.
+bool NamedTestsMissing()
+{
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    if (filter.empty() || filter == "*")
+        return false;
+    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
+    if (shards && std::atoi(shards) > 1)
+        return false;
+    // --gtest_list_tests runs nothing on purpose.
+    if (::testing::GTEST_FLAG(list_tests))
+        return false;
+    return ::testing::UnitTest::GetInstance()->test_to_run_count() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -204,6 +219,14 @@ int main(int argc, char** argv)
     int result = RUN_ALL_TESTS();
     if (child)
         return result;
+    // A filter that picks no test (a test renamed under a ctest entry or a script that names it) is
+    // a failure, not a silent pass. A shard of a whole program may be left without a test of its
+    // own; a filter given unsharded may not.
+    if (NamedTestsMissing()) {
+        std::fprintf(stderr, "[  FAILED  ] The filter \"%s\" picks no test of this program\n",
+                     ::testing::GTEST_FLAG(filter).c_str());
+        result = 1;
+    }
 
     // What the tests left outside their own folders.
     const QString homeName = QFileInfo(home->path()).fileName();

@@ -46,6 +46,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace zel {
 namespace {
 
@@ -584,6 +587,25 @@ QString PdfText(const QString& path)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// The left edges (points from the page's left, as pdftotext -bbox gives them) of every word of the
+// PDF that reads `word`, page by page in reading order.
+std::vector<double> WordLeftEdges(const QString& path, const QString& word)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    static const QRegularExpression wordBox(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    std::vector<double> edges;
+    const QString xhtml = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (auto it = wordBox.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2) == word)
+            edges.push_back(m.captured(1).toDouble());
+    }
+    return edges;
+}
+
 using DefaultLayoutsDispatchTest = DispatchFolderTest;
 
 // The kinds' parameters as a new installation has them: the dialog's PDF goes through the layout
@@ -596,6 +618,8 @@ TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaid
         const char* title;
     } cases[] = {{1, "Fattura"}, {2, "Documento di trasporto"}, {3, "Ordine cliente"}, {4, "Preventivo"},
                  {5, "Fattura di acquisto"}, {6, "DdT fornitore"}, {7, "Ordine a fornitore"}};
+    // The totals block of the priced kinds, sales and purchases alike: where its captions begin.
+    std::map<int, std::vector<double>> totalsAt;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         dialogs().Clear();
@@ -621,6 +645,23 @@ TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaid
         EXPECT_TRUE(printed.contains(QString::fromUtf8(c.title))) << printed.toStdString();
         EXPECT_TRUE(printed.contains("Rossi & Figli"));
         EXPECT_TRUE(printed.contains(QRegularExpression("(?m)^\\s*A\\s.*\\b1\\s.*100,00"))) << printed.toStdString();
+        if (c.kind != 2 && c.kind != 6) {
+            std::vector<double>& at = totalsAt[c.kind];
+            // "Totale imponibile", "Totale IVA" and "TOTALE".
+            for (const auto& [caption, count] : {std::pair{"Totale", 2u}, std::pair{"TOTALE", 1u}}) {
+                const std::vector<double> edges = WordLeftEdges(target + QStringLiteral(".pdf"), caption);
+                EXPECT_EQ(edges.size(), count) << caption;
+                at.insert(at.end(), edges.begin(), edges.end());
+            }
+        }
+    }
+    // One place on the sheet for every priced kind: the right-hand box under the rows, 122 mm from the
+    // left edge (345.8 points).
+    for (const auto& [kind, at] : totalsAt) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(at.size(), 3u);
+        for (double x : at)
+            EXPECT_NEAR(x, 122 * 72 / 25.4, 1.5);
     }
 }
 
