@@ -373,7 +373,7 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {},
                                                                test::StockPostingCrashKinds());
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
-        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        test::PrintCrashStates(c.name, crash, checked, seed);
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
             const std::size_t s = checked[k];
