@@ -26,6 +26,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -589,6 +590,44 @@ int PickColorFromDialog(int colour)
 void HandleCellEditorKeysAfterCommit(QTableWidget* grid, std::function<void(int key)> onKey)
 {
     grid->setItemDelegate(new CommitFirstDelegate(std::move(onKey), grid));
+}
+
+namespace {
+
+class RowNumberKeys : public QObject {
+public:
+    RowNumberKeys(QTableWidget* grid, std::function<int()> codeColumn)
+        : QObject(grid), codeColumn_(std::move(codeColumn))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* grid = qobject_cast<QTableWidget*>(watched);
+        if (!grid || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().isEmpty() || !key->text().at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (grid->currentColumn() >= 1 && grid->currentRow() >= 1)
+            return false;
+        const int row = std::max(grid->currentRow(), 1);
+        if (row < grid->rowCount())
+            grid->setCurrentCell(row, codeColumn_());
+        return false;
+    }
+
+private:
+    std::function<int()> codeColumn_;
+};
+
+}  // namespace
+
+void SendRowNumberKeysToCodeCell(QTableWidget* grid, std::function<int()> codeColumn)
+{
+    grid->installEventFilter(new RowNumberKeys(grid, std::move(codeColumn)));
 }
 
 }  // namespace zel

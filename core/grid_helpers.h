@@ -139,6 +139,11 @@ void SortStringGridByColumn(QTableWidget* grid, int column, int firstRow, int da
 bool IsNumericGridColumn(const QTableWidget* grid, int column, int firstRow);
 bool IsDateGridColumn(const QTableWidget* grid, int column, int firstRow);
 
+// In an article-row grid the first column shows the row numbers and the first row the titles: a
+// key typed while the cursor stands there (the grid given the focus by a click on a number, or
+// before a cell was chosen) goes to the row's code cell, never over its number.
+void SendRowNumberKeysToCodeCell(QTableWidget* grid, std::function<int()> codeColumn);
+
 // --- Combo boxes and lists -------------------------------------------------------------------------
 
 void AddComboTextToHistory(QComboBox* combo);

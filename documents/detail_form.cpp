@@ -62,32 +62,6 @@ const StateResetRegistration resetDetailForm([] {
     detailPlacement = KeptWindowPlacement{};
 });
 
-// The first column shows the row numbers and the first row the titles: a key typed while the
-// cursor stands there (the grid given the focus by a click on a number, or before a cell was
-// chosen) goes to the row's code cell, never over its number.
-class RowNumberKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* grid = qobject_cast<QTableWidget*>(watched);
-        if (!grid || event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text().isEmpty() || !key->text().at(0).isPrint()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        if (grid->currentColumn() >= 1 && grid->currentRow() >= 1)
-            return false;
-        const int row = std::max(grid->currentRow(), 1);
-        if (row < grid->rowCount())
-            grid->setCurrentCell(row, DetailColumnPosition(1));
-        return false;
-    }
-};
-
 // A command that a routine takes is marked wired; the others answer that they are not available yet.
 constexpr char kWiredProperty[] = "detailCommandWired";
 constexpr char kAwaitingProperty[] = "detailCommandAwaiting";
@@ -232,7 +206,7 @@ void TFormMfat3::build()
     connect(JvSg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(JvSg->viewport()->mapToGlobal(at)); });
     JvSg->setItemDelegate(CreateDetailGridDelegate(JvSg));
-    JvSg->installEventFilter(new RowNumberKeys(JvSg));
+    SendRowNumberKeysToCodeCell(JvSg, [] { return DetailColumnPosition(1); });
     layout->addWidget(JvSg, 3);
 
     PageControl1 = new QTabWidget;

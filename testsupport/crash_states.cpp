@@ -262,9 +262,10 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     // The operations on a file that is no longer there at the end (a record removed, a save's
     // temporary file given up): nothing of them is left to flush.
     std::vector<bool> ofGoneFile(n, false);
+    // The file each operation acts on (0: none).
+    std::vector<int> target(n, 0);
     {
         Simulated fs = start;
-        std::vector<int> target(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
             if (ops[i].kind == FileOperation::Write) {
                 const auto found = fs.names.find(ops[i].path);
@@ -394,8 +395,43 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     std::vector<CrashStateList::Kept> kept;
     std::optional<CrashStateList::Kept> everything;
     std::mt19937_64 random(seed);
-    const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& lost,
+    // A disk keeps a sector with the last bytes written to it before the cut: a write kept keeps every
+    // earlier write of the same file within the sectors it shares with it, so such a write is never
+    // lost under a later one (the first state of a record lost under the next one appended to it).
+    const auto sectorsKept = [&](std::size_t prefix, const std::vector<std::size_t>& lost,
+                                 const std::vector<std::pair<std::size_t, qsizetype>>& torn) {
+        std::vector<bool> isLost(prefix, false);
+        for (std::size_t i : lost)
+            isLost[i] = true;
+        const auto keptEnd = [&](std::size_t i) {
+            for (const auto& [t, cut] : torn)
+                if (t == i)
+                    return writtenAt[i] + cut;
+            return writtenAt[i] + ops[i].bytes.size();
+        };
+        for (std::size_t r = lost.size(); r-- > 0;) {
+            const std::size_t j = lost[r];
+            if (ops[j].kind != FileOperation::Write || target[j] == 0 || ops[j].bytes.isEmpty())
+                continue;
+            const qint64 first = writtenAt[j] / 512;
+            const qint64 last = (writtenAt[j] + ops[j].bytes.size() - 1) / 512;
+            for (std::size_t i = j + 1; i < prefix && isLost[j]; ++i) {
+                const qint64 end = keptEnd(i);
+                if (isLost[i] || ops[i].kind != FileOperation::Write || target[i] != target[j] || end <= writtenAt[i])
+                    continue;
+                if (writtenAt[i] / 512 <= last && (end - 1) / 512 >= first)
+                    isLost[j] = false;
+            }
+        }
+        std::vector<std::size_t> still;
+        for (std::size_t i : lost)
+            if (isLost[i])
+                still.push_back(i);
+        return still;
+    };
+    const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& asked,
                           const std::vector<std::pair<std::size_t, qsizetype>>& torn = {}, Kind kind = Kind::Loss) {
+        const std::vector<std::size_t> lost = sectorsKept(prefix, asked, torn);
         std::pair<quint64, quint64> k = prefixKey[prefix];
         for (std::size_t i : lost)
             k = {k.first ^ key[i].first, k.second ^ key[i].second};

@@ -124,6 +124,7 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     grid.takesTab = true;
     grid.enter = [this](bool tab) { JvSgKeyEnter(tab); };
     SetUpArticleRowGrid(JvSg, kGoodsGridColumns, 2, std::move(grid), this);
+    SendRowNumberKeysToCodeCell(JvSg, [this] { return GoodsColumn(kGoodsCode); });
     connect(JvSg, &QTableWidget::cellClicked, this, &TFormCarPro::JvSgClick);
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormCarPro::JvSgDblClick);
     connect(JvSg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

@@ -340,3 +340,50 @@ TEST_F(PostingTransactionTest, AFlushOfManyFilesFailsWhenAnyOneCannotBeFlushed)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// The states of a power cut keep what a disk can keep: a write within a sector a later kept write
+// of the same file shares reaches the disk with it, and writes to sectors of their own are lost or
+// kept each on its own.
+TEST_F(PostingTransactionTest, APowerCutNeverKeepsALaterWriteOfASectorWithoutTheEarlierOne)
+{
+    struct Case {
+        const char* name;
+        qint64 secondAt;
+        bool secondAloneCanBeKept;
+    };
+    const QString folder = path(QStringLiteral("cut"));
+    const QString file = folder + QStringLiteral("/R.PsC");
+    for (const Case& c : {Case{"the same sector", 54, false}, Case{"the next sector", 512, true},
+                          Case{"a sector further", 1024, true}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray first(54, 'A');
+        const QByteArray second(100, 'B');
+        std::vector<FileOperation> operations;
+        operations.push_back({FileOperation::Create, file, {}, -1, {}});
+        operations.push_back({FileOperation::Write, file, {}, 0, first});
+        operations.push_back({FileOperation::Write, file, {}, c.secondAt, second});
+        operations.push_back({FileOperation::FlushFile, file, {}, -1, {}});
+        operations.push_back({FileOperation::FlushFolder, folder, {}, -1, {}});
+        const test::CrashStates crash = test::BuildCrashStates(folder, {}, operations, 1);
+        bool secondAlone = false;
+        bool firstAlone = false;
+        for (std::size_t s = 0; s < crash.states.size(); ++s) {
+            const auto found = crash.states[s].find(QStringLiteral("R.PsC"));
+            if (found == crash.states[s].end())
+                continue;
+            const QByteArray& bytes = found->second;
+            const bool hasFirst = bytes.startsWith(first);
+            const bool hasSecond = bytes.size() >= c.secondAt + second.size() && bytes.mid(c.secondAt, second.size()) == second;
+            secondAlone |= hasSecond && !hasFirst;
+            firstAlone |= hasFirst && !hasSecond;
+        }
+        EXPECT_EQ(secondAlone, c.secondAloneCanBeKept);
+        EXPECT_TRUE(firstAlone);
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -115,6 +115,7 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     grid.takesEnter = [this] { return typeUpToColumn > 0; };
     grid.enter = [this](bool) { JvSgKeyEnter(); };
     SetUpArticleRowGrid(JvSg, kCounterGridColumns, kCounterSpareRows, std::move(grid), this);
+    SendRowNumberKeysToCodeCell(JvSg, [this] { return Column(kCounterCode); });
     connect(JvSg, &QTableWidget::cellClicked, this, &TFormVenDet::JvSgClick);
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormVenDet::JvSgDblClick);
     connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int column) {

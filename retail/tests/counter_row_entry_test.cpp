@@ -276,6 +276,16 @@ TEST_F(CounterRowEntryTest, ATypedCodeFillsTheRowAndEnterSkipsTheDescription)
         // The next code is plain again.
         type(f, 5, kCounterCode, "DADO");
         EXPECT_EQ(cell(f, 5, kCounterQuantity), "1");
+
+        // A code typed while the cursor stands on a row number goes to the row's code cell.
+        const QString number = GridCellText(f.JvSg, 6, 0);
+        f.JvSg->setCurrentCell(6, 0);
+        f.JvSg->setFocus();
+        test::RealKeyClicks(f.JvSg, QStringLiteral("vite"));
+        test::RealKeyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(GridCellText(f.JvSg, 6, 0), number);
+        EXPECT_EQ(cell(f, 6, kCounterCode), "VITE");
+        EXPECT_EQ(cell(f, 6, kCounterDescription), "Articolo VITE");
     }));
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
 }

@@ -479,6 +479,16 @@ TEST_F(GoodsLoadingFormTest, ATypedCodePlacesItsArticleAndARowWithoutUpdateKeeps
     EXPECT_EQ(cell(*form, 1, kGoodsCategory3), "1");  // the active warehouse
     EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 2));
 
+    // A code typed while the cursor stands on a row number goes to the row's code cell.
+    const QString number = GridCellText(form->JvSg, 2, 0);
+    form->JvSg->setCurrentCell(2, 0);
+    form->JvSg->setFocus();
+    test::RealKeyClicks(form->JvSg, QStringLiteral("a"));
+    test::RealKeyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(GridCellText(form->JvSg, 2, 0), number);
+    EXPECT_EQ(cell(*form, 2, kGoodsCode), "A");
+    EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Articolo A");
+
     // Placed again over a row that has its description, with the option off: nothing else changes.
     set(*form, 1, kGoodsQuantity, "5");
     set(*form, 1, kGoodsDiscount, "3");
