@@ -5,6 +5,7 @@
 #include "accounting/posting_locks.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/statement_operations.h"
+#include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "archive/field_roles.h"
@@ -54,6 +55,8 @@
 #include "documents/goods/custom_price_lists.h"
 
 #include <QCheckBox>
+#include <QDataStream>
+#include <QIODevice>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -215,7 +218,7 @@ bool checked(const QCheckBox* box)
 }
 
 // The journal registrations of the current document as the form's lines ask them.
-std::vector<DocumentPostingRecord::JournalLine> BuildJournalLines(const TFormFattSt& form, double sign)
+std::vector<DocumentPostingRecord::JournalLine> BuildJournalLines(const JournalPostingLines& settings, double sign)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     int day = 0, month = 0, year = 0;
@@ -233,20 +236,20 @@ std::vector<DocumentPostingRecord::JournalLine> BuildJournalLines(const TFormFat
         l.day = day;
         l.month = month;
         l.year = year;
-        l.code = form.EditLine[std::size_t(line)]->text();
+        l.code = settings[std::size_t(line)].code;
         l.description = description;
-        l.account = form.ComboBoxLine[std::size_t(line)]->currentText();
+        l.account = settings[std::size_t(line)].account;
         l.amount = amount;
         lines.push_back(l);
     };
-    if (form.CheckBoxLine[0]->isChecked())
+    if (settings[0].on)
         add(0, taxable, reference + QStringLiteral("(Imp)") + suffix);
-    if (form.CheckBoxLine[1]->isChecked() && !(CashAccountingVat && h.TpIvaPerCassa != 0)) {
+    if (settings[1].on && !(CashAccountingVat && h.TpIvaPerCassa != 0)) {
         add(1, vat, reference + QStringLiteral("***IVA***") + suffix);
         if (h.SplitPaymentOk)
             add(1, -vat, QStringLiteral("Split Payment -> ") + reference + QStringLiteral("***IVA***"));
     }
-    if (form.CheckBoxLine[2]->isChecked())
+    if (settings[2].on)
         add(2, total, reference + QStringLiteral("(Tot)") + suffix);
     return lines;
 }
@@ -330,8 +333,8 @@ bool choosePrinter(TFormFattSt& form, bool& printing)
 
 // The journal's sheets and totals, the customer's statement and the due-date book of the areas
 // the document's run posts, taken without a question; false when another station holds one.
-bool takeLedgerLocks(PostingLocks& locks, TFormFattSt& form, const DocumentPostingRecord& record, int areas,
-                     bool resumed)
+bool takeLedgerLocks(PostingLocks& locks, const JournalPostingLines& settings, const DocumentPostingRecord& record,
+                     int areas, bool resumed)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const int toPost = areas & ~(resumed ? record.done : 0);
@@ -341,7 +344,7 @@ bool takeLedgerLocks(PostingLocks& locks, TFormFattSt& form, const DocumentPosti
         std::vector<DocumentPostingRecord::JournalLine> left;
         const bool planned = resumed && !record.journal.empty();
         for (const DocumentPostingRecord::JournalLine& line :
-             planned ? record.journal : BuildJournalLines(form, h.NotaCreditoOk ? -1 : 1))
+             planned ? record.journal : BuildJournalLines(settings, h.NotaCreditoOk ? -1 : 1))
             if (!line.done || resumed)
                 left.push_back(line);
         locks.AddJournalLines(left);
@@ -378,7 +381,366 @@ void reportDispatchRun(const QStringList& failures, QStringList& withoutInstalme
     }
 }
 
+// What a run's postings take from its dialog besides the document: kept in the run's record, so
+// that the opening completes the run's documents as the run itself would have.
+struct DispatchPostingSettings {
+    int kind = 0;
+    // The journal lines ticked, their codes and the accounts' texts as the dialog shows them.
+    JournalPostingLines lines;
+    // The same lines as the document keeps them once posted.
+    QString journalSettings;
+    bool stockOnlyImmediateInvoices = false;
+    bool stockDdtAsInvoice = false;
+};
+
+DispatchPostingSettings dispatchPostingSettings(const TFormFattSt& form)
+{
+    DispatchPostingSettings settings;
+    settings.kind = form.kind();
+    for (std::size_t i = 0; i < settings.lines.size(); ++i) {
+        settings.lines[i].on = form.CheckBoxLine[i]->isChecked();
+        settings.lines[i].code = form.EditLine[i]->text();
+        settings.lines[i].account = form.ComboBoxLine[i]->currentText();
+    }
+    settings.journalSettings = form.BuildJournalPostingSettings();
+    settings.stockOnlyImmediateInvoices = DocumentParameters.StockOnlyImmediateInvoices;
+    settings.stockDdtAsInvoice = DocumentParameters.StockDdtAsInvoice;
+    return settings;
+}
+
+// What the postings of a run gather for its closing report.
+struct DispatchRunReport {
+    QStringList failures;
+    QStringList withoutInstalments;
+};
+
+struct DocumentAreasOutcome {
+    bool failed = false;
+    bool savedInRun = false;
+    bool settledInRun = false;
+};
+
+// Posts the areas of the current document (read under its lock, its ledgers taken) through its
+// record, or completes the areas the record names when `resumed`.
+DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int number, DocumentPostingRecord& record,
+                                       int areas, bool doUpdates, bool stockOnly, DispatchRunReport& report)
+{
+    DocumentAreasOutcome outcome;
+    DispatchServiceHooks& services = DispatchServices();
+    const int kind = run.kind;
+    const int movementType = StockMovementType(kind);
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
+    const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
+    const bool ledgers = doUpdates && movementType == 4 && !stockOnly;
+    if (!doUpdates)
+        areas = 0;
+    else if (!ledgers)
+        areas &= kPostedStock;
+    const double sign = h.NotaCreditoOk ? -1 : 1;
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        const bool deliveryOrNotType10 = kind == 2 || h.TipoDocForn2 != 10;
+        const bool byParameters = kind == 1 ? (!run.stockOnlyImmediateInvoices || h.TipoDocForn2 == 3
+                                               || h.TipoDocForn2 == 11)
+                                            : run.stockDdtAsInvoice;
+        WarnDeferredInvoiceUnload();
+        return WarehouseServices().PostDocumentRowsToStock(
+            CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
+            h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
+            deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
+    };
+    RecArchivio* customers = CustomersArchive.get();
+    ELEM* party = customers && !customers->Elements.empty() ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
+                                                            : nullptr;
+    const int series = GetCurrentSeriesIndex();
+    steps.statementTakesNumber = true;
+    steps.countStatement = [&] {
+        return party ? CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series) : 0;
+    };
+    steps.statement = [&] {
+        if (!party)
+            return false;
+        QString description = !h.NomeDoc.trimmed().isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc.trimmed()
+                              : h.NotaCreditoOk           ? QStringLiteral("Ns Nota di Credito")
+                                                          : QStringLiteral("Ns Fattura");
+        if (DueDatesInStatements && !h.NotaCreditoOk) {
+            const QString instalments = FormatHeaderInstalments(100);
+            if (!IsBlank(instalments))
+                description += QStringLiteral(" [") + instalments + u']';
+        }
+        const double collected = h.TrasfIncass ? h.TOT_FATTURA - h.ImpIncasso : 0;
+        const double first = h.NotaCreditoOk ? collected : h.TOT_FATTURA;
+        const double second = h.NotaCreditoOk ? h.TOT_FATTURA : collected;
+        return services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA, description,
+                                               GetDocumentNumberText(), first, second, CurrentDocumentNumber, series);
+    };
+    const QString dueDateReference = FormatDocumentNumberWithSeries();
+    steps.countDueDates = [&] {
+        return CountDocumentDueDates(h.DestFattNom1, dueDateReference, h.DGG, h.DMM, h.DAA, 1);
+    };
+    steps.dueDates = [&] {
+        const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
+        QString address, identity;
+        DueDateTexts(address, identity);
+        const bool posted = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, dueDateReference, address,
+                                                          identity, sign, h.DGG, h.DMM, h.DAA, true,
+                                                          h.TrasfIncass, 1, paidDate);
+        if (posted && CountDocumentInstalments(h.sScadDoc) < 1)
+            report.withoutInstalments << FormatInteger(number);
+        return posted;
+    };
+    steps.journalLines = [&] { return BuildJournalLines(run.lines, sign); };
+    // Each document is judged by the accounts its own registrations could not use, so that one
+    // failure does not leave every later document of the run unmarked.
+    const qsizetype failedBefore = FailedJournalAccounts.size();
+    steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        for (JournalRegistrationRequest& r : requests)
+            r.omitNote = true;
+        services.PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(lines, requests);
+    };
+    // An area not posted is told once the run holds nothing.
+    steps.report = [&](int area, bool done) {
+        outcome.failed = outcome.failed || !done;
+        if (done)
+            return;
+        switch (area) {
+        case kPostedStock: report.failures << postingFailure(QStringLiteral("del Magazzino")); break;
+        case kPostedStatement: report.failures << postingFailure(QStringLiteral("dell'Estratto Conto")); break;
+        case kPostedDueDates: report.failures << postingFailure(QStringLiteral("delle Scadenze")); break;
+        default:
+            report.failures << postingFailure(QStringLiteral("della Prima Nota [conti:")
+                                              + FailedJournalAccounts.mid(failedBefore) + u']');
+            break;
+        }
+    };
+    // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
+    // areas marked and the next run completes the others.
+    steps.markDone = [&](int area) {
+        h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | area);
+        if (!stockOnly)
+            SaveDocumentHeaderAndKey();
+    };
+    // The settings of the registrations go with the marks the run saves.
+    if (ledgers && (areas & kPostedJournal) != 0)
+        h.sRegPnotaDoc = run.journalSettings;
+    // Last in the run's transaction: the document with every mark, and the record once the marks
+    // hold every area it set out to post; its last flush takes the document to the disk before
+    // the record goes.
+    steps.lastWrites = [&](PostingTransaction& transaction) {
+        if (stockOnly || !doUpdates)
+            return false;
+        SaveDocumentHeaderAndKey();
+        outcome.savedInRun = true;
+        if (record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended) {
+            transaction.RemoveAfterFlush(ledgerRecord);
+            outcome.settledInRun = true;
+        }
+        return false;
+    };
+    if (stockOnly) {
+        // The stock-only run marks nothing, so it keeps no record either.
+        DocumentPostingRecord none;
+        RunRecordedPosting(QString(), QString(), none, areas, steps);
+    } else {
+        RunRecordedPosting(ledgerRecord, stockRecord, record, areas, steps);
+    }
+    return outcome;
+}
+
+// The run's record, one per station in the archive folder: the settings of its postings and the
+// documents it began, in their order. Each document is noted in it with the document's own record,
+// before any area is touched; it is removed once the run ended. The documents of a run a kill or a
+// power cut cut short are completed by the next opening.
+struct DispatchRunRecord {
+    DispatchPostingSettings settings;
+    qint32 year = 0;
+    qint32 series = 0;
+    std::vector<qint32> numbers;
+};
+
+constexpr quint32 kDispatchRunPayloadVersion = 1;
+
+QString dispatchRunRecordPath()
+{
+    return StationPostingRecordPath(QStringLiteral("ContabDoc"));
+}
+
+QByteArray encodeDispatchRun(const DispatchRunRecord& run)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kDispatchRunPayloadVersion << qint32(run.settings.kind) << run.year << run.series;
+    for (const JournalLineSetting& line : run.settings.lines)
+        out << line.on << line.code << line.account;
+    out << run.settings.journalSettings << run.settings.stockOnlyImmediateInvoices << run.settings.stockDdtAsInvoice;
+    out << quint32(run.numbers.size());
+    for (const qint32 number : run.numbers)
+        out << number;
+    return bytes;
+}
+
+bool decodeDispatchRun(const QByteArray& bytes, DispatchRunRecord& run)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    qint32 kind = 0;
+    in >> version >> kind >> run.year >> run.series;
+    run.settings.kind = kind;
+    for (JournalLineSetting& line : run.settings.lines)
+        in >> line.on >> line.code >> line.account;
+    in >> run.settings.journalSettings >> run.settings.stockOnlyImmediateInvoices >> run.settings.stockDdtAsInvoice;
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || version != kDispatchRunPayloadVersion || StockMovementType(kind) == 0
+        || count > quint32(bytes.size()) / sizeof(qint32))
+        return false;
+    run.numbers.clear();
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 number = 0;
+        in >> number;
+        if (number < 1)
+            return false;
+        run.numbers.push_back(number);
+    }
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+// The run's record kept in step with the documents it posts: the current document noted in it
+// within the document's transaction, whose first flush takes it to the disk with the document's
+// own record. False when it could not be saved (the document is then left alone).
+class DispatchRunRecording {
+public:
+    DispatchRunRecording(const DispatchPostingSettings& settings, int year, int series)
+    {
+        run_.settings = settings;
+        run_.year = year;
+        run_.series = series;
+    }
+    bool Note(int number, PostingTransaction& transaction)
+    {
+        if (std::find(run_.numbers.begin(), run_.numbers.end(), number) != run_.numbers.end())
+            return true;
+        run_.numbers.push_back(number);
+        DocumentPostingRecord record;
+        record.intended = 1;
+        record.payload = encodeDispatchRun(run_);
+        // Saved whole as a record's later state: it goes to the disk with the document's own record
+        // at the first flush, and is never the cause of one.
+        const bool saved = transaction.UpdateRecord(dispatchRunRecordPath(), EncodeDocumentPostingRecord(record));
+        made_ = made_ || saved;
+        return saved;
+    }
+    // Once every document's writes are on disk.
+    void Remove()
+    {
+        if (made_)
+            DeleteFileIfExists(dispatchRunRecordPath());
+        made_ = false;
+    }
+
+private:
+    DispatchRunRecord run_;
+    bool made_ = false;
+};
+
+// "Fattura N.2/A-2024 (Rossi & Figli)"
+QString dispatchDocumentTitle()
+{
+    return GetDocumentSubtypeName(CurrentDocumentHeader.REC.TipoDocForn2) + QStringLiteral(" N.") + QString::number(CurrentDocumentNumber) + u'/'
+           + GetCurrentSeriesLetter() + u'-' + QString::number(CurrentDocumentYear) + QStringLiteral(" (")
+           + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + u')';
+}
+
 }  // namespace
+
+bool CompleteInterruptedDispatchPosting()
+{
+    DispatchRunRecord run;
+    RecordedRunCompletion completion;
+    completion.what = QStringLiteral("la contabilizzazione dei documenti");
+    completion.decode = [&run](const QByteArray& payload) { return decodeDispatchRun(payload, run); };
+    // Each document's own record says what is left of it: one whose record went is whole.
+    completion.complete = [&run](DocumentPostingRecord&) {
+        if (!EnsureArchivesLoaded(AArtCliFor7))
+            return false;
+        const DocumentContextScope context(run.settings.kind, run.year, run.series);
+        DispatchRunReport report;
+        QStringList incomplete;
+        QStringList linkRefusals;
+        QStringList completed;
+        for (const qint32 number : run.numbers) {
+            ErrorsWaitForLocks errorsWait;
+            DocumentPostingLock lock;
+            CurrentDocumentNumber = number;
+            const bool taken = lock.Take();
+            // A document deleted since has nothing left to complete.
+            if (!ReadDocumentWithRecovery() || CurrentDocumentKey.STATO1 != 'N')
+                continue;
+            const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
+            const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
+            if (!OwnFileExists(ledgerRecord))
+                continue;
+            if (!taken) {
+                incomplete << FormatInteger(number);
+                continue;
+            }
+            DocumentPostingRecord record;
+            // A damaged record is put aside and the user told by name.
+            if (!ReadDocumentPostingToResume(ledgerRecord, record) || record.intended == 0
+                || !record.identity.isEmpty())
+                continue;
+            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            const int areas = record.intended & 15;
+            if ((areas & kPostedStock) != 0 || OwnFileExists(stockRecord)) {
+                const QString refusal = PostingLinkRefusal(WarehouseServices().StockPostingFiles(h.DAA));
+                if (!refusal.isEmpty()) {
+                    incomplete << FormatInteger(number);
+                    linkRefusals << refusal;
+                    continue;
+                }
+            }
+            PostingLocks ledgerLocks;
+            if (StockMovementType(run.settings.kind) == 4
+                && !takeLedgerLocks(ledgerLocks, run.settings.lines, record, areas, true)) {
+                incomplete << FormatInteger(number);
+                if (!ledgerLocks.linkRefusal().isEmpty())
+                    linkRefusals << ledgerLocks.linkRefusal();
+                continue;
+            }
+            const DocumentAreasOutcome outcome =
+                postDocumentAreas(run.settings, number, record, areas, true, false, report);
+            const bool settled =
+                !outcome.settledInRun && record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
+            if (!outcome.savedInRun || settled) {
+                PostingTransaction transaction;
+                if (!outcome.savedInRun)
+                    SaveDocumentHeaderAndKey();
+                if (settled)
+                    WriteDocumentPostingRecord(ledgerRecord, DocumentPostingRecord());
+                transaction.Finish();
+            }
+            if (outcome.failed) {
+                incomplete << FormatInteger(number);
+                continue;
+            }
+            LogDocumentOperation(QStringLiteral("Scarico da st"));
+            completed << QStringLiteral("La contabilizzazione del documento ") + dispatchDocumentTitle()
+                             + QStringLiteral(", rimasta interrotta, è stata completata");
+        }
+        QStringList unprinted;
+        reportDispatchRun(report.failures, report.withoutInstalments, unprinted, incomplete, linkRefusals);
+        for (const QString& text : completed)
+            ReportPostingCompleted(text);
+        // What is left waits for the next opening: the run's record stays.
+        return incomplete.isEmpty();
+    };
+    return CompleteRecordedRun(dispatchRunRecordPath(), completion) != RecordedRunState::Failed;
+}
 
 void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly)
 {
@@ -393,6 +755,17 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     const DispatchRange range = GetDispatchRange(form);
     if (range.empty())
         return;
+    const bool stockBox = checked(form.CheckBox1_Mag);
+    const bool statementBox = checked(form.CheckBox2_Eco);
+    const bool dueDatesBox = checked(form.CheckBox4_Sca);
+    const bool journalBox = checked(form.CheckBox5_Pno);
+    const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
+                                || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
+    // A run of this station that a kill or a power cut cut short is completed first: its record is
+    // never written over, and while it cannot be completed (told by name) no other run begins.
+    if (postsSomething && !stockOnly && OwnFileExists(dispatchRunRecordPath())
+        && (!CompleteInterruptedDispatchPosting() || OwnFileExists(dispatchRunRecordPath())))
+        return;
     const bool many = !form.RadioButton3->isChecked();
     if (many)
         ShowWaitMessageWithSuffixAndProgress(verb + QStringLiteral(" documenti da "),
@@ -401,18 +774,14 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         ShowWaitMessage(verb + QStringLiteral(" documento ") + FormatInteger(range.first));
     const int step = std::clamp((range.last - range.first + 1) / 30, 1, 5);
     DispatchServiceHooks& services = DispatchServices();
-    const bool stockBox = checked(form.CheckBox1_Mag);
-    const bool statementBox = checked(form.CheckBox2_Eco);
-    const bool dueDatesBox = checked(form.CheckBox4_Sca);
-    const bool journalBox = checked(form.CheckBox5_Pno);
-    const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
-                                || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
+    const DispatchPostingSettings settings = dispatchPostingSettings(form);
+    DispatchRunRecording runRecording(settings, CurrentDocumentYear, GetCurrentSeriesIndex());
     QStringList incomplete;
     // Links found in place of files a document's posting writes: each named at the end.
     QStringList linkRefusals;
-    QStringList failures;
-    // The documents whose due-date area had nothing to post, named in the run's report.
-    QStringList withoutInstalments;
+    // The areas not posted and the documents whose due-date area had nothing to post, named in the
+    // run's report.
+    DispatchRunReport report;
     QStringList unprinted;
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
@@ -523,7 +892,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // before the record is written, without a question: a document whose ledgers another station
         // holds is left with nothing recorded, and named at the end as not updated.
         PostingLocks ledgerLocks;
-        if (doUpdates && !stockOnly && movementType == 4 && !takeLedgerLocks(ledgerLocks, form, record, areas, resumed)) {
+        if (doUpdates && !stockOnly && movementType == 4 && !takeLedgerLocks(ledgerLocks, settings.lines, record, areas, resumed)) {
             doUpdates = false;
             incomplete << FormatInteger(number);
             if (!ledgerLocks.linkRefusal().isEmpty())
@@ -535,128 +904,23 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             // Kill-safe: the run's first flush takes it to the disk, before anything it protects.
             WriteDocumentPostingRecord(ledgerRecord, record, Durability::KillSafe);
         }
-        const bool ledgers = doUpdates && movementType == 4 && !stockOnly;
-        if (!doUpdates)
-            areas = 0;
-        else if (!ledgers)
-            areas &= kPostedStock;
-        bool failed = false;
-        const double sign = h.NotaCreditoOk ? -1 : 1;
-        RecordedPostingSteps steps;
-        steps.stock = [&] {
-            const bool deliveryOrNotType10 = kind == 2 || h.TipoDocForn2 != 10;
-            const bool byParameters = kind == 1 ? (!DocumentParameters.StockOnlyImmediateInvoices || h.TipoDocForn2 == 3
-                                                   || h.TipoDocForn2 == 11)
-                                                : DocumentParameters.StockDdtAsInvoice;
-            WarnDeferredInvoiceUnload();
-            return WarehouseServices().PostDocumentRowsToStock(
-                CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
-                h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
-                deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
-        };
-        RecArchivio* customers = CustomersArchive.get();
-        ELEM* party = customers && !customers->Elements.empty() ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
-                                                                : nullptr;
-        const int series = GetCurrentSeriesIndex();
-        steps.statementTakesNumber = true;
-        steps.countStatement = [&] {
-            return party ? CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series) : 0;
-        };
-        steps.statement = [&] {
-            if (!party)
-                return false;
-            QString description = !h.NomeDoc.trimmed().isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc.trimmed()
-                                  : h.NotaCreditoOk           ? QStringLiteral("Ns Nota di Credito")
-                                                              : QStringLiteral("Ns Fattura");
-            if (DueDatesInStatements && !h.NotaCreditoOk) {
-                const QString instalments = FormatHeaderInstalments(100);
-                if (!IsBlank(instalments))
-                    description += QStringLiteral(" [") + instalments + u']';
+        DocumentAreasOutcome outcome;
+        {
+            // The run's record notes the document within the document's transaction: its first
+            // flush takes both records to the disk before any area is touched.
+            PostingTransaction runTransaction;
+            if (doUpdates && !stockOnly && !runRecording.Note(number, runTransaction)) {
+                doUpdates = false;
+                incomplete << FormatInteger(number);
             }
-            const double collected = h.TrasfIncass ? h.TOT_FATTURA - h.ImpIncasso : 0;
-            const double first = h.NotaCreditoOk ? collected : h.TOT_FATTURA;
-            const double second = h.NotaCreditoOk ? h.TOT_FATTURA : collected;
-            return services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA, description,
-                                                   GetDocumentNumberText(), first, second, CurrentDocumentNumber, series);
-        };
-        const QString dueDateReference = FormatDocumentNumberWithSeries();
-        steps.countDueDates = [&] {
-            return CountDocumentDueDates(h.DestFattNom1, dueDateReference, h.DGG, h.DMM, h.DAA, 1);
-        };
-        steps.dueDates = [&] {
-            const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
-            QString address, identity;
-            DueDateTexts(address, identity);
-            const bool posted = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, dueDateReference, address,
-                                                              identity, sign, h.DGG, h.DMM, h.DAA, true,
-                                                              h.TrasfIncass, 1, paidDate);
-            if (posted && CountDocumentInstalments(h.sScadDoc) < 1)
-                withoutInstalments << FormatInteger(number);
-            return posted;
-        };
-        steps.journalLines = [&] { return BuildJournalLines(form, sign); };
-        // Each document is judged by the accounts its own registrations could not use, so that one
-        // failure does not leave every later document of the run unmarked.
-        const qsizetype failedBefore = FailedJournalAccounts.size();
-        steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-            for (JournalRegistrationRequest& r : requests)
-                r.omitNote = true;
-            services.PostJournalRegistrations(requests);
-            MarkWrittenJournalLines(lines, requests);
-        };
-        // An area not posted is told once the run holds nothing.
-        steps.report = [&](int area, bool done) {
-            failed = failed || !done;
-            if (done)
-                return;
-            switch (area) {
-            case kPostedStock: failures << postingFailure(QStringLiteral("del Magazzino")); break;
-            case kPostedStatement: failures << postingFailure(QStringLiteral("dell'Estratto Conto")); break;
-            case kPostedDueDates: failures << postingFailure(QStringLiteral("delle Scadenze")); break;
-            default:
-                failures << postingFailure(QStringLiteral("della Prima Nota [conti:")
-                                           + FailedJournalAccounts.mid(failedBefore) + u']');
-                break;
-            }
-        };
-        // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
-        // areas marked and the next run completes the others.
-        steps.markDone = [&](int area) {
-            h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | area);
-            if (!stockOnly)
-                SaveDocumentHeaderAndKey();
-        };
-        // The settings of the registrations go with the marks the run saves.
-        if (ledgers && (areas & kPostedJournal) != 0)
-            h.sRegPnotaDoc = form.BuildJournalPostingSettings();
-        // Last in the run's transaction: the document with every mark, and the record once the marks
-        // hold every area it set out to post; its last flush takes the document to the disk before
-        // the record goes.
-        bool savedInRun = false;
-        bool settledInRun = false;
-        steps.lastWrites = [&](PostingTransaction& transaction) {
-            if (stockOnly || !doUpdates)
-                return false;
-            SaveDocumentHeaderAndKey();
-            savedInRun = true;
-            if (record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended) {
-                transaction.RemoveAfterFlush(ledgerRecord);
-                settledInRun = true;
-            }
-            return false;
-        };
-        if (stockOnly) {
-            // The stock-only run marks nothing, so it keeps no record either.
-            DocumentPostingRecord none;
-            RunRecordedPosting(QString(), QString(), none, areas, steps);
-        } else {
-            RunRecordedPosting(ledgerRecord, stockRecord, record, areas, steps);
+            outcome = postDocumentAreas(settings, number, record, areas, doUpdates, stockOnly, report);
+            runTransaction.Finish();
         }
-        if (failed)
+        if (outcome.failed)
             incomplete << FormatInteger(number);
+        const bool savedInRun = outcome.savedInRun;
         const bool settled =
-            !settledInRun && record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
+            !outcome.settledInRun && record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
         if (doUpdates) {
             changed = true;
             if (many) {
@@ -691,7 +955,10 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             transaction.Finish();
         }
     }
-    reportDispatchRun(failures, withoutInstalments, unprinted, incomplete, linkRefusals);
+    // Every document's writes are on disk: the run's record goes. A document left incomplete keeps its
+    // own record for the next run, and is named now.
+    runRecording.Remove();
+    reportDispatchRun(report.failures, report.withoutInstalments, unprinted, incomplete, linkRefusals);
     HideWaitWindow();
     ReportPostedJournalEntries(firstProgressive);
 }

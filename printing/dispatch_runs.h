@@ -80,6 +80,11 @@ void ReportPostingFailure(const QString& area, bool succeeded);
 // journal) and, unless UpdateOnly, prints it with the layout; stockOnly posts stock alone and saves
 // nothing.
 void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly);
+// The documents of this station's "Contabilizza" run that a kill or a power cut cut short: each one
+// still recorded completed in the areas its record names, once, and told by document; the run's
+// record removed once all are whole. False when one is left (told): the record stays for the next
+// opening, and no new run of the station begins before.
+bool CompleteInterruptedDispatchPosting();
 void PrintWithSelectedModule(TFormFattSt& form, bool stockOnly);
 void PrintExtraModule(TFormFattSt& form, int module);
 // "Contabilizza" after a PDF or e-mail run, when the button is offered.

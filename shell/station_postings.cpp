@@ -10,6 +10,7 @@
 #include "docflow/transfer_targets.h"
 #include "documents/document_posting_record.h"
 #include "documents/posting_reversal.h"
+#include "printing/dispatch_runs.h"
 #include "retail/production/production_run_form.h"
 #include "warehouse/warehouse_movement.h"
 
@@ -28,6 +29,7 @@ void CompleteStationPostingsAtOpening()
         [] { CompleteInterruptedCollection(); },
         [] { CompleteInterruptedMultiAccountPosting(); },
         [] { CompleteInterruptedPostingUndo(); },
+        [] { CompleteInterruptedDispatchPosting(); },
         [] { CompleteInterruptedTransfer(); },
         [] { CompleteInterruptedGoodsToOrder(); },
         [] { CompleteInterruptedWarehouseTransfer(); },

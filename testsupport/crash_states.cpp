@@ -332,25 +332,45 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                                                       QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression unprotected(QStringLiteral("(\\.log|\\.txt|InfoMuCf\\.dat|\\.~\\d+-\\d+\\.tmp)$"),
                                                     QRegularExpression::CaseInsensitiveOption);
-        std::set<QString> live;
+        // Each record, from its making to its removal, protects the files written meanwhile. Once it
+        // is removed, a write of one of them, before another record is made, is a write it no longer
+        // covers: whatever other records stay in the folder.
+        std::map<QString, std::set<QString>> live;
         for (const auto& [name, bytes] : before)
             if (postingRecord.match(name).hasMatch())
-                live.insert(root + name);
-        QString removed;
+                live[root + name];
+        // The records removed since the last record was made, with what each protected.
+        std::vector<std::pair<QString, std::set<QString>>> removed;
         for (const FileOperation& op : ops) {
             if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder)
                 continue;
             const bool gone = op.kind == FileOperation::Remove || op.kind == FileOperation::Rename;
-            if (gone && live.erase(op.path) != 0 && live.empty())
-                removed = op.path;
+            if (gone) {
+                const auto found = live.find(op.path);
+                if (found != live.end()) {
+                    removed.emplace_back(found->first, std::move(found->second));
+                    live.erase(found);
+                }
+            }
             if (op.kind == FileOperation::Remove)
                 continue;
             const QString written = op.kind == FileOperation::Rename ? op.target : op.path;
             if (postingRecord.match(written).hasMatch()) {
-                live.insert(written);
-                removed.clear();
-            } else if (!removed.isEmpty() && !unprotected.match(written).hasMatch()) {
-                const QString entry = removed.mid(root.size()) + QStringLiteral(": ") + written.mid(root.size());
+                // A record made anew begins another posting; a later state of a live one does not.
+                if (live.count(written) == 0) {
+                    live[written];
+                    removed.clear();
+                }
+                continue;
+            }
+            if (unprotected.match(written).hasMatch())
+                continue;
+            for (auto& [record, files] : live)
+                files.insert(written);
+            for (const auto& [record, files] : removed) {
+                if (files.count(written) == 0)
+                    continue;
+                const QString entry = record.mid(root.size()) + QStringLiteral(": ") + written.mid(root.size());
                 if (std::find(result.writtenAfterRemoval.begin(), result.writtenAfterRemoval.end(), entry)
                     == result.writtenAfterRemoval.end())
                     result.writtenAfterRemoval.push_back(entry);
@@ -369,7 +389,9 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
         key[i] = flush ? std::pair<quint64, quint64>{0, 0} : std::pair<quint64, quint64>{keys(), keys()};
         prefixKey[i + 1] = {prefixKey[i].first ^ key[i].first, prefixKey[i].second ^ key[i].second};
     }
-    std::set<std::pair<quint64, quint64>> seen;
+    using Kind = CrashStateList::Kind;
+    // Each state met, and where it is in `kept` (SIZE_MAX: the whole run's).
+    std::map<std::pair<quint64, quint64>, std::size_t> seen;
     std::vector<CrashStateList::Kept> kept;
     std::optional<CrashStateList::Kept> everything;
     std::mt19937_64 random(seed);
@@ -408,7 +430,7 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
         return still;
     };
     const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& asked,
-                          const std::vector<std::pair<std::size_t, qsizetype>>& torn = {}, bool extra = false) {
+                          const std::vector<std::pair<std::size_t, qsizetype>>& torn = {}, Kind kind = Kind::Loss) {
         const std::vector<std::size_t> lost = sectorsKept(prefix, asked, torn);
         std::pair<quint64, quint64> k = prefixKey[prefix];
         for (std::size_t i : lost)
@@ -418,13 +440,16 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             std::mt19937_64 tornKey(key[i].first ^ quint64(cut));
             k = {k.first ^ key[i].first ^ tornKey(), k.second ^ key[i].second ^ tornKey()};
         }
-        if (!seen.insert(k).second)
+        if (seen.count(k) != 0)
             return;
         // The whole run's state goes last, wherever it was first met.
-        if (k == prefixKey[n])
-            everything = CrashStateList::Kept{prefix, lost, torn, extra};
-        else
-            kept.push_back({prefix, lost, torn, extra});
+        if (k == prefixKey[n]) {
+            seen[k] = SIZE_MAX;
+            everything = CrashStateList::Kept{prefix, lost, torn, kind};
+        } else {
+            seen[k] = kept.size();
+            kept.push_back({prefix, lost, torn, kind});
+        }
     };
     const auto tornFile = [&](const QString& path) {
         if (kinds.tornFiles.isEmpty())
@@ -475,7 +500,7 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                 if (ops[i].kind == FileOperation::Write || ops[i].kind == FileOperation::Truncate)
                     writes.push_back(i);
             if (!writes.empty())
-                keep(prefix, writes, {}, true);
+                keep(prefix, writes, {}, Kind::Empty);
         }
         if (kinds.tornWrites) {
             for (std::size_t i : unflushed) {
@@ -488,8 +513,8 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                 const std::vector<qsizetype> cuts = cutsOf(i);
                 if (cuts.empty())
                     continue;
-                keep(prefix, {}, {{i, cuts.front()}}, true);
-                keep(prefix, {}, {{i, cuts[std::size_t(random() % cuts.size())]}}, true);
+                keep(prefix, {}, {{i, cuts.front()}}, Kind::Torn);
+                keep(prefix, {}, {{i, cuts[std::size_t(random() % cuts.size())]}}, Kind::Torn);
             }
         }
         if (unflushed.size() <= 6) {
@@ -520,6 +545,41 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                     lost.push_back(j);
             keep(prefix, lost);
         }
+    }
+    if (kinds.renamesReordered && qgetenv("ZEL_CRASH_RENAMES").trimmed().toLower() == "reordered") {
+        // Right after each rename, every earlier rename into the same folder lost alone: one whose
+        // names no later operation of the prefix touches (what went on under the name would
+        // otherwise be another file's).
+        for (std::size_t j = 0; j < n; ++j) {
+            if (ops[j].kind != FileOperation::Rename)
+                continue;
+            const QString folderOfLater = parentOf(ops[j].target);
+            for (std::size_t i = 0; i < j; ++i) {
+                const FileOperation& earlier = ops[i];
+                if (earlier.kind != FileOperation::Rename || parentOf(earlier.target) != folderOfLater
+                    || earlier.target == ops[j].target)
+                    continue;
+                bool touched = false;
+                for (std::size_t k = i + 1; k <= j && !touched; ++k) {
+                    const FileOperation& o = ops[k];
+                    if (o.kind == FileOperation::FlushFile || o.kind == FileOperation::FlushFolder)
+                        continue;
+                    touched = o.path == earlier.target || o.path == earlier.path || o.target == earlier.target
+                              || o.target == earlier.path;
+                }
+                if (!touched)
+                    keep(j + 1, {i}, {}, Kind::Reordered);
+            }
+        }
+    }
+    // A kill right after each removal: checked first, whatever the budget.
+    for (std::size_t i = 0; i < n; ++i) {
+        static const QRegularExpression temporary(QStringLiteral("\\.~\\d+-\\d+\\.tmp$"));
+        if (ops[i].kind != FileOperation::Remove || temporary.match(ops[i].path).hasMatch())
+            continue;
+        const auto found = seen.find(prefixKey[i + 1]);
+        if (found != seen.end() && found->second != SIZE_MAX)
+            kept[found->second].afterRemoval = true;
     }
     if (everything)
         kept.push_back(*everything);
@@ -591,31 +651,65 @@ std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 se
     std::vector<std::size_t> middle(all.begin() + 1, all.end() - 1);
     std::mt19937_64 random(seed ^ 0x5A454C43u);
     std::shuffle(middle.begin(), middle.end(), random);
-    // The states of the kinds asked for besides the losses first, up to a third of the budget.
-    std::stable_partition(middle.begin(), middle.end(), [&](std::size_t i) { return crash.states.extra(i); });
-    std::size_t extras = 0;
-    while (extras < middle.size() && crash.states.extra(middle[extras]))
-        ++extras;
-    const std::size_t firstExtras = std::min(extras, (budget - 2) / 3);
-    std::shuffle(middle.begin() + std::ptrdiff_t(firstExtras), middle.end(), random);
     std::vector<std::size_t> chosen{0, n - 1};
-    chosen.insert(chosen.end(), middle.begin(), middle.begin() + std::ptrdiff_t(budget - 2));
+    std::set<std::size_t> taken(chosen.begin(), chosen.end());
+    const auto take = [&](std::size_t i) {
+        if (chosen.size() < budget && taken.insert(i).second)
+            chosen.push_back(i);
+    };
+    // The kills right after a removal, up to a third of the budget.
+    const std::size_t third = std::max<std::size_t>(1, (budget - 2) / 3);
+    for (std::size_t i : middle)
+        if (crash.states.afterRemoval(i) && chosen.size() < 2 + third)
+            take(i);
+    // The states of the kinds asked for besides the losses, each kind in turn, up to another third.
+    using Kind = CrashStateList::Kind;
+    std::map<Kind, std::vector<std::size_t>> byKind;
+    for (std::size_t i : middle)
+        if (crash.states.extra(i) && taken.count(i) == 0)
+            byKind[crash.states.kind(i)].push_back(i);
+    const std::size_t extrasEnd = std::min(budget, chosen.size() + third);
+    for (std::size_t round = 0; chosen.size() < extrasEnd; ++round) {
+        bool any = false;
+        for (auto& [kind, states] : byKind) {
+            if (round < states.size() && chosen.size() < extrasEnd) {
+                take(states[round]);
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+    }
+    for (std::size_t i : middle)
+        take(i);
     std::sort(chosen.begin(), chosen.end());
     return chosen;
 }
 
-void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
-                      const QStringList& mayStayUnflushed)
+void PrintCrashStates(const char* name, const CrashStates& crash, const std::vector<std::size_t>& checked,
+                      quint64 seed, const QStringList& mayStayUnflushed)
 {
-    std::size_t extras = 0;
-    for (std::size_t i = 0; i < crash.states.size(); ++i)
-        extras += crash.states.extra(i) ? 1 : 0;
-    std::cout << name << ": " << checked << " of " << crash.states.size() << " states checked";
-    if (extras != 0)
-        std::cout << " (" << extras << " torn or kept without bytes)";
+    using Kind = CrashStateList::Kind;
+    // Of each kind: the states built, and those checked.
+    std::map<Kind, std::pair<std::size_t, std::size_t>> kinds;
+    std::pair<std::size_t, std::size_t> afterRemoval;
+    for (std::size_t i = 0; i < crash.states.size(); ++i) {
+        ++kinds[crash.states.kind(i)].first;
+        afterRemoval.first += crash.states.afterRemoval(i) ? 1 : 0;
+    }
+    for (std::size_t i : checked) {
+        ++kinds[crash.states.kind(i)].second;
+        afterRemoval.second += crash.states.afterRemoval(i) ? 1 : 0;
+    }
+    const auto of = [](const std::pair<std::size_t, std::size_t>& counts) {
+        return std::to_string(counts.second) + "/" + std::to_string(counts.first);
+    };
+    std::cout << name << ": " << checked.size() << " of " << crash.states.size() << " states checked (torn "
+              << of(kinds[Kind::Torn]) << ", empty " << of(kinds[Kind::Empty]) << ", reordered "
+              << of(kinds[Kind::Reordered]) << ", kills after a removal " << of(afterRemoval) << ")";
     std::cout << ", from " << crash.prefixes << " prefixes, " << crash.unflushedAtEnd
               << " unflushed at the end, ZEL_CRASH_SEED=" << seed;
-    if (checked < crash.states.size())
+    if (checked.size() < crash.states.size())
         std::cout << " (ZEL_CRASH_STATES=all checks every one)";
     std::cout << std::endl;
     QStringList unflushed = crash.unflushedFiles;

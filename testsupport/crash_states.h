@@ -66,15 +66,22 @@ public:
 
     // Used by BuildCrashStates: the state of the operations before `prefix` but those `lost`, and
     // the writes `torn` kept only for their first bytes (the operation and how many bytes).
+    // What made a state: operations lost after the last flush that covers them, or one of the kinds
+    // a test asks for besides (CrashStateKinds).
+    enum class Kind { Loss, Torn, Empty, Reordered };
     struct Kept {
         std::size_t prefix = 0;
         std::vector<std::size_t> lost;
         std::vector<std::pair<std::size_t, qsizetype>> torn;
-        // A state of the kinds a test asks for besides the losses (CrashStateKinds).
-        bool extra = false;
+        Kind kind = Kind::Loss;
+        // A kill right after a removal (of a mark, a record): the state that shows a removal made
+        // before what depends on it was saved.
+        bool afterRemoval = false;
     };
-    // Whether state i is one of those kinds.
-    bool extra(std::size_t i) const { return kept_.at(i).extra; }
+    Kind kind(std::size_t i) const { return kept_.at(i).kind; }
+    // Whether state i is one of the kinds besides the losses.
+    bool extra(std::size_t i) const { return kept_.at(i).kind != Kind::Loss; }
+    bool afterRemoval(std::size_t i) const { return kept_.at(i).afterRemoval; }
     CrashStateList() = default;
     CrashStateList(std::shared_ptr<const CrashStateSource> source, std::vector<Kept> kept)
         : source_(std::move(source)), kept_(std::move(kept))
@@ -116,6 +123,11 @@ struct CrashStateKinds {
     // Every name made or changed (a file made, a rename) kept and every write not flushed yet lost:
     // files kept with their names and without their bytes, as delayed allocation leaves them.
     bool namesWithoutBytes = false;
+    // A later rename in a folder kept while an earlier one in the same folder is lost, whatever
+    // flush came between them (a network share may keep its renames in another order): right after
+    // the later rename, the rest kept, the earlier content left under its temporary name. Built for
+    // every posting when ZEL_CRASH_RENAMES=reordered (the postings do not stand them all yet).
+    bool renamesReordered = true;
 };
 
 // The kinds a stock posting is checked under: the writes of the articles' record file and of the
@@ -150,17 +162,19 @@ quint64 CrashSeed();
 
 // The states a test opens and checks: every one when ZEL_CRASH_STATES is "all" or when they are
 // no more than the budget (ZEL_CRASH_STATES=<n>, else `budget`); otherwise that many drawn with
-// the seed, the first (nothing reached the disk) and the last (everything did) always among them, and
-// the states of the kinds asked for besides the losses (CrashStateKinds) up to a third of the budget.
+// the seed, the first (nothing reached the disk) and the last (everything did) always among them,
+// every kill right after a removal (up to a third of the budget), and the states of the kinds asked
+// for besides the losses (CrashStateKinds) up to a third of the budget, the kinds in turn.
 // Opening a state costs far more than building it: the full sweep stays one variable away.
 std::vector<std::size_t> CrashStatesToCheck(const CrashStates& crash, quint64 seed, std::size_t budget = 120);
 
-// "<name>: <checked> of <states> states checked, from <prefixes> prefixes, ZEL_CRASH_SEED=<seed>"
-// (and how to check them all), printed by each crash-state test. The test fails when the posting
+// "<name>: <checked> of <states> states checked (<n> torn, <n> empty, <n> reordered, <n> kills after a
+// removal), from <prefixes> prefixes, ZEL_CRASH_SEED=<seed>" (and how to check them all), printed by
+// each crash-state test. The test fails when the posting
 // left anything unflushed at its end, removed a file while something written before it was still
 // unflushed, or wrote a file after its last record was removed. `mayStayUnflushed`: files (named from the folder) a save outside any posting
 // leaves unflushed at its end on purpose, whose loss the test checks among the states.
-void PrintCrashStates(const char* name, const CrashStates& crash, std::size_t checked, quint64 seed,
-                      const QStringList& mayStayUnflushed = {});
+void PrintCrashStates(const char* name, const CrashStates& crash, const std::vector<std::size_t>& checked,
+                      quint64 seed, const QStringList& mayStayUnflushed = {});
 
 }  // namespace zel::test

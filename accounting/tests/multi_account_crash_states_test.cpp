@@ -164,7 +164,7 @@ TEST_F(MultiAccountCrashStatesTest, ARegistrationIsWholeAndListedOnceOrNotBegunI
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 60);
-    test::PrintCrashStates("multi-account registration", crash, checked.size(), seed);
+    test::PrintCrashStates("multi-account registration", crash, checked, seed);
     // Every wait of the run, the number file's save included: one for the record with the rows'
     // places, one for the rows, the lists' records and the months' totals together.
     std::cout << "multi-account registration: " << waits << " disk waits" << std::endl;

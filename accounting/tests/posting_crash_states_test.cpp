@@ -174,7 +174,7 @@ protected:
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-        test::PrintCrashStates(name, crash, checked.size(), seed);
+        test::PrintCrashStates(name, crash, checked, seed);
         // The recorded posting's last marks of work done may stay unflushed: its rerun checks them.
         if (record.isEmpty()) {
             EXPECT_EQ(crash.unflushedAtEnd, 0) << "written but not flushed when the posting ended";
@@ -623,7 +623,7 @@ TEST_F(PostingCrashStatesTest, AnUndoOfTwoRowsOnOneSheetKeepsTheTotalsAndWaitsTw
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), seed, 24, recordPath);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-    test::PrintCrashStates("undo of two rows on one sheet", crash, checked.size(), seed);
+    test::PrintCrashStates("undo of two rows on one sheet", crash, checked, seed);
     int failures = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
         const QString state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size());

@@ -373,7 +373,7 @@ TEST_F(StatementsTest, ALineTakenOutWithinAPostingWaitsOnlyForThePostingsFlushes
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(folder, start, log.operations(), seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
-    test::PrintCrashStates("a line taken out within a posting", crash, checked.size(), seed);
+    test::PrintCrashStates("a line taken out within a posting", crash, checked, seed);
     for (std::size_t i : checked) {
         SCOPED_TRACE("state " + std::to_string(i));
         test::WriteFolderFiles(folder, crash.states[i]);
@@ -457,7 +457,7 @@ TEST_F(StatementsTest, ACorrectionLeavesTheOldStatementOrTheNewOneInEveryStateAP
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
         // The records the correction frees are freed after its last flush and not flushed: a power
         // cut that loses their freeing leaves them unlinked, only not reused; the states check it.
-        test::PrintCrashStates(c.what, crash, checked.size(), seed, {QStringLiteral("EstCon1.ARC")});
+        test::PrintCrashStates(c.what, crash, checked, seed, {QStringLiteral("EstCon1.ARC")});
         for (std::size_t s : checked) {
             SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
             test::WriteFolderFiles(folder, crash.states[s]);

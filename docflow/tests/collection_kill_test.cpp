@@ -539,7 +539,7 @@ protected:
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        test::PrintCrashStates(c.name, crash, checked, seed);
         // One wait for the record with the statement's new lines, one for everything else.
         const int allWaits = test::CountFlushWaits(log.operations());
         std::cout << c.name << ": " << allWaits << " waits for the disk" << std::endl;
@@ -665,7 +665,7 @@ TEST_F(OwnLinesCrashStatesTest, TwoStationsWithholdingDueDatesAlikeAreEachTheirO
     checked.insert(checked.end(), lost.begin(), lost.end());
     std::sort(checked.begin(), checked.end());
     checked.erase(std::unique(checked.begin(), checked.end()), checked.end());
-    test::PrintCrashStates("two collections alike", crash, checked.size(), seed);
+    test::PrintCrashStates("two collections alike", crash, checked, seed);
     int recordedWithoutDueDate = 0, failures = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
         const std::size_t i = checked[k];
@@ -746,7 +746,7 @@ TEST_F(CollectionCrashStatesTest, ACollectionIsWholeOnceOrNotBegunInEveryStateAK
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-    test::PrintCrashStates("collection", crash, checked.size(), seed);
+    test::PrintCrashStates("collection", crash, checked, seed);
     EXPECT_GT(crash.states.size(), 20U);
     int failures = 0, whole = 0, notBegun = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {

@@ -368,7 +368,7 @@ TEST_F(GoodsToOrderCrashStatesTest, SupplierOrdersAreMadeOnceWholeOrNotInEverySt
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-    test::PrintCrashStates("goods to order", crash, checked.size(), seed);
+    test::PrintCrashStates("goods to order", crash, checked, seed);
     EXPECT_GT(crash.states.size(), 10U);
     int failures = 0, whole = 0, none = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {

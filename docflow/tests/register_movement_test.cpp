@@ -478,7 +478,7 @@ TEST_F(RegisterMovementCrashTest, ARerunNeverTakesAnotherStationsRowWithTheSameT
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(folder, before, log.operations(), seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-    test::PrintCrashStates("registered movement", crash, checked.size(), seed);
+    test::PrintCrashStates("registered movement", crash, checked, seed);
     const QString record = QDir(folder).relativeFilePath(RegisteredMovementRecordPath());
     int recordedStates = 0;
     for (std::size_t i : checked) {

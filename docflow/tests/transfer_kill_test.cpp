@@ -413,7 +413,7 @@ protected:
 
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
-        test::PrintCrashStates(name, crash, test::CrashStatesToCheck(crash, seed).size(), seed);
+        test::PrintCrashStates(name, crash, test::CrashStatesToCheck(crash, seed), seed);
         EXPECT_GT(crash.states.size(), 10U);
         int completed = 0, none = 0;
         CheckStates(crash, seed, after, completed, none);
@@ -468,7 +468,7 @@ protected:
 
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
-        test::PrintCrashStates(name, crash, test::CrashStatesToCheck(crash, seed).size(), seed);
+        test::PrintCrashStates(name, crash, test::CrashStatesToCheck(crash, seed), seed);
         int completed = 0, none = 0;
         CheckStates(crash, seed, after, completed, none);
         std::cout << name << ": " << completed << " states whole, " << none << " not begun" << std::endl;

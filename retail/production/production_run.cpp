@@ -14,6 +14,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
 #include "documents/goods/bill_of_materials.h"
+#include "retail/production/production_run_posting.h"
 #include "warehouse/stock_posting.h"
 
 #include <QTableWidget>
@@ -124,7 +125,8 @@ ProductionRunSettings LoadProductionRunSettings()
 {
     ProductionRunSettings s;
     s.description = PersonalisationText(kRunDescriptionLine);
-    s.runNumber = PersonalisationInteger(kRunNumberLine);
+    // The greater of the number kept with the last run and the personalisation's, never below 1.
+    s.runNumber = std::max({PersonalisationInteger(kRunNumberLine), ReadNextProductionRunNumber(), 1});
     s.workBillDescription = PersonalisationText(kWorkBillDescriptionLine);
     s.workBillNumber = PersonalisationInteger(kWorkBillNumberLine);
     s.considerStock = PersonalisationFlag(kConsiderStockLine);

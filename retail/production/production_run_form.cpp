@@ -958,8 +958,7 @@ bool reportCompletedRun(const InterruptedProductionRun& run)
 
 bool CompleteInterruptedProductionRunAtOpening()
 {
-    // The record of a run stays: the window moves its number on when it opens.
-    const InterruptedProductionRun run = CompleteInterruptedProductionRun(false);
+    const InterruptedProductionRun run = CompleteInterruptedProductionRun();
     if (run.blocked)
         return false;
     if (!run.completed)
@@ -971,23 +970,24 @@ bool CompleteInterruptedProductionRunAtOpening()
 
 bool TFormDisLav::CompleteInterruptedRun(bool atOpening)
 {
-    const InterruptedProductionRun run = CompleteInterruptedProductionRun(!atOpening);
+    const InterruptedProductionRun run = CompleteInterruptedProductionRun();
     if (run.blocked)
         return false;
-    if (!run.found)
-        return true;
-    // The last run posted whole: at posting its record just goes (the user may have typed any number).
+    // At posting the number stands as typed, unless the run completed now took it.
     if (!run.completed && !atOpening)
         return true;
-    const ProductionRunRequest& q = run.request;
-    // The number of a run posted, or completed now, is not given again: it is remembered only when
-    // the program ends.
+    // The number of a run posted, or completed now, is not given again: the one kept on disk with the
+    // last run, or the next of the run just completed.
+    const int next = std::max(ReadNextProductionRunNumber(), run.outcome.loaded ? run.request.number + 1 : 0);
     bool moved = false;
-    if (run.outcome.loaded && SpinEdit1->value() <= q.number) {
-        SpinEdit1->setValue(q.number + 1);
-        PersonalisationInteger(kRunNumberLine) = q.number + 1;
+    if (SpinEdit1->value() < next) {
+        SpinEdit1->setValue(next);
+        PersonalisationInteger(kRunNumberLine) = next;
         moved = true;
     }
+    if (!run.found)
+        return true;
+    const ProductionRunRequest& q = run.request;
     if (!run.completed) {
         if (moved)
             ShowInfo(runSubject(q) + QStringLiteral(" è stata registrata"));

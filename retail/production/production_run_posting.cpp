@@ -21,6 +21,7 @@
 #include <QIODevice>
 
 #include <functional>
+#include <limits>
 
 namespace zel {
 
@@ -78,6 +79,38 @@ void logRun(const ProductionRunRequest& q, bool begunBefore)
     }
     AppendWarehouseHistoryLine(QString::fromUtf16(kRunHistoryFile), q.logLine);
     LogSessionEventNamed(kLogAreaStockLedger, QString::fromUtf16(kRunHistoryFile), q.logLine, kRunLogCode);
+}
+
+QByteArray nextNumberBytes(int next)
+{
+    return QByteArray::number(next).rightJustified(10, '0') + "\r\n";
+}
+
+// The next run number kept on disk before the record that holds the run's number goes: within the
+// run's transaction (flushed with it), or saved durable on its own. Never lowered.
+void keepNextRunNumber(int next, PostingTransaction* transaction)
+{
+    if (ReadNextProductionRunNumber() >= next)
+        return;
+    // Saved as a record's later state: flushed with the run's last flush, which its record's removal
+    // follows, and never the cause of a flush of its own.
+    if (transaction)
+        transaction->UpdateRecord(ProductionRunNumberPath(), nextNumberBytes(next));
+    else
+        ReplaceFileContents(ProductionRunNumberPath(), nextNumberBytes(next), Durability::Durable);
+}
+
+// Whole once every step is marked and its stock records are gone: they go after the run's last flush.
+bool runWhole(const DocumentPostingRecord& record)
+{
+    return (record.intended & ~record.done) == 0 && !OwnFileExists(ProductionRunRecordPath(false, true))
+           && !OwnFileExists(ProductionRunRecordPath(true, true));
+}
+
+void dropRunRecords()
+{
+    DeleteFileIfExists(ProductionRunRecordPath(false, false));
+    DeleteFileIfExists(ProductionRunRecordPath(true, false));
 }
 
 // The run from wherever its record says it stands. A first run is one posting: the load and the
@@ -140,6 +173,8 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             logRun(q, logBegun);
             record.done |= kRunLogged;
         }
+        // The loads are in under the run's number: the next one reaches the disk with them.
+        keepNextRunNumber(q.number + 1, &transaction);
         return true;
     };
     outcome.loaded = (RunRecordedPosting(loadPath, ProductionRunRecordPath(false, true), record, kPostedStock, steps)
@@ -161,9 +196,12 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
             posted = postStock(q, rows, true);
             transaction.Finish();
         }
+        // The mark first: a kill before the stock record goes leaves the mark and the record, which
+        // the next completion finds whole and writes nothing from; the other way round it would
+        // leave neither, and the components would be unloaded again.
         if (posted) {
-            DeleteFileIfExists(unloadStockPath);
             mark(kRunUnloaded);
+            DeleteFileIfExists(unloadStockPath);
         }
     }
     // The unload's own record of an earlier version of the run is of no more use.
@@ -180,10 +218,37 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
         mark(kRunLogged);
     }
     outcome.unloaded = (record.done & kRunUnloaded) != 0;
+    // A whole run's record goes at once, its number kept first in a file of its own: a record left
+    // behind would be a run to post again at the next opening should anything damage it.
+    keepNextRunNumber(q.number + 1, nullptr);
+    if (outcome.unloaded && runWhole(record))
+        dropRunRecords();
     return outcome;
 }
 
 }  // namespace
+
+QString ProductionRunNumberPath()
+{
+    return StationPostingRecordPath(QStringLiteral("LancProd"), QStringLiteral("Num"));
+}
+
+int ReadNextProductionRunNumber()
+{
+    QFile file(OwnFilePath(ProductionRunNumberPath()));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.read(13);
+    // Ten digits and CR LF, nothing else: anything other (a power cut's empty file) is not trusted.
+    if (bytes.size() != 12 || !bytes.endsWith("\r\n"))
+        return 0;
+    for (int i = 0; i < 10; ++i)
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return 0;
+    bool ok = false;
+    const qint64 next = bytes.left(10).toLongLong(&ok);
+    return ok && next <= std::numeric_limits<int>::max() ? int(next) : 0;
+}
 
 QString ProductionRunRecordPath(bool unload, bool stock)
 {
@@ -202,7 +267,7 @@ ProductionRunOutcome RunProductionRunPosting(const ProductionRunRequest& request
     return continueRun(request, record);
 }
 
-InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole)
+InterruptedProductionRun CompleteInterruptedProductionRun()
 {
     InterruptedProductionRun run;
     const QString loadPath = ProductionRunRecordPath(false, false);
@@ -221,14 +286,12 @@ InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole)
         return run;
     }
     run.found = true;
-    // Whole once its stock records are gone: they go after the run's last flush.
-    if ((record.intended & ~record.done) == 0 && !OwnFileExists(ProductionRunRecordPath(false, true))
-        && !OwnFileExists(ProductionRunRecordPath(true, true))) {
+    // A whole run whose record a kill kept (its removal follows the run's last flush): the number
+    // kept, the record goes.
+    if (runWhole(record)) {
         run.outcome = {true, true};
-        if (dropWhole) {
-            DeleteFileIfExists(loadPath);
-            DeleteFileIfExists(ProductionRunRecordPath(true, false));
-        }
+        keepNextRunNumber(run.request.number + 1, nullptr);
+        dropRunRecords();
         return run;
     }
     run.completed = true;

@@ -32,10 +32,16 @@ struct ProductionRunOutcome {
 // its stock record, "PsC"/"PsM" the unload and its stock record).
 QString ProductionRunRecordPath(bool unload, bool stock);
 
+// The station's next run number, kept beside the runs' records ("LancProd<station>.Num": ten digits
+// and CR LF), written with each run before its record goes; 0 when missing or not whole. The number
+// offered is the greater of it and the personalisation's, never below 1.
+QString ProductionRunNumberPath();
+int ReadNextProductionRunNumber();
+
 // Records the run, then posts the load, the unload and the log. A load that failed with nothing
 // written leaves no record; whatever a kill or a refusal left is completed by
-// CompleteInterruptedProductionRun. The record of a whole run stays until the next run: the next
-// number is remembered only when the program ends.
+// CompleteInterruptedProductionRun. The record of a whole run goes as soon as the run is whole, once
+// the next number is on disk in its own file.
 ProductionRunOutcome RunProductionRunPosting(const ProductionRunRequest& request);
 
 struct InterruptedProductionRun {
@@ -46,8 +52,8 @@ struct InterruptedProductionRun {
     ProductionRunOutcome outcome;
 };
 // The station's last run: completed when a kill or a refusal cut it short. A run never begun in the
-// ledger leaves nothing and is forgotten. With dropWhole the record of a whole run is removed (a new
-// run is about to be recorded).
-InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole);
+// ledger leaves nothing and is forgotten. The record of a whole run is removed (a kill before its
+// removal), its next number kept first.
+InterruptedProductionRun CompleteInterruptedProductionRun();
 
 }  // namespace zel

@@ -185,7 +185,7 @@ protected:
         const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, record,
                                                                test::StockPostingCrashKinds());
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
-        test::PrintCrashStates(what, crash, checked.size(), seed);
+        test::PrintCrashStates(what, crash, checked, seed);
         EXPECT_GT(crash.states.size(), 20U);
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {

@@ -49,8 +49,8 @@ void UseProductionFolder(const QString& base)
 
 test::ScriptedDialogHost* runHost = nullptr;
 
-// The user opens "Produzione" on run 1; unless he saw it posted before (the second argument "1")
-// or the opening says that it is in, he produces two A and two B. The number the form offers at
+// The user opens "Produzione" on run 1; unless he saw it posted before (the second argument "1"),
+// the opening says that it is in or the number offered moved on, he produces two A and two B. The number the form offers at
 // the end is reported.
 int ProductionRun(const QStringList& arguments)
 {
@@ -67,7 +67,8 @@ int ProductionRun(const QStringList& arguments)
     test::ChildReport(QStringLiteral("started"));
     test::ScriptModalForm<TFormDisLav>([](TFormDisLav& form) {
         const QString told = runHost->texts().join(u'\n');
-        if (!seenPosted && !told.contains(QStringLiteral("è stata registrata"))
+        // The number offered moved on: run 1 is in.
+        if (!seenPosted && form.SpinEdit1->value() == 1 && !told.contains(QStringLiteral("è stata registrata"))
             && !told.contains(QStringLiteral("è stata completata"))) {
             form.DateTimePicker1->setDate(QDate(2024, 5, 10));
             int row = 1;
@@ -221,6 +222,11 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     const Posted once{2, 2, 0, 1};
     ASSERT_EQ(posted(), once);
     ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
+    // The whole run keeps no record: only its next number, in a file of its own.
+    for (const bool unload : {false, true})
+        for (const bool stock : {false, true})
+            EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(unload, stock)));
+    EXPECT_EQ(ReadNextProductionRunNumber(), 2);
     // Two waits for the whole run: its records (the run's, the load's and the unload's stock records),
     // then the load, the unload, the log line and the run's marks.
     const int waits = test::CountFlushWaits(log.operations());
@@ -231,7 +237,7 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
                                                            test::StockPostingCrashKinds());
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
-    test::PrintCrashStates("production run", crash, checked.size(), seed);
+    test::PrintCrashStates("production run", crash, checked, seed);
     int failures = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
         SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
@@ -241,9 +247,13 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
         OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
         const Posted found = posted();
         const QString off = test::ArticlesOffTheirMovements(balance, 2024);
-        if ((found != once && found != Posted{}) || !off.isEmpty()) {
+        // A run that is in leaves its next number and no record.
+        const bool numbered = found != once
+                              || (ReadNextProductionRunNumber() == 2 && !QFile::exists(ProductionRunRecordPath(false, false)));
+        if ((found != once && found != Posted{}) || !off.isEmpty() || !numbered) {
             ++failures;
-            ADD_FAILURE() << found << " articles off their movements: " << off.toStdString();
+            ADD_FAILURE() << found << " articles off their movements: " << off.toStdString() << ", next number "
+                          << ReadNextProductionRunNumber();
             // The files the state holds otherwise than the whole run left them.
             for (const auto& [name, bytes] : crash.states[checked[k]])
                 if (crash.states.back().count(name) == 0 || crash.states.back().at(name) != bytes)
@@ -252,6 +262,81 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
         }
     }
     InstallModalFormRunner(nullptr);
+}
+
+// A run whose components could not be unloaded (refused), completed later on its own: in every
+// state a kill or a power cut leaves while the unload is completed, the next opening leaves the
+// components out once. A kill between the unload's mark and the removal of its stock record is
+// among the states checked every time (a kill right after each removal).
+TEST_F(ProductionRunKillTest, AnUnloadCompletedOnItsOwnIsOnceInEveryStateAKillOrPowerCutLeaves)
+{
+    {
+        const test::TemporaryFolderInMemory inMemory;
+        writeStructure(QStringLiteral("ARTICOLI"),
+                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
+                       3, 2);
+        writeRecords(QStringLiteral("ARTICOLI"), 2,
+                     {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
+    }
+    dialogs().SetDefaultAnswer(kAnswerYes);
+    SetPersonalisationDefaults();
+    PersonalisationInteger(kRunNumberLine) = 1;
+    ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    const QString data = path("Dati");
+    const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
+    bool refuseUnload = true;
+    const auto post = ProductionPostingServices().post;
+    ProductionPostingServices().post = [&](ARTC* rows, const QString& description, const QString& reference, int type,
+                                           int day, int month, int year) {
+        return !(refuseUnload && type == 7) && post(rows, description, reference, type, day, month, year);
+    };
+    test::ScriptModalForm<TFormDisLav>([](TFormDisLav& form) {
+        form.DateTimePicker1->setDate(QDate(2024, 5, 10));
+        int row = 1;
+        for (const char* code : {"A", "B"}) {
+            SetGridCellText(form.StringGrid1, row, kRunCodeColumn, QString::fromLatin1(code));
+            SetGridCellText(form.StringGrid1, row, kRunQuantityColumn, QStringLiteral("2"));
+            ++row;
+        }
+        EXPECT_TRUE(form.PostProductionRun());
+        return int(QDialog::Rejected);
+    });
+    OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
+    InstallModalFormRunner(nullptr);
+    ASSERT_EQ(posted(), (Posted{2, 0, 0, 1}));
+    EXPECT_EQ(ReadNextProductionRunNumber(), 2);
+    ASSERT_TRUE(QFile::exists(ProductionRunRecordPath(false, false)));
+
+    refuseUnload = false;
+    const test::FolderFiles before = test::ReadFolderFiles(data);
+    test::FileOperationLog log;
+    const InterruptedProductionRun completed = CompleteInterruptedProductionRun();
+    log.Stop();
+    EXPECT_TRUE(completed.completed && completed.outcome.unloaded);
+    const Posted once{2, 2, 0, 1};
+    ASSERT_EQ(posted(), once);
+    ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
+    EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(false, false)));
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
+                                                           test::StockPostingCrashKinds());
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    test::PrintCrashStates("production unload on its own", crash, checked, seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[checked[k]]);
+        ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+        CompleteInterruptedProductionRun();
+        const Posted found = posted();
+        const QString off = test::ArticlesOffTheirMovements(balance, 2024);
+        if (found != once || !off.isEmpty()) {
+            ++failures;
+            ADD_FAILURE() << found << (crash.states.afterRemoval(checked[k]) ? " (a kill after a removal)" : "")
+                          << " articles off their movements: " << off.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_form.h"
+#include "retail/production/production_run_posting.h"
 
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
@@ -724,6 +725,49 @@ TEST_F(ProductionRunTest, AFailedPostingIsNeverReportedAsDone)
     EXPECT_TRUE(ProductionRunPosted);
     EXPECT_FALSE(dialogs().texts().contains("Produzione articoli ultimata"));
     EXPECT_TRUE(dialogs().texts().last().contains("NON sono stati scaricati")) << dialogs().texts().last().toStdString();
+}
+
+// The number offered is the greater of the one kept with the last run ("LancProd<station>.Num") and
+// the personalisation's, never below 1; a file that is not ten digits and CR LF is not trusted.
+TEST_F(ProductionRunTest, TheNumberOfferedIsTheGreaterOfTheKeptOneAndThePersonalisations)
+{
+    const struct {
+        const char* kept;  // nullptr: no file
+        int personalisation;
+        int offered;
+    } cases[] = {
+        {"0000000007\r\n", 3, 7},
+        {"0000000002\r\n", 5, 5},
+        {nullptr, 0, 1},
+        {"", 0, 1},
+        {"00000000x7\r\n", 4, 4},
+        {"0000000009", 2, 2},
+        {"0000000009\r\n0", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept ? c.kept : "no file");
+        QFile::remove(ProductionRunNumberPath());
+        if (c.kept) {
+            QFile file(ProductionRunNumberPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.kept);
+        }
+        PersonalisationInteger(kRunNumberLine) = c.personalisation;
+        EXPECT_EQ(LoadProductionRunSettings().runNumber, c.offered);
+    }
+    // A run posted keeps the next number, never lowering it.
+    add("TAVOLO");
+    QFile::remove(ProductionRunNumberPath());
+    TFormDisLav form(ArticlesArchive.get());
+    form.LoadRunSettings(QString());
+    for (const auto& [number, kept] : {std::pair{6, 7}, std::pair{2, 7}}) {
+        form.SpinEdit1->setValue(number);
+        list(form, {{"TAVOLO", "1"}});
+        dialogs().QueueAnswer(kAnswerYes);
+        EXPECT_TRUE(form.PostProductionRun());
+        EXPECT_EQ(ReadNextProductionRunNumber(), kept);
+        EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(false, false)));
+    }
 }
 
 // --- Entry ---------------------------------------------------------------------------------------------------------

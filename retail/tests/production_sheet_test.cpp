@@ -856,7 +856,7 @@ void ProductionSheetTest::checkSheetRunStates(bool makeArticle)
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
-        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        test::PrintCrashStates(c.name, crash, checked, seed);
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
             SCOPED_TRACE("state " + std::to_string(checked[k]) + " of " + std::to_string(crash.states.size()));

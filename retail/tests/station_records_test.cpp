@@ -59,7 +59,7 @@ TEST_F(StationRecordsTest, ADamagedRecordThatCannotBePutAsideStopsItsOwnPostingB
         {"l'annullamento della contabilizzazione", PostingUndoRecordPath(),
          [] { return !CompleteInterruptedPostingUndo(); }},
         {"la produzione", ProductionRunRecordPath(false, false),
-         [] { return CompleteInterruptedProductionRun(true).blocked; }},
+         [] { return CompleteInterruptedProductionRun().blocked; }},
         {"la produzione", ProductionRunRecordPath(false, false),
          [] { return !CompleteInterruptedProductionRunAtOpening(); }},
     };

@@ -8,6 +8,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/posting_locks.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_totals_check.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_load.h"
@@ -312,8 +313,10 @@ TEST_F(DispatchPostingStationsTest, APostingRunKilledAndRunAgainPostsEveryInvoic
 
 // The posting of invoices by "Contabilizza", in every state a kill or a power cut leaves: the run's
 // file operations recorded, the folder built for each state, the archives opened afresh and the
-// same run made again: each invoice is then posted once in every area and marked so, the month
-// totals follow the sheets and every article's stored quantity follows its quantity movements.
+// opening's completion run: each invoice is then posted in all its areas or in none, and the
+// opening names each one it completed. The same run made again then leaves each invoice posted once
+// in every area and marked so, the month totals following the sheets and every article's stored
+// quantity following its quantity movements.
 class DispatchPostingCrashStatesTest : public DispatchPostingStationsTest {
 protected:
     void SetUp() override
@@ -373,7 +376,7 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {},
                                                                test::StockPostingCrashKinds());
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
-        test::PrintCrashStates(c.name, crash, checked.size(), seed);
+        test::PrintCrashStates(c.name, crash, checked, seed);
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
             const std::size_t s = checked[k];
@@ -384,6 +387,34 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
                 ADD_FAILURE() << "the archives do not open";
                 continue;
             }
+            // The opening completes what the run began: each invoice posted in all its areas or in
+            // none, and one it completed named.
+            const std::map<int, Posted> left = posted();
+            dialogs().Clear();
+            QStringList told;
+            {
+                PostingCompletionReports reports;
+                CompleteInterruptedDispatchPosting();
+                told = reports.texts();
+            }
+            const std::map<int, Posted> opened = posted();
+            bool allOrNone = true;
+            for (int n = 1; n <= c.last; ++n) {
+                // Named when the opening made it whole; one whole already may be named as well (a
+                // kill before its record went).
+                const bool named = told.join(u'|').contains(QStringLiteral("Fattura N.%1/").arg(n));
+                allOrNone = allOrNone && (opened.at(n) == once[n] || opened.at(n) == Posted{})
+                            && (left.at(n) == once[n] || (opened.at(n) == once[n]) == named);
+            }
+            if (!allOrNone) {
+                ++failures;
+                for (int n = 1; n <= c.last; ++n)
+                    ADD_FAILURE() << "after the opening, invoice " << n << ": " << opened.at(n) << " (left "
+                                  << left.at(n) << ")";
+                ADD_FAILURE() << "told: " << told.join(u'|').toStdString()
+                              << dialogs().texts().join(u'|').toStdString();
+            }
+            // The next "Contabilizza" posts what is left, once.
             RunContabilizza(1, c.last);
             std::map<int, Posted> found = posted();
             const QString off = test::ArticlesOffTheirMovements(balance, 2024);

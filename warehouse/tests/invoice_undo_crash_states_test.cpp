@@ -353,7 +353,7 @@ TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPow
             checked.push_back(i);
     }
     ASSERT_TRUE(namedWithoutBytes) << "no state names the stock reversal's record without its bytes";
-    test::PrintCrashStates("invoice undo", crash, checked.size(), seed);
+    test::PrintCrashStates("invoice undo", crash, checked, seed);
     checkStates(crash, checked, posted, undone);
 }
 
@@ -461,7 +461,7 @@ TEST_F(InvoiceUndoCrashStatesTest, TwoRowsOfOneSheetTakenOutWaitTwiceAtMost)
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 8);
-    test::PrintCrashStates("invoice undo, two rows on a sheet", crash, checked.size(), seed);
+    test::PrintCrashStates("invoice undo, two rows on a sheet", crash, checked, seed);
     checkStates(crash, checked, posted, undone);
 }
 

@@ -247,7 +247,7 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
                                                            test::StockPostingCrashKinds());
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
-    test::PrintCrashStates("warehouse move", crash, checked.size(), seed);
+    test::PrintCrashStates("warehouse move", crash, checked, seed);
     const QString none = QStringLiteral("load 0 unload 0 quantity moves 0 central 5 north 1");
     int failures = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
