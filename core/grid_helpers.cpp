@@ -614,8 +614,12 @@ protected:
         if (grid->currentColumn() >= 1 && grid->currentRow() >= 1)
             return false;
         const int row = std::max(grid->currentRow(), 1);
-        if (row < grid->rowCount())
-            grid->setCurrentCell(row, codeColumn_());
+        if (row < grid->rowCount()) {
+            // As a click on the code cell: the form checks what is typed there once the cell is left.
+            const int column = codeColumn_();
+            grid->setCurrentCell(row, column);
+            emit grid->cellClicked(row, column);
+        }
         return false;
     }
 

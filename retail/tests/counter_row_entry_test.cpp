@@ -286,6 +286,15 @@ TEST_F(CounterRowEntryTest, ATypedCodeFillsTheRowAndEnterSkipsTheDescription)
         EXPECT_EQ(GridCellText(f.JvSg, 6, 0), number);
         EXPECT_EQ(cell(f, 6, kCounterCode), "VITE");
         EXPECT_EQ(cell(f, 6, kCounterDescription), "Articolo VITE");
+
+        // The same after a click on the row number, the row then left by a click elsewhere.
+        const QTableWidget* grid = f.JvSg;
+        test::RealClick(f.JvSg->viewport(), grid->visualRect(grid->model()->index(7, 0)).center());
+        test::RealKeyClicks(QApplication::focusWidget(), QStringLiteral("dado"));
+        test::RealClick(f.JvSg->viewport(),
+                        grid->visualRect(grid->model()->index(1, f.Column(kCounterQuantity))).center());
+        EXPECT_EQ(cell(f, 7, kCounterCode), "DADO");
+        EXPECT_EQ(cell(f, 7, kCounterDescription), "Articolo DADO");
     }));
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
 }
