@@ -242,7 +242,7 @@ void SetFieldValue(int n, const QString& value)
     MarkFieldValueTrouble(n, QString());
 }
 
-bool SetWholeFieldValueByRole(const QString& value, int role)
+bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField)
 {
     const int n = GetPredefinedFieldNumber(EditorSession.archive, role);
     if (n <= 0 || !IsEditorField(n))
@@ -250,12 +250,15 @@ bool SetWholeFieldValueByRole(const QString& value, int role)
     const INF_CAMPI& field = EditorSession.archive->DatiCampi[n];
     const QString text = StorableWindows1252Text(value.trimmed());
     if (text.size() > std::max(0, field.LunghCampo)) {
-        // Marked on the field, not said in a box: the user goes on typing in the next field.
-        MarkFieldValueTrouble(n, QStringLiteral("Il valore \"") + text + QStringLiteral("\" non entra nel campo \"")
-                                     + field.NomeCampo.trimmed() + QStringLiteral("\" (")
-                                     + QString::number(field.LunghCampo)
-                                     + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella "
-                                                      "struttura dell'archivio per inserirlo"));
+        const QString refusal = QStringLiteral("Il valore \"") + text + QStringLiteral("\" non entra nel campo \"")
+                                + field.NomeCampo.trimmed() + QStringLiteral("\" (") + QString::number(field.LunghCampo)
+                                + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella struttura "
+                                                 "dell'archivio per inserirlo");
+        // While the user types, marked on the field: a box would take the keys typed next.
+        if (markOnField)
+            MarkFieldValueTrouble(n, refusal);
+        else
+            ShowError(refusal);
         return false;
     }
     SetFieldValueByRole(text, role, 0);
