@@ -364,7 +364,8 @@ TEST_F(StructureRewriteTest, ARewriteCutBetweenItsWritesIsSettledWholeAtTheNextO
         ASSERT_TRUE(rewrite(c.mode, c.field, 0, c.length));
         log.Stop();
         const test::CrashStates crash = test::BuildCrashStates(archives, before, log.operations(), seed, 8);
-        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+        // A few dozen states, each cheap to open: all of them, so that every kind of cut is met.
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 100);
         test::PrintCrashStates("structure rewrite", crash, checked.size(), seed);
         std::map<InterruptedRewriteOutcome, int> outcomes;
         int failures = 0;
