@@ -383,6 +383,7 @@ void reportDispatchRun(const QStringList& failures, QStringList& withoutInstalme
 void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly)
 {
     FailedJournalAccounts.clear();
+    DispatchState.UpdatedDocuments = 0;
     const int firstProgressive = NextJournalProgressive;
     bool printing = !DispatchState.UpdateOnly;
     if (printing && !skipPrintDialog && !choosePrinter(form, printing))
@@ -659,6 +660,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             !settledInRun && record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
         if (doUpdates) {
             changed = true;
+            ++DispatchState.UpdatedDocuments;
             if (many) {
                 if (number % step == 0)
                     UpdateWaitProgress(verb + QStringLiteral(" documento ") + FormatInteger(number),
