@@ -236,7 +236,7 @@ REC_PNOTs MovementOfHeader(const Rec_TestFatt2v& h)
     m.PnCitta = h.DestFattCit;
     m.PnProv = h.Prov.left(2);
     m.PnCap = h.Cap.left(5);
-    m.PnZona = h.Zona.left(5);
+    m.PnZona = h.Zona;
     m.PnNuovoCli = h.NuovoCli;
     return m;
 }

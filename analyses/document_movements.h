@@ -40,7 +40,7 @@ struct REC_PNOTs {
     QString PnCitta;
     QString PnProv;  // at most 2 characters
     QString PnCap;   // at most 5
-    QString PnZona;  // at most 5
+    QString PnZona;  // the region, whole
     bool PnNuovoCli = false;
 };
 

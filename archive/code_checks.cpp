@@ -51,7 +51,7 @@ constexpr RegionRow kRegionRows[] = {
     {"B", "L", "VENETO"},
     {"B", "N", "CAMPANIA"},
     {"B", "O", "EMILIA ROMAGNA"},
-    {"B", "Z", "TRENTINO ALTO ADICE"},
+    {"B", "Z", "TRENTINO ALTO ADIGE"},
     {"C", "AI", "SARDEGNA"},
     {"C", "B", "MOLISE"},
     {"C", "E", "CAMPANIA"},
@@ -108,7 +108,7 @@ constexpr RegionRow kRegionRows[] = {
     {"S", "SU", "SARDEGNA"},  // SU: Sud Sardegna, the province of 2016
     {"T", "A", "PUGLIA"},
     {"T", "E", "ABRUZZO"},
-    {"T", "N", "TRENTINO ALTO ADICE"},
+    {"T", "N", "TRENTINO ALTO ADIGE"},
     {"T", "O", "PIEMONTE"},
     {"T", "P", "SICILIA"},
     {"T", "R", "UMBRIA"},

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -355,6 +357,8 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
     StringGrid1_Vis->setSelectionMode(QAbstractItemView::SingleSelection);
     HandleCellEditorKeysAfterCommit(StringGrid1_Vis, [this](int key) { StringGrid1_VisKeyDown(key); });
     StringGrid1_Vis->installEventFilter(this);
+    // The widths follow the grid's own client width, which the layout sets after the window's resize.
+    StringGrid1_Vis->viewport()->installEventFilter(this);
 
     Edit_Cerca = new QLineEdit(this);
     Edit_Cerca->setPlaceholderText(QStringLiteral("Cerca ..."));
@@ -646,7 +650,31 @@ void TFormTabell::FitTableWindowToRows(const QString& tableName)
         resize(width(), fitted);
         move(x(), top);
     }
+    // Wide enough that the columns shown can be read whole, within the screen.
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int readable = std::min(ReadableWindowWidth(), screenWidth * 9 / 10);
+    if (readable > width())
+        resize(readable, height());
     SetTableColumnWidths();
+}
+
+int TFormTabell::ReadableWindowWidth() const
+{
+    const QTableWidget* grid = StringGrid1_Vis;
+    const QFontMetrics metrics(grid->font());
+    // The texts as the column fitting measures them (their first 48 characters), over the rows a
+    // window can show.
+    constexpr int kMeasuredRows = 500;
+    int widest[2] = {0, 0};
+    for (int r = 0; r < std::min(grid->rowCount(), kMeasuredRows); ++r)
+        for (int c = 0; c < 2; ++c)
+            widest[c] = std::max(widest[c], metrics.horizontalAdvance(GridCellText(grid, r, c).left(48)));
+    constexpr int kCellPadding = 12;
+    const bool bothColumns = LoadedLookupTable().twoColumnView() || editMode_;
+    const int columns = (bothColumns ? widest[0] + kCellPadding : 3) + widest[1] + kCellPadding;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    return columns + margins.left() + margins.right() + 2 * grid->frameWidth()
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) + 4;
 }
 
 void TFormTabell::MoveToCell(int row, int column)
@@ -971,6 +999,8 @@ bool TFormTabell::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::MouseButtonRelease && watched == Label1) {
         Label1Click();
+    } else if (event->type() == QEvent::Resize && watched == StringGrid1_Vis->viewport()) {
+        SetTableColumnWidths();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -120,6 +120,8 @@ public:
     void SyncGridToTable();
     void SetTableColumnWidths();
     void FitTableWindowToRows(const QString& tableName);
+    // The window width at which every column shown reads whole.
+    int ReadableWindowWidth() const;
     void InsertColourCode();
     void BuildPaymentTermsCodeInRow();
     void TranslateTableWindow();

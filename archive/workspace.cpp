@@ -13,6 +13,7 @@
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/archive_sort.h"
+#include "archive/interrupted_structure_rewrite.h"
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
 #include "archive/standard_archives.h"
@@ -474,6 +475,8 @@ void OpenWorkspace()
     const bool upkeep = !MultiUserMode || (IsServerFirstStartOfDay() && HoldsStationAliveLock());
     for (const WorkspaceArchive& a : ArchivesInLoadOrder()) {
         RecArchivio* archive = a.descriptor->get();
+        // A structure rewrite killed half way is settled before its files are read.
+        SettleInterruptedStructureRewrite(archive);
         LoadArchive(archive, archive->NOME_ARCH7, upkeep, a.reportFailure);
     }
     if (upkeep) {
@@ -524,6 +527,7 @@ void ReloadUserArchive()
     if (!ContactsArchive)
         return;
     UserArchiveName = ContactsArchive->NOME_ARCH7;
+    SettleInterruptedStructureRewrite(ContactsArchive.get());
     if (!MultiUserMode || IsServerStation) {
         LoadArchive(ContactsArchive.get(), UserArchiveName, true, false);
         SortArchiveOnOpen(ContactsArchive.get());

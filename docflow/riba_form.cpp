@@ -44,6 +44,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -58,14 +59,13 @@ struct RibaFormSettings {
 RibaFormSettings ribaFormSettings;
 StateResetRegistration resetRibaFormSettings([] { ribaFormSettings = RibaFormSettings(); });
 
-// Each column at least as wide as its heading, so that no heading is cut.
+// Each column at least as wide as its heading needs (its text in the header's own font, with the
+// header's margins), so that no heading is cut.
 void FitColumnsToHeadings(QTableWidget* grid)
 {
     QHeaderView* header = grid->horizontalHeader();
-    const QFontMetrics metrics(header->font());
     for (int c = 0; c < grid->columnCount(); ++c) {
-        const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
-        const int wanted = (item ? metrics.horizontalAdvance(item->text()) : 0) + 24;
+        const int wanted = std::max(header->sectionSizeHint(c), header->minimumSectionSize());
         if (grid->columnWidth(c) < wanted)
             grid->setColumnWidth(c, wanted);
     }
@@ -286,9 +286,6 @@ void TFormRiba::Prepare()
         headings.append(c + 1 < int(detailSpec_.rows.size()) ? SpecCell(detailSpec_.rows[c + 1], kRibaSpecName)
                                                              : QString::number(c));
     GridDett->setHorizontalHeaderLabels(headings);
-    // Every heading whole, and the bank data's names too.
-    for (QTableWidget* grid : {GridDett, GridRiep, GridBanca})
-        FitColumnsToHeadings(grid);
     if (const RecArchivio* customers = CustomersArchive.get()) {
         const std::pair<int, int> named[] = {{10, 33}, {11, 34}, {12, 35}, {15, 8}};
         for (const auto& [column, role] : named) {
@@ -297,6 +294,9 @@ void TFormRiba::Prepare()
                 GridRiep->setHorizontalHeaderItem(column, new QTableWidgetItem(name));
         }
     }
+    // Every heading whole (the customers' own field names too), and the bank data's names.
+    for (QTableWidget* grid : {GridDett, GridRiep, GridBanca})
+        FitColumnsToHeadings(grid);
     filling_ = false;
     FillRibaRowsFromDocuments();
     if (CheckAccorpa->isChecked())

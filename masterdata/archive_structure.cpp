@@ -6,11 +6,13 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/field_writes.h"
+#include "archive/interrupted_structure_rewrite.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/structure_file.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/held_slots.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -49,12 +51,6 @@ namespace {
 StateResetRegistration resetState([] { structureEditState = StructureEditState(); });
 
 const QString kDumpName = QStringLiteral("FILE_SYS.TMP");
-
-// The old files kept aside while a rewrite is not yet complete.
-QString AsidePath(const RecArchivio* archive, const char* suffix)
-{
-    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archive->NOME_ARCH7 + QLatin1String(suffix)));
-}
 
 // The field table of the new layout (before the starts are recomputed).
 void ChangeFieldTable(const RecArchivio* archive, const StructureChange& change, TINF_CAMPI& fields)
@@ -408,22 +404,39 @@ bool RewriteArchiveStructure(RecArchivio* archive, StructureChange& change)
     if (!ReadStructureDump(*layout, archive->Elements.size(), records))
         return false;
 
-    // The old files are kept aside until the archive has loaded in its new layout.
+    // The old files are kept aside until the archive has loaded in its new layout, and the archive's
+    // slot is held as long as they are: the next opening settles copies left by a kill
+    // (archive/interrupted_structure_rewrite.h) only under that slot, never while this runs.
     const QString recordPath = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
     const QString structurePath = FindExistingPath(StructureFilePath(archive->NOME_ARCH7));
-    const QString recordAside = AsidePath(archive, ".SsR");
-    const QString structureAside = AsidePath(archive, ".SsK");
-    if (!CopyFileReplacing(recordPath, recordAside) || !CopyFileReplacing(structurePath, structureAside)) {
-        TakeIOResult();
+    const QString recordAside = StructureRewriteRecordAsidePath(archive->NOME_ARCH7);
+    const QString structureAside = StructureRewriteStructureAsidePath(archive->NOME_ARCH7);
+    HeldMultiUserSlots held;
+    if (!held.TryTake({GetArchiveLockClass(archive)})) {
         ShowErrorWithDetail(QStringLiteral("Impossibile salvare l'archivio "), archive->NOME_ARCH7);
         return false;
     }
+    // What goes wrong while the slot is held is told once it is let go.
+    auto fail = [&](const QString& message, const QString& detail) {
+        held.Release();
+        ShowErrorWithDetail(message, detail);
+        return false;
+    };
+    // The structure copy is made last and removed last: both are there only while a file may change.
+    if (!CopyFileReplacing(recordPath, recordAside) || !CopyFileReplacing(structurePath, structureAside)) {
+        TakeIOResult();
+        RemoveFile(recordAside);
+        return fail(QStringLiteral("Impossibile salvare l'archivio "), archive->NOME_ARCH7);
+    }
     auto dropAside = [&] {
-        QFile::remove(recordAside);
-        QFile::remove(structureAside);
+        RemoveFile(recordAside);
+        RemoveFile(structureAside);
+        FlushFilesToDisk({}, {FolderOfPath(recordAside)});
+        TakeIOResult();
     };
     if (!RewriteArchiveFileInLayout(archive, recordClass, records)) {
         dropAside();
+        held.Release();
         return false;
     }
 
@@ -438,14 +451,11 @@ bool RewriteArchiveStructure(RecArchivio* archive, StructureChange& change)
         archive->Arita = oldCount;
         archive->TP_ARC = oldClass;
         // Copies that could not be put back stay where they are, for the user to restore.
-        if (restored) {
+        if (restored)
             dropAside();
-            ShowErrorWithDetail(QStringLiteral("Struttura non modificata: ripristinato l'archivio "),
-                                archive->NOME_ARCH7);
-        } else {
-            ShowErrorWithDetail(QStringLiteral("Struttura non modificata: copia dell'archivio in "), recordAside);
-        }
         LoadArchive(archive, archive->NOME_ARCH7, false, true);
+        return restored ? fail(QStringLiteral("Struttura non modificata: ripristinato l'archivio "), archive->NOME_ARCH7)
+                        : fail(QStringLiteral("Struttura non modificata: copia dell'archivio in "), recordAside);
     };
     if (StructureRewriteStep)
         StructureRewriteStep(2);
@@ -459,11 +469,10 @@ bool RewriteArchiveStructure(RecArchivio* archive, StructureChange& change)
     const bool saved = SAVE_A1K(archive->NOME_ARCH7, archive->Arita, recordClass, archive->DatiCampi,
                                 archive->NUMARCH);
     HideWaitWindow();
-    if (!saved || !LoadArchive(archive, archive->NOME_ARCH7, false, true)) {
-        putBack();
-        return false;
-    }
+    if (!saved || !LoadArchive(archive, archive->NOME_ARCH7, false, true))
+        return putBack();
     dropAside();
+    held.Release();
     QFile::remove(StructureDumpPath());
     return true;
 }

@@ -3,7 +3,9 @@
 // Changing the field layout of a master-data archive: a field's length, deleting, adding or moving a
 // field, and rewriting every record in the new layout. The records go through the dump
 // "FILE_SYS.TMP" in the temporary folder; the old record and structure files stay in place until the
-// new record file is complete, and are put back when anything after that fails.
+// new record file is complete, and are put back when anything after that fails. Copies of them wait
+// aside until the archive loads in its new layout; the next opening settles those a kill left
+// (archive/interrupted_structure_rewrite.h).
 
 #include <QString>
 #include <QStringList>

@@ -638,6 +638,8 @@ void FillEditorGrids()
         const int n = FieldOfRow(r);
         SetGridCellText(grid, r, kValueColumn,
                         IsEditorField(n) ? GetArchiveFieldText(archive, s.record.s, n).trimmed() : QString());
+        // A mark of the element shown before goes with its values.
+        MarkFieldValueTrouble(n, QString());
     }
     for (int n = 1; n <= EditorFieldCount(); ++n)
         SetGridCellText(f->StringGridk1, n - 1, 0, GetArchiveFieldText(archive, s.record.s, n).trimmed());

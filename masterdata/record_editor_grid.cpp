@@ -11,6 +11,7 @@
 #include "core/rtf_document.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "core/trouble_marks.h"
 #include "core/window_colours.h"
 #include "core/windows1252.h"
 #include "masterdata/record_editor_form.h"
@@ -92,6 +93,9 @@ public:
         else
             background = editorGridColour > 0 ? ColourFromWindowsValue(editorGridColour)
                                               : option.palette.color(QPalette::Base);
+        // A value refused on the field (core/trouble_marks.h) shows its mark.
+        if (const QVariant mark = index.data(Qt::BackgroundRole); column == kValueColumn && mark.isValid())
+            background = mark.value<QBrush>().color();
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
         painter->fillRect(option.rect, selected && column == kValueColumn
@@ -235,9 +239,10 @@ void SetFieldValue(int n, const QString& value)
     if (row >= 0)
         SetGridCellText(FieldGrid(), row, kValueColumn, value);
     SetGridCellText(FullRecordGrid(), n - 1, 0, value);
+    MarkFieldValueTrouble(n, QString());
 }
 
-bool SetWholeFieldValueByRole(const QString& value, int role)
+bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField)
 {
     const int n = GetPredefinedFieldNumber(EditorSession.archive, role);
     if (n <= 0 || !IsEditorField(n))
@@ -245,15 +250,32 @@ bool SetWholeFieldValueByRole(const QString& value, int role)
     const INF_CAMPI& field = EditorSession.archive->DatiCampi[n];
     const QString text = StorableWindows1252Text(value.trimmed());
     if (text.size() > std::max(0, field.LunghCampo)) {
-        ShowErrorAround(QStringLiteral("Il valore \""), text,
-                        QStringLiteral("\" non entra nel campo \"") + field.NomeCampo.trimmed() + QStringLiteral("\" (")
-                            + QString::number(field.LunghCampo)
-                            + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella struttura "
-                                             "dell'archivio per inserirlo"));
+        const QString refusal = QStringLiteral("Il valore \"") + text + QStringLiteral("\" non entra nel campo \"")
+                                + field.NomeCampo.trimmed() + QStringLiteral("\" (") + QString::number(field.LunghCampo)
+                                + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella struttura "
+                                                 "dell'archivio per inserirlo");
+        // While the user types, marked on the field: a box would take the keys typed next.
+        if (markOnField)
+            MarkFieldValueTrouble(n, refusal);
+        else
+            ShowError(refusal);
         return false;
     }
     SetFieldValueByRole(text, role, 0);
     return true;
+}
+
+void MarkFieldValueTrouble(int n, const QString& trouble)
+{
+    if (!IsEditorField(n))
+        return;
+    const int row = RowOfField(n);
+    if (row < 0)
+        return;
+    MarkCellTrouble(FieldGrid(), row, kValueColumn, trouble);
+    const RecordEditorSession& s = EditorSession;
+    if (s.pagesInUse && row < int(s.rowPage.size()) && s.rowPage[row] > 0)
+        MarkCellTrouble(PageGrid(s.rowPage[row]), s.rowInPage[row], kValueColumn, trouble);
 }
 
 void SetFieldValueByRole(const QString& value, int role, int offset)

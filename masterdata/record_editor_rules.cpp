@@ -178,8 +178,11 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
                                      : GetArchiveFieldValue(archive, s.record.s, n);
         QString cell = CleanEditedText(CellText(grid, row, kValueColumn), row, CellText(grid, row - 1, kValueColumn));
         SetCellText(grid, row, kValueColumn, cell);
-        if (changed)
+        if (changed) {
             s.modified = true;
+            // Edited by the user: a refusal marked on it earlier no longer speaks of its value.
+            MarkFieldValueTrouble(n, QString());
+        }
 
         // The lookup window takes the focus from the grid: the cell counts as checked already, so
         // the loss of focus does not check it again and open a second window.
@@ -190,7 +193,7 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
             SetCellText(grid, row, kValueColumn, cell);
             SetFieldValueByRole(TownLookupProvince, FieldRole::PartyProvince, 0);
             SetFieldValueByRole(TownLookupCode, FieldRole::PartyPostalCode, 0);
-            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion);
+            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, true);
         }
 
         const EditorSpecialFields special = SessionSpecialFields();

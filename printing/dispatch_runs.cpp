@@ -745,6 +745,7 @@ bool CompleteInterruptedDispatchPosting()
 void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly)
 {
     FailedJournalAccounts.clear();
+    DispatchState.UpdatedDocuments = 0;
     const int firstProgressive = NextJournalProgressive;
     bool printing = !DispatchState.UpdateOnly;
     if (printing && !skipPrintDialog && !choosePrinter(form, printing))
@@ -923,6 +924,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             !outcome.settledInRun && record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended;
         if (doUpdates) {
             changed = true;
+            ++DispatchState.UpdatedDocuments;
             if (many) {
                 if (number % step == 0)
                     UpdateWaitProgress(verb + QStringLiteral(" documento ") + FormatInteger(number),

@@ -36,6 +36,8 @@ struct DispatchStateSet {
     QString CreatedFiles;
     // "N° di copie" of the last run.
     int Copies = 1;
+    // The documents the last run of documents updated (an area posted or completed, or tried).
+    int UpdatedDocuments = 0;
 };
 extern DispatchStateSet& DispatchState;
 

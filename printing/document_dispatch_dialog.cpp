@@ -930,7 +930,28 @@ void TFormFattSt::BitBtn6Click()
     DispatchState.UpdateOnly = true;
     PrintWithSelectedModule(*this, false);
     DispatchState.UpdateOnly = false;
+    // A run that updated nothing (a document already unloaded left as it was, nothing of its kind
+    // to post, a document skipped) says so, and the form stays for another choice.
+    if (DispatchState.UpdatedDocuments == 0) {
+        ShowWarningRaw(NothingUpdatedText());
+        return;
+    }
     accept();
+}
+
+QString TFormFattSt::NothingUpdatedText() const
+{
+    if (!RadioButton3->isChecked())
+        return QStringLiteral("Nulla da aggiornare: nessun documento da N. ") + QString::number(SpinEdit1->value())
+               + QStringLiteral(" a N. ") + QString::number(SpinEdit2->value())
+               + QStringLiteral(" è stato aggiornato; nulla è stato scritto.");
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const QString named = QStringLiteral("il documento N. ") + QString::number(SpinEdit4->value()) + QStringLiteral(" di \"")
+                          + h.DestFattNom1.trimmed() + u'"';
+    return QStringLiteral("Nulla da aggiornare: ") + named
+           + (h.ScaricatoMag != 0 ? QStringLiteral(" è già scaricato e non è stato aggiornato di nuovo")
+                                  : QStringLiteral(" non è stato aggiornato"))
+           + QStringLiteral("; nulla è stato scritto.");
 }
 
 void TFormFattSt::Button_SoloMagClick()

@@ -120,6 +120,8 @@ public:
     // --- Handlers ------------------------------------------------------------------------------------
     void BitBtn1_StClick();
     void BitBtn6Click();
+    // What "Contabilizza" / "Scarica" says when its run updated no document, naming it.
+    QString NothingUpdatedText() const;
     void Button_SoloMagClick();
     void BitBtn_AnteprimaClick();
     void BitBtn_PdfClick();

@@ -21,6 +21,7 @@
 #include "core/slot_file.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
+#include "core/trouble_marks.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
@@ -1017,8 +1018,7 @@ void TFormSysAzi::SenderBoxExit(const QString& key)
         // message would take those keys. "OK" names every wrong code before the data are kept.
         const QString error = TaxDataError(SenderEdits.at(CountryKeyOf(key))->text(), edit->text(),
                                            edit->property("caption").toString());
-        edit->setStyleSheet(error.isEmpty() ? QString() : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
-        edit->setToolTip(error);
+        MarkFieldTrouble(edit, error);
         break;
     }
     case SenderCheck::Date:

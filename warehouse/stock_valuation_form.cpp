@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -161,6 +162,9 @@ TFormValMag::TFormValMag(QWidget* parent) : QDialog(parent)
     JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
     ApplyGridStyle(JvSg);
     JvSg->setItemDelegate(new ValuationGridDelegate(JvSg));
+    // The widths are fractions of the grid's client width, which the layout sets only after the
+    // window's own resize: they follow the grid's.
+    JvSg->viewport()->installEventFilter(this);
     LabelNum = new QLabel(TabSheetLista);
     LabelTot = new QLabel(TabSheetLista);
     LabelInfo = new QLabel(TabSheetLista);
@@ -599,6 +603,13 @@ void TFormValMag::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     SetColumnWidths();
+}
+
+bool TFormValMag::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == JvSg->viewport())
+        SetColumnWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormValMag::showEvent(QShowEvent* event)

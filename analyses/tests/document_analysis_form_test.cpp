@@ -137,6 +137,7 @@ struct Doc {
     std::vector<Row> rows;
     int party;
     int creator = 2;  // the user who wrote it
+    const char* region = "";
 };
 
 class DocumentAnalysisTest : public test::ArchiveFolderTest {
@@ -204,6 +205,7 @@ protected:
             h.DestFattNom1 = QString::fromLatin1(d.name);
             h.DestFattCit = QString::fromLatin1(d.city);
             h.Prov = QString::fromLatin1(d.province);
+            h.Zona = QString::fromLatin1(d.region);
             h.TOT_IMPONIBILE = d.taxable;
             h.TOT_FATTURA = d.total;
             h.NotaCreditoOk = d.credit;
@@ -373,6 +375,24 @@ TEST_F(DocumentAnalysisTest, PlaceGroupingsGatherBlankPlacesUnderOther)
     EXPECT_EQ(labels(), (QStringList{"RM", "MI", "- ALTRO"}));
     EXPECT_EQ(column(1), (QStringList{amount(50), amount(70), amount(200)}));
     EXPECT_EQ(GridCellText(form->StringGrid1, 0, 0), QStringLiteral("Provincia"));
+}
+
+// A region is grouped and shown whole, however long: two regions that share their first letters stay
+// apart.
+TEST_F(DocumentAnalysisTest, RegionsAreGroupedAndShownWhole)
+{
+    std::vector<Doc> docs = YearOfInvoices();
+    const char* const regions[] = {"EMILIA ROMAGNA", "FRIULI VENEZIA GIULIA", "EMILIA ROMAGNA", "EMILIA",
+                                    "EMILIA ROMAGNA"};
+    for (std::size_t i = 0; i < docs.size(); ++i)
+        docs[i].region = regions[i];
+    save(1, docs);
+    open();
+    group(QStringLiteral("Zona"));
+    run();
+    QStringList shown = labels();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"EMILIA", "EMILIA ROMAGNA", "FRIULI VENEZIA GIULIA"}));
 }
 
 TEST_F(DocumentAnalysisTest, GroupingByArticleReadsTheRowsAndNamesTheArticles)

@@ -192,7 +192,8 @@ TEST_F(CodeChecksTest, RegionsOfProvinces)
         {"ST", "STATO ESTERO"},
         {"EEX", "EMILIA ROMAGNA"},  // only the whole code "EE" is abroad
         {"AO", "VALLE D'AOSTA"},
-        {"BZ", "TRENTINO ALTO ADICE"},
+        {"BZ", "TRENTINO ALTO ADIGE"},
+        {"TN", "TRENTINO ALTO ADIGE"},
         {"KR", "CALABRIA"},
         {"GO", "FRIULI VENEZIA GIULIA"},
         {"VV", "CALABRIA"},

@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -385,6 +387,60 @@ TEST_F(TableWindowTest, UserTablesLiveInTheSystemFolderAndKeepTheCaption)
     PickAddressBookEntry(QString(), result);
     EXPECT_EQ(result, QStringLiteral("Mario"));
     EXPECT_EQ(TableChosenComment, QStringLiteral("mario@esempio.it"));
+}
+
+// The payment-terms table opens readable: however the window's layout settles, the comment column
+// takes the grid's client width (the codes' column is the 3-pixel one of the comment view) and the
+// window is wide enough for the longest comment; in the two-column view both columns read whole.
+TEST_F(TableWindowTest, TheTableOpensWithEveryShownColumnReadable)
+{
+    const QString longComment = QStringLiteral("3 rate 30/60/90 giorni data fattura fine mese");
+    struct Case {
+        const char* table;
+        QByteArray bytes;
+        bool twoColumns;
+    };
+    const Case cases[] = {
+        {"ScadFat1.tab", "103\r\n" + longComment.toLatin1() + "\r\n0\r\nRimessa diretta\r\n", false},
+        {"ScadCli.tab", "RIBA 30/60/90 FINE MESE\r\n" + longComment.toLatin1() + "\r\nRD\r\nRimessa\r\n", true},
+    };
+    auto customers = std::make_unique<RecArchivio>();
+    customers->TipoArc7 = AClienti7;
+    customers->Arita = 3;
+    customers->DatiCampi[3].NomeCampo = QStringLiteral("Pagamento");
+    customers->DatiCampi[3].NFTAB = QStringLiteral("ScadCli");
+    for (const Case& c : cases) {
+        // The second table is the archive's own, the table of its payment-terms field.
+        customers->DAT.CorrCampiDef3[19] = c.twoColumns ? 3 : 0;
+        SCOPED_TRACE(c.twoColumns ? "two columns" : "comment view");
+        writeTable(QString::fromLatin1(c.table), c.bytes);
+        std::vector<int> widths, needed;
+        int client = 0;
+        Run([&](TFormTabell& window) {
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QCoreApplication::processEvents();
+            QTableWidget* grid = window.StringGrid1_Vis;
+            const QFontMetrics metrics(grid->font());
+            for (int column = 0; column < 2; ++column) {
+                widths.push_back(grid->columnWidth(column));
+                int widest = 0;
+                for (int row = 1; row <= 2; ++row)
+                    widest = std::max(widest, metrics.horizontalAdvance(Cell(window, row, column)));
+                needed.push_back(widest);
+            }
+            client = grid->viewport()->width();
+            Pick(window, 1);
+        });
+        QString result;
+        PickPaymentTermsCode(QString(), true, customers.get(), result);
+        ASSERT_EQ(widths.size(), 2u);
+        if (c.twoColumns)
+            EXPECT_GE(widths[0], needed[0]);
+        else
+            EXPECT_EQ(widths[1], client - 4);
+        EXPECT_GE(widths[1], needed[1]);
+    }
 }
 
 TEST_F(TableWindowTest, PaymentTermsTableOfTheArchiveAndTheCodeBuilder)

@@ -18,6 +18,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_parameters.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "testsupport/form_check.h"
 #include "docflow/tests/summary_documents_fixture.h"
 #include "testsupport/modal_script.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -202,6 +204,45 @@ TEST_F(RibaFormTest, AccorpaAndCancellaThroughRealClicks)
     test::RealClick(form.ButtonCancella);
     EXPECT_TRUE(cell(form.GridDett, 1, kRibaReferences).isEmpty());
     EXPECT_TRUE(form.LabelTot->text().endsWith(QStringLiteral("   su 1 RiBa")));
+}
+
+// Shown, every grid's headings read whole (the customers' own field names too, which the summary
+// takes for its bank columns), and the total stands once on each page.
+TEST_F(RibaFormTest, EveryHeadingFitsAndTheTotalStandsOnce)
+{
+    CustomersArchive = test::MakeTestArchive(
+        {{"Ragione Sociale", 20}, {"Denominazione della banca d'appoggio del cliente", 30}}, AClienti7,
+        QStringLiteral("CLIENTI"));
+    CustomersArchive->DAT.CorrCampiDef3[33] = 2;
+    TFormRiba form{QString()};
+    form.Prepare();
+    form.SetDetailRows({receipt("31/03/2026", "5002", "C1", "Fattura N.1"), receipt("30/04/2026", "4002", "C2", "Fattura N.2")});
+    form.RenumberRibaRows();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.GridRiep->horizontalHeaderItem(10)->text(), QStringLiteral("Denominazione della banca d'appoggio del cliente"));
+    for (QTableWidget* grid : {form.GridDett, form.GridRiep, form.GridBanca}) {
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* heading = grid->horizontalHeaderItem(c);
+            const QString text = heading ? heading->text() : QString();
+            EXPECT_GE(grid->columnWidth(c), header->sectionSizeHint(c)) << text.toStdString();
+            EXPECT_GT(grid->columnWidth(c), QFontMetrics(header->font()).horizontalAdvance(text)) << text.toStdString();
+        }
+    }
+    for (int page : {kRibaPageDetail, kRibaPageSummary}) {
+        form.PageControl1->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QStringList totals;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral(" RiBa")))
+                totals << label->text();
+        ASSERT_EQ(totals.size(), 1) << totals.join(" | ").toStdString();
+        EXPECT_TRUE(totals[0].startsWith(QStringLiteral("Totale 90,04"))) << totals[0].toStdString();
+        EXPECT_TRUE(totals[0].endsWith(QStringLiteral("   su 2 RiBa")));
+    }
+    form.close();
+    FreeArchiveDescriptor(CustomersArchive);
 }
 
 TEST_F(RibaFormTest, OrdinaSortsTheSummaryByDateAndDebtor)

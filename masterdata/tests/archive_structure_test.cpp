@@ -5,6 +5,7 @@
 #include "archive/archive_load.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/interrupted_structure_rewrite.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
@@ -14,6 +15,7 @@
 #include "core/program_logs.h"
 #include "masterdata/archive_structure_form.h"
 #include "masterdata/masterdata_commands.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -28,7 +30,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <cstring>
 #include <functional>
+#include <map>
 
 namespace zel {
 namespace {
@@ -332,6 +336,121 @@ TEST_F(StructureRewriteTest, AStructureThatCannotBeSavedPutsTheOldRecordsBack)
     ASSERT_TRUE(rewrite(kStructureDelete, 2));
     EXPECT_EQ(column("Note"), QStringList({"primo", "terzo", "quarto"}));
     EXPECT_TRUE(archiveFiles("*.Ss?").isEmpty());
+}
+
+// A rewrite cut at any point of its writes, by a kill or a power cut: the next opening leaves the
+// archive whole in the old layout or in the new one, every value with its field, tells the user by
+// the archive's name what it did, and leaves no pair of copies aside. A deletion keeps the record
+// class (the sizes cannot tell the layouts apart), a lengthened field changes it.
+TEST_F(StructureRewriteTest, ARewriteCutBetweenItsWritesIsSettledWholeAtTheNextOpening)
+{
+    struct Case {
+        int mode, field, length;
+        QStringList newNames;
+    };
+    const std::vector<Case> cases = {
+        {kStructureDelete, 2, 0, {"Nome", "Citta", "Provincia", "CAP", "Note"}},
+        {kStructureLength, 6, 150, {"Nome", "Indirizzo", "Citta", "Provincia", "CAP", "Note"}},
+    };
+    const QStringList oldNames = {"Nome", "Indirizzo", "Citta", "Provincia", "CAP", "Note"};
+    const QString archives = path("Dati/Archivi");
+    const quint64 seed = test::CrashSeed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+        const test::FolderFiles before = test::ReadFolderFiles(archives);
+        test::FileOperationLog log;
+        ASSERT_TRUE(rewrite(c.mode, c.field, 0, c.length));
+        log.Stop();
+        const test::CrashStates crash = test::BuildCrashStates(archives, before, log.operations(), seed, 8);
+        // A few dozen states, each cheap to open: all of them, so that every kind of cut is met.
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 100);
+        test::PrintCrashStates("structure rewrite", crash, checked.size(), seed);
+        std::map<InterruptedRewriteOutcome, int> outcomes;
+        int failures = 0;
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::size_t s = checked[k];
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(archives, crash.states[s]);
+            dialogs().Clear();
+            NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+            const InterruptedRewriteOutcome outcome = SettleInterruptedStructureRewrite(customers());
+            ++outcomes[outcome];
+            const bool loaded = LoadArchive(customers(), "CLIENTI", false, true);
+            const QStringList names = fieldNames();
+            const bool whole = loaded && (names == oldNames || names == c.newNames)
+                               && column("Nome") == QStringList({"Rossi Mario", "Verdi", "Neri"})
+                               && column("Note") == QStringList({"primo", "terzo", "quarto"})
+                               && (!names.contains("Indirizzo")
+                                   || column("Indirizzo") == QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}))
+                               && codes() == QList<int>({1, 3, 7});
+            const bool copiesGone = archiveFiles("CLIENTI.SsR").isEmpty() || archiveFiles("CLIENTI.SsK").isEmpty();
+            const bool told = outcome == InterruptedRewriteOutcome::None
+                              || (dialogs().texts().size() == 1 && dialogs().texts()[0].contains("CLIENTI"));
+            if (!whole || !copiesGone || !told) {
+                ++failures;
+                ADD_FAILURE() << "outcome " << int(outcome) << " fields " << names.join(',').toStdString()
+                              << " copies gone " << copiesGone << " told " << dialogs().texts().join(" | ").toStdString();
+            }
+        }
+        // The states cover a rewrite not begun, one to put back and one complete.
+        EXPECT_GT(outcomes[InterruptedRewriteOutcome::Restored], 0);
+        EXPECT_GT(outcomes[InterruptedRewriteOutcome::Completed], 0);
+        EXPECT_EQ(outcomes[InterruptedRewriteOutcome::LeftDamaged], 0);
+        // Back to the archive before the rewrite for the next case.
+        test::WriteFolderFiles(archives, before);
+    }
+}
+
+// A station that finds copies aside while another station holds the archive touches nothing and
+// names the archive; once the slot is free the copies are put back.
+TEST_F(StructureRewriteTest, CopiesFoundWhileAnotherStationHoldsTheArchiveAreLeftAndNamed)
+{
+    const QByteArray records = readFile("Dati/Archivi/CLIENTI.A1R");
+    const QByteArray structure = readFile("Dati/Archivi/CLIENTI.A1K");
+    // The rewrite cut once its new record file was in place.
+    StructureRewriteStep = [this](int step) {
+        if (step == 2)
+            throw IoError(QStringLiteral("Scrittura"), path("Dati/Archivi/CLIENTI.A1K"), 5);
+    };
+    EXPECT_THROW(rewrite(kStructureDelete, 2), IoError);
+    StructureRewriteStep = nullptr;
+    const QByteArray cutRecords = readFile("Dati/Archivi/CLIENTI.A1R");
+    ASSERT_NE(cutRecords, records);
+    ASSERT_EQ(readFile("Dati/Archivi/CLIENTI.SsR"), records);
+
+    MultiUserMode = true;
+    StationCount = 3;
+    StationNumber = 2;
+    ASSERT_TRUE(CreaRecMultiUt());
+    // Station 1, running, holds the customers' slot.
+    auto setSlot = [this](std::int32_t value) {
+        QByteArray slotFile = readFile("Dati/Archivi/InfoMu.dat");
+        std::memcpy(slotFile.data() + 4 * kSlotCustomers, &value, 4);
+        writeFile("Dati/Archivi/InfoMu.dat", slotFile);
+    };
+    setSlot(10000);
+    dialogs().Clear();
+    NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+    EXPECT_EQ(SettleInterruptedStructureRewrite(customers()), InterruptedRewriteOutcome::LeftInUse);
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), cutRecords);
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.SsK"), structure);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains("CLIENTI (copie in ")) << dialogs().texts()[0].toStdString();
+
+    setSlot(0);
+    dialogs().Clear();
+    EXPECT_EQ(SettleInterruptedStructureRewrite(customers()), InterruptedRewriteOutcome::Restored);
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), records);
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1K"), structure);
+    EXPECT_TRUE(archiveFiles("*.Ss?").isEmpty());
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains("ripristinati") && dialogs().texts()[0].contains("CLIENTI"));
+    ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+    EXPECT_EQ(customers()->Arita, 6);
+    EXPECT_EQ(column("Indirizzo"), QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}));
+    MultiUserMode = false;
 }
 
 // The form through its entry; act runs while it is shown.

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QtEndian>
 
 namespace zel {
@@ -132,21 +133,44 @@ TEST_F(EditorTownsNotesTest, ATypedTownFillsProvincePostalCodeAndRegion)
 }
 
 // A region longer than the archive's field (five characters in an older layout) is not stored cut:
-// it is refused by name and the field keeps what it held; the rest of the town's data is filled.
-TEST_F(EditorTownsNotesTest, ARegionLongerThanItsFieldIsRefusedByName)
+// it is refused on the field itself, red with the reason as its tip, and the field keeps what it
+// held; no box stands to take the keys the user types next, which go on into the next field.
+TEST_F(EditorTownsNotesTest, ARegionLongerThanItsFieldIsMarkedOnItAndTheNextKeysGoOn)
 {
     test::CloseRecordEditorSession();
     makeArchive(5);
     open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerRegion, "NORD"}}));
     SetCurrentFieldRow(RowOfField(kCustomerTown));
-    SetGridCellText(FieldGrid(), RowOfField(kCustomerTown), kValueColumn, QStringLiteral("milano"));
-    SetCurrentFieldRow(RowOfField(kCustomerProvince));
-    EXPECT_EQ(GetFieldValue(kCustomerProvince), QStringLiteral("MI"));
+    FieldGrid()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RecordEditorForm()));
+    test::RealKeyClicks(FieldGrid(), QStringLiteral("milano"));
+    test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+    EXPECT_EQ(GetFieldValue(kCustomerTown), QStringLiteral("MILANO"));
     EXPECT_EQ(GetFieldValue(kCustomerPostalCode), QStringLiteral("20100"));
     EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("NORD"));
-    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(" | ").toStdString();
-    EXPECT_TRUE(dialogs().texts()[0].contains("Il valore \"LOMBARDIA\" non entra nel campo \"Regione\" (5 caratteri)"))
-        << dialogs().texts()[0].toStdString();
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+    const QTableWidgetItem* region = FieldGrid()->item(RowOfField(kCustomerRegion), kValueColumn);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->toolTip().contains("Il valore \"LOMBARDIA\" non entra nel campo \"Regione\" (5 caratteri)"))
+        << region->toolTip().toStdString();
+    EXPECT_TRUE(region->data(Qt::BackgroundRole).isValid());
+
+    // The keys typed next land in the field after the town, the province.
+    ASSERT_EQ(CurrentFieldRow(), RowOfField(kCustomerProvince));
+    test::RealKeyClicks(FieldGrid(), QStringLiteral("TO"));
+    test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+    EXPECT_EQ(GetFieldValue(kCustomerProvince), QStringLiteral("TO"));
+    EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("NORD"));
+
+    // A value the user types into the region takes the mark off.
+    SetCurrentFieldRow(RowOfField(kCustomerRegion));
+    FieldGrid()->setFocus();
+    test::RealKeyClicks(FieldGrid(), QStringLiteral("SUD"));
+    test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+    EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("SUD"));
+    EXPECT_TRUE(region->toolTip().isEmpty());
+    EXPECT_FALSE(region->data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
 
 // A town of two provinces needs the list window; the window takes the focus from the grid, and

@@ -114,7 +114,7 @@ TEST_F(TownLookupTest, LookupTakesAUniqueTownAndAsksWhenInDoubt)
         {"milano", true, 0, "MILANO", "MI", "20100", "LOMBARDIA"},
         {" Reggio  Emilia ", true, 0, "REGGIO EMILIA", "RE", "42100", "EMILIA ROMAGNA"},
         // Found by its first form on the second search; the town is that form alone.
-        {"Bolzano", true, 0, "BOLZANO", "BZ", "39100", "TRENTINO ALTO ADICE"},
+        {"Bolzano", true, 0, "BOLZANO", "BZ", "39100", "TRENTINO ALTO ADIGE"},
         // The same town in two provinces: at records 0-1 and at the last two records.
         {"abbadia", false, 1, "abbadia", "", "", ""},
         {"VALVERDE", false, 1, "VALVERDE", "", "", ""},

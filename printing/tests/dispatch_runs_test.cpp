@@ -422,6 +422,63 @@ TEST_F(DispatchRunsTest, ScaricaWithNoAreaTickedSaysSoAndStaysOpen)
     }
 }
 
+// "Scarica" whose run updates nothing (a delivery note unloaded already and not unloaded again, one
+// the run skips) says so naming the document, and the form stays usable: the next "Scarica" on it
+// unloads and closes.
+TEST_F(DispatchRunsTest, ScaricaThatUpdatesNothingSaysSoNamingTheDocumentAndStaysUsable)
+{
+    writeModules(2);
+    saveDocument(2, 1, [](Rec_TestFatt2v& h) { h.ScaricatoMag = 1; });
+    saveDocument(2, 2, [](Rec_TestFatt2v& h) { h.NOMECLIFATT = 0; });
+    const struct {
+        int number;
+        std::vector<int> answers;  // to "già scaricato. Confermi nuovo scarico"
+        const char* said;
+    } cases[] = {
+        {1, {kAnswerNo},
+         "Nulla da aggiornare: il documento N. 1 di \"Rossi & Figli\" è già scaricato e non è stato aggiornato di "
+         "nuovo; nulla è stato scritto."},
+        {2, {}, "Nulla da aggiornare: il documento N. 2 di \"Rossi & Figli\" non è stato aggiornato; nulla è stato scritto."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        dialogs().Clear();
+        stock.clear();
+        bool stillShown = false;
+        int result = -1;
+        open(2, c.number, 1, [&](TFormFattSt& f) {
+            // The area ticked with the mouse shows "Scarica".
+            const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
+            if (!f.CheckBox13->isChecked())
+                test::RealClick(f.CheckBox13, onMark(f.CheckBox13));
+            if (!f.CheckBox1_Mag->isChecked())
+                test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
+            ASSERT_FALSE(f.BitBtn6->isHidden());
+            for (int answer : c.answers)
+                dialogs().QueueAnswer(answer);
+            test::RealClick(f.BitBtn6);
+            stillShown = f.isVisible();
+            result = f.result();
+            EXPECT_TRUE(stock.empty());
+            ASSERT_FALSE(dialogs().texts().isEmpty());
+            EXPECT_TRUE(dialogs().texts().last().endsWith(QString::fromUtf8(c.said)))
+                << dialogs().texts().join(" | ").toStdString();
+            if (c.answers.empty())
+                return;
+            // Still usable: unloading again, confirmed, posts and closes.
+            if (!f.CheckBox1_Mag->isChecked())
+                test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
+            ASSERT_FALSE(f.BitBtn6->isHidden());
+            dialogs().QueueAnswer(kAnswerYes);
+            test::RealClick(f.BitBtn6);
+            EXPECT_EQ(f.result(), int(QDialog::Accepted));
+            EXPECT_EQ(stock.size(), 1u);
+        });
+        EXPECT_TRUE(stillShown);
+        EXPECT_NE(result, int(QDialog::Accepted));
+    }
+}
+
 TEST_F(DispatchRunsTest, APostedDocumentAsksBeforePostingAgainAndTheStockOnlyRunNeitherAsksNorSaves)
 {
     writeModules(1);

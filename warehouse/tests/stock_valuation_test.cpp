@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace zel {
 namespace stock_valuation_test {
@@ -323,6 +324,36 @@ TEST_F(StockValuationTest, AnEmptySelectionShowsOneEmptyRowAndHidesTheListButton
     EXPECT_TRUE(form.BitBtnStampa->isHidden());
     EXPECT_TRUE(form.BitBtnOrdina->isHidden());
     EXPECT_EQ(form.LabelNum->text(), QStringLiteral("N. Articoli "));
+}
+
+// In a window of 1022 pixels the list's columns take their shares of the grid's own client width
+// (not of the width the grid had before the layout placed it), so each reads its contents.
+TEST_F(StockValuationTest, TheListColumnsTakeTheirSharesOfTheShownGrid)
+{
+    add("A1", "1234,5", "12,75");
+    add("B22", "2", "3");
+    TFormValMag form;
+    form.Prepare(false);
+    form.CheckBox11->setChecked(false);
+    form.Compute();
+    form.PageControl1->setCurrentWidget(form.TabSheetLista);
+    form.resize(1022, 640);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    const int client = form.JvSg->viewport()->width();
+    ASSERT_GT(client, 900);
+    const std::pair<int, double> shares[] = {{0, 0.05}, {1, 0.10}, {3, 0.03}, {4, 0.08}, {5, 0.10}, {6, 0.10}};
+    for (const auto& [column, share] : shares)
+        EXPECT_EQ(form.JvSg->columnWidth(column), int(client * share)) << column;
+    const QFontMetrics metrics(form.JvSg->font());
+    for (int column = 0; column < kValuationColumns; ++column) {
+        int widest = 0;
+        for (int row = 0; row <= LastUsedStringGridRow(form.JvSg, 1, kValuationColumns - 1); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(GridCellText(form.JvSg, row, column)));
+        EXPECT_GE(form.JvSg->columnWidth(column), widest) << column;
+    }
+    form.close();
 }
 
 TEST_F(StockValuationTest, CaptionsFollowTheOptions)
