@@ -366,7 +366,7 @@ TEST_F(StructureRewriteTest, ARewriteCutBetweenItsWritesIsSettledWholeAtTheNextO
         const test::CrashStates crash = test::BuildCrashStates(archives, before, log.operations(), seed, 8);
         // A few dozen states, each cheap to open: all of them, so that every kind of cut is met.
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 100);
-        test::PrintCrashStates("structure rewrite", crash, checked.size(), seed);
+        test::PrintCrashStates("structure rewrite", crash, checked, seed);
         std::map<InterruptedRewriteOutcome, int> outcomes;
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
