@@ -75,6 +75,18 @@ struct JournalCall {
 
 class DispatchRunsTest : public test::DispatchFolderTest {
 protected:
+    // The stock area ticked with the mouse, as a user does: the run's button then reads "Scarica".
+    static void tickStockWithTheMouse(TFormFattSt& f)
+    {
+        const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
+        if (!f.CheckBox13->isChecked())
+            test::RealClick(f.CheckBox13, onMark(f.CheckBox13));
+        if (!f.CheckBox1_Mag->isChecked())
+            test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
+        ASSERT_FALSE(f.BitBtn6->isHidden());
+        ASSERT_EQ(f.BitBtn6->text(), "Scarica");
+    }
+
     void SetUp() override
     {
         test::DispatchFolderTest::SetUp();
@@ -401,14 +413,8 @@ TEST_F(DispatchRunsTest, ScaricaWithNoAreaTickedSaysSoAndStaysOpen)
         int result = -1;
         bool stillShown = false;
         open(2, c.number, 1, [&](TFormFattSt& f) {
-            // The area ticked with the mouse shows "Scarica"; taken off without a click, the button stays.
-            const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
-            if (!f.CheckBox13->isChecked())
-                test::RealClick(f.CheckBox13, onMark(f.CheckBox13));
-            if (!f.CheckBox1_Mag->isChecked())
-                test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
-            ASSERT_FALSE(f.BitBtn6->isHidden());
-            ASSERT_EQ(f.BitBtn6->text(), "Scarica");
+            // Taken off without a click, the button stays.
+            ASSERT_NO_FATAL_FAILURE(tickStockWithTheMouse(f));
             f.CheckBox1_Mag->setChecked(false);
             test::RealClick(f.BitBtn6);
             result = f.result();
@@ -447,13 +453,7 @@ TEST_F(DispatchRunsTest, ScaricaThatUpdatesNothingSaysSoNamingTheDocumentAndStay
         bool stillShown = false;
         int result = -1;
         open(2, c.number, 1, [&](TFormFattSt& f) {
-            // The area ticked with the mouse shows "Scarica".
-            const auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
-            if (!f.CheckBox13->isChecked())
-                test::RealClick(f.CheckBox13, onMark(f.CheckBox13));
-            if (!f.CheckBox1_Mag->isChecked())
-                test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
-            ASSERT_FALSE(f.BitBtn6->isHidden());
+            ASSERT_NO_FATAL_FAILURE(tickStockWithTheMouse(f));
             for (int answer : c.answers)
                 dialogs().QueueAnswer(answer);
             test::RealClick(f.BitBtn6);
@@ -466,9 +466,7 @@ TEST_F(DispatchRunsTest, ScaricaThatUpdatesNothingSaysSoNamingTheDocumentAndStay
             if (c.answers.empty())
                 return;
             // Still usable: unloading again, confirmed, posts and closes.
-            if (!f.CheckBox1_Mag->isChecked())
-                test::RealClick(f.CheckBox1_Mag, onMark(f.CheckBox1_Mag));
-            ASSERT_FALSE(f.BitBtn6->isHidden());
+            ASSERT_NO_FATAL_FAILURE(tickStockWithTheMouse(f));
             dialogs().QueueAnswer(kAnswerYes);
             test::RealClick(f.BitBtn6);
             EXPECT_EQ(f.result(), int(QDialog::Accepted));

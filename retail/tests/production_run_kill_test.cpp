@@ -138,6 +138,24 @@ protected:
         return p;
     }
 
+    // Articles A and B keep their quantity (100 each), which a run moves; run 1 is the next, and every
+    // question is answered yes.
+    void openArticlesWithQuantities()
+    {
+        {
+            const test::TemporaryFolderInMemory inMemory;
+            writeStructure(QStringLiteral("ARTICOLI"),
+                           {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
+                           3, 2);
+            writeRecords(QStringLiteral("ARTICOLI"), 2,
+                         {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
+        }
+        dialogs().SetDefaultAnswer(kAnswerYes);
+        SetPersonalisationDefaults();
+        PersonalisationInteger(kRunNumberLine) = 1;
+        ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    }
+
     static int offeredNumber(const QStringList& told)
     {
         const QStringList numbers = told.filter(QStringLiteral("number "));
@@ -188,19 +206,7 @@ TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
 // and every article's stored quantity follows its quantity movements.
 TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerCutLeaves)
 {
-    {
-        const test::TemporaryFolderInMemory inMemory;
-        // The articles keep their quantity, which the run moves.
-        writeStructure(QStringLiteral("ARTICOLI"),
-                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
-                       3, 2);
-        writeRecords(QStringLiteral("ARTICOLI"), 2,
-                     {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
-    }
-    dialogs().SetDefaultAnswer(kAnswerYes);
-    SetPersonalisationDefaults();
-    PersonalisationInteger(kRunNumberLine) = 1;
-    ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    ASSERT_NO_FATAL_FAILURE(openArticlesWithQuantities());
     const QString data = path("Dati");
     const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
     const test::FolderFiles before = test::ReadFolderFiles(data);
@@ -270,18 +276,7 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
 // among the states checked every time (a kill right after each removal).
 TEST_F(ProductionRunKillTest, AnUnloadCompletedOnItsOwnIsOnceInEveryStateAKillOrPowerCutLeaves)
 {
-    {
-        const test::TemporaryFolderInMemory inMemory;
-        writeStructure(QStringLiteral("ARTICOLI"),
-                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {QStringLiteral("Quantità Attuale"), 41, 10, 1, 10}},
-                       3, 2);
-        writeRecords(QStringLiteral("ARTICOLI"), 2,
-                     {{1, "A         Articolo A                    100"}, {2, "B         Articolo B                    100"}});
-    }
-    dialogs().SetDefaultAnswer(kAnswerYes);
-    SetPersonalisationDefaults();
-    PersonalisationInteger(kRunNumberLine) = 1;
-    ASSERT_TRUE(test::OpenStandardArchivesAfresh());
+    ASSERT_NO_FATAL_FAILURE(openArticlesWithQuantities());
     const QString data = path("Dati");
     const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
     bool refuseUnload = true;
