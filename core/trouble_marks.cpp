@@ -14,7 +14,8 @@ void MarkFieldTrouble(QWidget* field, const QString& trouble)
         return;
     field->setStyleSheet(trouble.isEmpty() ? QString()
                                            : QLatin1String(field->metaObject()->className())
-                                                 + QStringLiteral(" { background: #ffd6d6; }"));
+                                                 + QStringLiteral(" { background: ")
+                                                 + QColor::fromRgb(kTroubleMarkRgb).name() + QStringLiteral("; }"));
     field->setToolTip(trouble);
 }
 
