@@ -599,12 +599,6 @@ void TFormValMag::SetColumnWidths()
     JvSg->setColumnWidth(8, int(whole * 0.20));
 }
 
-void TFormValMag::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    SetColumnWidths();
-}
-
 bool TFormValMag::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == JvSg->viewport())
@@ -616,7 +610,6 @@ void TFormValMag::showEvent(QShowEvent* event)
 {
     placement_.Restore(this);
     QDialog::showEvent(event);
-    SetColumnWidths();
 }
 
 // Every way out (the close button, Esc, a button) ends here: the place is kept however it closed.

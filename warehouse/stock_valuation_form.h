@@ -132,7 +132,6 @@ public:
     QPushButton* BitBtnEsci = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int code) override;

@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -327,33 +329,45 @@ TEST_F(StockValuationTest, AnEmptySelectionShowsOneEmptyRowAndHidesTheListButton
 }
 
 // In a window of 1022 pixels the list's columns take their shares of the grid's own client width
-// (not of the width the grid had before the layout placed it), so each reads its contents.
+// (not of the width the grid had before the layout placed it), so each reads its contents: opened
+// on the list, and opened on the data page and then turned to the list (the list page is laid out
+// only when it is first shown).
 TEST_F(StockValuationTest, TheListColumnsTakeTheirSharesOfTheShownGrid)
 {
     add("A1", "1234,5", "12,75");
     add("B22", "2", "3");
-    TFormValMag form;
-    form.Prepare(false);
-    form.CheckBox11->setChecked(false);
-    form.Compute();
-    form.PageControl1->setCurrentWidget(form.TabSheetLista);
-    form.resize(1022, 640);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QCoreApplication::processEvents();
-    const int client = form.JvSg->viewport()->width();
-    ASSERT_GT(client, 900);
-    const std::pair<int, double> shares[] = {{0, 0.05}, {1, 0.10}, {3, 0.03}, {4, 0.08}, {5, 0.10}, {6, 0.10}};
-    for (const auto& [column, share] : shares)
-        EXPECT_EQ(form.JvSg->columnWidth(column), int(client * share)) << column;
-    const QFontMetrics metrics(form.JvSg->font());
-    for (int column = 0; column < kValuationColumns; ++column) {
-        int widest = 0;
-        for (int row = 0; row <= LastUsedStringGridRow(form.JvSg, 1, kValuationColumns - 1); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(GridCellText(form.JvSg, row, column)));
-        EXPECT_GE(form.JvSg->columnWidth(column), widest) << column;
+    for (const bool openedOnTheList : {true, false}) {
+        SCOPED_TRACE(openedOnTheList ? "opened on the list" : "turned to the list");
+        TFormValMag form;
+        form.Prepare(false);
+        form.CheckBox11->setChecked(false);
+        form.Compute();
+        form.PageControl1->setCurrentWidget(openedOnTheList ? form.TabSheetLista : form.TabSheetDati);
+        form.resize(1022, 640);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        if (!openedOnTheList) {
+            test::RealClick(form.PageControl1->tabBar(),
+                            form.PageControl1->tabBar()->tabRect(form.PageControl1->indexOf(form.TabSheetLista))
+                                .center());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(form.PageControl1->currentWidget(), form.TabSheetLista);
+        }
+        const int client = form.JvSg->viewport()->width();
+        ASSERT_GT(client, 900);
+        const std::pair<int, double> shares[] = {{0, 0.05}, {1, 0.10}, {3, 0.03}, {4, 0.08}, {5, 0.10}, {6, 0.10}};
+        for (const auto& [column, share] : shares)
+            EXPECT_EQ(form.JvSg->columnWidth(column), int(client * share)) << column;
+        const QFontMetrics metrics(form.JvSg->font());
+        for (int column = 0; column < kValuationColumns; ++column) {
+            int widest = 0;
+            for (int row = 0; row <= LastUsedStringGridRow(form.JvSg, 1, kValuationColumns - 1); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(GridCellText(form.JvSg, row, column)));
+            EXPECT_GE(form.JvSg->columnWidth(column), widest) << column;
+        }
+        form.close();
     }
-    form.close();
 }
 
 TEST_F(StockValuationTest, CaptionsFollowTheOptions)
