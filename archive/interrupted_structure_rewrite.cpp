@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
+#include "archive/record_status.h"
 #include "archive/structure_file.h"
 #include "core/file_io.h"
 #include "core/held_slots.h"
@@ -55,7 +56,7 @@ bool WholeTogether(const QString& structurePath, const QString& recordPath)
         return false;
     for (qsizetype at = 0; at < records->size(); at += size) {
         const char status = records->at(at + 4);
-        if (status != 'R' && status != 'A')
+        if (status != kLiveRecordStatus && status != kDeletedRecordStatus)
             return false;
     }
     return true;

@@ -1,4 +1,6 @@
 #include "archive/record_file.h"
+
+#include "archive/record_status.h"
 #include "archive/unlinked_appends.h"
 
 #include "core/file_io.h"
@@ -27,8 +29,6 @@ namespace zel {
 namespace {
 
 constexpr int kPartStride = 254;  // characters per full part; part k starts at 254 k
-constexpr char kLiveStatus = 'R';
-constexpr char kDeletedStatus = 'A';
 constexpr int kHeaderSize = 5;    // record number and status
 constexpr int kFileNotOpen = 103;
 constexpr int kMaxBlankAppends = 3000;
@@ -365,8 +365,8 @@ int AppendArchiveRecord(RecArchivio* archive, const QString& text, std::int32_t&
             if (lastNumber >= number)
                 number = static_cast<std::int32_t>(qint64(lastNumber) + 1);
         }
-        WriteRawRecord(file, size, count,
-                       EncodeRecord(*layout, number, g_unlinkedAppends ? kDeletedStatus : kLiveStatus, text));
+        const char status = g_unlinkedAppends ? kDeletedRecordStatus : kLiveRecordStatus;
+        WriteRawRecord(file, size, count, EncodeRecord(*layout, number, status, text));
         return count;
     });
 }
@@ -405,7 +405,7 @@ void UpdateArchiveRecord(RecArchivio* archive, int position, const QString& text
             if (file.ReadSomeAt(qint64(position) * size, stored.data(), size) == size)
                 number = qFromLittleEndian<qint32>(stored.constData());
         }
-        WriteRawRecord(file, size, position, EncodeRecord(*layout, number, kLiveStatus, text));
+        WriteRawRecord(file, size, position, EncodeRecord(*layout, number, kLiveRecordStatus, text));
     });
 }
 
@@ -460,7 +460,7 @@ void MarkArchiveRecordDeleted(RecArchivio* archive, int position)
         BinaryFile& file = OpenFileOf(archive);
         const int size = SizeOf(*layout);
         QByteArray record = ReadRawRecord(file, size, position);
-        record[4] = kDeletedStatus;
+        record[4] = kDeletedRecordStatus;
         WriteRawRecord(file, size, position, record);
     });
 }
@@ -496,7 +496,7 @@ ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes)
     if (!layout || bytes.size() < SizeOf(*layout))
         return result;
     result.number = qFromLittleEndian<qint32>(bytes.constData());
-    result.deleted = bytes[4] == kDeletedStatus;
+    result.deleted = bytes[4] == kDeletedRecordStatus;
     result.text = DecodeRecordText(*layout, bytes.constData());
     return result;
 }
@@ -504,7 +504,7 @@ ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes)
 QByteArray EncodeArchiveRecord(int recordClass, std::int32_t number, const QString& text)
 {
     const RecordClassLayout* layout = FindLayout(recordClass);
-    return layout ? EncodeRecord(*layout, number, kLiveStatus, text) : QByteArray();
+    return layout ? EncodeRecord(*layout, number, kLiveRecordStatus, text) : QByteArray();
 }
 
 int ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit)
@@ -552,7 +552,7 @@ int ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int
                 }
                 RecordBytes result;
                 result.number = qFromLittleEndian<qint32>(record);
-                result.deleted = record[4] == kDeletedStatus;
+                result.deleted = record[4] == kDeletedRecordStatus;
                 if (!result.deleted) {
                     const auto [text, length] = RecordTextBytes(*layout, record, joined);
                     result.text = text;
