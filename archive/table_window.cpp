@@ -653,8 +653,17 @@ void TFormTabell::FitTableWindowToRows(const QString& tableName)
     // Wide enough that the columns shown can be read whole, within the screen.
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
     const int readable = std::min(ReadableWindowWidth(), screenWidth * 9 / 10);
-    if (readable > width())
+    if (readable > width()) {
         resize(readable, height());
+        // Widened where the user left it: its right edge is brought back within the screen.
+        if (screen) {
+            const QRect free = screen->availableGeometry();
+            const int frameWidth = frameGeometry().width();
+            const int left = std::max(free.left(), std::min(x(), free.x() + free.width() - frameWidth));
+            if (left != x())
+                move(left, y());
+        }
+    }
     SetTableColumnWidths();
 }
 
