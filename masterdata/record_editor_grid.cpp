@@ -351,8 +351,11 @@ void ClearEditorValues()
     TFormInser* form = RecordEditorForm();
     for (int k = 0; k <= kEditorPageCount; ++k) {
         QTableWidget* grid = PageGrid(k);
-        for (int row = 0; row < grid->rowCount(); ++row)
+        // The values go, and with them what was marked on them.
+        for (int row = 0; row < grid->rowCount(); ++row) {
             SetGridCellText(grid, row, kValueColumn, QString());
+            MarkCellTrouble(grid, row, kValueColumn, QString());
+        }
     }
     for (int row = 0; row < form->StringGridk1->rowCount(); ++row)
         SetGridCellText(form->StringGridk1, row, 0, QString());

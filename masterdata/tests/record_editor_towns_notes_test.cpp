@@ -173,6 +173,49 @@ TEST_F(EditorTownsNotesTest, ARegionLongerThanItsFieldIsMarkedOnItAndTheNextKeys
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
 
+// The mark of a refused region speaks of the town that brought it: it goes with that town, whether a
+// town whose region fits is typed next, a town the list does not know, or the data are cleared.
+TEST_F(EditorTownsNotesTest, ARegionsMarkGoesWithTheTownThatBroughtIt)
+{
+    const struct {
+        const char* how;
+        const char* nextTown;  // null: "Azzera dati"
+        const char* region;
+    } cases[] = {{"a town whose region fits", "roma", "LAZIO"},
+                 {"a town the list does not know", "paesino", "NORD"},
+                 {"the data cleared", nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        test::CloseRecordEditorSession();
+        makeArchive(5);
+        open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerRegion, "NORD"}}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(RecordEditorForm()));
+        SetCurrentFieldRow(RowOfField(kCustomerTown));
+        FieldGrid()->setFocus();
+        test::RealKeyClicks(FieldGrid(), QStringLiteral("milano"));
+        test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+        const QTableWidgetItem* region = FieldGrid()->item(RowOfField(kCustomerRegion), kValueColumn);
+        ASSERT_NE(region, nullptr);
+        ASSERT_TRUE(region->data(Qt::BackgroundRole).isValid());
+
+        if (c.nextTown) {
+            // The list window opens for a town it does not find; the user leaves it unanswered.
+            test::ScriptModalFormIfShown<TFormAggCap>([](TFormAggCap&) { return QDialog::Rejected; });
+            SetCurrentFieldRow(RowOfField(kCustomerTown));
+            FieldGrid()->setFocus();
+            test::RealKeyClick(FieldGrid(), Qt::Key_Backspace);
+            test::RealKeyClicks(FieldGrid(), QString::fromLatin1(c.nextTown));
+            test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+            InstallModalFormRunner(nullptr);
+        } else {
+            RecordEditorForm()->ClearDataAction->trigger();
+        }
+        EXPECT_EQ(GetFieldValue(kCustomerRegion), QString::fromLatin1(c.region));
+        EXPECT_TRUE(region->toolTip().isEmpty()) << region->toolTip().toStdString();
+        EXPECT_FALSE(region->data(Qt::BackgroundRole).isValid());
+    }
+}
+
 // A town of two provinces needs the list window; the window takes the focus from the grid, and
 // that loss of focus must not check the cell again and open a second window.
 TEST_F(EditorTownsNotesTest, ATownOfTwoProvincesOpensOneListWindow)
