@@ -242,7 +242,7 @@ void SetFieldValue(int n, const QString& value)
     MarkFieldValueTrouble(n, QString());
 }
 
-bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField)
+bool SetWholeFieldValueByRole(const QString& value, int role, int typedField)
 {
     const int n = GetPredefinedFieldNumber(EditorSession.archive, role);
     if (n <= 0 || !IsEditorField(n))
@@ -254,9 +254,10 @@ bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField)
                                 + field.NomeCampo.trimmed() + QStringLiteral("\" (") + QString::number(field.LunghCampo)
                                 + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella struttura "
                                                  "dell'archivio per inserirlo");
-        // While the user types, marked on the field: a box would take the keys typed next.
-        if (markOnField)
-            MarkFieldValueTrouble(n, refusal);
+        // While the user types, marked on the field: a box would take the keys typed next. A field
+        // kept out of the window has no cell for the mark: the field typed carries it.
+        if (typedField > 0)
+            MarkFieldValueTrouble(RowOfField(n) >= 0 ? n : typedField, refusal);
         else
             ShowError(refusal);
         return false;

@@ -196,7 +196,7 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
             SetCellText(grid, row, kValueColumn, cell);
             SetFieldValueByRole(TownLookupProvince, FieldRole::PartyProvince, 0);
             SetFieldValueByRole(TownLookupCode, FieldRole::PartyPostalCode, 0);
-            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, true);
+            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, n);
         }
 
         const EditorSpecialFields special = SessionSpecialFields();
