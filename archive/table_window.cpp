@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "core/grid_helpers.h"
+#include "core/window_positions.h"
 #include "archive/lookup_tables.h"
 #include "archive/parameter_search.h"
 #include "archive/system_parameters.h"
@@ -656,13 +657,7 @@ void TFormTabell::FitTableWindowToRows(const QString& tableName)
     if (readable > width()) {
         resize(readable, height());
         // Widened where the user left it: its right edge is brought back within the screen.
-        if (screen) {
-            const QRect free = screen->availableGeometry();
-            const int frameWidth = frameGeometry().width();
-            const int left = std::max(free.left(), std::min(x(), free.x() + free.width() - frameWidth));
-            if (left != x())
-                move(left, y());
-        }
+        FitWindowToScreen(this);
     }
     SetTableColumnWidths();
 }
