@@ -476,6 +476,35 @@ TEST_F(TableWindowTest, AWidenedTableWindowStaysWithinTheScreen)
     }
 }
 
+// In the comment view the comment's column takes the grid's whole width, cut at no length: a long
+// comment opens the window as wide as it needs, up to nine tenths of the screen.
+TEST_F(TableWindowTest, ALongCommentOpensTheWindowAsWideAsTheScreenAllows)
+{
+    // 200 characters, as wide as the screen of the test programs allows within its nine tenths.
+    const QString comment = QStringLiteral("rata ").repeated(40).trimmed();
+    writeTable(QStringLiteral("ScadFat1.tab"), "103\r\n" + comment.toLatin1() + "\r\n");
+    int needed = 0, client = 0, column = 0, room = 0;
+    QRect frame, free;
+    Run([&](TFormTabell& window) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        needed = QFontMetrics(window.StringGrid1_Vis->font()).horizontalAdvance(comment);
+        client = window.StringGrid1_Vis->viewport()->width();
+        column = window.StringGrid1_Vis->columnWidth(1);
+        frame = window.frameGeometry();
+        free = window.screen()->availableGeometry();
+        room = free.width() * 9 / 10;
+        Pick(window, 1);
+    });
+    QString result;
+    PickPaymentTermsCode(QString(), true, nullptr, result);
+    EXPECT_EQ(column, client - 4);
+    EXPECT_TRUE(column >= needed || frame.width() >= room - 2)
+        << "column " << column << " comment " << needed << " window " << frame.width() << " room " << room;
+    EXPECT_TRUE(free.contains(frame));
+}
+
 TEST_F(TableWindowTest, PaymentTermsTableOfTheArchiveAndTheCodeBuilder)
 {
     writeTable(QStringLiteral("ScadFat1.tab"), "103\r\n3 rate fine mese\r\n");
