@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "core/grid_helpers.h"
+#include "core/window_positions.h"
 #include "archive/lookup_tables.h"
 #include "archive/parameter_search.h"
 #include "archive/system_parameters.h"
@@ -653,8 +654,11 @@ void TFormTabell::FitTableWindowToRows(const QString& tableName)
     // Wide enough that the columns shown can be read whole, within the screen.
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
     const int readable = std::min(ReadableWindowWidth(), screenWidth * 9 / 10);
-    if (readable > width())
+    if (readable > width()) {
         resize(readable, height());
+        // Widened where the user left it: its right edge is brought back within the screen.
+        FitWindowToScreen(this);
+    }
     SetTableColumnWidths();
 }
 
@@ -663,14 +667,15 @@ int TFormTabell::ReadableWindowWidth() const
     const QTableWidget* grid = StringGrid1_Vis;
     const QFontMetrics metrics(grid->font());
     // The texts as the column fitting measures them (their first 48 characters), over the rows a
-    // window can show.
+    // window can show; in the comment view the comments whole, their column taking the grid's width.
     constexpr int kMeasuredRows = 500;
+    const bool bothColumns = LoadedLookupTable().twoColumnView() || editMode_;
+    const int measured = bothColumns ? 48 : -1;
     int widest[2] = {0, 0};
     for (int r = 0; r < std::min(grid->rowCount(), kMeasuredRows); ++r)
         for (int c = 0; c < 2; ++c)
-            widest[c] = std::max(widest[c], metrics.horizontalAdvance(GridCellText(grid, r, c).left(48)));
+            widest[c] = std::max(widest[c], metrics.horizontalAdvance(GridCellText(grid, r, c).left(measured)));
     constexpr int kCellPadding = 12;
-    const bool bothColumns = LoadedLookupTable().twoColumnView() || editMode_;
     const int columns = (bothColumns ? widest[0] + kCellPadding : 3) + widest[1] + kCellPadding;
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
     return columns + margins.left() + margins.right() + 2 * grid->frameWidth()

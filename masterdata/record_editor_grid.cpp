@@ -242,7 +242,7 @@ void SetFieldValue(int n, const QString& value)
     MarkFieldValueTrouble(n, QString());
 }
 
-bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField)
+bool SetWholeFieldValueByRole(const QString& value, int role, int typedField)
 {
     const int n = GetPredefinedFieldNumber(EditorSession.archive, role);
     if (n <= 0 || !IsEditorField(n))
@@ -254,9 +254,10 @@ bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField)
                                 + field.NomeCampo.trimmed() + QStringLiteral("\" (") + QString::number(field.LunghCampo)
                                 + QStringLiteral(" caratteri): il campo resta com'era; allungarlo nella struttura "
                                                  "dell'archivio per inserirlo");
-        // While the user types, marked on the field: a box would take the keys typed next.
-        if (markOnField)
-            MarkFieldValueTrouble(n, refusal);
+        // While the user types, marked on the field: a box would take the keys typed next. A field
+        // kept out of the window has no cell for the mark: the field typed carries it.
+        if (typedField > 0)
+            MarkFieldValueTrouble(RowOfField(n) >= 0 ? n : typedField, refusal);
         else
             ShowError(refusal);
         return false;
@@ -351,8 +352,11 @@ void ClearEditorValues()
     TFormInser* form = RecordEditorForm();
     for (int k = 0; k <= kEditorPageCount; ++k) {
         QTableWidget* grid = PageGrid(k);
-        for (int row = 0; row < grid->rowCount(); ++row)
+        // The values go, and with them what was marked on them.
+        for (int row = 0; row < grid->rowCount(); ++row) {
             SetGridCellText(grid, row, kValueColumn, QString());
+            MarkCellTrouble(grid, row, kValueColumn, QString());
+        }
     }
     for (int row = 0; row < form->StringGridk1->rowCount(); ++row)
         SetGridCellText(form->StringGridk1, row, 0, QString());

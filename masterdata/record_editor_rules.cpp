@@ -180,8 +180,11 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
         SetCellText(grid, row, kValueColumn, cell);
         if (changed) {
             s.modified = true;
-            // Edited by the user: a refusal marked on it earlier no longer speaks of its value.
+            // Edited by the user: a refusal marked on it earlier no longer speaks of its value, and
+            // the region refused for the town before it goes with that town.
             MarkFieldValueTrouble(n, QString());
+            if (n == s.townField)
+                MarkFieldValueTrouble(GetPredefinedFieldNumber(archive, FieldRole::PartyRegion), QString());
         }
 
         // The lookup window takes the focus from the grid: the cell counts as checked already, so
@@ -193,7 +196,7 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
             SetCellText(grid, row, kValueColumn, cell);
             SetFieldValueByRole(TownLookupProvince, FieldRole::PartyProvince, 0);
             SetFieldValueByRole(TownLookupCode, FieldRole::PartyPostalCode, 0);
-            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, true);
+            SetWholeFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, n);
         }
 
         const EditorSpecialFields special = SessionSpecialFields();

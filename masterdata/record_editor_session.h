@@ -112,10 +112,11 @@ void SetFieldValue(int n, const QString& value);
 // grids and the modified flag is set. Nothing when the field is 0 or less.
 void SetFieldValueByRole(const QString& value, int role, int offset);
 // The value whole into the field of the role; a value longer than the field is refused by name, and
-// the field keeps what it held. With markOnField (a value filled in while the user types) the
-// refusal is marked on the field, red with the reason as its tip, so that no box takes the keys
-// typed next; otherwise it is an error message.
-bool SetWholeFieldValueByRole(const QString& value, int role, bool markOnField = false);
+// the field keeps what it held. With typedField (the field the user is typing in, whose value
+// brought this one) the refusal is marked on the field, red with the reason as its tip, so that no
+// box takes the keys typed next; on typedField when the field is kept out of the window. Otherwise
+// it is an error message.
+bool SetWholeFieldValueByRole(const QString& value, int role, int typedField = 0);
 // Marks field n's value cell (core/trouble_marks.h); an empty text takes the mark off, as does any
 // value set on the field.
 void MarkFieldValueTrouble(int n, const QString& trouble);

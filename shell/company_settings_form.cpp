@@ -1012,6 +1012,10 @@ void TFormSysAzi::SenderBoxExit(const QString& key)
     switch (CheckOf(key)) {
     case SenderCheck::Country:
         edit->setText(CheckCountryCode(edit->text()));
+        // The tax codes checked against this country: their marks follow it.
+        for (const auto& [other, code] : SenderEdits)
+            if (CheckOf(other) == SenderCheck::Tax && CountryKeyOf(other) == key)
+                MarkFieldTrouble(code, TaxDataError(edit->text(), code->text(), code->property("caption").toString()));
         break;
     case SenderCheck::Tax: {
         // Marked on the box, not said in a message: the user is typing in the next box by now, and a

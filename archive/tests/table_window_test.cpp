@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -441,6 +442,67 @@ TEST_F(TableWindowTest, TheTableOpensWithEveryShownColumnReadable)
             EXPECT_EQ(widths[1], client - 4);
         EXPECT_GE(widths[1], needed[1]);
     }
+}
+
+// A window the user left towards the right of the screen, widened for a table of long rows, is
+// brought back within the screen's free area, its right edge too.
+TEST_F(TableWindowTest, AWidenedTableWindowStaysWithinTheScreen)
+{
+    writeTable(QStringLiteral("Corta.tab"), "A\r\nuno\r\n");
+    writeTable(QStringLiteral("Lunga.tab"), QByteArray(48, 'M') + "\r\n" + QByteArray(200, 'W') + "\r\n");
+    const struct {
+        const char* table;
+        int movedTo;  // where the user drags the window before the next table opens
+        bool wide;
+    } cases[] = {{"Corta", 500, false}, {"Lunga", 40, true}, {"Corta", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        QRect frame, free;
+        Run([&](TFormTabell& window) {
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QCoreApplication::processEvents();
+            frame = window.frameGeometry();
+            free = window.screen()->availableGeometry();
+            window.move(c.movedTo, window.y());
+            Pick(window, 1);
+        });
+        QString result;
+        PickValueFromTable(QString::fromLatin1(c.table), QStringLiteral("Codice"), QString::fromLatin1(c.table),
+                           result, -1, true, true, false, QString());
+        EXPECT_TRUE(free.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " free " << free.width() << "x" << free.height();
+        EXPECT_TRUE(!c.wide || frame.width() > 800) << "rows of 48 characters read in a wide window: " << frame.width();
+    }
+}
+
+// In the comment view the comment's column takes the grid's whole width, cut at no length: a long
+// comment opens the window as wide as it needs, up to nine tenths of the screen.
+TEST_F(TableWindowTest, ALongCommentOpensTheWindowAsWideAsTheScreenAllows)
+{
+    // 200 characters, as wide as the screen of the test programs allows within its nine tenths.
+    const QString comment = QStringLiteral("rata ").repeated(40).trimmed();
+    writeTable(QStringLiteral("ScadFat1.tab"), "103\r\n" + comment.toLatin1() + "\r\n");
+    int needed = 0, client = 0, column = 0, room = 0;
+    QRect frame, free;
+    Run([&](TFormTabell& window) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        needed = QFontMetrics(window.StringGrid1_Vis->font()).horizontalAdvance(comment);
+        client = window.StringGrid1_Vis->viewport()->width();
+        column = window.StringGrid1_Vis->columnWidth(1);
+        frame = window.frameGeometry();
+        free = window.screen()->availableGeometry();
+        room = free.width() * 9 / 10;
+        Pick(window, 1);
+    });
+    QString result;
+    PickPaymentTermsCode(QString(), true, nullptr, result);
+    EXPECT_EQ(column, client - 4);
+    EXPECT_TRUE(column >= needed || frame.width() >= room - 2)
+        << "column " << column << " comment " << needed << " window " << frame.width() << " room " << room;
+    EXPECT_TRUE(free.contains(frame));
 }
 
 TEST_F(TableWindowTest, PaymentTermsTableOfTheArchiveAndTheCodeBuilder)

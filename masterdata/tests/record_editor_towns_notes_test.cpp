@@ -173,6 +173,84 @@ TEST_F(EditorTownsNotesTest, ARegionLongerThanItsFieldIsMarkedOnItAndTheNextKeys
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
 }
 
+// A region field kept out of the editor's window has no cell to carry the mark: the refusal is
+// marked on the town that brought it, and the hidden region keeps what it held.
+TEST_F(EditorTownsNotesTest, ARefusedRegionKeptOutOfTheWindowIsMarkedOnTheTown)
+{
+    test::CloseRecordEditorSession();
+    makeArchive(5);
+    archive->DatiCampi[kCustomerRegion].CampoAttivoOk_0Ana1Ric_Att[kRecordWindowMode] = false;
+    BuildActiveFieldMaps(archive.get());
+    open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerRegion, "NORD"}}));
+    ASSERT_LT(RowOfField(kCustomerRegion), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RecordEditorForm()));
+    SetCurrentFieldRow(RowOfField(kCustomerTown));
+    FieldGrid()->setFocus();
+    test::RealKeyClicks(FieldGrid(), QStringLiteral("milano"));
+    test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+    EXPECT_EQ(GetFieldValue(kCustomerTown), QStringLiteral("MILANO"));
+    EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("NORD"));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+    const QTableWidgetItem* town = FieldGrid()->item(RowOfField(kCustomerTown), kValueColumn);
+    ASSERT_NE(town, nullptr);
+    EXPECT_TRUE(town->toolTip().contains("Il valore \"LOMBARDIA\" non entra nel campo \"Regione\" (5 caratteri)"))
+        << town->toolTip().toStdString();
+    EXPECT_TRUE(town->data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(CurrentFieldRow(), RowOfField(kCustomerProvince));
+
+    // A town whose region fits takes the mark off.
+    SetCurrentFieldRow(RowOfField(kCustomerTown));
+    FieldGrid()->setFocus();
+    test::RealKeyClicks(FieldGrid(), QStringLiteral("roma"));
+    test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+    EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("LAZIO"));
+    EXPECT_TRUE(town->toolTip().isEmpty()) << town->toolTip().toStdString();
+    EXPECT_FALSE(town->data(Qt::BackgroundRole).isValid());
+}
+
+// The mark of a refused region speaks of the town that brought it: it goes with that town, whether a
+// town whose region fits is typed next, a town the list does not know, or the data are cleared.
+TEST_F(EditorTownsNotesTest, ARegionsMarkGoesWithTheTownThatBroughtIt)
+{
+    const struct {
+        const char* how;
+        const char* nextTown;  // null: "Azzera dati"
+        const char* region;
+    } cases[] = {{"a town whose region fits", "roma", "LAZIO"},
+                 {"a town the list does not know", "paesino", "NORD"},
+                 {"the data cleared", nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        test::CloseRecordEditorSession();
+        makeArchive(5);
+        open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerRegion, "NORD"}}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(RecordEditorForm()));
+        SetCurrentFieldRow(RowOfField(kCustomerTown));
+        FieldGrid()->setFocus();
+        test::RealKeyClicks(FieldGrid(), QStringLiteral("milano"));
+        test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+        const QTableWidgetItem* region = FieldGrid()->item(RowOfField(kCustomerRegion), kValueColumn);
+        ASSERT_NE(region, nullptr);
+        ASSERT_TRUE(region->data(Qt::BackgroundRole).isValid());
+
+        if (c.nextTown) {
+            // The list window opens for a town it does not find; the user leaves it unanswered.
+            test::ScriptModalFormIfShown<TFormAggCap>([](TFormAggCap&) { return QDialog::Rejected; });
+            SetCurrentFieldRow(RowOfField(kCustomerTown));
+            FieldGrid()->setFocus();
+            test::RealKeyClick(FieldGrid(), Qt::Key_Backspace);
+            test::RealKeyClicks(FieldGrid(), QString::fromLatin1(c.nextTown));
+            test::RealKeyClick(FieldGrid(), Qt::Key_Return);
+            InstallModalFormRunner(nullptr);
+        } else {
+            RecordEditorForm()->ClearDataAction->trigger();
+        }
+        EXPECT_EQ(GetFieldValue(kCustomerRegion), QString::fromLatin1(c.region));
+        EXPECT_TRUE(region->toolTip().isEmpty()) << region->toolTip().toStdString();
+        EXPECT_FALSE(region->data(Qt::BackgroundRole).isValid());
+    }
+}
+
 // A town of two provinces needs the list window; the window takes the focus from the grid, and
 // that loss of focus must not check the cell again and open a second window.
 TEST_F(EditorTownsNotesTest, ATownOfTwoProvincesOpensOneListWindow)

@@ -234,6 +234,32 @@ TEST_F(CompanySettingsTest, LeavingSenderBoxesChecksWhatWasTyped)
     EXPECT_EQ(vat->text(), "01234561080");
 }
 
+// A tax code's mark follows the country it is checked against: a code marked for Italy is no longer
+// wrong once the country is another ("OK" would not name it), and is marked again back in Italy.
+TEST_F(CompanySettingsTest, ATaxCodesMarkFollowsItsCountry)
+{
+    auto form = open();
+    form->PageControl1->setCurrentWidget(form->TabFatturaElettronica);
+    QLineEdit* country = box(*form, "CedentePrestatore/IdFiscaleIVA/IdPaese");
+    QLineEdit* vat = box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice");
+    form->SenderScroll->ensureWidgetVisible(vat);
+    typeAndLeave(vat, "12345");
+    ASSERT_FALSE(vat->toolTip().isEmpty());
+    const struct {
+        const char* country;
+        bool marked;
+    } cases[] = {{"FR", false}, {"IT", true}, {"DE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.country);
+        form->SenderScroll->ensureWidgetVisible(country);
+        typeAndLeave(country, QString::fromLatin1(c.country));
+        EXPECT_EQ(country->text(), QString::fromLatin1(c.country));
+        EXPECT_EQ(!vat->toolTip().isEmpty(), c.marked) << vat->toolTip().toStdString();
+        EXPECT_EQ(!vat->styleSheet().isEmpty(), c.marked) << vat->styleSheet().toStdString();
+    }
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+}
+
 TEST_F(CompanySettingsTest, AnEmptySenderAddressPreselectsNoShareholdersAndNotInLiquidation)
 {
     TaxRegimeIndex = 0;
