@@ -133,6 +133,14 @@ function(zel_add_subsystem_tests folder)
     endif()
     list(APPEND entries ${folder}_tests.shard${i})
   endforeach()
+  # The form check once more on the smallest screen the program is used on (1024 x 768): every
+  # listed form opens within it, its buttons reached by real clicks.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/tests/form_list.cpp)
+    add_test(NAME ${folder}_tests.small_screen COMMAND ${folder}_tests)
+    set_tests_properties(${folder}_tests.small_screen PROPERTIES
+      ENVIRONMENT "${environment};ZEL_TEST_SCREEN=1024x768;GTEST_FILTER=EveryListedForm/*")
+    list(APPEND entries ${folder}_tests.small_screen)
+  endif()
   set_property(TEST ${entries} APPEND PROPERTY FIXTURES_REQUIRED test_folders)
   # Every entry of the program, for the fixtures that some programs need besides.
   set_property(GLOBAL PROPERTY ZEL_TEST_ENTRIES_${folder} ${entries})

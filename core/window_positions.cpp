@@ -556,6 +556,47 @@ void FitWindowToScreen(QWidget* window)
     MoveWindowFrame(window, fitted.topLeft());
 }
 
+namespace {
+
+// Fits each window to its screen's work area as it is shown: a form laid out for a larger screen,
+// or shown where it was left on a larger one, never opens with part of it off the screen.
+class WindowsKeptOnScreen : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || widget->isMaximized() || widget->isFullScreen())
+            return false;
+        switch (widget->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool:
+            FitWindowToScreen(widget);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void KeepWindowsOnScreen(QApplication& app)
+{
+    static const QString kName = QStringLiteral("zel-windows-kept-on-screen");
+    if (app.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* filter = new WindowsKeptOnScreen(&app);
+    filter->setObjectName(kName);
+    app.installEventFilter(filter);
+}
+
 bool KeptWindowPlacement::Restore(QWidget* form)
 {
     const bool result = LoadWindowPlacement(form->objectName(), width, height, left, top);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QApplication;
 class QWidget;
 
 namespace zel {
@@ -89,6 +90,9 @@ void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, 
 QRect FitRectToArea(const QRect& outer, const QRect& available);
 // Cuts and moves a window so that its outer frame lies on its screen's work area.
 void FitWindowToScreen(QWidget* window);
+// From now on every window the application shows is fitted to its screen's work area as it opens
+// (FitWindowToScreen). Once per application, however often it is called.
+void KeepWindowsOnScreen(QApplication& app);
 
 // The four numbers a form applied when shown, kept until it closes.
 struct KeptWindowPlacement {

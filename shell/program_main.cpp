@@ -1,6 +1,7 @@
 #include "shell/program_main.h"
 
 #include "core/program_locale.h"
+#include "core/window_positions.h"
 #include "core/slot_file.h"
 #include "core/startup_forms.h"
 #include "core/wait_window.h"
@@ -42,6 +43,7 @@ int ProgramMain(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zel10"));
     UseItalianLocale(app);
+    KeepWindowsOnScreen(app);
     InstallProgramServices();
 
     StartInfo info;

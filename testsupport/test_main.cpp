@@ -8,6 +8,7 @@
 // are removed, so that the build folder and the machine's temporary folder stay as they were.
 #include "core/hook_defaults.h"
 #include "core/program_locale.h"
+#include "core/window_positions.h"
 #include "testsupport/child_process.h"
 
 #include <gmock/gmock.h>
@@ -180,13 +181,29 @@ int main(int argc, char** argv)
     QFile::setPermissions(home->path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (home->path() + "/runtime").toLocal8Bit());
 
-    // The offscreen screen is the 1280 x 800 display that every form must fit.
+    // The offscreen screen is the 1280 x 800 display that every form must fit, or the one that
+    // ZEL_TEST_SCREEN names ("1024x768": the smallest the program is used on).
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        int screenWidth = 1280;
+        int screenHeight = 800;
+        if (const QList<QByteArray> size = qgetenv("ZEL_TEST_SCREEN").split('x'); size.size() == 2) {
+            bool widthRead = false;
+            bool heightRead = false;
+            const int width = size[0].toInt(&widthRead);
+            const int height = size[1].toInt(&heightRead);
+            if (widthRead && heightRead && width >= 640 && height >= 480) {
+                screenWidth = width;
+                screenHeight = height;
+            }
+        }
         const QString config = home->path() + "/screen.json";
         QFile file(config);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            file.write(QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(screenWidth)
+                           .arg(screenHeight)
+                           .toLatin1());
             file.close();
             qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
         }
@@ -195,6 +212,7 @@ int main(int argc, char** argv)
     auto app = std::make_unique<QApplication>(argc, argv);
     // As the programs start: Italian dates and Qt dialogs.
     zel::UseItalianLocale(*app);
+    zel::KeepWindowsOnScreen(*app);
     int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
     if (childResult >= 0) {
         // A child ends as the program does, its application closed, but without the rest of the end

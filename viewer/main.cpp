@@ -1,5 +1,6 @@
 // Visualizza: the read-only browser of the preserved electronic invoices of one year folder.
 #include "core/program_locale.h"
+#include "core/window_positions.h"
 #include "viewer/viewer_files.h"
 #include "viewer/viewer_main_window.h"
 #include "viewer/viewer_messages.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Visualizza");
     zel::UseItalianLocale(app);
+    zel::KeepWindowsOnScreen(app);
     zel::viewer::InstallViewerMessages();
     zel::viewer::ViewerProgramPath = QApplication::applicationFilePath();
 

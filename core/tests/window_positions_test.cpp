@@ -333,6 +333,26 @@ TEST_F(WindowPositionsTest, RestoredWindowsFitTheScreenAndComeBackOnIt)
                                         << outer.height() << " on " << screen.width() << "x" << screen.height();
 }
 
+// A form that keeps no place of its own, laid out for a larger screen or placed off this one, still
+// opens within the screen's work area: every window is fitted as it is shown.
+TEST_F(WindowPositionsTest, AWindowLargerThanTheScreenOrOffItOpensWithinIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect asked[] = {QRect(20, 20, screen.width() + 300, screen.height() + 200),
+                           QRect(screen.right() - 100, screen.bottom() - 50, 500, 400), QRect(-700, -300, 400, 300)};
+    for (const QRect& rect : asked) {
+        QDialog form;
+        form.setGeometry(rect);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QRect outer = WindowOuterGeometry(&form);
+        EXPECT_TRUE(screen.contains(outer)) << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                            << rect.height() << " opened at " << outer.x() << "," << outer.y() << " "
+                                            << outer.width() << "x" << outer.height();
+        form.hide();
+    }
+}
+
 // A form that places itself as it is shown and keeps its place when it ends, by "Ok", by Esc or
 // by the title bar's close button, as the program's dialogs do.
 class PlacedOnShowForm : public QDialog {
