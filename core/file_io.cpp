@@ -1009,15 +1009,26 @@ public:
     // Runs the batch on the workers and the calling thread; returns when every target is done.
     void Run(const std::shared_ptr<FlushBatch>& batch)
     {
+        std::size_t helpers = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             Start(std::min(batch->count - 1, kWorkers));
             queue_.push_back(batch);
+            helpers = std::min(batch->count - 1, started_);
         }
-        waiting_.notify_all();
+        // As many workers woken as the batch has targets besides the caller's, not all of them.
+        for (std::size_t i = 0; i < helpers; ++i)
+            waiting_.notify_one();
         batch->Work();
-        std::unique_lock<std::mutex> lock(batch->mutex);
-        batch->finished.wait(lock, [&] { return batch->done == batch->count; });
+        {
+            std::unique_lock<std::mutex> lock(batch->mutex);
+            batch->finished.wait(lock, [&] { return batch->done == batch->count; });
+        }
+        // Done: off the queue, whether or not a worker came by it.
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = std::find(queue_.begin(), queue_.end(), batch);
+        if (found != queue_.end())
+            queue_.erase(found);
     }
 
 private:
