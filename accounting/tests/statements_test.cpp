@@ -341,6 +341,11 @@ TEST_F(StatementsTest, CorrectionsGrowTheFileWithTheLinesNotWithTheCorrections)
     EXPECT_LE(stored().size(), 300u);
     std::cout << "statement after 120 corrections: " << stored().size() << " records for " << lines.size()
               << " lines" << std::endl;
+    // Compaction gives back every record the corrections left behind: the file is the two statements.
+    ASSERT_TRUE(CompactStatementArchive(CustomersArchive.get()));
+    EXPECT_EQ(loaded(7), expected());
+    EXPECT_EQ(loaded(14), QStringList({"b1", "b2"}));
+    EXPECT_EQ(stored().size(), lines.size() + 2);
 }
 
 // A line taken out within a posting waits for the disk with the posting's own flushes only: its
