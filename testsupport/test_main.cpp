@@ -174,7 +174,9 @@ int TestsPickedByFilter()
     if (positive.empty())
         positive = "*";
     const bool disabledRun = ::testing::GTEST_FLAG(also_run_disabled_tests);
-    const auto disabled = [](const char* name) { return std::strncmp(name, "DISABLED_", 9) == 0; };
+    // Disabled as the framework has it: a suite or test name that begins so, or whose part after a
+    // '/' does (the suite of an instantiation, "Prefix/DISABLED_Suite").
+    const auto disabled = [](const char* name) { return FilterListMatches("DISABLED_*:*/DISABLED_*", name); };
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     int picked = 0;
     for (int s = 0; s < unit.total_test_suite_count(); ++s) {
