@@ -464,16 +464,17 @@ StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
     archive->DAT.CreatoEC_Ok = true;
 
     const qint64 count = RecordCount(file, kStatementRecordSize);
-    std::vector<bool> seen(std::size_t(count), false);
+    // The records walked: as many as the chain holds, whatever the file's size.
+    QSet<qint32> seen;
     bool asked = false;
     char bytes[kStatementRecordSize];
     while (IsRecordOf(current, count)) {
         // A chain looping through several records would never end.
-        if (seen[std::size_t(current)]) {
+        if (seen.contains(current)) {
             LogChainError(archive, party, QStringLiteral("catena circolare al record ") + QString::number(current));
             break;
         }
-        seen[std::size_t(current)] = true;
+        seen.insert(current);
         if (!ReadRecordAt(file, current, kStatementRecordSize, bytes))
             break;
         const char status = bytes[kStatusOffset];
@@ -534,17 +535,17 @@ bool isPartyRecord(const char* bytes, qint32 partyCode)
 // their order, and the new ones go after them.
 bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 partyCode)
 {
-    std::vector<bool> seen(std::size_t(count), false);
+    QSet<qint32> seen;
     qint32 current = first;
     char bytes[kStatementRecordSize];
     for (const RecStatementOperation& operation : StatementOperations) {
-        if (!IsRecordOf(current, count) || seen[std::size_t(current)])
+        if (!IsRecordOf(current, count) || seen.contains(current))
             return true;
         if (!ReadRecordAt(file, current, kStatementRecordSize, bytes))
             return false;
         if (!isPartyRecord(bytes, partyCode))
             return true;
-        seen[std::size_t(current)] = true;
+        seen.insert(current);
         const qint32 next = Get<qint32>(bytes + kNextOffset);
         const QByteArray record = EncodeStatementRecord(operation, next, partyCode, 'N');
         if (record != QByteArray::fromRawData(bytes, kStatementRecordSize))
@@ -552,7 +553,7 @@ bool chainKeptInPlace(SharedFile& file, qint64 count, qint32 first, qint32 party
         current = next;
     }
     // Lines left after the last one: the chain is cut short and its tail freed.
-    if (!IsRecordOf(current, count) || seen[std::size_t(current)])
+    if (!IsRecordOf(current, count) || seen.contains(current))
         return true;
     return ReadRecordAt(file, current, kStatementRecordSize, bytes) && !isPartyRecord(bytes, partyCode);
 }
@@ -574,11 +575,11 @@ struct ChainRecord {
 std::vector<ChainRecord> walkChain(SharedFile& file, qint64 count, qint32 first, qint32 partyCode)
 {
     std::vector<ChainRecord> chain;
-    std::vector<bool> seen(std::size_t(count), false);
+    QSet<qint32> seen;
     qint32 current = first;
     char bytes[kStatementRecordSize];
-    while (IsRecordOf(current, count) && !seen[std::size_t(current)]) {
-        seen[std::size_t(current)] = true;
+    while (IsRecordOf(current, count) && !seen.contains(current)) {
+        seen.insert(current);
         if (!ReadRecordAt(file, current, kStatementRecordSize, bytes) || bytes[kStatusOffset] == '\0')
             break;
         chain.push_back({current, QByteArray(bytes, kStatementRecordSize), isPartyRecord(bytes, partyCode)});
@@ -602,27 +603,14 @@ bool chainHoldsOtherCodeLine(SharedFile& file, qint64 count, qint32 first, qint3
     return false;
 }
 
-// The records a correction may take for its new lines: freed ones ('A') outside the chain, and
-// the party's own lines no chain of its reaches any more (taken out of it within a posting, which
-// leaves them for this), then after the file's end.
-std::vector<qint32> recordsToWrite(SharedFile& file, qint64 count, const std::vector<ChainRecord>& chain,
-                                   std::size_t wanted, qint32 partyCode)
+// The records a correction takes for its new lines: after the file's end, where nothing reads them
+// before the link that puts them in the chain. Freed records stay where they are until the archive is
+// compacted (never given to another party, never sought through the whole file): the file grows with
+// the lines written, and a correction costs what it writes, whatever the archive holds.
+std::vector<qint32> recordsToWrite(qint64 count, std::size_t wanted)
 {
     std::vector<qint32> places;
-    if (wanted == 0)
-        return places;
-    std::vector<bool> inChain(std::size_t(count), false);
-    for (const ChainRecord& c : chain)
-        inChain[std::size_t(c.record)] = true;
-    const qint64 total = count * kStatementRecordSize;
-    file.file().Seek(0);
-    QByteArray all(total, '\0');
-    const qint64 read = file.file().ReadSome(all.data(), total);
-    for (qint64 r = 0; r * kStatementRecordSize + kStatementRecordSize <= read && places.size() < wanted; ++r) {
-        const char* record = all.constData() + r * kStatementRecordSize;
-        if (!inChain[std::size_t(r)] && (record[kStatusOffset] == 'A' || isPartyRecord(record, partyCode)))
-            places.push_back(qint32(r));
-    }
+    places.reserve(wanted);
     for (qint64 r = count; places.size() < wanted; ++r)
         places.push_back(qint32(r));
     return places;
@@ -652,9 +640,9 @@ void freeRecord(SharedFile& file, const ChainRecord& c)
 // corrections: the part of the chain that changes (from the last link before the first line taken
 // out that one write can change, to the last line taken out; nothing but the new lines ahead of the
 // chain when none is taken out) is replaced by the new lines and copies of the lines it kept,
-// written to freed records or after the file's end and on disk before one write (that link, or
-// the key) puts them in its place; that write reaches the disk before the part's records are freed
-// for later corrections. So a power cut leaves the old statement or the new one.
+// written after the file's end and on disk before one write (that link, or the key) puts them in
+// its place; that write reaches the disk before the part's records are freed (they stay in the file
+// until it is compacted). So a power cut leaves the old statement or the new one.
 bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, StatementSlot& slot, qint32 first)
 {
     const qint32 code = party->CodiceInt;
@@ -780,7 +768,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     qint32 newNext = after;
     const std::size_t written = fresh.size() + otherLines.size();
     if (written > 0) {
-        const std::vector<qint32> places = recordsToWrite(file, count, chain, written, code);
+        const std::vector<qint32> places = recordsToWrite(count, written);
         // Free records or past the end: nothing reads them before the link below.
         const PostingTransaction::UnlinkedWrites unlinked;
         for (std::size_t n = 0; n < written; ++n) {
@@ -803,11 +791,11 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     if (!closed || (written > 0 && !FlushFilesToDisk({arcPath}, {})))
         return false;
     // The link reaches the disk before the part it replaces is freed. Within a posting nothing is
-    // freed: the part's records stay the party's lines that its chain no longer reaches, taken back
-    // by its next correction (under the party's lock, which the posting holds past its last flush),
-    // and the link goes with the posting's own flush, which comes before its record goes: a power
-    // cut before it leaves the old chain whole and the record to take the line out again. So the
-    // posting waits for the disk no more than its own flushes.
+    // freed: the part's records stay the party's lines that its chain no longer reaches (until the
+    // archive is compacted, which copies the chains only), and the link goes with the posting's own
+    // flush, which comes before its record goes: a power cut before it leaves the old chain whole
+    // and the record to take the line out again. So the posting waits for the disk no more than its
+    // own flushes.
     const bool withinPosting = PostingTransaction::Following();
     std::vector<std::size_t> left;
     for (std::size_t i = std::size_t(at + 1); i < end && !withinPosting; ++i)
@@ -893,7 +881,8 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
         return saved;
     }
     // Records of the old chain taken in this save: a chain looping back into them ends there.
-    std::vector<bool> used(std::size_t(count), false);
+    QSet<qint32> used;
+    const qint64 oldCount = count;
     qint32 newFirst = kStatementNone;
     qint32 rest = kStatementNone;
     qint64 previous = -1;
@@ -901,9 +890,9 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     for (std::size_t i = 0; i < StatementOperations.size(); ++i) {
         RecStatementOperation& operation = StatementOperations[i];
         const bool last = i + 1 == StatementOperations.size();
-        if (IsRecordOf(old, count) && !used[std::size_t(old)] && ReadRecordAt(file, old, kStatementRecordSize, bytes)
+        if (IsRecordOf(old, count) && !used.contains(old) && ReadRecordAt(file, old, kStatementRecordSize, bytes)
             && isPartyRecord(bytes, party->CodiceInt)) {
-            used[std::size_t(old)] = true;
+            used.insert(old);
             qint32 next = Get<qint32>(bytes + kNextOffset);
             if (last) {
                 rest = next;
@@ -936,7 +925,7 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     if (newFirst != kStatementNone)
         saved = WriteStatementKeyRecord(archive, party, newFirst);
     // Whatever of the old chain was not taken again; a rest looping back into the new chain stays.
-    if (IsRecordOf(rest, qint64(used.size())) && !used[std::size_t(rest)])
+    if (IsRecordOf(rest, oldCount) && !used.contains(rest))
         saved = MarkStatementChainDeleted(archive, rest, party->CodiceInt) && saved;
     return saved;
 }

@@ -156,7 +156,8 @@ BENCHMARK(LoadStatementBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kM
 // begun, each flushed as the posting flushes it: the posting writes the new record and flushes it,
 // then the key's link and flushes it; the reversal writes the key's link back and flushes it, then
 // frees the record.
-void PostAndReverseBesideReadAndFlushedWrites(benchmark::State& state)
+void PostAndReverseBesideReadAndFlushedWrites(benchmark::State& state, quint16 day, quint16 month, quint16 year,
+                                              const char* family)
 {
     StatementArchive s(int(state.range(0)));
     zel::LoadStatementKeys(s.archive.get(), false, false);
@@ -188,9 +189,9 @@ void PostAndReverseBesideReadAndFlushedWrites(benchmark::State& state)
     zel::bench::RunBesideFloor(
         state,
         [&] {
-            zel::PostStatementOperation(s.archive.get(), party, 31, 12, 2025, 2025, QStringLiteral("Incasso"),
+            zel::PostStatementOperation(s.archive.get(), party, day, month, year, year, QStringLiteral("Incasso"),
                                         QStringLiteral("999"), 0, 10, 999, 0);
-            zel::RemoveStatementOperation(s.archive.get(), party, 31, 12, 2025, 2025, QStringLiteral("Incasso"),
+            zel::RemoveStatementOperation(s.archive.get(), party, day, month, year, year, QStringLiteral("Incasso"),
                                           QStringLiteral("999"), 999, 0);
         },
         [&] {
@@ -206,8 +207,22 @@ void PostAndReverseBesideReadAndFlushedWrites(benchmark::State& state)
             writeAndFlush(floorArcPath.constData(), record.data(), 1, newRecordAt, false);
         },
         1, zel::bench::TimeUnit::Nanoseconds);
-    zel::bench::ReportGrowth(state, "PostAndReverse", double(s.parties));
+    zel::bench::ReportGrowth(state, family, double(s.parties));
+}
+
+// A line dated after the others: the chain grows at its end and loses it again.
+void PostAndReverseBesideReadAndFlushedWrites(benchmark::State& state)
+{
+    PostAndReverseBesideReadAndFlushedWrites(state, 31, 12, 2025, "PostAndReverse");
 }
 BENCHMARK(PostAndReverseBesideReadAndFlushedWrites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A line dated before the others (a payment posted late): the correction writes it as a record of
+// its own ahead of the chain and links it from the key, then the reversal links the key past it.
+void PostBackDatedAndReverseBesideReadAndFlushedWrites(benchmark::State& state)
+{
+    PostAndReverseBesideReadAndFlushedWrites(state, 2, 1, 2024, "PostBackDatedAndReverse");
+}
+BENCHMARK(PostBackDatedAndReverseBesideReadAndFlushedWrites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

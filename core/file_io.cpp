@@ -18,6 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -952,14 +956,136 @@ QString FolderOfPath(const QString& path)
     return ParentOf(NativePath(path));
 }
 
+namespace {
+
+// One flush of several files and folders: each target's fsync is taken by whichever thread comes
+// first (the caller or a flush worker), and the caller waits until every one has returned.
+struct FlushBatch {
+    std::size_t count = 0;
+    std::function<void(std::size_t)> flushOne;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t done = 0;
+
+    // Takes targets until none is left; true when it took any.
+    void Work()
+    {
+        std::size_t taken = 0;
+        for (std::size_t i = next++; i < count; i = next++) {
+            flushOne(i);
+            ++taken;
+        }
+        if (taken == 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        done += taken;
+        if (done == count)
+            finished.notify_all();
+    }
+};
+
+// Threads kept for the program's whole run that issue the fsyncs of one flush together, so that
+// the disk takes them in about one wait instead of one after another. Started once, as a flush
+// first needs them: a thread started for every flush costs a good part of a wait of its own.
+class FlushWorkers {
+public:
+    // The workers of this process: a child made by fork has none of its parent's threads, and
+    // starts its own (the parent's are kept unreachable only as data, never waited on).
+    static FlushWorkers& OfThisProcess()
+    {
+        static std::mutex guard;
+        // Kept, with the workers, until the process ends: its threads wait on them to the last.
+        static auto* all = new std::vector<FlushWorkers*>;
+        std::lock_guard<std::mutex> lock(guard);
+        const pid_t pid = ::getpid();
+        for (FlushWorkers* w : *all)
+            if (w->pid_ == pid)
+                return *w;
+        all->push_back(new FlushWorkers(pid));
+        return *all->back();
+    }
+
+    // Runs the batch on the workers and the calling thread; returns when every target is done.
+    void Run(const std::shared_ptr<FlushBatch>& batch)
+    {
+        std::size_t helpers = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Start(std::min(batch->count - 1, kWorkers));
+            queue_.push_back(batch);
+            helpers = std::min(batch->count - 1, started_);
+        }
+        // As many workers woken as the batch has targets besides the caller's, not all of them.
+        for (std::size_t i = 0; i < helpers; ++i)
+            waiting_.notify_one();
+        batch->Work();
+        {
+            std::unique_lock<std::mutex> lock(batch->mutex);
+            batch->finished.wait(lock, [&] { return batch->done == batch->count; });
+        }
+        // Done: off the queue, whether or not a worker came by it.
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = std::find(queue_.begin(), queue_.end(), batch);
+        if (found != queue_.end())
+            queue_.erase(found);
+    }
+
+private:
+    // At most this many fsyncs besides the caller's at once: more only queue in the disk.
+    static constexpr std::size_t kWorkers = 31;
+
+    explicit FlushWorkers(pid_t pid) : pid_(pid) {}
+
+    // Enough workers for `wanted` (under mutex_). A thread that cannot be started leaves its
+    // targets to the others and to the caller.
+    void Start(std::size_t wanted)
+    {
+        while (started_ < wanted) {
+            try {
+                std::thread(&FlushWorkers::Serve, this).detach();
+            } catch (...) {
+                return;
+            }
+            ++started_;
+        }
+    }
+
+    void Serve()
+    {
+        for (;;) {
+            std::shared_ptr<FlushBatch> batch;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                waiting_.wait(lock, [&] { return !queue_.empty(); });
+                batch = queue_.front();
+                // Every target of the front batch taken: the next one's turn.
+                if (batch->next.load() >= batch->count) {
+                    queue_.pop_front();
+                    continue;
+                }
+            }
+            batch->Work();
+        }
+    }
+
+    const pid_t pid_;
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::deque<std::shared_ptr<FlushBatch>> queue_;
+    std::size_t started_ = 0;
+};
+
+}  // namespace
+
 bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
 {
     // Within a posting transaction its own flush, of everything it wrote: the one wait it makes.
     if (t_observer)
         return t_observer->Flush(files, folders);
-    // Every file's and folder's flush is started at once, each from a thread of its own, so that the
-    // disk takes them in about one wait instead of one after another. Nothing is promised before
-    // every one has returned, as before when they ran in turn.
+    // Every file's and folder's flush is issued at once, from the flush workers and the calling
+    // thread, so that the disk takes them in about one wait instead of one after another. Nothing
+    // is promised before every one has returned, as when they ran in turn.
     struct Target {
         QString native;
         QByteArray encoded;
@@ -983,30 +1109,28 @@ bool FlushFilesToDisk(const QStringList& files, const QStringList& folders)
             t.outcome = !t.folder && errno == ENOENT ? Target::Gone : Target::Failed;
             return;
         }
-        t.outcome = ::fsync(fd) == 0 ? Target::Flushed : Target::Failed;
+        // A file's bytes with what reading them back needs (its size, where they lie), not its
+        // times; a folder's names whole.
+        t.outcome = (t.folder ? ::fsync(fd) : ::fdatasync(fd)) == 0 ? Target::Flushed : Target::Failed;
         ::close(fd);
     };
-    // At most this many at once: more only queue in the disk.
-    constexpr std::size_t kAtOnce = 32;
-    for (std::size_t first = 0; first < targets.size(); first += kAtOnce) {
-        const std::size_t last = std::min(targets.size(), first + kAtOnce);
-        if (last - first == 1) {
-            flushOne(targets[first]);
-            continue;
-        }
-        std::vector<std::thread> threads;
-        threads.reserve(last - first);
+    if (targets.size() == 1) {
+        flushOne(targets.front());
+    } else if (!targets.empty()) {
+        std::shared_ptr<FlushBatch> batch;
         try {
-            for (std::size_t i = first; i < last; ++i)
-                threads.emplace_back(flushOne, std::ref(targets[i]));
+            batch = std::make_shared<FlushBatch>();
         } catch (...) {
-            // No thread to be had (or no memory for one): the rest in turn, the threads started
-            // still joined below.
-            for (std::size_t i = first + threads.size(); i < last; ++i)
-                flushOne(targets[i]);
+            // No memory for the batch: each in turn.
         }
-        for (std::thread& thread : threads)
-            thread.join();
+        if (batch) {
+            batch->count = targets.size();
+            batch->flushOne = [&](std::size_t i) { flushOne(targets[i]); };
+            FlushWorkers::OfThisProcess().Run(batch);
+        } else {
+            for (Target& t : targets)
+                flushOne(t);
+        }
     }
     bool flushed = true;
     for (const Target& t : targets) {

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -123,19 +124,93 @@ void KeepToOneCore()
     }
 }
 
-// A filter was given (not the whole program) and, unsharded, it picked no test to run.
+// Whether a name matches a pattern of the test filter: '*' any run of characters, '?' any one.
+bool FilterPatternMatches(const char* pattern, const char* name)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '?' || (*pattern && *pattern != '*' && *pattern == *name)) {
+            ++pattern;
+            ++name;
+        } else if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+// Whether a name matches one of the patterns of a list separated by ':'.
+bool FilterListMatches(const std::string& patterns, const std::string& name)
+{
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = patterns.find(':', from);
+        const std::string pattern = patterns.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (FilterPatternMatches(pattern.c_str(), name.c_str()))
+            return true;
+        if (end == std::string::npos)
+            return false;
+        from = end + 1;
+    }
+}
+
+// How many tests of the whole program the filter picks, whatever the shards: the test framework
+// tells only those of this shard. The filter's form is the framework's: patterns separated by ':',
+// those after the first '-' leaving tests out; a disabled test counts only when disabled tests run.
+int TestsPickedByFilter()
+{
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    const std::size_t dash = filter.find('-');
+    std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
+    const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+    if (positive.empty())
+        positive = "*";
+    const bool disabledRun = ::testing::GTEST_FLAG(also_run_disabled_tests);
+    // Disabled as the framework has it: a suite or test name that begins so, or whose part after a
+    // '/' does (the suite of an instantiation, "Prefix/DISABLED_Suite").
+    const auto disabled = [](const char* name) { return FilterListMatches("DISABLED_*:*/DISABLED_*", name); };
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    int picked = 0;
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(t);
+            const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+            if (!disabledRun && (disabled(test.test_suite_name()) || disabled(test.name())))
+                continue;
+            if (FilterListMatches(positive, name) && (negative.empty() || !FilterListMatches(negative, name)))
+                ++picked;
+        }
+    }
+    return picked;
+}
+
+// A filter was given (not the whole program) and it picks no test of the program. A shard may be
+// left without a test of its own when the tests picked are fewer than the shards: only a filter
+// that picks nothing in any shard counts.
 bool NamedTestsMissing()
 {
     const std::string filter = ::testing::GTEST_FLAG(filter);
     if (filter.empty() || filter == "*")
         return false;
-    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
-    if (shards && std::atoi(shards) > 1)
-        return false;
     // --gtest_list_tests runs nothing on purpose.
     if (::testing::GTEST_FLAG(list_tests))
         return false;
-    return ::testing::UnitTest::GetInstance()->test_to_run_count() == 0;
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 0)
+        return false;
+    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
+    if (!shards || std::atoi(shards) <= 1)
+        return true;
+    return TestsPickedByFilter() == 0;
 }
 
 }  // namespace
@@ -238,8 +313,8 @@ int main(int argc, char** argv)
     if (child)
         return result;
     // A filter that picks no test (a test renamed under a ctest entry or a script that names it) is
-    // a failure, not a silent pass. A shard of a whole program may be left without a test of its
-    // own; a filter given unsharded may not.
+    // a failure, not a silent pass, sharded or not. A shard may be left without a test of its own
+    // when the tests the filter picks are fewer than the shards.
     if (NamedTestsMissing()) {
         std::fprintf(stderr, "[  FAILED  ] The filter \"%s\" picks no test of this program\n",
                      ::testing::GTEST_FLAG(filter).c_str());

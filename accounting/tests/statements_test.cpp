@@ -292,8 +292,8 @@ TEST_F(StatementsTest, AChainEndsBeforeARecordNotOfItsParty)
 }
 
 // Corrections of a long statement (lines put before the others, lines taken out) change the
-// party's records in place or reuse freed ones: the file grows with the lines, not with the
-// corrections, and every save reads back as saved.
+// party's records in place or write their new lines after the file's end: the file grows with the
+// lines written, not with the corrections, and every save reads back as saved.
 TEST_F(StatementsTest, CorrectionsGrowTheFileWithTheLinesNotWithTheCorrections)
 {
     std::vector<RecStatementOperation> lines;
@@ -341,12 +341,17 @@ TEST_F(StatementsTest, CorrectionsGrowTheFileWithTheLinesNotWithTheCorrections)
     EXPECT_LE(stored().size(), 300u);
     std::cout << "statement after 120 corrections: " << stored().size() << " records for " << lines.size()
               << " lines" << std::endl;
+    // Compaction gives back every record the corrections left behind: the file is the two statements.
+    ASSERT_TRUE(CompactStatementArchive(CustomersArchive.get()));
+    EXPECT_EQ(loaded(7), expected());
+    EXPECT_EQ(loaded(14), QStringList({"b1", "b2"}));
+    EXPECT_EQ(stored().size(), lines.size() + 2);
 }
 
 // A line taken out within a posting waits for the disk with the posting's own flushes only: its
 // records are not freed (a free reaching the disk before the new link would cut the chain short)
-// but stay the party's lines its chain no longer reaches, which the party's next correction takes
-// for its new lines. Every state a power cut leaves reads as the old statement or the new one.
+// but stay the party's lines its chain no longer reaches, until the archive is compacted. Every
+// state a power cut leaves reads as the old statement or the new one.
 TEST_F(StatementsTest, ALineTakenOutWithinAPostingWaitsOnlyForThePostingsFlushes)
 {
     saveStatement(7, {"a1", "a2", "a3", "a4", "a5"});
@@ -383,8 +388,18 @@ TEST_F(StatementsTest, ALineTakenOutWithinAPostingWaitsOnlyForThePostingsFlushes
         EXPECT_EQ(loaded(14), QStringList({"b1"}));
     }
     test::WriteFolderFiles(folder, crash.states.back());
-    // The next correction of the party, a line dated before the others, takes the line left out
-    // for its own: the file does not grow; another party's correction leaves it alone.
+    // The line left out stays where it was, reached by no chain: the next corrections, another
+    // party's and the party's own (a line dated before the others), write after the file's end, one
+    // record a line written, and leave it alone.
+    const auto leftOut = [&] {
+        std::vector<StoredRecord> found;
+        for (const StoredRecord& r : stored())
+            if (r.description == QStringLiteral("a3"))
+                found.push_back(r);
+        return found;
+    };
+    ASSERT_EQ(leftOut().size(), 1u);
+    EXPECT_EQ(leftOut()[0].status, 'N');
     saveStatement(14, {"b0", "b1"});
     EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a4", "a5"}));
     const std::size_t afterOther = stored().size();
@@ -393,7 +408,10 @@ TEST_F(StatementsTest, ALineTakenOutWithinAPostingWaitsOnlyForThePostingsFlushes
     ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
     EXPECT_EQ(loaded(7), QStringList({"a0", "a1", "a2", "a4", "a5"}));
     EXPECT_EQ(loaded(14), QStringList({"b0", "b1"}));
-    EXPECT_EQ(stored().size(), afterOther);
+    EXPECT_EQ(stored().size(), afterOther + 1);
+    ASSERT_EQ(leftOut().size(), 1u);
+    EXPECT_EQ(leftOut()[0].status, 'N');
+    EXPECT_EQ(leftOut()[0].party, 7);
 }
 
 // Every state a kill or a power cut may leave while a correction is saved reads back as the

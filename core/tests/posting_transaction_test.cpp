@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -336,6 +338,31 @@ TEST_F(PostingTransactionTest, AFlushOfManyFilesFailsWhenAnyOneCannotBeFlushed)
         }
         EXPECT_EQ(done, expected) << done.join(u'|').toStdString();
     }
+}
+
+// Flushes asked from several threads at once share the flush workers: each returns only once
+// every one of its own files was flushed, and none waits on another's.
+TEST_F(PostingTransactionTest, FlushesFromSeveralThreadsAtOnceEachFlushTheirOwnFiles)
+{
+    constexpr int kThreads = 4;
+    std::vector<QStringList> files(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < 6; ++i) {
+            const QString name = QStringLiteral("t%1-%2.dat").arg(t).arg(i);
+            writeFile(name, "x");
+            files[std::size_t(t)] << path(name);
+        }
+    const QStringList folder{path(QString())};
+    std::vector<int> flushed(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round)
+                flushed[std::size_t(t)] += FlushFilesToDisk(files[std::size_t(t)], folder) ? 1 : 0;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(flushed, std::vector<int>(kThreads, 10));
 }
 
 }  // namespace
