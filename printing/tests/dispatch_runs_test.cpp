@@ -100,14 +100,12 @@ protected:
     }
     void installFakes()
     {
-        WarehouseServices().PostDocumentRowsToStock =
-            [this](ARTC* rows, const QString&, const QString&, int type, int, int, int, int, int, int, const QString&,
-                   const QString&, const QString&, const QString&, bool, bool quantity, bool value, bool reverse,
-                   bool deferred, bool statistics) {
-                EXPECT_NE(rows, nullptr);
-                stock.push_back({CurrentDocumentNumber, type, quantity, value, reverse, deferred, statistics});
-                return true;
-            };
+        WarehouseServices().PostDocumentRowsToStock = [this](const StockPostingRequest& q) {
+            EXPECT_NE(q.rows, nullptr);
+            stock.push_back({CurrentDocumentNumber, q.movementType, q.quantity, q.value, q.reverse, q.deferred,
+                             q.statistics});
+            return true;
+        };
         DispatchServiceHooks& s = DispatchServices();
         s.PrintDocumentWithLayout = [this, real = s.PrintDocumentWithLayout](const QString& layout, bool preview,
                                                                              bool pdf, int mode, bool report) {
@@ -372,10 +370,8 @@ TEST_F(DispatchRunsTest, ADeliveryNotePostsStockAloneAndAFailedStockLeavesItsBit
     writeModules(2);
     saveDocument(2, 1);
     saveDocument(2, 2);
-    WarehouseServices().PostDocumentRowsToStock = [this](ARTC*, const QString&, const QString&, int type, int, int, int,
-                                                         int, int, int, const QString&, const QString&, const QString&,
-                                                         const QString&, bool, bool, bool, bool, bool, bool) {
-        stock.push_back({CurrentDocumentNumber, type, false, false, false, false, false});
+    WarehouseServices().PostDocumentRowsToStock = [this](const StockPostingRequest& q) {
+        stock.push_back({CurrentDocumentNumber, q.movementType, false, false, false, false, false});
         return CurrentDocumentNumber == 1;
     };
     open(2, 2, 1, [&](TFormFattSt& f) {

@@ -180,12 +180,33 @@ protected:
         return r;
     }
 
-    static bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"), int day = 12)
+    // The record the posting's caller keeps; empty, the station's own.
+    QString recordPath;
+
+    bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"), int day = 12) const
     {
-        return PostDocumentRowsToStock(CurrentDocumentRows.head(), party, QStringLiteral("F 7/A"), type, day, 5, 2026,
-                                       1, 2, 3, QStringLiteral("BO"), QStringLiteral("40100"), QStringLiteral("N"),
-                                       QStringLiteral("Bologna"), false, f.quantity, f.value, f.reverse, f.deferred,
-                                       f.statistics);
+        StockPostingRequest request;
+        request.rows = CurrentDocumentRows.head();
+        request.partyName = party;
+        request.documentReference = QStringLiteral("F 7/A");
+        request.movementType = type;
+        request.day = day;
+        request.month = 5;
+        request.year = 2026;
+        request.partyCategory1 = 1;
+        request.partyCategory2 = 2;
+        request.partyCategory3 = 3;
+        request.province = QStringLiteral("BO");
+        request.postalCode = QStringLiteral("40100");
+        request.zone = QStringLiteral("N");
+        request.city = QStringLiteral("Bologna");
+        request.quantity = f.quantity;
+        request.value = f.value;
+        request.reverse = f.reverse;
+        request.deferred = f.deferred;
+        request.statistics = f.statistics;
+        request.recordPath = recordPath;
+        return PostDocumentRowsToStock(request);
     }
 
     static std::vector<REC_PNOT2v> movements(bool quantityFile)
@@ -475,7 +496,7 @@ TEST_F(StockPostingTest, RefusedPostingsPostNothing)
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 1));
     // A posting asked for while another one is under way.
-    StockPostingBomServices().hasBill = [](int) {
+    StockPostingBomServices().hasBill = [this](int) {
         EXPECT_FALSE(post(kMovementSaleManual));
         return false;
     };
@@ -586,10 +607,10 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
                                            QString(), QString(), QString(), QString(), 0, 0, 0, 0));
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     const Snapshot before = take();
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    ASSERT_TRUE(QFile::exists(recordPath));
     const Snapshot after = take();
     const int recordSize = kStockMovementRecordSize;
 
@@ -657,7 +678,7 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
         {"only the record, cut short while it was written",
          [&] {
              state(false, false, false);
-             QFile record(StockPostingRecordPath);
+             QFile record(recordPath);
              ASSERT_TRUE(record.resize(record.size() / 2));
          },
          4, 2},
@@ -690,20 +711,20 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
              state(true, false, false);
              put(files[kLedger], after[kLedger]->left(recordSize));
              StockPostingRecord record;
-             ASSERT_EQ(ReadStockPostingRecord(StockPostingRecordPath, record), StockRecordState::Whole);
-             writeBytes(StockPostingRecordPath, previousReleaseRecord(record));
+             ASSERT_EQ(ReadStockPostingRecord(recordPath, record), StockRecordState::Whole);
+             writeBytes(recordPath, previousReleaseRecord(record));
          },
          4, 2},
         {"a record of the previous release in its frame, not masked",
          [&] {
              state(true, false, false);
-             QFile file(StockPostingRecordPath);
+             QFile file(recordPath);
              ASSERT_TRUE(file.open(QIODevice::ReadOnly));
              const QByteArray bytes = file.readAll();
              file.close();
              const RecordFrames frames = ReadRecordFrames(bytes);
              ASSERT_EQ(frames.whole.size(), 1u);
-             writeBytes(StockPostingRecordPath, test::EarlierFormFrame(frames.lastState(bytes)));
+             writeBytes(recordPath, test::EarlierFormFrame(frames.lastState(bytes)));
          },
          4, 2},
         {"the ledger's last movement kept with zeros in its place",
@@ -717,7 +738,7 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::copy(StockPostingRecordPath, StockPostingRecordPath + ".keep");
+        QFile::copy(recordPath, recordPath + ".keep");
         c.leave();
         ASSERT_TRUE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), c.quantityA);
@@ -735,8 +756,8 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
         for (const REC_PNOT2v& m : movements(true))
             quantityMovements += m.nBolFat == "F 7/A";
         EXPECT_EQ(quantityMovements, 2);
-        QFile::remove(StockPostingRecordPath);
-        QFile::rename(StockPostingRecordPath + ".keep", StockPostingRecordPath);
+        QFile::remove(recordPath);
+        QFile::rename(recordPath + ".keep", recordPath);
     }
 }
 
@@ -750,7 +771,7 @@ TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsByte
     addArticle("B", "100");
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     const QString articles = path("Dati/Archivi/ARTICOLI.A1R");
     const auto read = [](const QString& name) {
         QFile file(name);
@@ -759,7 +780,7 @@ TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsByte
     const QByteArray before = read(articles);
     ASSERT_TRUE(post(kMovementSaleImmediate));
     const QByteArray after = read(articles);
-    const QByteArray record = read(StockPostingRecordPath);
+    const QByteArray record = read(recordPath);
     ASSERT_EQ(before.size(), after.size());
     int torn = 0;
     // Every 128 bytes, finer than a sector, so that the small records here are torn inside as well.
@@ -769,7 +790,7 @@ TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsByte
         SCOPED_TRACE(cut);
         ++torn;
         writeBytes(articles, after.left(cut) + before.mid(cut));
-        writeBytes(StockPostingRecordPath, record);
+        writeBytes(recordPath, record);
         ASSERT_TRUE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), 99);
         EXPECT_EQ(stored("B", fQuantity), 98);
@@ -788,9 +809,9 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
     addArticle("B", "5");
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    QFile file(StockPostingRecordPath);
+    QFile file(recordPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();
     file.close();
@@ -819,7 +840,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
-        writeBytes(StockPostingRecordPath, c.bytes);
+        writeBytes(recordPath, c.bytes);
         dialogs().Clear();
         EXPECT_FALSE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), 4);
@@ -828,7 +849,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
         EXPECT_EQ(movements(true).size(), 2u);
         EXPECT_FALSE(QFile::exists(path("Dati/Archivi/PnotaMag_.a15")));
         EXPECT_FALSE(QFile::exists(path("Dati/Archivi/PnotaMag_.q15")));
-        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        EXPECT_TRUE(QFile::exists(recordPath));
         // Told on screen (the same error again within seconds is not repeated) and in the error list.
         ASSERT_LE(dialogs().shown().size(), 1u);
         QFile log(TempFolder + QStringLiteral("ErrArch.txt"));
@@ -836,7 +857,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
         const QString logged = QString::fromUtf8(log.readAll()).section(QLatin1Char('\n'), -2).trimmed();
         for (const QString& text : dialogs().shown().empty() ? QStringList{logged}
                                                                : QStringList{logged, dialogs().last().request.text}) {
-            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(StockPostingRecordPath))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(recordPath))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("F 7/A"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("danneggiato"))) << text.toStdString();
         }
@@ -850,7 +871,7 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
 {
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     RecArchivio* a = ArticlesArchive.get();
     const ELEM* element = FindArticle(QStringLiteral("A"), 1);
     ASSERT_NE(element, nullptr);
@@ -863,7 +884,7 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
     };
     const QString before = readA();
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    ASSERT_TRUE(QFile::exists(recordPath));
     QString other = readA();
     int changed = 0;
     for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
@@ -883,7 +904,7 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
         EXPECT_EQ(stored("A", fQuantity), 77);
         EXPECT_EQ(readA(), other);
         EXPECT_EQ(movements(true).size(), 1u);
-        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        EXPECT_TRUE(QFile::exists(recordPath));
         // Told on screen the first time (the same error again within seconds is not repeated).
         if (run == 0) {
             ASSERT_EQ(dialogs().shown().size(), 1u);
@@ -902,9 +923,9 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
 {
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    QFile::remove(StockPostingRecordPath);
+    QFile::remove(recordPath);
     struct Case {
         const char* what;
         int day;
@@ -920,7 +941,7 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
     std::size_t count = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeBytes(StockPostingRecordPath, QByteArrayLiteral("a record no posting wrote like this"));
+        writeBytes(recordPath, QByteArrayLiteral("a record no posting wrote like this"));
         dialogs().Clear();
         EXPECT_EQ(post(kMovementSaleImmediate, {}, c.party, c.day), c.posts);
         if (c.posts) {
@@ -932,7 +953,7 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
         EXPECT_EQ(movements(true).size(), count);
         EXPECT_EQ(dialogs().texts().join(u'|').contains(QStringLiteral("danneggiato")), !c.posts)
             << dialogs().texts().join(u'|').toStdString();
-        QFile::remove(StockPostingRecordPath);
+        QFile::remove(recordPath);
     }
 }
 
