@@ -12,6 +12,8 @@
 #include "core/format_codes.h"
 #include "core/held_slots.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
+#include "core/posting_transaction.h"
 #include "core/record_frames.h"
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
@@ -602,9 +604,12 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     // Each article starts with its insertion movement, as the record editor writes it.
     addArticle("A", "5");
     addArticle("B", "5");
-    for (const char* code : {"A", "B"})
-        ASSERT_TRUE(AppendQuantityMovement(kMovementArticleInserted, 1, 1, 2026, 5, 0, 5, QString::fromUtf8(code),
-                                           QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+    {
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
+        for (const char* code : {"A", "B"})
+            ASSERT_TRUE(AppendQuantityMovement(kMovementArticleInserted, 1, 1, 2026, 5, 0, 5, QString::fromUtf8(code),
+                                               QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+    }
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
     recordPath = path("Dati/Archivi/Fattura.pst");
@@ -672,6 +677,7 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
              other.PNA = 2026;
              other.CodArt3 = QStringLiteral("Z");
              other.QTA = 1;
+             const PostingFileWritesOutsideTransaction testData("the test's own movements");
              ASSERT_TRUE(AppendStockMovement(other, false));
          },
          4, 3},
@@ -686,6 +692,7 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
          [&] {
              state(true, true, false);
              setArticleField("A", fQuantity, QStringLiteral("50"));
+             const PostingFileWritesOutsideTransaction testData("the test's own movements");
              ASSERT_TRUE(AppendQuantityMovement(kMovementArticleModified, 2, 6, 2026, 45, 5, 50, QStringLiteral("A"),
                                                 QString(), QString(), QString(), QString(), 0, 0, 0, 0));
          },
@@ -1048,9 +1055,78 @@ TEST_F(StockPostingTest, AYearFileLeftWithoutItsHeaderGetsItBeforeAnyMovement)
         other.PNA = 2026;
         other.CodArt3 = QStringLiteral("Z");
         QFile(path("Dati/Archivi/PnotaMag_.a26")).resize(left);
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
         ASSERT_TRUE(AppendStockMovement(other, false));
         ASSERT_EQ(movements(false).size(), 1u);
         EXPECT_EQ(movements(false)[0].CodArt3.trimmed(), QStringLiteral("Z"));
+    }
+}
+
+// The stock files take a write only within a posting transaction: a stock write with none open (a
+// posting that forgot its transaction) is refused by the file's name and leaves the ledger as it
+// was; the stock posting, which opens its own, and a named exception write.
+TEST_F(StockPostingTest, AStockWriteWithNoPostingTransactionOpenIsRefusedByTheFilesName)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    QStringList refusals;
+    struct HandlerBack {
+        std::function<void(const QString&)> previous;
+        ~HandlerBack() { RefusePostingFileWritesOutsideTransactions(std::move(previous)); }
+    } back{RefusePostingFileWritesOutsideTransactions([&](const QString& text) { refusals << text; })};
+    const auto appendOne = [] {
+        REC_PNOT2v m;
+        m.TpMovPN = kMovementSaleManual;
+        m.PNA = 2026;
+        m.CodArt3 = QStringLiteral("A");
+        m.QTA = 1;
+        return AppendStockMovement(m, false);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a movement appended with no transaction", appendOne, true},
+        {"a movement appended within a transaction",
+         [&] {
+             PostingTransaction transaction;
+             return appendOne() && transaction.Finish();
+         },
+         false},
+        {"a movement appended as a named exception",
+         [&] {
+             const PostingFileWritesOutsideTransaction exception("a test's own movement");
+             return appendOne();
+         },
+         false},
+        {"a stock posting", [&] { return post(kMovementSaleImmediate); }, false},
+    };
+    std::size_t ledger = movements(false).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusals.clear();
+        if (c.refused) {
+            // Refused as a write the file does not take.
+            try {
+                c.write();
+                ADD_FAILURE() << "the write was taken";
+            } catch (const IoError& e) {
+                EXPECT_TRUE(e.path().endsWith(QStringLiteral("PnotaMag_.a26"))) << e.path().toStdString();
+            }
+        } else {
+            EXPECT_TRUE(c.write());
+        }
+        const std::size_t now = movements(false).size();
+        EXPECT_EQ(now, c.refused ? ledger : ledger + 1);
+        ledger = now;
+        if (c.refused) {
+            ASSERT_EQ(refusals.size(), 1);
+            EXPECT_TRUE(refusals.first().contains(QStringLiteral("PnotaMag_.a26"))) << refusals.first().toStdString();
+        } else {
+            EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'\n').toStdString();
+        }
     }
 }
 
