@@ -1168,7 +1168,8 @@ bool TakeStockPostingSlots(HeldMultiUserSlots& held, const std::vector<int>& yea
     for (;;) {
         if (held.TryTake(wanted))
             return true;
-        if (!AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+        // A caller holding locks of its own is not kept waiting on a question: given up, as on no.
+        if (BusyQuestionsAreWithheld() || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
             return false;
     }
 }

@@ -89,8 +89,9 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request);
 // The slots a stock posting of these years writes under (the articles archive, each year's stock
 // ledger), taken for a completion before it writes anything (core/held_slots.h): while another
 // station holds one, every one taken is let go and "Archivio occupato, riprovare" is asked with
-// nothing held; on yes the taking starts again. False, nothing held, when the user gives up or the
-// slot file cannot be reached.
+// nothing held; on yes the taking starts again. Nobody is asked while busy questions are withheld
+// (a caller holding locks, core/busy_questions.h): given up as on no. False, nothing held, when the
+// user gives up or the slot file cannot be reached.
 bool TakeStockPostingSlots(HeldMultiUserSlots& held, const std::vector<int>& years);
 // One row, from a copy (only a blank code of a priced row becomes "ART-NO-MAG"): reversal, warehouse
 // 99 for no warehouse, the split or explosion of a composed article without enough stock, or the

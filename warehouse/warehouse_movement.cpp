@@ -4,6 +4,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/system_parameters.h"
+#include "core/busy_questions.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -177,7 +178,9 @@ bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
 void reportTransferFailure(const QString& description)
 {
     const QString u = QStringLiteral("del Magazzino") + QStringLiteral(" [") + description + u']';
-    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + u + QStringLiteral(" Esegui successivamente l'aggiornamento"));
+    // Told once the locks a caller holds are let go.
+    ShowErrorOnceUnlocked(QStringLiteral("§§§ Nell'aggiornamento ") + u
+                          + QStringLiteral(" Esegui successivamente l'aggiornamento"));
     LogSessionEvent(kLogAreaSales, QStringLiteral("§§§ Errore nell'aggiornamento ") + u, kEventWarehouseTransfer);
 }
 
