@@ -504,6 +504,45 @@ TEST_F(DispatchRunsTest, APostedDocumentAsksBeforePostingAgainAndTheStockOnlyRun
     EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 1);
 }
 
+// A document marked posted to stock whose stock record a power cut left (the mark kept, some of the
+// stock lost): the run completes that record first, naming it, and the record goes only once
+// completed; a completion that fails keeps it and leaves the document unposted.
+TEST_F(DispatchRunsTest, AStockRecordLeftBesideADocumentMarkedPostedIsCompletedFromItFirst)
+{
+    writeModules(1);
+    ReservedCommandsEnabled = true;
+    for (const bool completes : {false, true}) {
+        SCOPED_TRACE(completes);
+        saveDocument(1, 1, [](Rec_TestFatt2v& h) { h.ScaricatoMag = 1; });
+        CurrentDocumentNumber = 1;
+        const QString record = DocumentPostingRecordPath(QStringLiteral("PsM"));
+        {
+            QFile file(record);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the stock record a power cut left");
+        }
+        stock.clear();
+        QStringList completed;
+        WarehouseServices().PostDocumentRowsToStock = [&](const StockPostingRequest& q) {
+            if (!q.rows) {
+                completed << q.recordPath;
+                return completes;
+            }
+            stock.push_back({CurrentDocumentNumber, q.movementType, q.quantity, q.value, q.reverse, q.deferred,
+                             q.statistics});
+            return true;
+        };
+        dialogs().Clear();
+        open(1, 1, 1, [&](TFormFattSt& f) {
+            ASSERT_FALSE(f.Button_SoloMag->isHidden());
+            test::RealClick(f.Button_SoloMag);
+        });
+        EXPECT_EQ(completed.join(u'|').toStdString(), record.toStdString());
+        EXPECT_EQ(QFile::exists(record), !completes);
+        EXPECT_EQ(stock.size(), completes ? 1u : 0u);
+    }
+}
+
 // "Contabilizza" of an invoice with some areas posted: asked only when a ticked area is posted
 // already, and the answer No posts nothing; stock is posted again only when ticked and confirmed.
 TEST_F(DispatchRunsTest, PostingTheRemainingAreasAsksOnlyAboutAnAreaPostedAgain)
