@@ -555,8 +555,9 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     // only what is missing.
     if ((areas & record.done & kPostedStock) != 0 && !stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)
         && steps.stock) {
-        StockPostingRecordScope scope(stockRecordPath);
-        if (steps.stock())
+        StockPostingRequest terms;
+        terms.recordPath = stockRecordPath;
+        if (steps.stock(terms))
             dropStockRecordAfterFlush();
     } else if ((record.done & kPostedStock) != 0) {
         // A stock posting the record holds as done leaves no record of its own behind, whatever this
@@ -580,10 +581,10 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     bool stockPlanned = false;
     bool stockDone = false;
     if ((toPost & kPostedStock) != 0) {
-        {
-            StockPostingRecordScope scope(stockRecordPath);
-            stockPlanned = steps.stock();
-        }
+        StockPostingRequest terms;
+        terms.recordPath = stockRecordPath;
+        terms.plan = &plan;
+        stockPlanned = steps.stock(terms);
         if (!stockPlanned) {
             report(kPostedStock, false);
             if (steps.restAfterStock)
@@ -824,8 +825,9 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     if (!stockRecordPath.isEmpty() && OwnFileExists(stockRecordPath)) {
         bool completed = false;
         {
-            StockPostingRecordScope scope(stockRecordPath);
-            completed = undo.completeStock && undo.completeStock();
+            StockPostingRequest terms;
+            terms.recordPath = stockRecordPath;
+            completed = undo.completeStock && undo.completeStock(terms);
         }
         if (completed && OwnFileExists(stockRecordPath)) {
             record.done |= kPostedStock;
@@ -839,8 +841,9 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
     if ((left & kPostedStock) == 0 && ((record.done & kPostedStock) != 0 || reversalThere)) {
         bool reversed = false;
         {
-            StockPostingRecordScope scope(reversalPath);
-            reversed = undo.stock && undo.stock();
+            StockPostingRequest terms;
+            terms.recordPath = reversalPath;
+            reversed = undo.stock && undo.stock(terms);
         }
         if (reversed) {
             record.intended &= ~kPostedStock;

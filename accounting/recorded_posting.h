@@ -12,6 +12,7 @@
 
 #include "accounting/journal_posting.h"
 #include "core/file_io.h"
+#include "core/warehouse_hooks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -211,9 +212,10 @@ void PostJournalLinesOfRecord(std::vector<DocumentPostingRecord::JournalLine*>& 
 
 // The areas of one posting as its owner makes them. Each step runs only for an area asked.
 struct RecordedPostingSteps {
-    // Runs with StockPostingRecordPath on the stock record, so that the stock posting completes a
-    // record left by a kill instead of posting again.
-    std::function<bool()> stock;
+    // Posts the stock with the request given filled in (its rows and party): the request names the
+    // stock record, so that the stock posting completes a record left by a kill instead of posting
+    // again, and the run's plan.
+    std::function<bool(const StockPostingRequest& terms)> stock;
     std::function<int()> countStatement;
     std::function<bool()> statement;
     std::function<int()> countDueDates;
@@ -283,11 +285,12 @@ bool WritePlacedJournalLines(DocumentPostingRecord& record, PostingTransaction& 
 // How the owner of a record takes back what its posting wrote, for a posting whose document was
 // never saved (a kill, then another content under the same number).
 struct RecordedPostingUndo {
-    // Runs with StockPostingRecordPath on the stock record: completes a stock posting a kill cut
+    // Completes, with the request given (naming the stock record), a stock posting a kill cut
     // short, so that the files agree before it is taken back.
-    std::function<bool()> completeStock;
-    // Takes back the stock movements of a whole stock posting.
-    std::function<bool()> stock;
+    std::function<bool(const StockPostingRequest& terms)> completeStock;
+    // Takes back the stock movements of a whole stock posting, with the request given filled in
+    // (naming the reversal's own record).
+    std::function<bool(const StockPostingRequest& terms)> stock;
     std::function<int()> countStatement;
     std::function<bool()> removeStatement;
     std::function<int()> countDueDates;

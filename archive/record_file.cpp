@@ -409,7 +409,9 @@ void UpdateArchiveRecord(RecArchivio* archive, int position, const QString& text
     });
 }
 
-UnlinkedArchiveAppends::UnlinkedArchiveAppends() : previous_(std::exchange(g_unlinkedAppends, true)) {}
+UnlinkedArchiveAppends::UnlinkedArchiveAppends(bool unlinked) : previous_(std::exchange(g_unlinkedAppends, unlinked))
+{
+}
 
 UnlinkedArchiveAppends::~UnlinkedArchiveAppends()
 {

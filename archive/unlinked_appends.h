@@ -13,10 +13,11 @@ namespace zel {
 
 struct RecArchivio;
 
-// While it lives, records appended to an archive are written deleted.
+// While it lives, records appended to an archive are written deleted (`unlinked` true) or live
+// (false), whatever an outer one says.
 class UnlinkedArchiveAppends {
 public:
-    UnlinkedArchiveAppends();
+    explicit UnlinkedArchiveAppends(bool unlinked = true);
     ~UnlinkedArchiveAppends();
     UnlinkedArchiveAppends(const UnlinkedArchiveAppends&) = delete;
     UnlinkedArchiveAppends& operator=(const UnlinkedArchiveAppends&) = delete;

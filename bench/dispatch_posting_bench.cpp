@@ -75,10 +75,7 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     zel::WriteLastDocumentNumber();
 
     // The ledgers' own work is measured by their benchmarks; here they answer at once.
-    zel::WarehouseServices().PostDocumentRowsToStock = [](zel::ARTC*, const QString&, const QString&, int, int, int,
-                                                          int, int, int, int, const QString&, const QString&,
-                                                          const QString&, const QString&, bool, bool, bool, bool,
-                                                          bool, bool) { return true; };
+    zel::WarehouseServices().PostDocumentRowsToStock = [](const zel::StockPostingRequest&) { return true; };
     zel::DispatchServiceHooks& services = zel::DispatchServices();
     services.PostDocumentDueDates = [](const QString&, const QString&, const QString&, const QString&, const QString&,
                                        double, int, int, int, bool, bool, int, int) { return true; };

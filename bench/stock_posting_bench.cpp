@@ -33,10 +33,22 @@ constexpr int kRows = 200;
 
 bool PostInvoice()
 {
-    return zel::PostDocumentRowsToStock(zel::CurrentDocumentRows.head(), QStringLiteral("Ferramenta Rossi S.r.l."),
-                                        QStringLiteral("125/A"), 4, 12, 5, 2026, 1, 0, 0, QStringLiteral("BO"),
-                                        QStringLiteral("40100"), QString(), QStringLiteral("Bologna"), false, true,
-                                        true, false, false, true);
+    zel::StockPostingRequest request;
+    request.rows = zel::CurrentDocumentRows.head();
+    request.partyName = QStringLiteral("Ferramenta Rossi S.r.l.");
+    request.documentReference = QStringLiteral("125/A");
+    request.movementType = 4;
+    request.day = 12;
+    request.month = 5;
+    request.year = 2026;
+    request.partyCategory1 = 1;
+    request.province = QStringLiteral("BO");
+    request.postalCode = QStringLiteral("40100");
+    request.city = QStringLiteral("Bologna");
+    request.quantity = true;
+    request.value = true;
+    request.statistics = true;
+    return zel::PostDocumentRowsToStock(request);
 }
 
 void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state, int otherFiles, const std::string& family)
@@ -114,10 +126,19 @@ void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state, int o
         zel::DeleteFileIfExists(stockPath);
         zel::WriteDocumentPostingRecord(recordPath, record, zel::Durability::KillSafe);
         zel::PostedRowsCalls calls;
-        calls.stock = [n] {
-            return zel::PostDocumentRowsToStock(zel::CurrentDocumentRows.head(), QStringLiteral("Vendita al dettaglio"),
-                                                QStringLiteral("V-%1").arg(n), 3, 12, 5, 2026, 0, 0, 0, QString(),
-                                                QString(), QString(), QString(), false, true, true, false, false, true);
+        calls.stock = [n](const zel::StockPostingRequest& terms) {
+            zel::StockPostingRequest request = terms;
+            request.rows = zel::CurrentDocumentRows.head();
+            request.partyName = QStringLiteral("Vendita al dettaglio");
+            request.documentReference = QStringLiteral("V-%1").arg(n);
+            request.movementType = 3;
+            request.day = 12;
+            request.month = 5;
+            request.year = 2026;
+            request.quantity = true;
+            request.value = true;
+            request.statistics = true;
+            return zel::PostDocumentRowsToStock(request);
         };
         const zel::PostedRowsOutcome outcome = zel::PostRecordedRows(recordPath, stockPath, record, calls);
         benchmark::DoNotOptimize(outcome.stocked);

@@ -6,6 +6,7 @@
 #include "core/folder_listings.h"
 #include "core/global_state.h"
 #include "core/own_file_contents.h"
+#include "core/posting_file_guard.h"
 #include "core/windows1252.h"
 
 #include <QDir>
@@ -688,6 +689,9 @@ void WriteAll(int fd, const void* data, qint64 count, const QString& path, qint6
 {
     if (fd < 0)
         throw IoError(QStringLiteral("Scrittura"), path, kIoAccessDenied);
+    // A posting's file written in place, not a new content saved beside it.
+    if (writtenPath.isEmpty() || writtenPath == path)
+        CheckPostingFileWrite(path);
     if (Followed() && count > 0) {
         qint64 at = position;
         if (at < 0 && (::fcntl(fd, F_GETFL) & O_APPEND) == 0)

@@ -13,9 +13,7 @@ WarehouseServiceHooks DefaultWarehouseServices()
 {
     WarehouseServiceHooks hooks;
     SetHookDefault(hooks.PostDocumentRowsToStock, "WarehouseServices()", "PostDocumentRowsToStock",
-                   [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int, const QString&,
-                      const QString&, const QString&, const QString&, bool, bool, bool, bool, bool,
-                      bool) { return false; });
+                   [](const StockPostingRequest&) { return false; });
     SetHookDefault(hooks.PresetDocumentStockLedgerRewrite, "WarehouseServices()", "PresetDocumentStockLedgerRewrite",
                    [](int, int, const QString&) {});
     SetHookDefault(hooks.RewriteStockLedger, "WarehouseServices()", "RewriteStockLedger",
@@ -40,42 +38,20 @@ WarehouseServiceHooks& warehouseServices()
     return hooks;
 }
 
-QString stockPostingRecordPath;
-StockMovementsLeftOut stockMovementsLeftOut;
-thread_local StockPostingPlan* t_stockPostingPlan = nullptr;
-
 const HookTableRegistration registerWarehouseServices("WarehouseServices()", WarehouseServices);
-StateResetRegistration resetWarehouseHooks([] {
-    RestoreDefaultWarehouseServices();
-    stockPostingRecordPath.clear();
-    stockMovementsLeftOut = {};
-});
+StateResetRegistration resetWarehouseHooks([] { RestoreDefaultWarehouseServices(); });
 
 }  // namespace
-
-QString& StockPostingRecordPath = stockPostingRecordPath;
-StockMovementsLeftOut& StockPostingMovementsLeftOut = stockMovementsLeftOut;
 
 WarehouseServiceHooks& WarehouseServices()
 {
     return warehouseServices();
 }
 
-StockPostingPlan::StockPostingPlan() : previous_(t_stockPostingPlan)
-{
-    t_stockPostingPlan = this;
-}
-
 StockPostingPlan::~StockPostingPlan()
 {
-    t_stockPostingPlan = previous_;
     for (auto end = ends_.rbegin(); end != ends_.rend(); ++end)
         (*end)();
-}
-
-StockPostingPlan* StockPostingPlan::Open()
-{
-    return t_stockPostingPlan;
 }
 
 bool StockPostingPlan::Write()

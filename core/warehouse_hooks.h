@@ -13,16 +13,60 @@
 namespace zel {
 
 struct ARTC;
+class StockPostingPlan;
+
+// The movements a stock posting leaves out, for a caller that has already rewritten those files
+// without every movement of the document (an undo): the posting then writes the article records,
+// and the movements of the other file, only.
+struct StockMovementsLeftOut {
+    bool quantities = false;
+    bool ledger = false;
+};
+
+// One stock posting as its caller asks it: the rows, the party, the movement and how the posting
+// stands within the caller's own posting. Everything the posting does is told here; nothing set
+// around the call changes it.
+struct StockPostingRequest {
+    ARTC* rows = nullptr;       // walked by Pasucc; none for a completion of recordPath
+    QString partyName;          // ForCli of each movement
+    QString documentReference;  // nBolFat of each movement
+    int movementType = 0;       // 0..7
+    int day = 0, month = 0, year = 0;
+    int partyCategory1 = 0, partyCategory2 = 0, partyCategory3 = 0;
+    QString province, postalCode, zone, city;
+    bool newParty = false;
+    bool quantity = false;    // move the current quantity
+    bool value = false;       // write the ledger movement; with statistics, costs and statistics
+    bool reverse = false;     // every row with its quantity negated
+    bool deferred = false;    // 1 stored as 0, 4 as 3
+    bool statistics = false;  // article statistics and last supply
+
+    // Where the posting keeps the record of what it writes, for a caller that removes it once its
+    // own mark of the posting is saved (and has a posting that a kill interrupted completed by
+    // asking again): a whole record there is completed, and nothing else is posted. Empty, the
+    // station's own record, removed at once. A stock posting made while the caller's posting
+    // transaction is open on the thread is part of it (core/posting_transaction.h): the stock
+    // record is flushed with the caller's own before any movement is written, and the movements
+    // and articles written are flushed at its end.
+    QString recordPath;
+    // The movements the posting leaves out.
+    StockMovementsLeftOut leftOut;
+    // The caller's plan, within its open transaction: the posting is then worked out and recorded
+    // only, and the plan writes it. None, the posting writes at once.
+    StockPostingPlan* plan = nullptr;
+    // Records the posting appends to an archive are written deleted (archive/unlinked_appends.h),
+    // for a caller that makes them live once its record is on disk.
+    bool unlinkedAppends = false;
+    // A busy name, slot or file met by the posting gives it up at once, as a user answering no
+    // would, for a caller that holds what another station may wait for (core/busy_questions.h).
+    // Questions withheld by the caller's own held locks stay withheld either way.
+    bool busyQuestionsWithheld = false;
+};
 
 struct WarehouseServiceHooks {
-    // Posts the document rows from `rows` on to the article quantities and the stock ledger with one
-    // movement type; true when done. Default: nothing is posted, false.
-    std::function<bool(ARTC* rows, const QString& partyName, const QString& documentReference, int movementType,
-                       int day, int month, int year, int partyCategory1, int partyCategory2, int partyCategory3,
-                       const QString& province, const QString& postalCode, const QString& zone, const QString& city,
-                       bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
-                       bool statisticsFlag)>
-        PostDocumentRowsToStock;
+    // Posts the request's rows on to the article quantities and the stock ledger with one movement
+    // type; true when done. Default: nothing is posted, false.
+    std::function<bool(const StockPostingRequest& request)> PostDocumentRowsToStock;
     // Presets the stock-ledger rewrite form to drop one document's movements: the year, the
     // movement type and the document reference, the other criteria and corrections off. Default:
     // nothing.
@@ -55,51 +99,19 @@ struct WarehouseServiceHooks {
 
 WarehouseServiceHooks& WarehouseServices();
 
-// Where the next stock posting keeps the record of what it writes, for a caller that removes it once
-// its own mark of the posting is saved (and has a posting that a kill interrupted completed by
-// calling again); empty, the station's own record, removed at once. A stock posting made while the
-// caller's posting transaction is open on the thread is part of it (core/posting_transaction.h):
-// the stock record is flushed with the caller's own before any movement is written, and the
-// movements and articles written are flushed at its end.
-extern QString& StockPostingRecordPath;
-// StockPostingRecordPath set for one stock posting call, and cleared however the call ends (an error
-// thrown from it included).
-class StockPostingRecordScope {
-public:
-    explicit StockPostingRecordScope(const QString& path) { StockPostingRecordPath = path; }
-    ~StockPostingRecordScope() { StockPostingRecordPath.clear(); }
-    StockPostingRecordScope(const StockPostingRecordScope&) = delete;
-    StockPostingRecordScope& operator=(const StockPostingRecordScope&) = delete;
-};
-// The movements the next stock posting leaves out, for a caller that has already rewritten those
-// files without every movement of the document (an undo): the posting then writes the article
-// records, and the movements of the other file, only.
-struct StockMovementsLeftOut {
-    bool quantities = false;
-    bool ledger = false;
-};
-extern StockMovementsLeftOut& StockPostingMovementsLeftOut;
-// StockPostingMovementsLeftOut set for one stock posting call, and cleared however the call ends.
-class StockMovementsLeftOutScope {
-public:
-    explicit StockMovementsLeftOutScope(StockMovementsLeftOut leftOut) { StockPostingMovementsLeftOut = leftOut; }
-    ~StockMovementsLeftOutScope() { StockPostingMovementsLeftOut = {}; }
-    StockMovementsLeftOutScope(const StockMovementsLeftOutScope&) = delete;
-    StockMovementsLeftOutScope& operator=(const StockMovementsLeftOutScope&) = delete;
-};
 void RestoreDefaultWarehouseServices();
 
-// While it lives on a thread, a stock posting made there within the caller's open posting
-// transaction (core/posting_transaction.h) is worked out and recorded only: its movements numbered,
-// its article records as they become, its record saved into the transaction unflushed, and its
-// articles archive, year's lock and files held. The caller saves its own record's state beside it,
+// A plan the caller opens and passes in its requests (StockPostingRequest::plan): a stock posting
+// made with it within the caller's open posting transaction (core/posting_transaction.h) is worked
+// out and recorded only: its movements numbered, its article records as they become, its record
+// saved into the transaction unflushed, and its articles archive, year's lock and files held. The caller saves its own record's state beside it,
 // has everything reach the disk with one flush, then calls Write, which writes every posting planned
 // under it in the order planned; its last flush takes them along. A posting that completes a record
 // left by a kill writes at once and plans nothing. A plan never written releases what it holds; the
 // records saved stay, and the next posting completes them as it completes those a kill leaves.
 class StockPostingPlan {
 public:
-    StockPostingPlan();
+    StockPostingPlan() = default;
     ~StockPostingPlan();
     StockPostingPlan(const StockPostingPlan&) = delete;
     StockPostingPlan& operator=(const StockPostingPlan&) = delete;
@@ -110,8 +122,6 @@ public:
     // true when every posting was written whole.
     bool Write();
 
-    // For the stock posting: the plan open on the calling thread, or none.
-    static StockPostingPlan* Open();
     // What a posting planned writes when the plan is written.
     void AddWrite(std::function<bool()> write) { writes_.push_back(std::move(write)); }
     // What it gives back at the plan's end, written or not (run in the reverse order).
@@ -120,7 +130,6 @@ public:
     std::shared_ptr<void>& state() { return state_; }
 
 private:
-    StockPostingPlan* previous_ = nullptr;
     std::vector<std::function<bool()>> writes_;
     std::vector<std::function<void()>> ends_;
     std::shared_ptr<void> state_;

@@ -54,14 +54,8 @@ DocumentPostingServiceSet DefaultPostingServices()
 {
     DocumentPostingServiceSet s;
     // The warehouse's routine, through its hook: the documents do not link the warehouse.
-    s.PostDocumentRowsToStock = [](ARTC* rows, const QString& party, const QString& reference, int type, int day,
-                                   int month, int year, int category1, int category2, int category3,
-                                   const QString& province, const QString& postalCode, const QString& zone,
-                                   const QString& city, bool newParty, bool quantity, bool value, bool reverse,
-                                   bool deferred, bool statistics) {
-        return WarehouseServices().PostDocumentRowsToStock(rows, party, reference, type, day, month, year, category1,
-                                                           category2, category3, province, postalCode, zone, city,
-                                                           newParty, quantity, value, reverse, deferred, statistics);
+    s.PostDocumentRowsToStock = [](const StockPostingRequest& request) {
+        return WarehouseServices().PostDocumentRowsToStock(request);
     };
     s.PostStatementOperation = PostStatementOperation;
     s.PostDocumentDueDates = PostDocumentDueDates;
@@ -213,12 +207,15 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
     PostingOrigin o;
     const bool known = decodeOrigin(record.payload, o);
     RecordedPostingUndo undo;
-    undo.completeStock = [&] {
-        // The record at StockPostingRecordPath is completed whatever the rows given.
-        return services.PostDocumentRowsToStock(nullptr, o.name, o.stockReference, 0, o.stockDay, o.stockMonth,
-                                                o.stockYear, 0, 0, 0,
-                                                QString(), QString(), QString(), QString(), false, false, false,
-                                                false, false, false);
+    undo.completeStock = [&](const StockPostingRequest& terms) {
+        // The record the request names is completed whatever the rows given.
+        StockPostingRequest completion = terms;
+        completion.partyName = o.name;
+        completion.documentReference = o.stockReference;
+        completion.day = o.stockDay;
+        completion.month = o.stockMonth;
+        completion.year = o.stockYear;
+        return services.PostDocumentRowsToStock(completion);
     };
     if (!known) {
         // A record written before its posting kept its origin: its stock is completed and the rest
@@ -232,15 +229,16 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             o.year = h.DAA;
             o.stockReference = DocumentStockReference();
             GetDocumentStockDate(o.stockDay, o.stockMonth, o.stockYear);
-            StockPostingRecordScope scope(stockRecord);
-            if (undo.completeStock())
+            StockPostingRequest terms;
+            terms.recordPath = stockRecord;
+            if (undo.completeStock(terms))
                 DeleteFileIfExists(stockRecord);
         }
         DeleteFileIfExists(ledgerRecord);
         record = DocumentPostingRecord();
         return true;
     }
-    undo.stock = [&] {
+    undo.stock = [&](const StockPostingRequest& terms) {
         DetailRowList rows;
         for (qsizetype at = 0; at + DocumentDetailRecordSize <= o.rows.size(); at += DocumentDetailRecordSize) {
             ARTC row;
@@ -248,10 +246,27 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             row.REC = DecodeDetailFileRecord(o.rows.mid(at, DocumentDetailRecordSize)).REC_F;
             rows.append(std::move(row));
         }
-        if (!services.PostDocumentRowsToStock(rows.head(), o.name, o.stockReference, o.movementType, o.stockDay,
-                                              o.stockMonth, o.stockYear, o.category[0], o.category[1], o.category[2], o.province,
-                                              o.postalCode, o.zone, o.city, o.newParty, o.quantity, o.value,
-                                              !o.reverse, o.deferred, false))
+        StockPostingRequest request = terms;
+        request.rows = rows.head();
+        request.partyName = o.name;
+        request.documentReference = o.stockReference;
+        request.movementType = o.movementType;
+        request.day = o.stockDay;
+        request.month = o.stockMonth;
+        request.year = o.stockYear;
+        request.partyCategory1 = o.category[0];
+        request.partyCategory2 = o.category[1];
+        request.partyCategory3 = o.category[2];
+        request.province = o.province;
+        request.postalCode = o.postalCode;
+        request.zone = o.zone;
+        request.city = o.city;
+        request.newParty = o.newParty;
+        request.quantity = o.quantity;
+        request.value = o.value;
+        request.reverse = !o.reverse;
+        request.deferred = o.deferred;
+        if (!services.PostDocumentRowsToStock(request))
             return false;
         // The movements and their reversal both leave the ledger, as the undo of a posted invoice does.
         WarehouseServices().PresetDocumentStockLedgerRewrite(o.stockYear, o.movementType, o.stockReference);
@@ -446,16 +461,30 @@ void PostDocument(bool stockOnly)
 
     RecordedPostingSteps steps;
     // 4.
-    steps.stock = [&] {
+    steps.stock = [&](const StockPostingRequest& terms) {
         WarnDeferredInvoiceUnload();
         // A purchase invoice's goods move on its registration date, in the year it is booked in,
         // with the supplier's number and date in the movements' reference.
-        int stockDay = 0, stockMonth = 0, stockYear = 0;
-        GetDocumentStockDate(stockDay, stockMonth, stockYear);
-        return services.PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1, DocumentStockReference(),
-                                                movementType, stockDay, stockMonth, stockYear,
-                                                h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit,
-                                                h.NuovoCli, quantityFlag, valueFlag, h.NotaCreditoOk, subType == 10, true);
+        StockPostingRequest request = terms;
+        GetDocumentStockDate(request.day, request.month, request.year);
+        request.rows = CurrentDocumentRows.head();
+        request.partyName = h.DestFattNom1;
+        request.documentReference = DocumentStockReference();
+        request.movementType = movementType;
+        request.partyCategory1 = h.CodCli1;
+        request.partyCategory2 = h.CodCli2;
+        request.partyCategory3 = h.CodCli3;
+        request.province = h.Prov;
+        request.postalCode = h.Cap;
+        request.zone = h.Zona;
+        request.city = h.DestFattCit;
+        request.newParty = h.NuovoCli;
+        request.quantity = quantityFlag;
+        request.value = valueFlag;
+        request.reverse = h.NotaCreditoOk;
+        request.deferred = subType == 10;
+        request.statistics = true;
+        return services.PostDocumentRowsToStock(request);
     };
     // 6.1.
     steps.statementTakesNumber = true;

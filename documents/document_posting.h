@@ -6,6 +6,7 @@
 // The ledgers are written through replaceable routines: the accounting ones and the warehouse's
 // stock posting (through its hook) by default.
 
+#include "core/warehouse_hooks.h"
 #include "documents/document_posting_record.h"
 
 #include <QString>
@@ -19,14 +20,8 @@ struct ELEM;
 struct RecArchivio;
 
 struct DocumentPostingServiceSet {
-    // PostDocumentRowsToStock of the warehouse: rows, party, reference, movement type, day, month,
-    // year, the three party categories, province, postal code, zone, city, new party, and the
-    // quantity, value, reverse, deferred and statistics flags.
-    std::function<bool(ARTC* rows, const QString& partyName, const QString& reference, int movementType, int day,
-                       int month, int year, int category1, int category2, int category3, const QString& province,
-                       const QString& postalCode, const QString& zone, const QString& city, bool newParty,
-                       bool quantity, bool value, bool reverse, bool deferred, bool statistics)>
-        PostDocumentRowsToStock;
+    // PostDocumentRowsToStock of the warehouse.
+    std::function<bool(const StockPostingRequest& request)> PostDocumentRowsToStock;
     std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                        const QString& description, const QString& reference, double dare, double avere,
                        int documentNumber, int book)>

@@ -79,15 +79,35 @@ ELEM* readDocumentForUndo()
 }
 
 // The reverse posting of the rows (none: only a record left by an earlier run is completed), on the
-// day and with the reference of the movements it takes back; true when it ran.
+// day and with the reference of the movements it takes back, under its record and with the movements
+// it leaves out; true when it ran.
 bool reverseStock(ARTC* rows, const QString& reference, int day, int month, int year, int movementType, bool quantity,
-                  bool value, bool deferred)
+                  bool value, bool deferred, const QString& recordPath, StockMovementsLeftOut leftOut)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    return DocumentPostingServices().PostDocumentRowsToStock(
-        rows, h.DestFattNom1, reference, movementType, day, month, year,
-        h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli, quantity, value,
-        !h.NotaCreditoOk, deferred, false);
+    StockPostingRequest request;
+    request.rows = rows;
+    request.partyName = h.DestFattNom1;
+    request.documentReference = reference;
+    request.movementType = movementType;
+    request.day = day;
+    request.month = month;
+    request.year = year;
+    request.partyCategory1 = h.CodCli1;
+    request.partyCategory2 = h.CodCli2;
+    request.partyCategory3 = h.CodCli3;
+    request.province = h.Prov;
+    request.postalCode = h.Cap;
+    request.zone = h.Zona;
+    request.city = h.DestFattCit;
+    request.newParty = h.NuovoCli;
+    request.quantity = quantity;
+    request.value = value;
+    request.reverse = !h.NotaCreditoOk;
+    request.deferred = deferred;
+    request.recordPath = recordPath;
+    request.leftOut = leftOut;
+    return DocumentPostingServices().PostDocumentRowsToStock(request);
 }
 
 // The account number of an "NN name" entry: its first three characters.
@@ -425,13 +445,12 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
             const bool rows = readDocument();
             if (stockRecordThere || rows) {
                 // Its own record, when whole, is completed: the rows are not posted again.
-                StockPostingRecordScope scope(stockPath);
-                StockMovementsLeftOutScope left(leftOut);
                 int day = run.stockDay, month = run.stockMonth, year = run.stockYear;
                 if (day == 0)
                     GetDocumentStockDate(day, month, year);
                 reversed = reverseStock(rows ? CurrentDocumentRows.head() : nullptr, run.stockReference, day, month,
-                                        year, run.movementType, run.quantity, run.value, run.deferred);
+                                        year, run.movementType, run.quantity, run.value, run.deferred, stockPath,
+                                        leftOut);
             } else {
                 // Gone: deleted after its stock was taken back (the last step), nothing to do.
                 reversed = true;

@@ -439,16 +439,34 @@ DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int n
         areas &= kPostedStock;
     const double sign = h.NotaCreditoOk ? -1 : 1;
     RecordedPostingSteps steps;
-    steps.stock = [&] {
+    steps.stock = [&](const StockPostingRequest& terms) {
         const bool deliveryOrNotType10 = kind == 2 || h.TipoDocForn2 != 10;
         const bool byParameters = kind == 1 ? (!run.stockOnlyImmediateInvoices || h.TipoDocForn2 == 3
                                                || h.TipoDocForn2 == 11)
                                             : run.stockDdtAsInvoice;
         WarnDeferredInvoiceUnload();
-        return WarehouseServices().PostDocumentRowsToStock(
-            CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
-            h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
-            deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
+        StockPostingRequest request = terms;
+        request.rows = CurrentDocumentRows.head();
+        request.partyName = h.DestFattNom1;
+        request.documentReference = FormatDocumentNumberWithSeries();
+        request.movementType = movementType;
+        request.day = h.DGG;
+        request.month = h.DMM;
+        request.year = h.DAA;
+        request.partyCategory1 = h.CodCli1;
+        request.partyCategory2 = h.CodCli2;
+        request.partyCategory3 = h.CodCli3;
+        request.province = h.Prov;
+        request.postalCode = h.Cap;
+        request.zone = h.Zona;
+        request.city = h.DestFattCit;
+        request.newParty = h.NuovoCli;
+        request.quantity = deliveryOrNotType10;
+        request.value = byParameters;
+        request.reverse = h.NotaCreditoOk;
+        request.deferred = h.TipoDocForn2 == 10;
+        request.statistics = true;
+        return WarehouseServices().PostDocumentRowsToStock(request);
     };
     RecArchivio* customers = CustomersArchive.get();
     ELEM* party = customers && !customers->Elements.empty() ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
@@ -845,13 +863,15 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             // a power cut may have kept the mark and lost some of the stock, which the record still
             // holds (completing writes only what is missing).
             if ((postedAreas & kPostedStock) != 0 && OwnFileExists(stockRecord)) {
-                bool completed = false;
-                {
-                    StockPostingRecordScope scope(stockRecord);
-                    completed = WarehouseServices().PostDocumentRowsToStock(
-                        nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(), 0, h.DGG, h.DMM, h.DAA, 0, 0, 0,
-                        QString(), QString(), QString(), QString(), false, false, false, false, false, false);
-                }
+                // The record is completed whatever the rows given.
+                StockPostingRequest completion;
+                completion.partyName = h.DestFattNom1;
+                completion.documentReference = FormatDocumentNumberWithSeries();
+                completion.day = h.DGG;
+                completion.month = h.DMM;
+                completion.year = h.DAA;
+                completion.recordPath = stockRecord;
+                const bool completed = WarehouseServices().PostDocumentRowsToStock(completion);
                 if (completed)
                     DeleteFileIfExists(stockRecord);
                 else

@@ -7,6 +7,7 @@
 // itself made: a file a test left outside its own folder fails the run, named, and the run's folders
 // are removed, so that the build folder and the machine's temporary folder stay as they were.
 #include "core/hook_defaults.h"
+#include "core/posting_file_guard.h"
 #include "core/program_locale.h"
 #include "core/window_positions.h"
 #include "testsupport/child_process.h"
@@ -288,6 +289,11 @@ int main(int argc, char** argv)
     // As the programs start: Italian dates and Qt dialogs.
     zel::UseItalianLocale(*app);
     zel::KeepWindowsOnScreen(*app);
+    // A posting's file written with no posting transaction open fails the test that wrote it, named.
+    zel::RefusePostingFileWritesOutsideTransactions([](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        ADD_FAILURE() << text.toStdString();
+    });
     int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
     if (childResult >= 0) {
         // A child ends as the program does, its application closed, but without the rest of the end

@@ -6,6 +6,7 @@
 // stock and journal under the record and its rerun, and the request's place fields as the record
 // stores them.
 
+#include "core/warehouse_hooks.h"
 #include "documents/document_posting_record.h"
 
 #include <QString>
@@ -139,7 +140,8 @@ QDataStream& operator>>(QDataStream& in, PostedRowsPlace& place);
 QString PostedRowsLockKey(const QString& prefix, const QString& reference);
 
 struct PostedRowsCalls {
-    std::function<bool()> stock;
+    // The stock posting of the rows, with the request given (its record and plan) filled in.
+    std::function<bool(const StockPostingRequest& terms)> stock;
     std::function<void(std::vector<JournalRegistrationRequest>& requests)> journal;
 };
 struct PostedRowsOutcome {

@@ -8,6 +8,7 @@
 // before every operation that needs rows.
 
 #include "accounting/journal_accounts.h"
+#include "core/warehouse_hooks.h"
 #include "documents/detail_columns.h"
 #include "warehouse/goods_loading_rows.h"
 
@@ -96,12 +97,7 @@ struct ARTC;
 // The stock and journal calls of a goods loading posting and the target-total dialog (tests put
 // fakes in).
 struct GoodsPostingCallSet {
-    std::function<bool(ARTC* rows, const QString& partyName, const QString& documentReference, int movementType,
-                       int day, int month, int year, int partyCategory1, int partyCategory2, int partyCategory3,
-                       const QString& province, const QString& postalCode, const QString& zone, const QString& city,
-                       bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
-                       bool statisticsFlag)>
-        stock;
+    std::function<bool(const StockPostingRequest& request)> stock;
     // One load's registrations together (PostJournalRegistrations).
     std::function<void(std::vector<JournalRegistrationRequest>& requests)> journal;
     std::function<bool(const QString& caption, const QString& amountLabel, double& amount, bool vatCentRounding,

@@ -161,10 +161,27 @@ bool takeLoadLock(HeldNamedLock& lock, const GoodsLoadRequest& q)
 PostedRowsCalls loadPostingCalls(const GoodsLoadRequest& q)
 {
     PostedRowsCalls calls;
-    calls.stock = [&q] {
-        return GoodsPostingCalls.stock(CurrentDocumentRows.head(), q.name, q.reference, 2, q.day, q.month, q.year,
-                                       q.category[0], q.category[1], q.category[2], q.province, q.postalCode, q.zone,
-                                       q.town, q.newParty, q.quantity, true, false, false, true);
+    calls.stock = [&q](const StockPostingRequest& terms) {
+        StockPostingRequest request = terms;
+        request.rows = CurrentDocumentRows.head();
+        request.partyName = q.name;
+        request.documentReference = q.reference;
+        request.movementType = 2;
+        request.day = q.day;
+        request.month = q.month;
+        request.year = q.year;
+        request.partyCategory1 = q.category[0];
+        request.partyCategory2 = q.category[1];
+        request.partyCategory3 = q.category[2];
+        request.province = q.province;
+        request.postalCode = q.postalCode;
+        request.zone = q.zone;
+        request.city = q.town;
+        request.newParty = q.newParty;
+        request.quantity = q.quantity;
+        request.value = true;
+        request.statistics = true;
+        return GoodsPostingCalls.stock(request);
     };
     calls.journal = [](std::vector<JournalRegistrationRequest>& requests) { GoodsPostingCalls.journal(requests); };
     return calls;

@@ -17,6 +17,7 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -491,6 +492,8 @@ bool CarryStockBalances(const InventoryRunOptions& o, bool quantityFile)
         }
     }
 
+    // The year's opening balances, written by the carry on its own (no posting record).
+    const PostingFileWritesOutsideTransaction carry("the carry of the balances into a new year");
     const int quantityField = InventoryQuantityField(o.quantityItem, 0, true);
     const int costRoles[] = {FieldRole::ArticleInventoryAverageCost, FieldRole::ArticleHistoricalAverageCost,
                              FieldRole::ArticleLastCost};

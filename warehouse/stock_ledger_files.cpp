@@ -5,6 +5,7 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
@@ -22,6 +23,14 @@ namespace zel {
 namespace {
 
 constexpr int kOpenAttempts = 6;
+
+// "PnotaMag_.aYY" and "PnotaMag_.qYY", whatever the case.
+bool isStockLedgerFileName(const QString& name)
+{
+    return name.size() == 13 && name.startsWith(QStringLiteral("PnotaMag_."), Qt::CaseInsensitive)
+           && (name[10].toLower() == u'a' || name[10].toLower() == u'q') && name[11].isDigit() && name[12].isDigit();
+}
+const PostingFilesRegistration stockLedgerFiles("libro magazzino", isStockLedgerFileName);
 
 struct MovementTypeNames {
     const char16_t* shortName;
@@ -87,6 +96,7 @@ bool createWithHeader(const QString& path)
     OpenLedger& l = ledger();
     if (!l.file.CreateNew(path))
         return false;
+    const PostingFileWritesOutsideTransaction header("the header of a year's new file");
     l.file.file().Write(ClearStockMovementDiskRecord());
     return true;
 }
@@ -202,6 +212,7 @@ void RestoreStockLedgerHeader(BinaryFile& file)
 {
     if (file.Size() >= kStockMovementRecordSize)
         return;
+    const PostingFileWritesOutsideTransaction header("the header a kill left unwritten, put back");
     file.Seek(0);
     file.Truncate();
     file.Write(ClearStockMovementDiskRecord());
@@ -386,6 +397,8 @@ void AppendQuantityChangeMovement(int type, int day, int month, int year, const 
                                   const QString& documentReference, const QString& causeText)
 {
     const auto parse = [](const QString& text) { return ParseNumberOrZero(text, QuantityFormatCode); };
+    // A quantity typed in an article's record or set by a recomputation: no posting of its own.
+    const PostingFileWritesOutsideTransaction byHand("a quantity changed by hand or recomputed");
     const double before = parse(oldQuantityText);
     const double after = parse(newQuantityText);
     const double quantity = quantityText.isEmpty() ? after - before : parse(quantityText);

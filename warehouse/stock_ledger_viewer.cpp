@@ -17,6 +17,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
 #include "core/users_rights.h"
@@ -804,6 +805,7 @@ void TFormPnotaM::SaveGridRow(int row)
                     QStringLiteral("Mod. ") + windowTitle() + QStringLiteral(" -> ") + QString::number(m.NumPN)
                         + QStringLiteral(" Art. ") + m.CodArt3 + QStringLiteral(" - ") + m.Descr3,
                     46);
+    const PostingFileWritesOutsideTransaction correction("a movement corrected in the ledger's grid");
     RewriteStockMovement(m, false, year_);
     ReportNumericError(errorFlag, QStringLiteral("nei dati P.N."));
 }

@@ -8,6 +8,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
 #include "core/typed_date_edit.h"
@@ -216,6 +217,7 @@ void StockMovementEditorBase::BitBtn1Click()
     LogSessionEvent(quantityFile_ ? 8 : 4, logEntry(windowTitle() + QStringLiteral(" -> "), recordNumber_, m),
                     quantityFile_ ? 41 : 18);
     // The file the entry was read from, whatever year its new date names.
+    const PostingFileWritesOutsideTransaction correction("a movement corrected in its editor");
     if (RewriteStockMovement(m, quantityFile_, year_))
         changed_ = true;
     ReportNumericError(errorFlag, quantityFile_ ? QStringLiteral("nei movimenti") : QStringLiteral("nei dati P.N."));
@@ -245,6 +247,7 @@ void StockMovementEditorBase::JvXPButton1Click()
     ClearStockMovement(movement_);
     movement_.NumPN = recordNumber_;
     movement_.PNA = std::uint16_t(year_);
+    const PostingFileWritesOutsideTransaction deletion("a movement deleted in its editor");
     if (RewriteStockMovement(movement_, quantityFile_, year_))
         changed_ = true;
     accept();

@@ -7,6 +7,7 @@
 #include "archive/field_writes.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "archive/unlinked_appends.h"
 #include "accounting/record_set_aside.h"
 #include "core/busy_questions.h"
 #include "core/dates.h"
@@ -974,13 +975,10 @@ bool mayHaveWritten(const StockPostingContext& context)
 
 }  // namespace
 
-bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
-                             int movementType, int day, int month, int year, int partyCategory1,
-                             int partyCategory2, int partyCategory3, const QString& province,
-                             const QString& postalCode, const QString& zone, const QString& city, bool newParty,
-                             bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
-                             bool statisticsFlag)
+bool PostDocumentRowsToStock(const StockPostingRequest& request)
 {
+    const QString& documentReference = request.documentReference;
+    const int movementType = request.movementType;
     if (postingUnderWay) {
         // A nested posting would take over the bill and the article record of the one under way.
         ShowError(QStringLiteral("Movimentazione del Magazzino già in corso: i movimenti di ") + documentReference
@@ -1011,9 +1009,14 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         // This posting's transaction, part of the caller's when one is open: what is written is
         // flushed before the record that protects it goes.
         PostingTransaction transaction;
-        // Within the caller's transaction and a plan open, the rows are only worked out and recorded
-        // here: the caller writes them with the plan.
-        StockPostingPlan* plan = transaction.joined() ? StockPostingPlan::Open() : nullptr;
+        // Within the caller's transaction and with its plan, the rows are only worked out and
+        // recorded here: the caller writes them with the plan.
+        StockPostingPlan* plan = transaction.joined() ? request.plan : nullptr;
+        // What the posting appends and asks is as the request says, whatever is set around it.
+        const UnlinkedArchiveAppends appends(request.unlinkedAppends);
+        std::optional<BusyQuestionsWithheld> withheld;
+        if (request.busyQuestionsWithheld)
+            withheld.emplace();
         const QString stationPath = StationStockPostingRecordPath();
         // A station record left in place (not completed, not put aside, not readable) is the record
         // a posting without one of its caller's would write over: such a posting is not made.
@@ -1047,7 +1050,7 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 stationRecordStays = true;
             }
         }
-        const QString callerPath = StockPostingRecordPath;
+        const QString& callerPath = request.recordPath;
         StockPostingRecord callerRecord;
         StockRecordState callerState = StockRecordState::Missing;
         if (!callerPath.isEmpty() && OwnFileExists(callerPath))
@@ -1079,28 +1082,11 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
             StockPostingContext context;
             if (plan)
                 context.plannedArticles = &planStateOf(*plan).articles;
-            StockPostingRequest& q = context.request;
-            q.partyName = partyName;
-            q.documentReference = documentReference;
-            q.movementType = movementType;
-            q.day = day;
-            q.month = month;
-            q.year = year;
-            q.partyCategory1 = partyCategory1;
-            q.partyCategory2 = partyCategory2;
-            q.partyCategory3 = partyCategory3;
-            q.province = province;
-            q.postalCode = postalCode;
-            q.zone = zone;
-            q.city = city;
-            q.newParty = newParty;
-            q.quantity = quantityFlag;
-            q.value = valueFlag;
-            q.reverse = reverseFlag;
-            q.deferred = deferredFlag;
-            q.statistics = statisticsFlag;
+            context.request = request;
+            context.request.rows = nullptr;
+            context.request.plan = nullptr;
 
-            if (IsProductionModuleOn() && quantityFlag && IsOutgoingMovementType(movementType)) {
+            if (IsProductionModuleOn() && request.quantity && IsOutgoingMovementType(movementType)) {
                 // The stock of composed articles is compared with the quantity decimals.
                 const int n = fieldOfRole(FieldRole::ArticleCurrentQuantity);
                 if (isField(n)) {
@@ -1109,16 +1095,16 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 }
             }
 
-            for (ARTC* row = rows; row; row = row->Pasucc) {
+            for (ARTC* row = request.rows; row; row = row->Pasucc) {
                 if (row->REC.CODART.trimmed().isEmpty() && (row->REC.PRZ == 0 || row->REC.QTA1 == 0))
                     continue;
                 context.type7Row = movementType == kMovementProductionUnload && row->REC.QTA1 < -1e-5;
                 PostRowToStock(*row, movementType, 1, context);
             }
             // Files the caller rewrote without the document's movements get none of these.
-            if (StockPostingMovementsLeftOut.quantities)
+            if (request.leftOut.quantities)
                 context.quantityMovements.clear();
-            if (StockPostingMovementsLeftOut.ledger)
+            if (request.leftOut.ledger)
                 context.ledgerMovements.clear();
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
             // A caller's record that is there but not whole: nothing of it is read. Its bytes reached
@@ -1182,7 +1168,8 @@ bool TakeStockPostingSlots(HeldMultiUserSlots& held, const std::vector<int>& yea
     for (;;) {
         if (held.TryTake(wanted))
             return true;
-        if (!AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+        // A caller holding locks of its own is not kept waiting on a question: given up, as on no.
+        if (BusyQuestionsAreWithheld() || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
             return false;
     }
 }

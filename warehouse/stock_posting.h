@@ -5,6 +5,7 @@
 // changes and the ledger movements of the year, and explodes composed articles without enough stock
 // through their bills of materials. Also the merging of rows of the same article.
 
+#include "core/warehouse_hooks.h"
 #include "documents/document_records.h"
 #include "documents/goods/bill_of_materials.h"
 #include "documents/row_merge.h"
@@ -32,26 +33,10 @@ int ToDeferredMovementType(int movementType, bool deferred);
 // field's length so that the oldest names fall off; with maxChars 0 or less the trimmed name alone.
 QString PutPartyNameFirst(const QString& fieldText, const QString& partyName, int maxChars, int fieldLength);
 
-// What one posting was asked to do.
-struct StockPostingRequest {
-    QString partyName;          // ForCli of each movement
-    QString documentReference;  // nBolFat of each movement
-    int movementType = 0;       // 0..7
-    int day = 0, month = 0, year = 0;
-    int partyCategory1 = 0, partyCategory2 = 0, partyCategory3 = 0;
-    QString province, postalCode, zone, city;
-    bool newParty = false;
-    bool quantity = false;    // move the current quantity
-    bool value = false;       // write the ledger movement; with statistics, costs and statistics
-    bool reverse = false;     // every row with its quantity negated
-    bool deferred = false;    // 1 stored as 0, 4 as 3
-    bool statistics = false;  // article statistics and last supply
-};
-
 // The state of one posting: the request, the call counter and, while a row is posted, the row and
 // its article's record that the field routines below work on.
 struct StockPostingContext {
-    StockPostingRequest request;
+    StockPostingRequest request;  // its rows, record path and plan not read past the start
     int callCounter = 0;
     bool type7Row = false;  // the current top-level row is a type-7 row of negative quantity
     int nesting = 0;        // PostRowToStock calls under way
@@ -89,28 +74,24 @@ struct StockPostingBomServiceHooks {
 };
 StockPostingBomServiceHooks& StockPostingBomServices();
 
-// Posts the rows from `rows` on (walking Pasucc) with one movement type. True when the articles
-// archive opened (the rows were posted); false when it did not, or when a posting is already under
-// way, and then nothing is posted. Movements that could not be written are reported, with a line
-// each in the archive error list.
-// The rows are worked out first and written together: the record of the posting (at
-// StockPostingRecordPath when the caller keeps one, else the station's own), the quantity movements
-// and the ledger movements in one write each under one take of the year's lock, then the article
-// records. A record left by a kill is completed instead: the caller's by this call, which then posts
-// nothing else; the station's own before the next posting. Within a plan open on the thread with the
-// caller's transaction (StockPostingPlan, core/warehouse_hooks.h) the rows are only worked out and
-// recorded: the plan writes them.
-bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
-                             int movementType, int day, int month, int year, int partyCategory1,
-                             int partyCategory2, int partyCategory3, const QString& province,
-                             const QString& postalCode, const QString& zone, const QString& city, bool newParty,
-                             bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
-                             bool statisticsFlag);
+// Posts the request's rows (walking Pasucc) with its movement type. True when the articles archive
+// opened (the rows were posted); false when it did not, or when a posting is already under way, and
+// then nothing is posted. Movements that could not be written are reported, with a line each in the
+// archive error list.
+// The rows are worked out first and written together: the record of the posting (at the request's
+// record path when the caller keeps one, else the station's own), the quantity movements and the
+// ledger movements in one write each under one take of the year's lock, then the article records. A
+// record left by a kill is completed instead: the caller's by this call, which then posts nothing
+// else; the station's own before the next posting. With the caller's plan in the request and the
+// caller's transaction open (StockPostingPlan, core/warehouse_hooks.h) the rows are only worked out
+// and recorded: the plan writes them.
+bool PostDocumentRowsToStock(const StockPostingRequest& request);
 // The slots a stock posting of these years writes under (the articles archive, each year's stock
 // ledger), taken for a completion before it writes anything (core/held_slots.h): while another
 // station holds one, every one taken is let go and "Archivio occupato, riprovare" is asked with
-// nothing held; on yes the taking starts again. False, nothing held, when the user gives up or the
-// slot file cannot be reached.
+// nothing held; on yes the taking starts again. Nobody is asked while busy questions are withheld
+// (a caller holding locks, core/busy_questions.h): given up as on no. False, nothing held, when the
+// user gives up or the slot file cannot be reached.
 bool TakeStockPostingSlots(HeldMultiUserSlots& held, const std::vector<int>& years);
 // One row, from a copy (only a blank code of a priced row becomes "ART-NO-MAG"): reversal, warehouse
 // 99 for no warehouse, the split or explosion of a composed article without enough stock, or the

@@ -4,6 +4,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/system_parameters.h"
+#include "core/busy_questions.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -99,15 +100,23 @@ bool decodeTransfer(const QByteArray& bytes, TransferRequest& q)
     return in.status() == QDataStream::Ok && version == kTransferPayloadVersion;
 }
 
-// One stock posting of the move: the load into the destinations, or the unload from the sources.
-bool postTransferStock(const TransferRequest& q, bool unload)
+// One stock posting of the move: the load into the destinations, or the unload from the sources, as
+// `terms` place it (its record and plan).
+bool postTransferStock(const TransferRequest& q, bool unload, const StockPostingRequest& terms)
 {
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
-    return PostDocumentRowsToStock(rows.head(), q.description, unload ? q.unloadReference : q.loadReference,
-                                   unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.day,
-                                   q.month, q.year, 0, 0, 0, QString(), QString(), QString(), QString(), false, true,
-                                   true, false, false, false);
+    StockPostingRequest request = terms;
+    request.rows = rows.head();
+    request.partyName = q.description;
+    request.documentReference = unload ? q.unloadReference : q.loadReference;
+    request.movementType = unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad);
+    request.day = q.day;
+    request.month = q.month;
+    request.year = q.year;
+    request.quantity = true;
+    request.value = true;
+    return PostDocumentRowsToStock(request);
 }
 
 // The move from wherever its record stands; true when both sides are in (the records go then). Both
@@ -120,17 +129,18 @@ bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
     const QString loadPath = WarehouseTransferRecordPath(false, false);
     const QString unloadStockPath = WarehouseTransferRecordPath(true, true);
     RecordedPostingSteps steps;
-    steps.stock = [&] {
+    steps.stock = [&](const StockPostingRequest& terms) {
         // The load, then the unload: each completes its stock record when a kill left one, else is
         // planned. An unload marked done whose record is gone was whole.
         if ((record.done & kPostedStock) == 0)
             DropUnflushedPlanRecord(WarehouseTransferRecordPath(false, true), unloadStockPath);
-        if (!postTransferStock(q, false))
+        if (!postTransferStock(q, false, terms))
             return false;
         if ((record.done & kTransferUnloaded) != 0 && !OwnFileExists(unloadStockPath))
             return true;
-        StockPostingRecordScope scope(unloadStockPath);
-        return postTransferStock(q, true);
+        StockPostingRequest unloadTerms = terms;
+        unloadTerms.recordPath = unloadStockPath;
+        return postTransferStock(q, true, unloadTerms);
     };
     // The move's mark of the unload and its records' removal, after the last flush.
     steps.lastWrites = [&](PostingTransaction& transaction) {
@@ -154,8 +164,9 @@ bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
     // A stock posting marked done by an earlier run, whose record a kill left before its removal: the
     // run only marked it, and the unload's record is completed here.
     if (OwnFileExists(unloadStockPath)) {
-        StockPostingRecordScope scope(unloadStockPath);
-        if (!postTransferStock(q, true))
+        StockPostingRequest unloadTerms;
+        unloadTerms.recordPath = unloadStockPath;
+        if (!postTransferStock(q, true, unloadTerms))
             return false;
         DeleteFileIfExists(unloadStockPath);
     }
@@ -167,7 +178,9 @@ bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
 void reportTransferFailure(const QString& description)
 {
     const QString u = QStringLiteral("del Magazzino") + QStringLiteral(" [") + description + u']';
-    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + u + QStringLiteral(" Esegui successivamente l'aggiornamento"));
+    // Told once the locks a caller holds are let go.
+    ShowErrorOnceUnlocked(QStringLiteral("§§§ Nell'aggiornamento ") + u
+                          + QStringLiteral(" Esegui successivamente l'aggiornamento"));
     LogSessionEvent(kLogAreaSales, QStringLiteral("§§§ Errore nell'aggiornamento ") + u, kEventWarehouseTransfer);
 }
 

@@ -83,14 +83,12 @@ protected:
         ShowJournalProgressive = true;
         NextJournalProgressive = 120;
         DocumentPostingServiceSet& s = DocumentPostingServices();
-        s.PostDocumentRowsToStock = [this](ARTC* rows, const QString& party, const QString& reference, int type, int day,
-                                           int month, int year, int, int, int, const QString&, const QString&,
-                                           const QString&, const QString&, bool, bool quantity, bool value, bool reverse,
-                                           bool deferred, bool statistics) {
+        s.PostDocumentRowsToStock = [this](const StockPostingRequest& q) {
             int n = 0;
-            for (ARTC* r = rows; r; r = r->Pasucc)
+            for (ARTC* r = q.rows; r; r = r->Pasucc)
                 ++n;
-            stock.push_back({party, reference, type, day, month, year, quantity, value, reverse, deferred, statistics, n});
+            stock.push_back({q.partyName, q.documentReference, q.movementType, q.day, q.month, q.year, q.quantity,
+                             q.value, q.reverse, q.deferred, q.statistics, n});
             return stockSucceeds;
         };
         s.PostStatementOperation = [this](RecArchivio*, ELEM* party, int, int, int, int, const QString& description,

@@ -100,14 +100,12 @@ protected:
     }
     void installFakes()
     {
-        WarehouseServices().PostDocumentRowsToStock =
-            [this](ARTC* rows, const QString&, const QString&, int type, int, int, int, int, int, int, const QString&,
-                   const QString&, const QString&, const QString&, bool, bool quantity, bool value, bool reverse,
-                   bool deferred, bool statistics) {
-                EXPECT_NE(rows, nullptr);
-                stock.push_back({CurrentDocumentNumber, type, quantity, value, reverse, deferred, statistics});
-                return true;
-            };
+        WarehouseServices().PostDocumentRowsToStock = [this](const StockPostingRequest& q) {
+            EXPECT_NE(q.rows, nullptr);
+            stock.push_back({CurrentDocumentNumber, q.movementType, q.quantity, q.value, q.reverse, q.deferred,
+                             q.statistics});
+            return true;
+        };
         DispatchServiceHooks& s = DispatchServices();
         s.PrintDocumentWithLayout = [this, real = s.PrintDocumentWithLayout](const QString& layout, bool preview,
                                                                              bool pdf, int mode, bool report) {
@@ -372,10 +370,8 @@ TEST_F(DispatchRunsTest, ADeliveryNotePostsStockAloneAndAFailedStockLeavesItsBit
     writeModules(2);
     saveDocument(2, 1);
     saveDocument(2, 2);
-    WarehouseServices().PostDocumentRowsToStock = [this](ARTC*, const QString&, const QString&, int type, int, int, int,
-                                                         int, int, int, const QString&, const QString&, const QString&,
-                                                         const QString&, bool, bool, bool, bool, bool, bool) {
-        stock.push_back({CurrentDocumentNumber, type, false, false, false, false, false});
+    WarehouseServices().PostDocumentRowsToStock = [this](const StockPostingRequest& q) {
+        stock.push_back({CurrentDocumentNumber, q.movementType, false, false, false, false, false});
         return CurrentDocumentNumber == 1;
     };
     open(2, 2, 1, [&](TFormFattSt& f) {
@@ -506,6 +502,45 @@ TEST_F(DispatchRunsTest, APostedDocumentAsksBeforePostingAgainAndTheStockOnlyRun
     EXPECT_TRUE(statement.empty() && journal.empty());
     EXPECT_EQ(printed, std::vector<int>{1});
     EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 1);
+}
+
+// A document marked posted to stock whose stock record a power cut left (the mark kept, some of the
+// stock lost): the run completes that record first, naming it, and the record goes only once
+// completed; a completion that fails keeps it and leaves the document unposted.
+TEST_F(DispatchRunsTest, AStockRecordLeftBesideADocumentMarkedPostedIsCompletedFromItFirst)
+{
+    writeModules(1);
+    ReservedCommandsEnabled = true;
+    for (const bool completes : {false, true}) {
+        SCOPED_TRACE(completes);
+        saveDocument(1, 1, [](Rec_TestFatt2v& h) { h.ScaricatoMag = 1; });
+        CurrentDocumentNumber = 1;
+        const QString record = DocumentPostingRecordPath(QStringLiteral("PsM"));
+        {
+            QFile file(record);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the stock record a power cut left");
+        }
+        stock.clear();
+        QStringList completed;
+        WarehouseServices().PostDocumentRowsToStock = [&](const StockPostingRequest& q) {
+            if (!q.rows) {
+                completed << q.recordPath;
+                return completes;
+            }
+            stock.push_back({CurrentDocumentNumber, q.movementType, q.quantity, q.value, q.reverse, q.deferred,
+                             q.statistics});
+            return true;
+        };
+        dialogs().Clear();
+        open(1, 1, 1, [&](TFormFattSt& f) {
+            ASSERT_FALSE(f.Button_SoloMag->isHidden());
+            test::RealClick(f.Button_SoloMag);
+        });
+        EXPECT_EQ(completed.join(u'|').toStdString(), record.toStdString());
+        EXPECT_EQ(QFile::exists(record), !completes);
+        EXPECT_EQ(stock.size(), completes ? 1u : 0u);
+    }
 }
 
 // "Contabilizza" of an invoice with some areas posted: asked only when a ticked area is posted

@@ -122,11 +122,28 @@ QString saleLockKey(const CounterSaleRequest& q)
 PostedRowsCalls salePostingCalls(const CounterSaleRequest& q)
 {
     PostedRowsCalls calls;
-    calls.stock = [&q] {
-        return CounterPostingCalls.stock(CurrentDocumentRows.head(), q.movementText, q.reference, kCounterMovementType,
-                                         q.day, q.month, q.year, q.category[0], q.category[1], q.category[2],
-                                         q.province, q.postalCode, q.zone, q.town, q.newParty, q.updateQuantity,
-                                         true, q.isReturn, false, true);
+    calls.stock = [&q](const StockPostingRequest& terms) {
+        StockPostingRequest request = terms;
+        request.rows = CurrentDocumentRows.head();
+        request.partyName = q.movementText;
+        request.documentReference = q.reference;
+        request.movementType = kCounterMovementType;
+        request.day = q.day;
+        request.month = q.month;
+        request.year = q.year;
+        request.partyCategory1 = q.category[0];
+        request.partyCategory2 = q.category[1];
+        request.partyCategory3 = q.category[2];
+        request.province = q.province;
+        request.postalCode = q.postalCode;
+        request.zone = q.zone;
+        request.city = q.town;
+        request.newParty = q.newParty;
+        request.quantity = q.updateQuantity;
+        request.value = true;
+        request.reverse = q.isReturn;
+        request.statistics = true;
+        return CounterPostingCalls.stock(request);
     };
     calls.journal = [](std::vector<JournalRegistrationRequest>& requests) { CounterPostingCalls.journal(requests); };
     return calls;

@@ -4,6 +4,7 @@
 // sale, recorded beside the archives so that a posting cut short is completed once, never twice.
 
 #include "accounting/journal_posting.h"
+#include "core/warehouse_hooks.h"
 #include "documents/document_records.h"
 
 #include <QString>
@@ -15,12 +16,7 @@ namespace zel {
 
 // The warehouse and journal routines the counter posts through; tests put their own.
 struct CounterPostingCallSet {
-    std::function<bool(ARTC* rows, const QString& partyName, const QString& documentReference, int movementType,
-                       int day, int month, int year, int partyCategory1, int partyCategory2, int partyCategory3,
-                       const QString& province, const QString& postalCode, const QString& zone, const QString& city,
-                       bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
-                       bool statisticsFlag)>
-        stock;
+    std::function<bool(const StockPostingRequest& request)> stock;
     // One sale's registrations together (PostJournalRegistrations).
     std::function<void(std::vector<JournalRegistrationRequest>& requests)> journal;
 };

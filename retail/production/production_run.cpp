@@ -30,11 +30,7 @@ WorkBillLists workBill;
 ProductionPostingServiceHooks defaultPostingCalls()
 {
     ProductionPostingServiceHooks calls;
-    calls.post = [](ARTC* rows, const QString& description, const QString& reference, int type, int day, int month,
-                    int year) {
-        return PostDocumentRowsToStock(rows, description, reference, type, day, month, year, 0, 0, 0, QString(),
-                                       QString(), QString(), QString(), false, true, true, false, false, false);
-    };
+    calls.post = PostDocumentRowsToStock;
     return calls;
 }
 

@@ -5,6 +5,7 @@
 // of materials into the requirement list and the explosion lines, the three result grids of the work
 // bill and the largest quantity the stock allows to produce.
 
+#include "core/warehouse_hooks.h"
 #include "documents/document_records.h"
 #include "documents/goods/goods_services.h"
 
@@ -170,9 +171,7 @@ QString FormatLimitingArticle(const QString& code);
 
 // The stock posting of one side of the run (type 6 the finished articles, 7 their components).
 struct ProductionPostingServiceHooks {
-    std::function<bool(ARTC* rows, const QString& description, const QString& reference, int movementType, int day,
-                       int month, int year)>
-        post;
+    std::function<bool(const StockPostingRequest& request)> post;
 };
 ProductionPostingServiceHooks& ProductionPostingServices();
 

@@ -57,13 +57,24 @@ bool decodeRequest(const QByteArray& bytes, ProductionRunRequest& q)
     return in.status() == QDataStream::Ok && version == kPayloadVersion;
 }
 
-// One stock posting of the run: the load of the products, or the unload of their components.
-bool postStock(const ProductionRunRequest& q, const DetailRowList& rows, bool unload)
+// One stock posting of the run: the load of the products, or the unload of their components, as
+// `terms` place it (its record and plan).
+bool postStock(const ProductionRunRequest& q, const DetailRowList& rows, bool unload,
+               const StockPostingRequest& terms)
 {
     const bool savedWarning = DocumentParameters.StockCheckWarning;
     DocumentParameters.StockCheckWarning = q.warnNegativeStock;
-    const bool posted = ProductionPostingServices().post(rows.head(), q.description, q.reference, unload ? 7 : 6,
-                                                         q.date.day(), q.date.month(), q.date.year());
+    StockPostingRequest request = terms;
+    request.rows = rows.head();
+    request.partyName = q.description;
+    request.documentReference = q.reference;
+    request.movementType = unload ? 7 : 6;
+    request.day = q.date.day();
+    request.month = q.date.month();
+    request.year = q.date.year();
+    request.quantity = true;
+    request.value = true;
+    const bool posted = ProductionPostingServices().post(request);
     DocumentParameters.StockCheckWarning = savedWarning;
     return posted;
 }
@@ -142,19 +153,20 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
     bool unloaded = false;
     bool unloadTried = false;
     RecordedPostingSteps steps;
-    steps.stock = [&] {
+    steps.stock = [&](const StockPostingRequest& terms) {
         // The load, then the unload: each completes its stock record when a kill left one, else is
         // planned. An unload marked done whose record is gone was whole. The loads are posted even
         // when the unload cannot be.
         if ((record.done & kPostedStock) == 0)
             DropUnflushedPlanRecord(ProductionRunRecordPath(false, true), unloadStockPath);
-        if (!postStock(q, rows, false))
+        if (!postStock(q, rows, false, terms))
             return false;
         if ((record.done & kRunUnloaded) != 0 && !OwnFileExists(unloadStockPath))
             unloaded = true;
         else {
-            StockPostingRecordScope scope(unloadStockPath);
-            unloaded = postStock(q, rows, true);
+            StockPostingRequest unloadTerms = terms;
+            unloadTerms.recordPath = unloadStockPath;
+            unloaded = postStock(q, rows, true, unloadTerms);
             unloadTried = true;
         }
         return true;
@@ -192,8 +204,9 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
         bool posted = false;
         {
             PostingTransaction transaction;
-            StockPostingRecordScope scope(unloadStockPath);
-            posted = postStock(q, rows, true);
+            StockPostingRequest unloadTerms;
+            unloadTerms.recordPath = unloadStockPath;
+            posted = postStock(q, rows, true, unloadTerms);
             transaction.Finish();
         }
         // The mark first: a kill before the stock record goes leaves the mark and the record, which

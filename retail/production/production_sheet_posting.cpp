@@ -46,11 +46,7 @@ constexpr quint32 kPayloadVersionWithoutPlace = 2;
 ProductionSheetStockServiceHooks defaultCalls()
 {
     ProductionSheetStockServiceHooks calls;
-    calls.post = [](ARTC* rows, const QString& description, const QString& reference, int type, int day, int month,
-                    int year) {
-        return PostDocumentRowsToStock(rows, description, reference, type, day, month, year, 0, 0, 0, QString(),
-                                       QString(), QString(), QString(), false, true, true, false, false, false);
-    };
+    calls.post = PostDocumentRowsToStock;
     return calls;
 }
 
@@ -104,15 +100,23 @@ QString reference(const ProductionSheetPostingRequest& q)
 // The area of the load's record beyond its stock: the components unloaded.
 constexpr int kSheetUnloaded = 0x100;
 
-// One stock posting of the run: the load of the lot, or the unload of its components.
-bool postStock(const ProductionSheetPostingRequest& q, bool unload)
+// One stock posting of the run: the load of the lot, or the unload of its components, as `terms`
+// place it (its record and plan).
+bool postStock(const ProductionSheetPostingRequest& q, bool unload, const StockPostingRequest& terms)
 {
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
-    return ProductionSheetStockServices().post(
-        rows.head(), unload ? QStringLiteral("Per Produzione") : QStringLiteral("Da Produzione"), reference(q),
-        unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.date.day(), q.date.month(),
-        q.date.year());
+    StockPostingRequest request = terms;
+    request.rows = rows.head();
+    request.partyName = unload ? QStringLiteral("Per Produzione") : QStringLiteral("Da Produzione");
+    request.documentReference = reference(q);
+    request.movementType = unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad);
+    request.day = q.date.day();
+    request.month = q.date.month();
+    request.year = q.date.year();
+    request.quantity = true;
+    request.value = true;
+    return ProductionSheetStockServices().post(request);
 }
 
 void logProduction(const ProductionSheetPostingRequest& q)
@@ -156,7 +160,7 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
     bool unloaded = !outcome.components;
     bool unloadTried = false;
     RecordedPostingSteps steps;
-    steps.stock = [&] {
+    steps.stock = [&](const StockPostingRequest& terms) {
         // The load, then the unload: each completes its stock record when a kill left one, else is
         // planned. An unload marked done whose record is gone was whole.
         if ((loadRecord.done & kPostedStock) == 0)
@@ -168,20 +172,21 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
                 return LinkArchiveRecord(ArticlesArchive.get(), q.articlePlace, q.articleNumber, q.articleRecord)
                        && copyProductPhoto(q);
             };
-            if (StockPostingPlan* plan = StockPostingPlan::Open())
-                plan->AddWrite(link);
+            if (terms.plan)
+                terms.plan->AddWrite(link);
             else if (!link())
                 return false;
         }
-        if (!postStock(q, false))
+        if (!postStock(q, false, terms))
             return false;
         if (!outcome.components)
             return true;
         if ((loadRecord.done & kSheetUnloaded) != 0 && !OwnFileExists(unloadStockPath)) {
             unloaded = true;
         } else {
-            StockPostingRecordScope scope(unloadStockPath);
-            unloaded = postStock(q, true);
+            StockPostingRequest unloadTerms = terms;
+            unloadTerms.recordPath = unloadStockPath;
+            unloaded = postStock(q, true, unloadTerms);
             unloadTried = true;
         }
         return true;
@@ -220,8 +225,9 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
     if (outcome.components
         && (((loadRecord.done & kSheetUnloaded) == 0 && !unloadTried) || OwnFileExists(unloadStockPath))) {
         PostingTransaction transaction;
-        StockPostingRecordScope scope(unloadStockPath);
-        outcome.unloaded = postStock(q, true);
+        StockPostingRequest unloadTerms;
+        unloadTerms.recordPath = unloadStockPath;
+        outcome.unloaded = postStock(q, true, unloadTerms);
         transaction.Finish();
     }
     if (!outcome.unloaded)

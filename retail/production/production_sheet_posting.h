@@ -6,6 +6,7 @@
 // run set out to do, so that a run cut short by a kill is completed at the next opening of the
 // sheets, neither lost nor posted twice.
 
+#include "core/warehouse_hooks.h"
 #include "documents/document_records.h"
 
 #include <QByteArray>
@@ -22,9 +23,7 @@ struct ProductionSheetData;
 
 // The stock posting of one side (type 6 the lot, 7 its components).
 struct ProductionSheetStockServiceHooks {
-    std::function<bool(ARTC* rows, const QString& description, const QString& reference, int movementType, int day,
-                       int month, int year)>
-        post;
+    std::function<bool(const StockPostingRequest& request)> post;
 };
 ProductionSheetStockServiceHooks& ProductionSheetStockServices();
 

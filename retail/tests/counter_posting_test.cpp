@@ -94,11 +94,9 @@ protected:
         CurrentDocumentKind = 1;
         AmountFormatCode = 12;
         DocumentTotalsFormatCode = 12;
-        CounterPostingCalls.stock = [this](ARTC* rows, const QString& party, const QString& reference, int type, int,
-                                           int, int, int, int, int, const QString&, const QString&, const QString&,
-                                           const QString&, bool, bool quantity, bool, bool reverse, bool, bool) {
-            StockCall call{party, reference, type, reverse, {}, quantity};
-            for (const ARTC* r = rows; r; r = r->Pasucc)
+        CounterPostingCalls.stock = [this](const StockPostingRequest& q) {
+            StockCall call{q.partyName, q.documentReference, q.movementType, q.reverse, {}, q.quantity};
+            for (const ARTC* r = q.rows; r; r = r->Pasucc)
                 call.rows.push_back(r->REC);
             stockCalls.push_back(call);
             return stockWorks;

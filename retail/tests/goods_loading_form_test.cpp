@@ -1051,10 +1051,8 @@ TEST_F(GoodsPostingTest, TheReferenceTakesTheStationAndTheOperator)
         form->EditNumero->setText(c.number);
         EXPECT_EQ(form->BuildGoodsLoadReference(), c.reference);
         QString posted = "none";
-        GoodsPostingCalls.stock = [&](ARTC*, const QString&, const QString& reference, int, int, int, int, int, int, int,
-                                      const QString&, const QString&, const QString&, const QString&, bool, bool, bool,
-                                      bool, bool, bool) {
-            posted = reference;
+        GoodsPostingCalls.stock = [&](const StockPostingRequest& q) {
+            posted = q.documentReference;
             return true;
         };
         set(*form, 1, kGoodsCode, "A");
@@ -1107,9 +1105,7 @@ TEST_F(GoodsPostingTest, AFailedStockPostingKeepsTheLoadAndPostsNoJournal)
     auto form = openLoad();
     form->EditNumero->setText("4");
     type(*form, 1, kGoodsCode, "A");
-    GoodsPostingCalls.stock = [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int, const QString&,
-                                 const QString&, const QString&, const QString&, bool, bool, bool, bool, bool,
-                                 bool) { return false; };
+    GoodsPostingCalls.stock = [](const StockPostingRequest&) { return false; };
     EXPECT_FALSE(form->PostGoodsLoading());
     EXPECT_EQ(dialogs().last().request.text,
               "Errore: §§§ Nell'aggiornamento del Magazzino [Carico: Carico Manuale N=4] Esegui successivamente l'aggiornamento");
@@ -1187,9 +1183,7 @@ TEST_F(GoodsPostingTest, ConditionsBeforeAnythingIsWritten)
 {
     addArticle("A", "5", "0");
     bool stocked = false;
-    GoodsPostingCalls.stock = [&](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int,
-                                  const QString&, const QString&, const QString&, const QString&, bool, bool, bool,
-                                  bool, bool, bool) { return stocked = true; };
+    GoodsPostingCalls.stock = [&](const StockPostingRequest&) { return stocked = true; };
     auto form = openLoad();
 
     // No used row: nothing written, nothing shown.

@@ -281,9 +281,8 @@ TEST_F(ProductionRunKillTest, AnUnloadCompletedOnItsOwnIsOnceInEveryStateAKillOr
     const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
     bool refuseUnload = true;
     const auto post = ProductionPostingServices().post;
-    ProductionPostingServices().post = [&](ARTC* rows, const QString& description, const QString& reference, int type,
-                                           int day, int month, int year) {
-        return !(refuseUnload && type == 7) && post(rows, description, reference, type, day, month, year);
+    ProductionPostingServices().post = [&](const StockPostingRequest& q) {
+        return !(refuseUnload && q.movementType == 7) && post(q);
     };
     test::ScriptModalForm<TFormDisLav>([](TFormDisLav& form) {
         form.DateTimePicker1->setDate(QDate(2024, 5, 10));

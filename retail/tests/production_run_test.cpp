@@ -97,12 +97,12 @@ protected:
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteRecordFile(a, GetRecordClassOfLength(70), {});
         ProductionPostingServices().post
-            = [this](ARTC* rows, const QString& description, const QString& reference, int type, int, int, int) {
-                  Posted p{reference, type, {}, description};
-                  for (ARTC* r = rows; r; r = r->Pasucc)
+            = [this](const StockPostingRequest& q) {
+                  Posted p{q.documentReference, q.movementType, {}, q.partyName};
+                  for (ARTC* r = q.rows; r; r = r->Pasucc)
                       p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
                   posted.push_back(p);
-                  return type == 6 ? loadSucceeds : unloadSucceeds;
+                  return q.movementType == 6 ? loadSucceeds : unloadSucceeds;
               };
     }
     void TearDown() override

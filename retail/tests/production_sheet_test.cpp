@@ -101,13 +101,13 @@ protected:
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteEmptyArticlesFile();
         realPost = ProductionSheetStockServices().post;
-        ProductionSheetStockServices().post = [this](ARTC* rows, const QString& description, const QString& reference,
-                                                     int type, int day, int month, int year) {
-            Posted p{type, description, reference, {}, QDate(year, month, day).toString("dd/MM/yyyy")};
-            for (ARTC* r = rows; r; r = r->Pasucc)
+        ProductionSheetStockServices().post = [this](const StockPostingRequest& q) {
+            Posted p{q.movementType, q.partyName, q.documentReference, {},
+                     QDate(q.year, q.month, q.day).toString("dd/MM/yyyy")};
+            for (ARTC* r = q.rows; r; r = r->Pasucc)
                 p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1) + u'@' + QString::number(r->REC.PRZ);
             posted.push_back(p);
-            return type == 6 ? loadSucceeds : unloadSucceeds;
+            return q.movementType == 6 ? loadSucceeds : unloadSucceeds;
         };
     }
     void TearDown() override
@@ -178,7 +178,7 @@ protected:
     // completes it.
     void checkSheetRunStates(bool makeArticle);
 
-    std::function<bool(ARTC*, const QString&, const QString&, int, int, int, int)> realPost;
+    std::function<bool(const StockPostingRequest&)> realPost;
     std::vector<Posted> posted;
     bool loadSucceeds = true;
     bool unloadSucceeds = true;
@@ -991,10 +991,10 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         articleWrites = 0;
         posted.clear();
         ProductionSheetStockServices().post
-            = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
-                  if (type == c.killedAt)
+            = [this, &c](const StockPostingRequest& q) {
+                  if (q.movementType == c.killedAt)
                       throw Killed();
-                  posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
+                  posted.push_back({q.movementType, {}, {}, {q.rows->REC.CODART}, {}});
                   return true;
               };
         {
@@ -1008,8 +1008,8 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         EXPECT_EQ(articlesWithCode(lotCode), 1);
         killArticle = false;
         ProductionSheetStockServices().post
-            = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
-                  posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
+            = [this](const StockPostingRequest& q) {
+                  posted.push_back({q.movementType, {}, {}, {q.rows->REC.CODART}, {}});
                   return true;
               };
         posted.clear();
@@ -1046,8 +1046,8 @@ TEST_F(ProductionSheetTest, TheDefaultArchiveFolderIsTheDataFoldersOne)
     // A "Crea" cut short there is completed.
     ELEM* product = add("TAVOLO", "Tavolo");
     add("VITE", "Vite", "1");
-    ProductionSheetStockServices().post = [](ARTC*, const QString&, const QString&, int type, int, int, int) -> bool {
-        if (type == 7)
+    ProductionSheetStockServices().post = [](const StockPostingRequest& q) -> bool {
+        if (q.movementType == 7)
             throw Killed();
         return true;
     };
@@ -1062,7 +1062,7 @@ TEST_F(ProductionSheetTest, TheDefaultArchiveFolderIsTheDataFoldersOne)
     // While its run stands, its number is not offered again.
     EXPECT_EQ(FreeProductionSheetNumber(2024, 2), 3);
     ProductionSheetStockServices().post
-        = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
+        = [](const StockPostingRequest&) { return true; };
     EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
     EXPECT_EQ(sheetFiles().size(), 2);
     EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
@@ -1092,10 +1092,10 @@ TEST_F(ProductionSheetTest, NamesReadFromARunsRecordStayAmongTheSheets)
         q.fileName = QString::fromUtf8(written);
         q.oldFileName = QString::fromUtf8(removed);
         ProductionSheetStockServices().post
-            = [](ARTC*, const QString&, const QString&, int, int, int, int) -> bool { throw Killed(); };
+            = [](const StockPostingRequest&) -> bool { throw Killed(); };
         EXPECT_THROW(RunProductionSheetPosting(q), Killed);
         ProductionSheetStockServices().post
-            = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
+            = [](const StockPostingRequest&) { return true; };
         EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
         EXPECT_EQ(readFile("Dati/Clienti.A1R"), "clienti");
         EXPECT_EQ(readFile("Dati/Archivi/Fornitori.A1R"), "fornitori");

@@ -227,9 +227,7 @@ TEST_F(DispatchPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
     ASSERT_TRUE(other.Start("dispatch-editing-station", {base(), QStringLiteral("2")}));
     ASSERT_TRUE(other.WaitForReports(1, 60000));
     std::vector<int> stockPosted;
-    WarehouseServices().PostDocumentRowsToStock = [&](ARTC*, const QString&, const QString&, int, int, int, int, int,
-                                                      int, int, const QString&, const QString&, const QString&,
-                                                      const QString&, bool, bool, bool, bool, bool, bool) {
+    WarehouseServices().PostDocumentRowsToStock = [&](const StockPostingRequest&) {
         stockPosted.push_back(CurrentDocumentNumber);
         return true;
     };

@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
 #include "core/slot_file.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -114,6 +115,7 @@ protected:
         r.PNM = std::uint16_t(m.month);
         r.PNA = std::uint16_t(m.year);
         r.CodArt3 = QString::fromLatin1(m.code);
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
         ASSERT_TRUE(OpenStockLedger(kYear, false, quantityFile));
         WriteStockMovementAtEnd(r);
         ASSERT_TRUE(ChiudiPnot(kYear));

@@ -64,6 +64,26 @@
 namespace zel {
 namespace {
 
+// The stock posting of the current document's rows, with statistics, as the program's postings ask it.
+bool postCurrentRowsToStock(const QString& party, const QString& reference, int type, int day, int month, int year,
+                            bool quantity, bool value, bool reverse, bool deferred)
+{
+    StockPostingRequest request;
+    request.rows = CurrentDocumentRows.head();
+    request.partyName = party;
+    request.documentReference = reference;
+    request.movementType = type;
+    request.day = day;
+    request.month = month;
+    request.year = year;
+    request.quantity = quantity;
+    request.value = value;
+    request.reverse = reverse;
+    request.deferred = deferred;
+    request.statistics = true;
+    return PostDocumentRowsToStock(request);
+}
+
 constexpr int kArticleCodeField = 1;
 constexpr int kQuantity = 4;
 constexpr int kPartyCode = 4;
@@ -258,9 +278,8 @@ protected:
     {
         ASSERT_TRUE(ReadDocumentWithRecovery());
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        ASSERT_TRUE(PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(),
-                                            type, h.DGG, h.DMM, h.DAA, 0, 0, 0, QString(), QString(), QString(),
-                                            QString(), false, quantity, value, h.NotaCreditoOk, deferred, true));
+        ASSERT_TRUE(postCurrentRowsToStock(h.DestFattNom1, FormatDocumentNumberWithSeries(), type, h.DGG, h.DMM, h.DAA,
+                                           quantity, value, h.NotaCreditoOk, deferred));
     }
 
     static Rec_TestFatt2v storedHeader(int number)
@@ -427,10 +446,8 @@ TEST_F(PostingReversalTest, InvoiceStockUndoTakesThePostingsTypeAndFlags)
     std::vector<std::pair<int, QString>> presets;
     std::vector<bool> alsoQuantity;
     WarehouseServiceHooks& w = WarehouseServices();
-    w.PostDocumentRowsToStock = [&](ARTC*, const QString&, const QString&, int type, int, int, int, int, int, int,
-                                    const QString&, const QString&, const QString&, const QString&, bool, bool quantity,
-                                    bool value, bool reverse, bool deferred, bool statistics) {
-        calls.push_back({type, quantity, value, reverse, deferred, statistics});
+    w.PostDocumentRowsToStock = [&](const StockPostingRequest& q) {
+        calls.push_back({q.movementType, q.quantity, q.value, q.reverse, q.deferred, q.statistics});
         return true;
     };
     w.PresetDocumentStockLedgerRewrite = [&](int year, int type, const QString& reference) {
@@ -532,9 +549,8 @@ TEST_F(PostingReversalTest, APurchaseInvoicesGoodsAreTakenBackWhereTheyWerePoste
             int day = 0, month = 0, year = 0;
             GetDocumentStockDate(day, month, year);
             ASSERT_EQ(DocumentStockReference(), QString::fromLatin1(c.reference));
-            ASSERT_TRUE(PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1, DocumentStockReference(), 1,
-                                                day, month, year, 0, 0, 0, QString(), QString(), QString(), QString(),
-                                                false, true, true, false, false, true));
+            ASSERT_TRUE(postCurrentRowsToStock(h.DestFattNom1, DocumentStockReference(), 1, day, month, year, true,
+                                               true, false, false));
         }
         ASSERT_EQ(movements(false, QString::fromLatin1(c.reference), c.ledger).size(), 2u);
         saveDocument(5, 2, 3, kPostedStock, c.date, c.changedTo.isValid() ? c.changedTo : c.registration);
@@ -569,9 +585,8 @@ TEST_F(PostingReversalTest, AnUndoLeavesAnotherYearsInvoiceOfTheSameNumberAlone)
     // The other invoice: number 2 of the year before, dated and posted on 05/03/2023.
     saveDocument(5, 2, 3, 0, {2023, 12, 20}, {2024, 1, 10});
     ASSERT_TRUE(ReadDocumentWithRecovery());
-    ASSERT_TRUE(PostDocumentRowsToStock(CurrentDocumentRows.head(), QStringLiteral("Rossi"), QStringLiteral("02"), 1, 5,
-                                        3, 2023, 0, 0, 0, QString(), QString(), QString(), QString(), false, true,
-                                        true, false, false, true));
+    ASSERT_TRUE(postCurrentRowsToStock(QStringLiteral("Rossi"), QStringLiteral("02"), 1, 5, 3, 2023, true, true, false,
+                                       false));
     ASSERT_EQ(movements(false, QStringLiteral("02"), 2023).size(), 2u);
     // This year's number 2, flagged posted, its movements gone.
     saveDocument(5, 2, 3, kPostedStock, {2023, 12, 20}, {2024, 1, 10});

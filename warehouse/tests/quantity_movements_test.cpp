@@ -5,6 +5,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/typed_date_edit.h"
 #include "core/text_preview.h"
 #include "testsupport/modal_script.h"
@@ -55,6 +56,7 @@ protected:
             m.PNG = std::uint16_t(c.day);
             m.PNM = std::uint16_t(c.month);
             m.PNA = kQuantityYear;
+            const PostingFileWritesOutsideTransaction testData("the test's own movements");
             ASSERT_TRUE(AppendStockMovement(m, true));
         }
     }

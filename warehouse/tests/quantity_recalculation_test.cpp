@@ -8,6 +8,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/workspace.h"
+#include "core/posting_file_guard.h"
 #include "core/text_file_window.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -105,6 +106,7 @@ protected:
         m.PNA = std::uint16_t(year);
         m.QTA = quantity;
         m.PnCodProd3 = warehouse;
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
         ASSERT_TRUE(OpenStockLedger(fileYear, false, true));
         WriteStockMovementAtEnd(m);
         ASSERT_TRUE(ChiudiPnot(fileYear));
@@ -120,6 +122,7 @@ protected:
         m.PNM = 1;
         m.PNA = 2026;
         m.QTA = 1;
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
         ASSERT_TRUE(AppendStockMovement(m, false));
     }
 

@@ -2,6 +2,7 @@
 // header record, counting, rewriting, the lock slot and the movements that cannot be written.
 
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
@@ -19,6 +20,9 @@ namespace {
 
 class StockLedgerFilesTest : public test::ProgramFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting.
+    const PostingFileWritesOutsideTransaction routinesUnderTest{"the ledger's own routines under test"};
+
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();

@@ -5,6 +5,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/text_preview.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -58,6 +59,7 @@ protected:
             m.PNG = std::uint16_t(l.day);
             m.PNM = 3;
             m.PNA = kSearchYear;
+            const PostingFileWritesOutsideTransaction testData("the test's own movements");
             ASSERT_TRUE(AppendStockMovement(m, false));
         }
     }

@@ -5,6 +5,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/posting_file_guard.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_search.h"
 
@@ -41,6 +42,7 @@ protected:
             m.PNA = std::uint16_t(l.year);
             m.nBolFat = QString::fromUtf8(l.reference);
             m.PnCodProd0 = l.category;
+            const PostingFileWritesOutsideTransaction testData("the test's own movements");
             ASSERT_TRUE(AppendStockMovement(m, false));
         }
     }

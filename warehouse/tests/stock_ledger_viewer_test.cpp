@@ -9,6 +9,7 @@
 #include "archive/workspace.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/radio_group.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -61,6 +62,7 @@ protected:
     static void writeLedger(int count, bool quantityFile = false,
                             const std::function<void(int, REC_PNOT2v&)>& shape = nullptr)
     {
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
         ASSERT_TRUE(OpenStockLedger(kViewerYear, false, quantityFile));
         for (int n = 1; n <= count; ++n) {
             REC_PNOT2v m;

@@ -12,6 +12,8 @@
 #include "core/format_codes.h"
 #include "core/held_slots.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
+#include "core/posting_transaction.h"
 #include "core/record_frames.h"
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
@@ -180,12 +182,33 @@ protected:
         return r;
     }
 
-    static bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"), int day = 12)
+    // The record the posting's caller keeps; empty, the station's own.
+    QString recordPath;
+
+    bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"), int day = 12) const
     {
-        return PostDocumentRowsToStock(CurrentDocumentRows.head(), party, QStringLiteral("F 7/A"), type, day, 5, 2026,
-                                       1, 2, 3, QStringLiteral("BO"), QStringLiteral("40100"), QStringLiteral("N"),
-                                       QStringLiteral("Bologna"), false, f.quantity, f.value, f.reverse, f.deferred,
-                                       f.statistics);
+        StockPostingRequest request;
+        request.rows = CurrentDocumentRows.head();
+        request.partyName = party;
+        request.documentReference = QStringLiteral("F 7/A");
+        request.movementType = type;
+        request.day = day;
+        request.month = 5;
+        request.year = 2026;
+        request.partyCategory1 = 1;
+        request.partyCategory2 = 2;
+        request.partyCategory3 = 3;
+        request.province = QStringLiteral("BO");
+        request.postalCode = QStringLiteral("40100");
+        request.zone = QStringLiteral("N");
+        request.city = QStringLiteral("Bologna");
+        request.quantity = f.quantity;
+        request.value = f.value;
+        request.reverse = f.reverse;
+        request.deferred = f.deferred;
+        request.statistics = f.statistics;
+        request.recordPath = recordPath;
+        return PostDocumentRowsToStock(request);
     }
 
     static std::vector<REC_PNOT2v> movements(bool quantityFile)
@@ -475,7 +498,7 @@ TEST_F(StockPostingTest, RefusedPostingsPostNothing)
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 1));
     // A posting asked for while another one is under way.
-    StockPostingBomServices().hasBill = [](int) {
+    StockPostingBomServices().hasBill = [this](int) {
         EXPECT_FALSE(post(kMovementSaleManual));
         return false;
     };
@@ -581,15 +604,18 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     // Each article starts with its insertion movement, as the record editor writes it.
     addArticle("A", "5");
     addArticle("B", "5");
-    for (const char* code : {"A", "B"})
-        ASSERT_TRUE(AppendQuantityMovement(kMovementArticleInserted, 1, 1, 2026, 5, 0, 5, QString::fromUtf8(code),
-                                           QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+    {
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
+        for (const char* code : {"A", "B"})
+            ASSERT_TRUE(AppendQuantityMovement(kMovementArticleInserted, 1, 1, 2026, 5, 0, 5, QString::fromUtf8(code),
+                                               QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+    }
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     const Snapshot before = take();
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    ASSERT_TRUE(QFile::exists(recordPath));
     const Snapshot after = take();
     const int recordSize = kStockMovementRecordSize;
 
@@ -651,13 +677,14 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
              other.PNA = 2026;
              other.CodArt3 = QStringLiteral("Z");
              other.QTA = 1;
+             const PostingFileWritesOutsideTransaction testData("the test's own movements");
              ASSERT_TRUE(AppendStockMovement(other, false));
          },
          4, 3},
         {"only the record, cut short while it was written",
          [&] {
              state(false, false, false);
-             QFile record(StockPostingRecordPath);
+             QFile record(recordPath);
              ASSERT_TRUE(record.resize(record.size() / 2));
          },
          4, 2},
@@ -665,6 +692,7 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
          [&] {
              state(true, true, false);
              setArticleField("A", fQuantity, QStringLiteral("50"));
+             const PostingFileWritesOutsideTransaction testData("the test's own movements");
              ASSERT_TRUE(AppendQuantityMovement(kMovementArticleModified, 2, 6, 2026, 45, 5, 50, QStringLiteral("A"),
                                                 QString(), QString(), QString(), QString(), 0, 0, 0, 0));
          },
@@ -690,20 +718,20 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
              state(true, false, false);
              put(files[kLedger], after[kLedger]->left(recordSize));
              StockPostingRecord record;
-             ASSERT_EQ(ReadStockPostingRecord(StockPostingRecordPath, record), StockRecordState::Whole);
-             writeBytes(StockPostingRecordPath, previousReleaseRecord(record));
+             ASSERT_EQ(ReadStockPostingRecord(recordPath, record), StockRecordState::Whole);
+             writeBytes(recordPath, previousReleaseRecord(record));
          },
          4, 2},
         {"a record of the previous release in its frame, not masked",
          [&] {
              state(true, false, false);
-             QFile file(StockPostingRecordPath);
+             QFile file(recordPath);
              ASSERT_TRUE(file.open(QIODevice::ReadOnly));
              const QByteArray bytes = file.readAll();
              file.close();
              const RecordFrames frames = ReadRecordFrames(bytes);
              ASSERT_EQ(frames.whole.size(), 1u);
-             writeBytes(StockPostingRecordPath, test::EarlierFormFrame(frames.lastState(bytes)));
+             writeBytes(recordPath, test::EarlierFormFrame(frames.lastState(bytes)));
          },
          4, 2},
         {"the ledger's last movement kept with zeros in its place",
@@ -717,7 +745,7 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::copy(StockPostingRecordPath, StockPostingRecordPath + ".keep");
+        QFile::copy(recordPath, recordPath + ".keep");
         c.leave();
         ASSERT_TRUE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), c.quantityA);
@@ -735,8 +763,8 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
         for (const REC_PNOT2v& m : movements(true))
             quantityMovements += m.nBolFat == "F 7/A";
         EXPECT_EQ(quantityMovements, 2);
-        QFile::remove(StockPostingRecordPath);
-        QFile::rename(StockPostingRecordPath + ".keep", StockPostingRecordPath);
+        QFile::remove(recordPath);
+        QFile::rename(recordPath + ".keep", recordPath);
     }
 }
 
@@ -750,7 +778,7 @@ TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsByte
     addArticle("B", "100");
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     const QString articles = path("Dati/Archivi/ARTICOLI.A1R");
     const auto read = [](const QString& name) {
         QFile file(name);
@@ -759,7 +787,7 @@ TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsByte
     const QByteArray before = read(articles);
     ASSERT_TRUE(post(kMovementSaleImmediate));
     const QByteArray after = read(articles);
-    const QByteArray record = read(StockPostingRecordPath);
+    const QByteArray record = read(recordPath);
     ASSERT_EQ(before.size(), after.size());
     int torn = 0;
     // Every 128 bytes, finer than a sector, so that the small records here are torn inside as well.
@@ -769,7 +797,7 @@ TEST_F(StockPostingTest, AnArticleWriteTornByAPowerCutIsMendedFromTheRecordsByte
         SCOPED_TRACE(cut);
         ++torn;
         writeBytes(articles, after.left(cut) + before.mid(cut));
-        writeBytes(StockPostingRecordPath, record);
+        writeBytes(recordPath, record);
         ASSERT_TRUE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), 99);
         EXPECT_EQ(stored("B", fQuantity), 98);
@@ -788,9 +816,9 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
     addArticle("B", "5");
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    QFile file(StockPostingRecordPath);
+    QFile file(recordPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();
     file.close();
@@ -819,7 +847,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
-        writeBytes(StockPostingRecordPath, c.bytes);
+        writeBytes(recordPath, c.bytes);
         dialogs().Clear();
         EXPECT_FALSE(post(kMovementSaleImmediate));
         EXPECT_EQ(stored("A", fQuantity), 4);
@@ -828,7 +856,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
         EXPECT_EQ(movements(true).size(), 2u);
         EXPECT_FALSE(QFile::exists(path("Dati/Archivi/PnotaMag_.a15")));
         EXPECT_FALSE(QFile::exists(path("Dati/Archivi/PnotaMag_.q15")));
-        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        EXPECT_TRUE(QFile::exists(recordPath));
         // Told on screen (the same error again within seconds is not repeated) and in the error list.
         ASSERT_LE(dialogs().shown().size(), 1u);
         QFile log(TempFolder + QStringLiteral("ErrArch.txt"));
@@ -836,7 +864,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
         const QString logged = QString::fromUtf8(log.readAll()).section(QLatin1Char('\n'), -2).trimmed();
         for (const QString& text : dialogs().shown().empty() ? QStringList{logged}
                                                                : QStringList{logged, dialogs().last().request.text}) {
-            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(StockPostingRecordPath))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(recordPath))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("F 7/A"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("danneggiato"))) << text.toStdString();
         }
@@ -850,7 +878,7 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
 {
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     RecArchivio* a = ArticlesArchive.get();
     const ELEM* element = FindArticle(QStringLiteral("A"), 1);
     ASSERT_NE(element, nullptr);
@@ -863,7 +891,7 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
     };
     const QString before = readA();
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    ASSERT_TRUE(QFile::exists(recordPath));
     QString other = readA();
     int changed = 0;
     for (int n = 1; n <= a->Arita && n <= kMaxArchiveFields; ++n) {
@@ -883,7 +911,7 @@ TEST_F(StockPostingTest, AnArticleChangedSinceInEveryFieldThePostingChangesIsNot
         EXPECT_EQ(stored("A", fQuantity), 77);
         EXPECT_EQ(readA(), other);
         EXPECT_EQ(movements(true).size(), 1u);
-        EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+        EXPECT_TRUE(QFile::exists(recordPath));
         // Told on screen the first time (the same error again within seconds is not repeated).
         if (run == 0) {
             ASSERT_EQ(dialogs().shown().size(), 1u);
@@ -902,9 +930,9 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
 {
     addArticle("A", "5");
     AppendDetailRow(row("A", 1, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    QFile::remove(StockPostingRecordPath);
+    QFile::remove(recordPath);
     struct Case {
         const char* what;
         int day;
@@ -920,7 +948,7 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
     std::size_t count = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeBytes(StockPostingRecordPath, QByteArrayLiteral("a record no posting wrote like this"));
+        writeBytes(recordPath, QByteArrayLiteral("a record no posting wrote like this"));
         dialogs().Clear();
         EXPECT_EQ(post(kMovementSaleImmediate, {}, c.party, c.day), c.posts);
         if (c.posts) {
@@ -932,7 +960,7 @@ TEST_F(StockPostingTest, AReferenceGivenAgainIsNotTakenForTheDamagedRecordsPosti
         EXPECT_EQ(movements(true).size(), count);
         EXPECT_EQ(dialogs().texts().join(u'|').contains(QStringLiteral("danneggiato")), !c.posts)
             << dialogs().texts().join(u'|').toStdString();
-        QFile::remove(StockPostingRecordPath);
+        QFile::remove(recordPath);
     }
 }
 
@@ -1027,9 +1055,78 @@ TEST_F(StockPostingTest, AYearFileLeftWithoutItsHeaderGetsItBeforeAnyMovement)
         other.PNA = 2026;
         other.CodArt3 = QStringLiteral("Z");
         QFile(path("Dati/Archivi/PnotaMag_.a26")).resize(left);
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
         ASSERT_TRUE(AppendStockMovement(other, false));
         ASSERT_EQ(movements(false).size(), 1u);
         EXPECT_EQ(movements(false)[0].CodArt3.trimmed(), QStringLiteral("Z"));
+    }
+}
+
+// The stock files take a write only within a posting transaction: a stock write with none open (a
+// posting that forgot its transaction) is refused by the file's name and leaves the ledger as it
+// was; the stock posting, which opens its own, and a named exception write.
+TEST_F(StockPostingTest, AStockWriteWithNoPostingTransactionOpenIsRefusedByTheFilesName)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    QStringList refusals;
+    struct HandlerBack {
+        std::function<void(const QString&)> previous;
+        ~HandlerBack() { RefusePostingFileWritesOutsideTransactions(std::move(previous)); }
+    } back{RefusePostingFileWritesOutsideTransactions([&](const QString& text) { refusals << text; })};
+    const auto appendOne = [] {
+        REC_PNOT2v m;
+        m.TpMovPN = kMovementSaleManual;
+        m.PNA = 2026;
+        m.CodArt3 = QStringLiteral("A");
+        m.QTA = 1;
+        return AppendStockMovement(m, false);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a movement appended with no transaction", appendOne, true},
+        {"a movement appended within a transaction",
+         [&] {
+             PostingTransaction transaction;
+             return appendOne() && transaction.Finish();
+         },
+         false},
+        {"a movement appended as a named exception",
+         [&] {
+             const PostingFileWritesOutsideTransaction exception("a test's own movement");
+             return appendOne();
+         },
+         false},
+        {"a stock posting", [&] { return post(kMovementSaleImmediate); }, false},
+    };
+    std::size_t ledger = movements(false).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusals.clear();
+        if (c.refused) {
+            // Refused as a write the file does not take.
+            try {
+                c.write();
+                ADD_FAILURE() << "the write was taken";
+            } catch (const IoError& e) {
+                EXPECT_TRUE(e.path().endsWith(QStringLiteral("PnotaMag_.a26"))) << e.path().toStdString();
+            }
+        } else {
+            EXPECT_TRUE(c.write());
+        }
+        const std::size_t now = movements(false).size();
+        EXPECT_EQ(now, c.refused ? ledger : ledger + 1);
+        ledger = now;
+        if (c.refused) {
+            ASSERT_EQ(refusals.size(), 1);
+            EXPECT_TRUE(refusals.first().contains(QStringLiteral("PnotaMag_.a26"))) << refusals.first().toStdString();
+        } else {
+            EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'\n').toStdString();
+        }
     }
 }
 

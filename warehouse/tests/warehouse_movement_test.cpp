@@ -269,7 +269,7 @@ TEST_F(WarehouseMovementTest, AMoveIsWholeOnceOrNotBegunInEveryStateAKillOrPower
 // A move killed while it wrote its articles, completed while station 3 holds the articles archive:
 // the completion asks with nothing held (no transaction open, the year's ledger free for another
 // station) and writes nothing; refused, the record stays for the next opening; once the archive is
-// free the move is whole, once.
+// free the move is whole, once. Made while its caller holds locks, it asks nobody and gives up.
 TEST_F(WarehouseMovementTest, ACompletionTakesTheArchiveAndTheLedgerBeforeItWritesAndAsksHoldingNothing)
 {
     addArticle("A", "5", "1");
@@ -310,6 +310,22 @@ TEST_F(WarehouseMovementTest, ACompletionTakesTheArchiveAndTheLedgerBeforeItWrit
     };
     asStation3([] { ASSERT_EQ(LockMultiUserSlot(kSlotArticles, false), 0); });
     const int ledgerSlot = StockLedgerSlot(2026);
+    {
+        // Made while its caller holds locks: nobody is asked, the completion gives up as on no and
+        // its record stays for the next opening; its failure is told once the locks are let go.
+        dialogs().Clear();
+        {
+            const BusyQuestionsWithheld callerHoldsLocks;
+            const ErrorsWaitForLocks errorsWait;
+            EXPECT_FALSE(CompleteInterruptedWarehouseTransfer());
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+        }
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts().first().contains(QStringLiteral("Esegui successivamente l'aggiornamento")));
+        EXPECT_TRUE(QFile::exists(record));
+        const QScopedValueRollback<bool> singleUser(MultiUserMode, false);
+        EXPECT_EQ(found(), killed);
+    }
     for (const int answer : {kAnswerNo, kAnswerYes}) {
         SCOPED_TRACE(answer);
         dialogs().Clear();

@@ -9,6 +9,7 @@
 #include "archive/field_values.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "core/posting_file_guard.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
 
@@ -65,6 +66,7 @@ inline REC_PNOT2v LedgerMovement(const char* code, int type, double quantity, in
 
 inline void WriteLedgerMovements(int year, const std::vector<REC_PNOT2v>& movements)
 {
+    const PostingFileWritesOutsideTransaction testData("the test's own movements");
     ASSERT_TRUE(OpenStockLedger(year, false, false));
     for (REC_PNOT2v movement : movements)
         WriteStockMovementAtEnd(movement);
