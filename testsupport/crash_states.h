@@ -77,6 +77,9 @@ public:
         // A kill right after a removal (of a mark, a record): the state that shows a removal made
         // before what depends on it was saved.
         bool afterRemoval = false;
+        // Lost writes of which a later write kept carries some sectors: the byte ranges of the
+        // file kept (from, to).
+        std::vector<std::pair<std::size_t, std::vector<std::pair<qint64, qint64>>>> partial;
     };
     Kind kind(std::size_t i) const { return kept_.at(i).kind; }
     // Whether state i is one of the kinds besides the losses.
