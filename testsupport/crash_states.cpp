@@ -649,14 +649,16 @@ const FolderFiles& CrashStateList::operator[](std::size_t i) const
             }
             continue;
         }
+        // A write lands where it went on the run that kept everything: a disk keeps the bytes of
+        // an append at their own offset when an earlier append is lost, a hole of zeros before them,
+        // never shifted down over the lost ones.
+        FileOperation op = source_->operations[k];
+        if (op.kind == FileOperation::Write)
+            op.offset = source_->writtenAt[k];
         const auto torn = std::find_if(state.torn.begin(), state.torn.end(), [&](const auto& t) { return t.first == k; });
-        if (torn != state.torn.end()) {
-            FileOperation part = source_->operations[k];
-            part.bytes.truncate(torn->second);
-            apply(fs, part);
-            continue;
-        }
-        apply(fs, source_->operations[k]);
+        if (torn != state.torn.end())
+            op.bytes.truncate(torn->second);
+        apply(fs, op);
     }
     FolderFiles files;
     for (const auto& [path, id] : fs.names)
