@@ -3,6 +3,7 @@
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
 #include "accounting/posting_locks.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_load.h"
@@ -625,15 +626,22 @@ public:
     {
         if (std::find(run_.numbers.begin(), run_.numbers.end(), number) != run_.numbers.end())
             return true;
-        run_.numbers.push_back(number);
         DocumentPostingRecord record;
         record.intended = 1;
+        // Made whole, then every state written in place by its name (each the next frame): it goes
+        // to the disk with the document's own record at the first flush, and is never the cause of
+        // one. A share that keeps its renames in another order keeps the one that made the record
+        // as soon as a later write went to it by its name, so a later rename that stays (a ledger
+        // saved whole) never leaves the run's record behind under its temporary name.
+        if (!made_) {
+            record.payload = encodeDispatchRun(run_);
+            made_ = transaction.UpdateRecord(dispatchRunRecordPath(), EncodeDocumentPostingRecord(record));
+            if (!made_)
+                return false;
+        }
+        run_.numbers.push_back(number);
         record.payload = encodeDispatchRun(run_);
-        // Saved whole as a record's later state: it goes to the disk with the document's own record
-        // at the first flush, and is never the cause of one.
-        const bool saved = transaction.UpdateRecord(dispatchRunRecordPath(), EncodeDocumentPostingRecord(record));
-        made_ = made_ || saved;
-        return saved;
+        return SaveDocumentPostingRecordState(dispatchRunRecordPath(), record, transaction);
     }
     // Once every document's writes are on disk.
     void Remove()

@@ -578,7 +578,8 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             keep(prefix, lost);
         }
     }
-    if (kinds.renamesReordered && qgetenv("ZEL_CRASH_RENAMES").trimmed().toLower() == "reordered") {
+    if (kinds.renamesReordered
+        && (kinds.renamesReorderedAlways || qgetenv("ZEL_CRASH_RENAMES").trimmed().toLower() == "reordered")) {
         // Right after each rename, every earlier rename into the same folder lost alone: one whose
         // names no later operation of the prefix touches (what went on under the name would
         // otherwise be another file's).

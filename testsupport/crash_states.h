@@ -131,6 +131,9 @@ struct CrashStateKinds {
     // the later rename, the rest kept, the earlier content left under its temporary name. Built for
     // every posting when ZEL_CRASH_RENAMES=reordered (the postings do not stand them all yet).
     bool renamesReordered = true;
+    // The reordered renames built in every run, ZEL_CRASH_RENAMES or not: for a posting that
+    // stands them.
+    bool renamesReorderedAlways = false;
 };
 
 // The kinds a stock posting is checked under: the writes of the articles' record file and of the

@@ -350,10 +350,14 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
     struct Case {
         const char* name;
         int last;  // invoices 1 to last
+        // The states of renames kept in another order checked in every run (else with
+        // ZEL_CRASH_RENAMES=reordered): a run of several invoices leaves an earlier invoice's month
+        // totals saved whole, whose rename such a share may lose after the month's mark went.
+        bool reordered;
     };
     const QString data = path("Dati");
     const test::FolderFiles pristine = test::ReadFolderFiles(data);
-    for (const Case& c : {Case{"document posting", 1}, Case{"dispatch run", 2}}) {
+    for (const Case& c : {Case{"document posting", 1, true}, Case{"dispatch run", 2, false}}) {
         SCOPED_TRACE(c.name);
         test::WriteFolderFiles(data, pristine);
         ASSERT_TRUE(openAfresh());
@@ -373,9 +377,17 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         EXPECT_LE(waits.numberReservation, 1);
 
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {},
-                                                               test::StockPostingCrashKinds());
-        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+        test::CrashStateKinds kinds = test::StockPostingCrashKinds();
+        kinds.renamesReorderedAlways = c.reordered;
+        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {}, kinds);
+        std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+        // Besides those, every state of renames kept in another order (a share's): among them the
+        // run's record lost under its temporary name while a ledger's later rename stays, unless a
+        // write by its name followed its making.
+        for (std::size_t s = 0; c.reordered && s < crash.states.size(); ++s)
+            if (crash.states.kind(s) == test::CrashStateList::Kind::Reordered
+                && std::find(checked.begin(), checked.end(), s) == checked.end())
+                checked.push_back(s);
         test::PrintCrashStates(c.name, crash, checked, seed);
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
