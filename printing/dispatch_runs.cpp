@@ -57,6 +57,7 @@
 
 #include <QCheckBox>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -643,9 +644,14 @@ public:
         // one. A share that keeps its renames in another order keeps the one that made the record
         // as soon as a later write went to it by its name, so a later rename that stays (a ledger
         // saved whole) never leaves the run's record behind under its temporary name.
-        if (!made_) {
-            record.payload = encodeDispatchRun(run_);
-            made_ = transaction.UpdateRecord(dispatchRunRecordPath(), EncodeDocumentPostingRecord(record));
+        // Each state holds every document noted so far: once the states kept grow past a few whole
+        // ones, the record is made whole again the same way, so that a long run's record (read whole
+        // at each state appended) stays a few states long rather than growing with the square of
+        // its documents.
+        record.payload = encodeDispatchRun(run_);
+        const QByteArray whole = EncodeDocumentPostingRecord(record);
+        if (!made_ || QFileInfo(dispatchRunRecordPath()).size() > 4 * qint64(whole.size())) {
+            made_ = transaction.UpdateRecord(dispatchRunRecordPath(), whole);
             if (!made_)
                 return false;
         }
