@@ -284,6 +284,97 @@ bool IsDocumentHeaderDeleted(int number)
     return deleted;
 }
 
+namespace {
+
+// The key record of `number` in the main or the mirror set; false when the file or the record is
+// not there.
+bool readKeyRecord(int number, bool mirror, FILEKEY_TESTFATT2f& key)
+{
+    BinaryFile keys;
+    bool found = false;
+    if (number >= 1 && keys.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), mirror))) {
+        if (number < keys.Size() / DocumentKeyRecordSize) {
+            keys.Seek(qint64(number) * DocumentKeyRecordSize);
+            key = DecodeKeyRecordBytes(keys.Read(DocumentKeyRecordSize));
+            found = true;
+        }
+        keys.Close();
+    }
+    TakeIOResult();
+    return found;
+}
+
+QByteArray readHeaderRecord(BinaryFile& headers, qint32 record)
+{
+    if (record < 0 || record >= headers.Size() / DocumentHeaderRecordSize)
+        return {};
+    headers.Seek(qint64(record) * DocumentHeaderRecordSize);
+    return headers.Read(DocumentHeaderRecordSize);
+}
+
+}  // namespace
+
+StoredDocumentHeader ReadStoredDocumentHeader(int number, bool mirror)
+{
+    StoredDocumentHeader stored;
+    FILEKEY_TESTFATT2f key;
+    if (LockDocumentArchiveForRead() != 0)
+        return stored;
+    BinaryFile headers;
+    if (readKeyRecord(number, mirror, key) && key.STATO1 != 'A' && key.NUMRECTEST >= 0
+        && headers.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), mirror))) {
+        stored.bytes = readHeaderRecord(headers, key.NUMRECTEST);
+        if (stored.bytes.size() == DocumentHeaderRecordSize)
+            stored.record = key.NUMRECTEST;
+        else
+            stored.bytes.clear();
+        headers.Close();
+    }
+    TakeIOResult();
+    UnlockDocumentArchive();
+    return stored;
+}
+
+bool RestoreTornDocumentHeader(int number, const StoredDocumentHeader& header, bool mirror)
+{
+    if (header.record < 0 || header.bytes.size() != DocumentHeaderRecordSize)
+        return false;
+    FileRec_TestFatt2v clearedRecord;
+    ClearDocumentHeader(clearedRecord);
+    clearedRecord.Stato2 = 'A';
+    const QByteArray cleared = EncodeHeaderFileRecord(clearedRecord);
+    if (LockDocumentArchiveForWrite() != 0)
+        return false;
+    bool restored = false;
+    FILEKEY_TESTFATT2f key;
+    BinaryFile headers;
+    try {
+        if (readKeyRecord(number, mirror, key) && key.STATO1 != 'A' && key.NUMRECTEST == header.record
+            && headers.OpenReadWrite(BuildDocumentFileName(QStringLiteral("TST"), mirror))) {
+            const QByteArray found = readHeaderRecord(headers, header.record);
+            // The first four bytes may hold the link of the list of free headers the deletion made.
+            // Torn: some bytes the recorded header's, some the cleared one's, and none else.
+            bool torn = found.size() == DocumentHeaderRecordSize && found.size() == cleared.size()
+                        && found.mid(4) != header.bytes.mid(4) && found.mid(4) != cleared.mid(4);
+            for (qsizetype i = 4; torn && i < found.size(); ++i)
+                torn = found[i] == header.bytes[i] || found[i] == cleared[i];
+            if (torn) {
+                headers.Seek(qint64(header.record) * DocumentHeaderRecordSize);
+                headers.Write(header.bytes);
+                restored = true;
+            }
+            headers.Close();
+        }
+    } catch (const IoError& error) {
+        LogDebugMessage(QStringLiteral("Nel ripristino dell'intestazione del documento N.") + QString::number(number)
+                        + u' ' + error.what());
+        restored = false;
+    }
+    TakeIOResult();
+    UnlockDocumentArchive();
+    return restored;
+}
+
 bool CompleteDocumentDeletion(int number)
 {
     const RangeMarks marks = markRange(number, number);

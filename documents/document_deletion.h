@@ -4,6 +4,7 @@
 // checking a range for missing parties and tax ids, numbering and date order, and updating stored
 // documents with the current master data or header questions.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,21 @@ bool CompleteDocumentDeletion(int number);
 // already cleared: a deletion cut short between the header and the key (a power cut may keep the one
 // write and lose the other), which CompleteDocumentDeletion completes.
 bool IsDocumentHeaderDeleted(int number);
+
+// The header record of a stored document as it is before a deletion, in the main or the mirror
+// set: its place and bytes.
+struct StoredDocumentHeader {
+    qint32 record = -1;
+    QByteArray bytes;
+};
+// Empty when the number holds no document.
+StoredDocumentHeader ReadStoredDocumentHeader(int number, bool mirror);
+// A deletion of document `number` torn by a power cut (some sectors of the cleared header written,
+// the others and the key's change lost) leaves a header that is neither the document nor deleted,
+// which a read may even copy from the mirror over the main one: when the set's key still points
+// at `header.record` and every byte there is the cleared header's or the recorded one's, some of
+// each, the recorded header is written back whole, for the deletion to run anew. True when it was.
+bool RestoreTornDocumentHeader(int number, const StoredDocumentHeader& header, bool mirror);
 
 // Asks, then deletes every document file of the current kind, year and series. True when deleted.
 bool DeleteDocumentsOfYear();

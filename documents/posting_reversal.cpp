@@ -187,6 +187,11 @@ struct UndoRun {
     qint32 stockYear = 0;
     // Their day; 0 in a record written without it, which takes the document's stock date.
     qint32 stockDay = 0, stockMonth = 0;
+    // The document's header records before the deletion, main and mirror (their bytes compressed),
+    // which a rerun writes back when a power cut tore the deletion's write of one; none in a record
+    // written without them.
+    qint32 headerRecord[2] = {-1, -1};
+    QByteArray header[2];
     // Not recorded: what a rerun found left that only the user can see to, told with its end.
     QString left;
 };
@@ -200,7 +205,7 @@ QByteArray encodeUndo(const UndoRun& r)
         << r.day << r.month << r.documentYearDate << r.total << r.stockReference << r.movementType << r.quantity << r.value << r.deferred
         << r.quantityFile << r.bothFiles << r.stockFailed << r.partyCode << r.statementText << r.statementReference
         << r.statementBook << r.dueReference << r.dueBook << r.flagAfter << r.logText << r.subject << r.stockYear
-        << r.stockDay << r.stockMonth;
+        << r.stockDay << r.stockMonth << r.headerRecord[0] << r.header[0] << r.headerRecord[1] << r.header[1];
     return bytes;
 }
 
@@ -226,6 +231,15 @@ bool decodeUndo(const QByteArray& bytes, UndoRun& r)
     if (in.status() != QDataStream::Ok) {
         in.resetStatus();
         r.stockDay = r.stockMonth = 0;
+    }
+    if (!in.atEnd())
+        in >> r.headerRecord[0] >> r.header[0] >> r.headerRecord[1] >> r.header[1];
+    if (in.status() != QDataStream::Ok) {
+        in.resetStatus();
+        for (const int set : {0, 1}) {
+            r.headerRecord[set] = -1;
+            r.header[set].clear();
+        }
     }
     return true;
 }
@@ -292,6 +306,13 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
         return stockStep ? !stockRecordThere : step == kUndoLogged;
     };
     const auto pending = [&](int step) { return (record.intended & step) != 0 && !marked(step); };
+    // A deletion whose header write a power cut tore (neither the document nor deleted, the key
+    // still on it) has the header put back first: the document is then the one undone again, and
+    // its deletion runs anew.
+    if (!firstRun && pending(kUndoDocument) && !run.updatesOnly && !run.stockFailed)
+        for (const int set : {0, 1})
+            if (run.headerRecord[set] >= 0)
+                RestoreTornDocumentHeader(run.number, {run.headerRecord[set], qUncompress(run.header[set])}, set == 1);
     // The document's rows are read only when a step needs them.
     bool documentRead = false;
     bool documentThere = false;
@@ -593,6 +614,15 @@ UndoRun newUndo(bool invoice, bool updatesOnly)
     run.total = h.TOT_FATTURA;
     run.stockReference = DocumentStockReference();
     GetDocumentStockDate(run.stockDay, run.stockMonth, run.stockYear);
+    if (!updatesOnly) {
+        for (const int set : {0, 1}) {
+            const StoredDocumentHeader stored = ReadStoredDocumentHeader(run.number, set == 1);
+            if (stored.record >= 0) {
+                run.headerRecord[set] = stored.record;
+                run.header[set] = qCompress(stored.bytes);
+            }
+        }
+    }
     run.statementReference = GetDocumentNumberText();
     run.logText = undoLogText(updatesOnly);
     run.subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()

@@ -3,6 +3,7 @@
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_posting.h"
 #include "accounting/posting_locks.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_load.h"
@@ -56,6 +57,7 @@
 
 #include <QCheckBox>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -576,10 +578,14 @@ struct DispatchRunRecord {
     DispatchPostingSettings settings;
     qint32 year = 0;
     qint32 series = 0;
+    // A run of the stock area alone ("Scarica solo il Magazzino"): it marks nothing on its documents
+    // and keeps no record of theirs, its stock posting the station's own record.
+    bool stockOnly = false;
     std::vector<qint32> numbers;
 };
 
-constexpr quint32 kDispatchRunPayloadVersion = 1;
+// 1: a record of the previous release, without the stock-only flag.
+constexpr quint32 kDispatchRunPayloadVersion = 2;
 
 QString dispatchRunRecordPath()
 {
@@ -595,6 +601,7 @@ QByteArray encodeDispatchRun(const DispatchRunRecord& run)
     for (const JournalLineSetting& line : run.settings.lines)
         out << line.on << line.code << line.account;
     out << run.settings.journalSettings << run.settings.stockOnlyImmediateInvoices << run.settings.stockDdtAsInvoice;
+    out << run.stockOnly;
     out << quint32(run.numbers.size());
     for (const qint32 number : run.numbers)
         out << number;
@@ -612,9 +619,13 @@ bool decodeDispatchRun(const QByteArray& bytes, DispatchRunRecord& run)
     for (JournalLineSetting& line : run.settings.lines)
         in >> line.on >> line.code >> line.account;
     in >> run.settings.journalSettings >> run.settings.stockOnlyImmediateInvoices >> run.settings.stockDdtAsInvoice;
+    run.stockOnly = false;
+    if (version == kDispatchRunPayloadVersion)
+        in >> run.stockOnly;
     quint32 count = 0;
     in >> count;
-    if (in.status() != QDataStream::Ok || version != kDispatchRunPayloadVersion || StockMovementType(kind) == 0
+    if (in.status() != QDataStream::Ok || (version != 1 && version != kDispatchRunPayloadVersion)
+        || StockMovementType(kind) == 0
         || count > quint32(bytes.size()) / sizeof(qint32))
         return false;
     run.numbers.clear();
@@ -633,25 +644,38 @@ bool decodeDispatchRun(const QByteArray& bytes, DispatchRunRecord& run)
 // own record. False when it could not be saved (the document is then left alone).
 class DispatchRunRecording {
 public:
-    DispatchRunRecording(const DispatchPostingSettings& settings, int year, int series)
+    DispatchRunRecording(const DispatchPostingSettings& settings, int year, int series, bool stockOnly)
     {
         run_.settings = settings;
         run_.year = year;
         run_.series = series;
+        run_.stockOnly = stockOnly;
     }
     bool Note(int number, PostingTransaction& transaction)
     {
         if (std::find(run_.numbers.begin(), run_.numbers.end(), number) != run_.numbers.end())
             return true;
-        run_.numbers.push_back(number);
         DocumentPostingRecord record;
         record.intended = 1;
+        // Made whole, then every state written in place by its name (each the next frame): it goes
+        // to the disk with the document's own record at the first flush, and is never the cause of
+        // one. A share that keeps its renames in another order keeps the one that made the record
+        // as soon as a later write went to it by its name, so a later rename that stays (a ledger
+        // saved whole) never leaves the run's record behind under its temporary name.
+        // Each state holds every document noted so far: once the states kept grow past a few whole
+        // ones, the record is made whole again the same way, so that a long run's record (read whole
+        // at each state appended) stays a few states long rather than growing with the square of
+        // its documents.
         record.payload = encodeDispatchRun(run_);
-        // Saved whole as a record's later state: it goes to the disk with the document's own record
-        // at the first flush, and is never the cause of one.
-        const bool saved = transaction.UpdateRecord(dispatchRunRecordPath(), EncodeDocumentPostingRecord(record));
-        made_ = made_ || saved;
-        return saved;
+        const QByteArray whole = EncodeDocumentPostingRecord(record);
+        if (!made_ || QFileInfo(dispatchRunRecordPath()).size() > 4 * qint64(whole.size())) {
+            made_ = transaction.UpdateRecord(dispatchRunRecordPath(), whole);
+            if (!made_)
+                return false;
+        }
+        run_.numbers.push_back(number);
+        record.payload = encodeDispatchRun(run_);
+        return SaveDocumentPostingRecordState(dispatchRunRecordPath(), record, transaction);
     }
     // Once every document's writes are on disk.
     void Remove()
@@ -674,6 +698,39 @@ QString dispatchDocumentTitle()
            + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + u')';
 }
 
+// The station's own stock posting record (the stock posting's, which the stock-only run leaves it
+// to): a name of the warehouse's, which this floor cannot ask for.
+QString stationStockRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("PnotaMag_.p") + FormatTwoDigitsMod100(StationNumber));
+}
+
+// A stock-only run cut short: each document's stock posting completed its station record before the
+// next began, so only the last one noted may be half done. Its record, there, is completed (by a
+// stock posting of no rows, which completes it first) and the document named; one not there was
+// never written or went once whole: nothing is posted again. True once no record is left.
+bool completeStockOnlyRun(const DispatchRunRecord& run)
+{
+    const QString stationRecord = stationStockRecordPath();
+    if (run.numbers.empty() || !OwnFileExists(stationRecord))
+        return true;
+    if (!EnsureArchivesLoaded(AArtCliFor7))
+        return false;
+    const DocumentContextScope context(run.settings.kind, run.year, run.series);
+    CurrentDocumentNumber = run.numbers.back();
+    const bool read = ReadDocumentWithRecovery() && CurrentDocumentKey.STATO1 == 'N';
+    const QString title = read ? dispatchDocumentTitle() : QStringLiteral("N.") + QString::number(run.numbers.back());
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    WarehouseServices().PostDocumentRowsToStock(nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(), 0, h.DGG,
+                                                h.DMM, h.DAA, 0, 0, 0, QString(), QString(), QString(), QString(),
+                                                false, false, false, false, false, false);
+    if (OwnFileExists(stationRecord))
+        return false;
+    ReportPostingCompleted(QStringLiteral("Lo scarico del solo Magazzino del documento ") + title
+                           + QStringLiteral(", rimasto interrotto, è stato completato"));
+    return true;
+}
+
 }  // namespace
 
 bool CompleteInterruptedDispatchPosting()
@@ -684,6 +741,8 @@ bool CompleteInterruptedDispatchPosting()
     completion.decode = [&run](const QByteArray& payload) { return decodeDispatchRun(payload, run); };
     // Each document's own record says what is left of it: one whose record went is whole.
     completion.complete = [&run](DocumentPostingRecord&) {
+        if (run.stockOnly)
+            return completeStockOnlyRun(run);
         if (!EnsureArchivesLoaded(AArtCliFor7))
             return false;
         const DocumentContextScope context(run.settings.kind, run.year, run.series);
@@ -782,7 +841,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                                 || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
     // A run of this station that a kill or a power cut cut short is completed first: its record is
     // never written over, and while it cannot be completed (told by name) no other run begins.
-    if (postsSomething && !stockOnly && OwnFileExists(dispatchRunRecordPath())
+    if (postsSomething && OwnFileExists(dispatchRunRecordPath())
         && (!CompleteInterruptedDispatchPosting() || OwnFileExists(dispatchRunRecordPath())))
         return;
     const bool many = !form.RadioButton3->isChecked();
@@ -794,7 +853,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     const int step = std::clamp((range.last - range.first + 1) / 30, 1, 5);
     DispatchServiceHooks& services = DispatchServices();
     const DispatchPostingSettings settings = dispatchPostingSettings(form);
-    DispatchRunRecording runRecording(settings, CurrentDocumentYear, GetCurrentSeriesIndex());
+    DispatchRunRecording runRecording(settings, CurrentDocumentYear, GetCurrentSeriesIndex(), stockOnly);
     QStringList incomplete;
     // Links found in place of files a document's posting writes: each named at the end.
     QStringList linkRefusals;
@@ -930,7 +989,10 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             // The run's record notes the document within the document's transaction: its first
             // flush takes both records to the disk before any area is touched.
             PostingTransaction runTransaction;
-            if (doUpdates && !stockOnly && !runRecording.Note(number, runTransaction)) {
+            // A stock-only document as well: its stock posting's record is the station's own, which
+            // the opening completes, naming the document, rather than leave it to the next posting
+            // of any document.
+            if (doUpdates && !runRecording.Note(number, runTransaction)) {
                 doUpdates = false;
                 incomplete << FormatInteger(number);
             }

@@ -102,6 +102,8 @@ struct CrashStateSource {
     QString root;
     FolderFiles before;
     std::vector<FileOperation> operations;
+    // Where each write began in its file on the run that kept everything.
+    std::vector<qint64> writtenAt;
 };
 
 namespace {
@@ -395,13 +397,19 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     std::vector<CrashStateList::Kept> kept;
     std::optional<CrashStateList::Kept> everything;
     std::mt19937_64 random(seed);
-    // A disk keeps a sector with the last bytes written to it before the cut: a write kept keeps every
-    // earlier write of the same file within the sectors it shares with it, so such a write is never
-    // lost under a later one (the first state of a record lost under the next one appended to it).
-    const auto sectorsKept = [&](std::size_t prefix, const std::vector<std::size_t>& lost,
+    // A disk keeps a sector with the last bytes written to it before the cut: a write kept keeps, of
+    // every earlier write of the same file that is lost, the bytes within the sectors it shares with
+    // it (the first state of a record lost under the next one appended to it keeps that record's
+    // last sector only). A write all of whose sectors are kept that way is kept whole.
+    using Ranges = std::vector<std::pair<qint64, qint64>>;
+    struct Losses {
+        std::vector<std::size_t> lost;
+        std::vector<std::pair<std::size_t, Ranges>> partial;
+    };
+    const auto sectorsKept = [&](std::size_t prefix, const std::vector<std::size_t>& asked,
                                  const std::vector<std::pair<std::size_t, qsizetype>>& torn) {
         std::vector<bool> isLost(prefix, false);
-        for (std::size_t i : lost)
+        for (std::size_t i : asked)
             isLost[i] = true;
         const auto keptEnd = [&](std::size_t i) {
             for (const auto& [t, cut] : torn)
@@ -409,29 +417,46 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                     return writtenAt[i] + cut;
             return writtenAt[i] + ops[i].bytes.size();
         };
-        for (std::size_t r = lost.size(); r-- > 0;) {
-            const std::size_t j = lost[r];
-            if (ops[j].kind != FileOperation::Write || target[j] == 0 || ops[j].bytes.isEmpty())
+        Losses losses;
+        for (std::size_t j : asked) {
+            if (ops[j].kind != FileOperation::Write || target[j] == 0 || ops[j].bytes.isEmpty()) {
+                losses.lost.push_back(j);
                 continue;
-            const qint64 first = writtenAt[j] / 512;
-            const qint64 last = (writtenAt[j] + ops[j].bytes.size() - 1) / 512;
-            for (std::size_t i = j + 1; i < prefix && isLost[j]; ++i) {
-                const qint64 end = keptEnd(i);
-                if (isLost[i] || ops[i].kind != FileOperation::Write || target[i] != target[j] || end <= writtenAt[i])
-                    continue;
-                if (writtenAt[i] / 512 <= last && (end - 1) / 512 >= first)
-                    isLost[j] = false;
             }
+            const qint64 begin = writtenAt[j];
+            const qint64 end = begin + ops[j].bytes.size();
+            // The sectors of j that a later write kept carries: each as its first and last.
+            std::set<qint64> sectors;
+            for (std::size_t i = j + 1; i < prefix; ++i) {
+                const qint64 keptTo = keptEnd(i);
+                if (isLost[i] || ops[i].kind != FileOperation::Write || target[i] != target[j]
+                    || keptTo <= writtenAt[i])
+                    continue;
+                for (qint64 s = std::max(writtenAt[i], begin) / 512; s <= (std::min(keptTo, end) - 1) / 512; ++s)
+                    if (s * 512 < end && (s + 1) * 512 > begin)
+                        sectors.insert(s);
+            }
+            Ranges ranges;
+            for (qint64 s : sectors) {
+                const qint64 from = std::max(begin, s * 512);
+                const qint64 to = std::min(end, (s + 1) * 512);
+                if (!ranges.empty() && ranges.back().second == from)
+                    ranges.back().second = to;
+                else
+                    ranges.emplace_back(from, to);
+            }
+            if (ranges.size() == 1 && ranges.front() == std::pair<qint64, qint64>{begin, end})
+                continue;
+            losses.lost.push_back(j);
+            if (!ranges.empty())
+                losses.partial.emplace_back(j, std::move(ranges));
         }
-        std::vector<std::size_t> still;
-        for (std::size_t i : lost)
-            if (isLost[i])
-                still.push_back(i);
-        return still;
+        return losses;
     };
     const auto keep = [&](std::size_t prefix, const std::vector<std::size_t>& asked,
                           const std::vector<std::pair<std::size_t, qsizetype>>& torn = {}, Kind kind = Kind::Loss) {
-        const std::vector<std::size_t> lost = sectorsKept(prefix, asked, torn);
+        Losses losses = sectorsKept(prefix, asked, torn);
+        const std::vector<std::size_t>& lost = losses.lost;
         std::pair<quint64, quint64> k = prefixKey[prefix];
         for (std::size_t i : lost)
             k = {k.first ^ key[i].first, k.second ^ key[i].second};
@@ -440,15 +465,22 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             std::mt19937_64 tornKey(key[i].first ^ quint64(cut));
             k = {k.first ^ key[i].first ^ tornKey(), k.second ^ key[i].second ^ tornKey()};
         }
+        for (const auto& [i, ranges] : losses.partial) {
+            // A lost write's key with the key of the sectors of it kept.
+            for (const auto& [from, to] : ranges) {
+                std::mt19937_64 partKey(key[i].second ^ (quint64(from) << 24) ^ quint64(to) ^ 0x5345u);
+                k = {k.first ^ partKey(), k.second ^ partKey()};
+            }
+        }
         if (seen.count(k) != 0)
             return;
         // The whole run's state goes last, wherever it was first met.
         if (k == prefixKey[n]) {
             seen[k] = SIZE_MAX;
-            everything = CrashStateList::Kept{prefix, lost, torn, kind};
+            everything = CrashStateList::Kept{prefix, lost, torn, kind, false, std::move(losses.partial)};
         } else {
             seen[k] = kept.size();
-            kept.push_back({prefix, lost, torn, kind});
+            kept.push_back({prefix, lost, torn, kind, false, std::move(losses.partial)});
         }
     };
     const auto tornFile = [&](const QString& path) {
@@ -546,7 +578,8 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             keep(prefix, lost);
         }
     }
-    if (kinds.renamesReordered && qgetenv("ZEL_CRASH_RENAMES").trimmed().toLower() == "reordered") {
+    if (kinds.renamesReordered
+        && (kinds.renamesReorderedAlways || qgetenv("ZEL_CRASH_RENAMES").trimmed().toLower() == "reordered")) {
         // Right after each rename, every earlier rename into the same folder lost alone: one whose
         // names no later operation of the prefix touches (what went on under the name would
         // otherwise be another file's).
@@ -587,6 +620,7 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
     source->root = root;
     source->before = before;
     source->operations = std::move(ops);
+    source->writtenAt = std::move(writtenAt);
     result.states = CrashStateList(std::move(source), std::move(kept));
     return result;
 }
@@ -602,16 +636,30 @@ const FolderFiles& CrashStateList::operator[](std::size_t i) const
     for (std::size_t k = 0; k < state.prefix; ++k) {
         if (l < state.lost.size() && state.lost[l] == k) {
             ++l;
+            // A lost write's sectors that a later write kept carries, at their place in the file.
+            const auto part = std::find_if(state.partial.begin(), state.partial.end(),
+                                           [&](const auto& p) { return p.first == k; });
+            if (part != state.partial.end()) {
+                const FileOperation& whole = source_->operations[k];
+                for (const auto& [from, to] : part->second) {
+                    FileOperation piece = whole;
+                    piece.offset = from;
+                    piece.bytes = whole.bytes.mid(qsizetype(from - source_->writtenAt[k]), qsizetype(to - from));
+                    apply(fs, piece);
+                }
+            }
             continue;
         }
+        // A write lands where it went on the run that kept everything: a disk keeps the bytes of
+        // an append at their own offset when an earlier append is lost, a hole of zeros before them,
+        // never shifted down over the lost ones.
+        FileOperation op = source_->operations[k];
+        if (op.kind == FileOperation::Write)
+            op.offset = source_->writtenAt[k];
         const auto torn = std::find_if(state.torn.begin(), state.torn.end(), [&](const auto& t) { return t.first == k; });
-        if (torn != state.torn.end()) {
-            FileOperation part = source_->operations[k];
-            part.bytes.truncate(torn->second);
-            apply(fs, part);
-            continue;
-        }
-        apply(fs, source_->operations[k]);
+        if (torn != state.torn.end())
+            op.bytes.truncate(torn->second);
+        apply(fs, op);
     }
     FolderFiles files;
     for (const auto& [path, id] : fs.names)

@@ -77,6 +77,9 @@ public:
         // A kill right after a removal (of a mark, a record): the state that shows a removal made
         // before what depends on it was saved.
         bool afterRemoval = false;
+        // Lost writes of which a later write kept carries some sectors: the byte ranges of the
+        // file kept (from, to).
+        std::vector<std::pair<std::size_t, std::vector<std::pair<qint64, qint64>>>> partial;
     };
     Kind kind(std::size_t i) const { return kept_.at(i).kind; }
     // Whether state i is one of the kinds besides the losses.
@@ -128,6 +131,9 @@ struct CrashStateKinds {
     // the later rename, the rest kept, the earlier content left under its temporary name. Built for
     // every posting when ZEL_CRASH_RENAMES=reordered (the postings do not stand them all yet).
     bool renamesReordered = true;
+    // The reordered renames built in every run, ZEL_CRASH_RENAMES or not: for a posting that
+    // stands them.
+    bool renamesReorderedAlways = false;
 };
 
 // The kinds a stock posting is checked under: the writes of the articles' record file and of the

@@ -927,7 +927,8 @@ QString damagedCallerRecord(const QString& path, const QString& reference)
 }
 
 // Whether a posting of these rows may have written already: one of the movements they make (its
-// document, article, kind, date, party and quantity) is in the year's files, or they change
+// document, article, kind, date, party and quantity), or one of the same document, kind, sign, date
+// and party (the rows changed since), is in the year's files, or they change
 // articles without a movement to look for. Rows that write nothing (a completion called with none)
 // post nothing again.
 // What tells one posting's movement from another's in the year's files.
@@ -948,8 +949,19 @@ bool mayHaveWritten(const StockPostingContext& context)
         // the quantity tells them apart. A reference given again (receipt numbers that start over)
         // is told apart by the movement's date, party and quantity, as the file stores them.
         std::set<MovementKey> wanted;
-        for (const REC_PNOT2v& m : ours)
-            wanted.insert(movementKey(StockMovementFromDiskRecord(StockMovementToDiskRecord(m))));
+        // The document's movements of this posting whatever their article and quantity: the rows
+        // may have been changed since the posting wrote its own.
+        std::set<MovementKey> document;
+        const auto ofDocument = [](MovementKey key) {
+            std::get<1>(key).clear();
+            std::get<8>(key) = 0;
+            return key;
+        };
+        for (const REC_PNOT2v& m : ours) {
+            const MovementKey key = movementKey(StockMovementFromDiskRecord(StockMovementToDiskRecord(m)));
+            wanted.insert(key);
+            document.insert(ofDocument(key));
+        }
         QString path;
         BuildStockLedgerFileName(context.request.year, quantityFile, path);
         if (!OwnFileExists(path))
@@ -959,7 +971,7 @@ bool mayHaveWritten(const StockPostingContext& context)
         bool found = false;
         REC_PNOT2v m;
         for (int i = 1; !found && ReadStockMovement(m, i); ++i)
-            found = wanted.count(movementKey(m)) != 0;
+            found = wanted.count(movementKey(m)) != 0 || document.count(ofDocument(movementKey(m))) != 0;
         ChiudiPnot(context.request.year);
         if (found)
             return true;

@@ -412,5 +412,46 @@ TEST_F(PostingTransactionTest, APowerCutNeverKeepsALaterWriteOfASectorWithoutThe
     }
 }
 
+// A lost append followed by a kept one leaves what a disk leaves: the lost one's own sectors as a
+// hole of zeros, a sector it shares with the kept one as that one wrote it, and the kept bytes at
+// their own offset, never moved down over the lost ones.
+TEST_F(PostingTransactionTest, APowerCutKeepsOnlyTheSharedSectorOfALostAppendAndTheLaterOneInItsPlace)
+{
+    struct Case {
+        const char* name;
+        qsizetype firstSize;
+    };
+    const QString folder = path(QStringLiteral("appends"));
+    const QString file = folder + QStringLiteral("/L.log");
+    for (const Case& c : {Case{"ending within a sector", 600}, Case{"ending on a sector's boundary", 512}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray first(c.firstSize, 'A');
+        const QByteArray second(100, 'B');
+        std::vector<FileOperation> operations;
+        operations.push_back({FileOperation::Create, file, {}, -1, {}});
+        operations.push_back({FileOperation::FlushFolder, folder, {}, -1, {}});
+        operations.push_back({FileOperation::Write, file, {}, -1, first});
+        operations.push_back({FileOperation::Write, file, {}, -1, second});
+        operations.push_back({FileOperation::FlushFile, file, {}, -1, {}});
+        const test::CrashStates crash = test::BuildCrashStates(folder, {}, operations, 1);
+        const QByteArray hole = QByteArray(512, '\0') + first.mid(512) + second;
+        bool holeFound = false;
+        for (std::size_t s = 0; s < crash.states.size(); ++s) {
+            const auto found = crash.states[s].find(QStringLiteral("L.log"));
+            if (found == crash.states[s].end())
+                continue;
+            const QByteArray& bytes = found->second;
+            EXPECT_FALSE(bytes.startsWith('B')) << "state " << s << ": the later append moved down";
+            const bool secondKept = bytes.size() >= c.firstSize + 100 && bytes.mid(c.firstSize, 100) == second;
+            if (secondKept) {
+                EXPECT_EQ(bytes.mid(512, c.firstSize - 512), first.mid(512))
+                    << "state " << s << ": the shared sector without the first";
+            }
+            holeFound = holeFound || bytes == hole;
+        }
+        EXPECT_TRUE(holeFound) << "no state keeps the later append alone";
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -3,6 +3,7 @@
 // period filter, the PDF files and folders, the e-mail, preview, e-invoice and certified-mail runs.
 
 #include "accounting/journal_posting.h"
+#include "accounting/recorded_posting.h"
 #include "archive/archive_load.h"
 #include "archive/file_dialogs.h"
 #include "archive/system_parameters.h"
@@ -39,12 +40,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -385,6 +388,35 @@ TEST_F(DispatchRunsTest, ADeliveryNotePostsStockAloneAndAFailedStockLeavesItsBit
     EXPECT_EQ(int(stored(2, 2).ScaricatoMag), 0);
     EXPECT_EQ(int(stored(2, 2).StampatoDoc3), 1);
     EXPECT_TRUE(dialogs().texts().join(u'\n').contains("§§§ Nell'aggiornamento del Magazzino [ ND=2/2024"));
+}
+
+// A long run's record (its every state holds the documents noted so far, and each state appended is
+// written after the whole file is read) stays a few states long: it does not grow with the square of
+// the run's documents.
+TEST_F(DispatchRunsTest, TheRunsRecordStaysAFewStatesLongOverALongRun)
+{
+    writeModules(1);
+    constexpr int kDocuments = 40;
+    for (int n = 1; n <= kDocuments; ++n)
+        saveDocument(1, n, [&](Rec_TestFatt2v& h) { h.DGG = std::uint16_t(1 + (n - 1) % 28); });
+    const QString runRecord = StationPostingRecordPath(QStringLiteral("ContabDoc"));
+    std::vector<qint64> sizes;
+    WarehouseServices().PostDocumentRowsToStock = [&](ARTC*, const QString&, const QString&, int, int, int, int, int,
+                                                      int, int, const QString&, const QString&, const QString&,
+                                                      const QString&, bool, bool, bool, bool, bool, bool) {
+        sizes.push_back(QFileInfo(runRecord).size());
+        return true;
+    };
+    ReservedCommandsEnabled = true;
+    open(1, 1, 1, [&](TFormFattSt& f) {
+        chooseRange(f, 1, kDocuments);
+        test::RealClick(f.Button_SoloMag);
+    });
+    ASSERT_EQ(int(sizes.size()), kDocuments);
+    EXPECT_FALSE(QFile::exists(runRecord));
+    // The first document's record: one whole state and the one noting it.
+    const qint64 largest = *std::max_element(sizes.begin(), sizes.end());
+    EXPECT_LE(largest, 4 * sizes.front()) << "first " << sizes.front() << ", last " << sizes.back();
 }
 
 // "Scarica" with no area ticked would write nothing: that is said, naming the document when it is

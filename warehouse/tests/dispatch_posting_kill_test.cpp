@@ -113,6 +113,22 @@ void RunContabilizza(int first, int last)
     InstallModalFormRunner(nullptr);
 }
 
+// Opens the dialog on the range and presses "Scarica solo il Magazzino".
+void RunStockOnly(int first, int last)
+{
+    test::ScriptModalForm<TFormFattSt>([&](TFormFattSt& form) {
+        form.show();
+        test::RealClick(form.RadioButton4);
+        form.SpinEdit1->setValue(first);
+        form.SpinEdit2->setValue(last);
+        form.Button_SoloMagClick();
+        form.hide();
+        return int(QDialog::Rejected);
+    });
+    ShowDocumentDispatchDialog(1, last, 1);
+    InstallModalFormRunner(nullptr);
+}
+
 test::ScriptedDialogHost* postingHost = nullptr;
 
 // A station of the test folder with the real postings, printing nothing.
@@ -348,10 +364,14 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
     struct Case {
         const char* name;
         int last;  // invoices 1 to last
+        // The states of renames kept in another order checked in every run (else with
+        // ZEL_CRASH_RENAMES=reordered): a run of several invoices leaves an earlier invoice's month
+        // totals saved whole, whose rename such a share may lose after the month's mark went.
+        bool reordered;
     };
     const QString data = path("Dati");
     const test::FolderFiles pristine = test::ReadFolderFiles(data);
-    for (const Case& c : {Case{"document posting", 1}, Case{"dispatch run", 2}}) {
+    for (const Case& c : {Case{"document posting", 1, true}, Case{"dispatch run", 2, false}}) {
         SCOPED_TRACE(c.name);
         test::WriteFolderFiles(data, pristine);
         ASSERT_TRUE(openAfresh());
@@ -371,9 +391,17 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         EXPECT_LE(waits.numberReservation, 1);
 
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {},
-                                                               test::StockPostingCrashKinds());
-        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+        test::CrashStateKinds kinds = test::StockPostingCrashKinds();
+        kinds.renamesReorderedAlways = c.reordered;
+        const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {}, kinds);
+        std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
+        // Besides those, every state of renames kept in another order (a share's): among them the
+        // run's record lost under its temporary name while a ledger's later rename stays, unless a
+        // write by its name followed its making.
+        for (std::size_t s = 0; c.reordered && s < crash.states.size(); ++s)
+            if (crash.states.kind(s) == test::CrashStateList::Kind::Reordered
+                && std::find(checked.begin(), checked.end(), s) == checked.end())
+                checked.push_back(s);
         test::PrintCrashStates(c.name, crash, checked, seed);
         int failures = 0;
         for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
@@ -426,6 +454,62 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
                 ADD_FAILURE() << "articles off their movements: " << off.toStdString();
             }
             expectTotalsFollowTheSheets();
+        }
+    }
+}
+
+// "Scarica solo il Magazzino" of two invoices in every state a kill or a power cut leaves: the run
+// notes each invoice, so the opening completes a stock posting left half done (the station's own
+// record) and names the invoice, rather than leave the articles off their movements until this
+// station's next stock posting of any document; while it cannot, no run of this station begins, the
+// same rows posted again over the half.
+TEST_F(DispatchPostingCrashStatesTest, AStockOnlyRunCutShortIsCompletedByTheOpening)
+{
+    const QString data = path("Dati");
+    const test::FolderFiles pristine = test::ReadFolderFiles(data);
+    const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
+    test::FileOperationLog log;
+    RunStockOnly(1, 2);
+    log.Stop();
+    std::map<int, Posted> whole = posted();
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_EQ(whole[n], (Posted{1, 0, 0, 0, 0})) << "invoice " << n;
+    ASSERT_EQ(test::ArticlesOffTheirMovements(balance, 2024), QString());
+    ASSERT_FALSE(OwnFileExists(StationPostingRecordPath(QStringLiteral("ContabDoc"))));
+
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash =
+        test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {}, test::StockPostingCrashKinds());
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 12);
+    test::PrintCrashStates("stock-only run", crash, checked, seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::size_t s = checked[k];
+        SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+        test::WriteFolderFiles(data, crash.states[s]);
+        ASSERT_TRUE(openAfresh());
+        const bool leftOff = !test::ArticlesOffTheirMovements(balance, 2024).isEmpty();
+        dialogs().Clear();
+        QStringList told;
+        {
+            PostingCompletionReports reports;
+            CompleteInterruptedDispatchPosting();
+            told = reports.texts();
+        }
+        const std::map<int, Posted> opened = posted();
+        const QString off = test::ArticlesOffTheirMovements(balance, 2024);
+        bool sound = off.isEmpty() && !OwnFileExists(StationPostingRecordPath(QStringLiteral("ContabDoc")));
+        for (int n = 1; n <= 2; ++n)
+            sound = sound && opened.at(n).stock <= 1;
+        // One left half done is named once completed.
+        if (leftOff)
+            sound = sound && told.join(u'|').contains(QStringLiteral("Lo scarico del solo Magazzino del documento"));
+        if (!sound) {
+            ++failures;
+            for (int n = 1; n <= 2; ++n)
+                ADD_FAILURE() << "after the opening, invoice " << n << ": " << opened.at(n);
+            ADD_FAILURE() << "articles off their movements: " << off.toStdString()
+                          << "; told: " << told.join(u'|').toStdString() << dialogs().texts().join(u'|').toStdString();
         }
     }
 }

@@ -460,7 +460,36 @@ TEST_F(InvoiceUndoCrashStatesTest, TwoRowsOfOneSheetTakenOutWaitTwiceAtMost)
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
-    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 8);
+    std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 8);
+    // Besides those, the first states where a header file of the invoices holds the deletion's
+    // write in some sectors and not in others (a later write kept the sectors it shares with it):
+    // neither the invoice nor a deleted header, in the main set or the mirror.
+    const test::FolderFiles& after = crash.states.back();
+    std::size_t tornHeaders = 0;
+    for (std::size_t i = 0; i < crash.states.size() && tornHeaders < 2; ++i) {
+        bool torn = false;
+        for (const QString& name : {QStringLiteral("Archivi/FT_24A3.TST"), QStringLiteral("Archivi/FT_24A3.TS_")}) {
+            const auto found = crash.states[i].find(name);
+            if (found == crash.states[i].end() || !before.count(name) || !after.count(name))
+                continue;
+            const QByteArray& was = before.at(name);
+            const QByteArray& is = after.at(name);
+            bool old = false, cleared = false;
+            for (qsizetype b = 0; b < std::min({was.size(), is.size(), found->second.size()}); ++b) {
+                // The first four bytes of a header hold the link of the free headers, a write of its own.
+                if (was[b] == is[b] || b % DocumentHeaderRecordSize < 4)
+                    continue;
+                old = old || found->second[b] == was[b];
+                cleared = cleared || found->second[b] == is[b];
+            }
+            torn = torn || (old && cleared);
+        }
+        if (torn && std::find(checked.begin(), checked.end(), i) == checked.end()) {
+            checked.push_back(i);
+            ++tornHeaders;
+        }
+    }
+    EXPECT_GT(tornHeaders, 0u) << "no state holds a header torn by the deletion";
     test::PrintCrashStates("invoice undo, two rows on a sheet", crash, checked, seed);
     checkStates(crash, checked, posted, undone);
 }

@@ -871,6 +871,64 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
     }
 }
 
+// A damaged record of a posting that wrote, and the document's rows changed since (a quantity, an
+// article replaced): the movements the rows make now are not in the files, but the posting's own
+// movements of the document are. Nothing is posted again, and the user is told which posting and
+// which record file need attention.
+TEST_F(StockPostingTest, ADamagedRecordOfADocumentEditedSinceIsNotPostedAgain)
+{
+    addArticle("A", "5");
+    addArticle("B", "5");
+    addArticle("C", "5");
+    AppendDetailRow(row("A", 1, 10));
+    AppendDetailRow(row("B", 2, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    QFile file(StockPostingRecordPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const qsizetype n = whole.size();
+    QByteArray changedByte = whole;
+    changedByte[n / 2] = char(changedByte[n / 2] ^ 0x10);
+    struct Damage {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Damage damages[] = {{"cut in half", whole.left(n / 2)}, {"zeroed", QByteArray(n, '\0')},
+                              {"a byte changed", changedByte}};
+    struct Edit {
+        const char* what;
+        std::vector<std::pair<const char*, double>> rows;
+    };
+    const Edit edits[] = {{"every quantity changed", {{"A", 3}, {"B", 1}}}, {"the articles replaced", {{"C", 2}}}};
+    for (const Edit& e : edits) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(e.what) + ", record " + d.what);
+            FreeDetailRows();
+            for (const auto& [code, quantity] : e.rows)
+                AppendDetailRow(row(code, quantity, 10));
+            writeBytes(StockPostingRecordPath, d.bytes);
+            dialogs().Clear();
+            EXPECT_FALSE(post(kMovementSaleImmediate));
+            EXPECT_EQ(stored("A", fQuantity), 4);
+            EXPECT_EQ(stored("B", fQuantity), 3);
+            EXPECT_EQ(stored("C", fQuantity), 5);
+            EXPECT_EQ(movements(false).size(), 2u);
+            EXPECT_EQ(movements(true).size(), 2u);
+            EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+            // Told in the error list (on screen once: the same error again within seconds is not
+            // repeated).
+            QFile log(TempFolder + QStringLiteral("ErrArch.txt"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            const QString told = QString::fromUtf8(log.readAll()).section(QLatin1Char('\n'), -2).trimmed();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(StockPostingRecordPath))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("F 7/A"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("danneggiato"))) << told.toStdString();
+        }
+    }
+}
+
 // A posting's record still there after its articles were written, and another station's change of
 // every field the posting changes: whether the posting's change is in cannot be told from the
 // article, so nothing is changed in silence: the record stays and the user is told, run after run.
