@@ -275,6 +275,49 @@ bool isUndoDocument(const UndoRun& run)
 // due dates while their count shows them, the document while it is the one undone. A removal
 // refused (a busy statement or book) is left for the next run. True once all of it is done; the
 // records then go after the flush.
+// The document's own step of an undo, with the document read for it (`documentFound`): kept with its
+// flag as it was before the posting (updates only, stock not reversed), or deleted; a rerun completes
+// a deletion left part done. True when done.
+bool undoDocumentStep(UndoRun& run, bool firstRun, bool documentFound)
+{
+    const bool keep = run.updatesOnly || run.stockFailed;
+    bool done = true;
+    if (documentFound
+        || (!firstRun && !keep
+            && (!IsDocumentNumberStored(run.number) || IsDocumentHeaderDeleted(run.number)))) {
+        // A rerun finding no document under the number, or its key still pointing at the header
+        // the deletion cleared, completes a deletion a kill or a power cut may have left part
+        // done (between the header and the key, in one set of files, or without its number given
+        // back), or finds it whole; one finding another document leaves it alone.
+        if (keep) {
+            if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
+                CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
+                SaveDocumentHeaderAndKey();
+            }
+        } else {
+            const int number = run.number;
+            if (firstRun) {
+                DeleteDocumentRange(number, number);
+                // A deletion refused (the document archive busy) is left for the next run.
+                done = !IsDocumentNumberStored(number);
+            } else {
+                done = CompleteDocumentDeletion(number);
+            }
+            CurrentDocumentNumber = number;
+        }
+    }
+    // Under the number, a document that is not the one undone: saved since by another station,
+    // or the undone one's header torn by a power cut while it was written. Neither is touched,
+    // nor passed over in silence.
+    if (!firstRun && !documentFound && IsDocumentNumberStored(run.number)
+        && !IsDocumentHeaderDeleted(run.number))
+        run.left = QStringLiteral("il documento N. ") + QString::number(run.number)
+                   + QStringLiteral(" è ancora in archivio e non corrisponde a quello annullato (intestazione "
+                                    "danneggiata, o salvato da un'altra postazione): controllarlo e, se è quello "
+                                    "annullato, cancellarlo");
+    return done;
+}
+
 bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, PostingTransaction& transaction)
 {
     PostingReversalServiceSet& services = PostingReversalServices();
@@ -531,42 +574,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     // The document stays while its stock is still to be taken back (a reversal that could not run
     // after the rewrite): the next run takes it back from it.
     if (pending(kUndoDocument) && !stockLeft) {
-        const bool keep = run.updatesOnly || run.stockFailed;
-        bool done = true;
-        if (readDocument()
-            || (!firstRun && !keep
-                && (!IsDocumentNumberStored(run.number) || IsDocumentHeaderDeleted(run.number)))) {
-            // A rerun finding no document under the number, or its key still pointing at the header
-            // the deletion cleared, completes a deletion a kill or a power cut may have left part
-            // done (between the header and the key, in one set of files, or without its number given
-            // back), or finds it whole; one finding another document leaves it alone.
-            if (keep) {
-                if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
-                    CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
-                    SaveDocumentHeaderAndKey();
-                }
-            } else {
-                const int number = run.number;
-                if (firstRun) {
-                    DeleteDocumentRange(number, number);
-                    // A deletion refused (the document archive busy) is left for the next run.
-                    done = !IsDocumentNumberStored(number);
-                } else {
-                    done = CompleteDocumentDeletion(number);
-                }
-                CurrentDocumentNumber = number;
-            }
-        }
-        // Under the number, a document that is not the one undone: saved since by another station,
-        // or the undone one's header torn by a power cut while it was written. Neither is touched,
-        // nor passed over in silence.
-        if (!firstRun && !documentThere && IsDocumentNumberStored(run.number)
-            && !IsDocumentHeaderDeleted(run.number))
-            run.left = QStringLiteral("il documento N. ") + QString::number(run.number)
-                       + QStringLiteral(" è ancora in archivio e non corrisponde a quello annullato (intestazione "
-                                        "danneggiata, o salvato da un'altra postazione): controllarlo e, se è quello "
-                                        "annullato, cancellarlo");
-        if (done)
+        if (undoDocumentStep(run, firstRun, readDocument()))
             mark(kUndoDocument);
         if (run.updatesOnly && firstRun)
             ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));

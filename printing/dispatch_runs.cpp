@@ -721,9 +721,13 @@ bool completeStockOnlyRun(const DispatchRunRecord& run)
     const bool read = ReadDocumentWithRecovery() && CurrentDocumentKey.STATO1 == 'N';
     const QString title = read ? dispatchDocumentTitle() : QStringLiteral("N.") + QString::number(run.numbers.back());
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    WarehouseServices().PostDocumentRowsToStock(nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(), 0, h.DGG,
-                                                h.DMM, h.DAA, 0, 0, 0, QString(), QString(), QString(), QString(),
-                                                false, false, false, false, false, false);
+    StockPostingRequest completion;
+    completion.partyName = h.DestFattNom1;
+    completion.documentReference = FormatDocumentNumberWithSeries();
+    completion.day = h.DGG;
+    completion.month = h.DMM;
+    completion.year = h.DAA;
+    WarehouseServices().PostDocumentRowsToStock(completion);
     if (OwnFileExists(stationRecord))
         return false;
     ReportPostingCompleted(QStringLiteral("Lo scarico del solo Magazzino del documento ") + title

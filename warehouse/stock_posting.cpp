@@ -1024,8 +1024,11 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request)
         // Within the caller's transaction and with its plan, the rows are only worked out and
         // recorded here: the caller writes them with the plan.
         StockPostingPlan* plan = transaction.joined() ? request.plan : nullptr;
-        // What the posting appends and asks is as the request says, whatever is set around it.
-        const UnlinkedArchiveAppends appends(request.unlinkedAppends);
+        // Appends written unlinked and questions withheld when the request asks; what the caller set
+        // around the call stays as it is (a posting never links what an outer caller keeps unlinked).
+        std::optional<UnlinkedArchiveAppends> appends;
+        if (request.unlinkedAppends)
+            appends.emplace();
         std::optional<BusyQuestionsWithheld> withheld;
         if (request.busyQuestionsWithheld)
             withheld.emplace();

@@ -401,9 +401,7 @@ TEST_F(DispatchRunsTest, TheRunsRecordStaysAFewStatesLongOverALongRun)
         saveDocument(1, n, [&](Rec_TestFatt2v& h) { h.DGG = std::uint16_t(1 + (n - 1) % 28); });
     const QString runRecord = StationPostingRecordPath(QStringLiteral("ContabDoc"));
     std::vector<qint64> sizes;
-    WarehouseServices().PostDocumentRowsToStock = [&](ARTC*, const QString&, const QString&, int, int, int, int, int,
-                                                      int, int, const QString&, const QString&, const QString&,
-                                                      const QString&, bool, bool, bool, bool, bool, bool) {
+    WarehouseServices().PostDocumentRowsToStock = [&](const StockPostingRequest&) {
         sizes.push_back(QFileInfo(runRecord).size());
         return true;
     };

@@ -882,9 +882,9 @@ TEST_F(StockPostingTest, ADamagedRecordOfADocumentEditedSinceIsNotPostedAgain)
     addArticle("C", "5");
     AppendDetailRow(row("A", 1, 10));
     AppendDetailRow(row("B", 2, 10));
-    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    recordPath = path("Dati/Archivi/Fattura.pst");
     ASSERT_TRUE(post(kMovementSaleImmediate));
-    QFile file(StockPostingRecordPath);
+    QFile file(recordPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();
     file.close();
@@ -908,7 +908,7 @@ TEST_F(StockPostingTest, ADamagedRecordOfADocumentEditedSinceIsNotPostedAgain)
             FreeDetailRows();
             for (const auto& [code, quantity] : e.rows)
                 AppendDetailRow(row(code, quantity, 10));
-            writeBytes(StockPostingRecordPath, d.bytes);
+            writeBytes(recordPath, d.bytes);
             dialogs().Clear();
             EXPECT_FALSE(post(kMovementSaleImmediate));
             EXPECT_EQ(stored("A", fQuantity), 4);
@@ -916,13 +916,13 @@ TEST_F(StockPostingTest, ADamagedRecordOfADocumentEditedSinceIsNotPostedAgain)
             EXPECT_EQ(stored("C", fQuantity), 5);
             EXPECT_EQ(movements(false).size(), 2u);
             EXPECT_EQ(movements(true).size(), 2u);
-            EXPECT_TRUE(QFile::exists(StockPostingRecordPath));
+            EXPECT_TRUE(QFile::exists(recordPath));
             // Told in the error list (on screen once: the same error again within seconds is not
             // repeated).
             QFile log(TempFolder + QStringLiteral("ErrArch.txt"));
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             const QString told = QString::fromUtf8(log.readAll()).section(QLatin1Char('\n'), -2).trimmed();
-            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(StockPostingRecordPath))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(recordPath))) << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("F 7/A"))) << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("danneggiato"))) << told.toStdString();
         }
