@@ -468,17 +468,9 @@ void PostDocument(bool stockOnly)
         StockPostingRequest request = terms;
         GetDocumentStockDate(request.day, request.month, request.year);
         request.rows = CurrentDocumentRows.head();
-        request.partyName = h.DestFattNom1;
+        SetStockPostingParty(request, h);
         request.documentReference = DocumentStockReference();
         request.movementType = movementType;
-        request.partyCategory1 = h.CodCli1;
-        request.partyCategory2 = h.CodCli2;
-        request.partyCategory3 = h.CodCli3;
-        request.province = h.Prov;
-        request.postalCode = h.Cap;
-        request.zone = h.Zona;
-        request.city = h.DestFattCit;
-        request.newParty = h.NuovoCli;
         request.quantity = quantityFlag;
         request.value = valueFlag;
         request.reverse = h.NotaCreditoOk;
@@ -677,6 +669,19 @@ void PostDocumentCommand()
 void PostStockOnlyCommand()
 {
     PostDocument(true);
+}
+
+void SetStockPostingParty(StockPostingRequest& request, const Rec_TestFatt2v& header)
+{
+    request.partyName = header.DestFattNom1;
+    request.partyCategory1 = header.CodCli1;
+    request.partyCategory2 = header.CodCli2;
+    request.partyCategory3 = header.CodCli3;
+    request.province = header.Prov;
+    request.postalCode = header.Cap;
+    request.zone = header.Zona;
+    request.city = header.DestFattCit;
+    request.newParty = header.NuovoCli;
 }
 
 }  // namespace zel

@@ -18,6 +18,11 @@ namespace zel {
 struct ARTC;
 struct ELEM;
 struct RecArchivio;
+struct Rec_TestFatt2v;
+
+// The party of a document's stock movements, from its header: its name, categories, province,
+// postal code, zone and town, and whether it is new.
+void SetStockPostingParty(StockPostingRequest& request, const Rec_TestFatt2v& header);
 
 struct DocumentPostingServiceSet {
     // PostDocumentRowsToStock of the warehouse.

@@ -34,6 +34,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting.h"
 #include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -449,20 +450,12 @@ DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int n
         WarnDeferredInvoiceUnload();
         StockPostingRequest request = terms;
         request.rows = CurrentDocumentRows.head();
-        request.partyName = h.DestFattNom1;
+        SetStockPostingParty(request, h);
         request.documentReference = FormatDocumentNumberWithSeries();
         request.movementType = movementType;
         request.day = h.DGG;
         request.month = h.DMM;
         request.year = h.DAA;
-        request.partyCategory1 = h.CodCli1;
-        request.partyCategory2 = h.CodCli2;
-        request.partyCategory3 = h.CodCli3;
-        request.province = h.Prov;
-        request.postalCode = h.Cap;
-        request.zone = h.Zona;
-        request.city = h.DestFattCit;
-        request.newParty = h.NuovoCli;
         request.quantity = deliveryOrNotType10;
         request.value = byParameters;
         request.reverse = h.NotaCreditoOk;
