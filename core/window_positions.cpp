@@ -566,7 +566,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        // A show the window system sends (a window brought back from the task bar) is the user's own
+        // window where the user left it: only the program's own shows are fitted.
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow() || widget->isMaximized() || widget->isFullScreen())

@@ -353,6 +353,49 @@ TEST_F(WindowPositionsTest, AWindowLargerThanTheScreenOrOffItOpensWithinIt)
     }
 }
 
+// Only the windows the program opens are fitted: a window the user left partly off the screen stays
+// there when brought back from the task bar, and popups, tooltips and splash windows are placed by
+// whoever shows them. A window that cannot be made as small as the screen opens at its top left.
+TEST_F(WindowPositionsTest, OnlyTheWindowsTheProgramOpensAreFitted)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QDialog left;
+    left.resize(400, 300);
+    left.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&left));
+    const QPoint moved(screen.right() - 150, screen.bottom() - 100);
+    left.move(moved);
+    QTest::qWait(20);
+    const QRect before = WindowOuterGeometry(&left);
+    left.showMinimized();
+    QTest::qWait(20);
+    left.showNormal();
+    QTest::qWait(20);
+    EXPECT_EQ(WindowOuterGeometry(&left), before) << "brought back from the task bar";
+
+    const struct {
+        const char* what;
+        Qt::WindowType type;
+    } untouched[] = {{"popup", Qt::Popup}, {"tooltip", Qt::ToolTip}, {"splash", Qt::SplashScreen}};
+    for (const auto& row : untouched) {
+        QWidget window(nullptr, row.type);
+        const QRect asked(screen.right() - 100, screen.bottom() - 50, 300, 200);
+        window.setGeometry(asked);
+        window.show();
+        EXPECT_EQ(window.geometry(), asked) << row.what;
+        window.hide();
+    }
+
+    QDialog large;
+    large.setMinimumSize(screen.width() + 200, screen.height() + 100);
+    large.move(300, 200);
+    large.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&large));
+    const QRect outer = WindowOuterGeometry(&large);
+    EXPECT_EQ(outer.topLeft(), screen.topLeft()) << outer.x() << "," << outer.y();
+}
+
 // A form that places itself as it is shown and keeps its place when it ends, by "Ok", by Esc or
 // by the title bar's close button, as the program's dialogs do.
 class PlacedOnShowForm : public QDialog {
