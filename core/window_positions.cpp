@@ -577,9 +577,15 @@ public:
         case Qt::Window:
         case Qt::Dialog:
         case Qt::Sheet:
-        case Qt::Tool:
+        case Qt::Tool: {
+            // A window the program has not placed is still placed by its own rules after this (a
+            // dialog centred over its parent, within the screen): only its size is taken here.
+            const bool placed = widget->testAttribute(Qt::WA_Moved);
             FitWindowToScreen(widget);
+            if (!placed)
+                widget->setAttribute(Qt::WA_Moved, false);
             break;
+        }
         default:
             break;
         }

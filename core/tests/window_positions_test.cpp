@@ -396,6 +396,24 @@ TEST_F(WindowPositionsTest, OnlyTheWindowsTheProgramOpensAreFitted)
     EXPECT_EQ(outer.topLeft(), screen.topLeft()) << outer.x() << "," << outer.y();
 }
 
+// A dialog the program does not place is still placed by its own rule, centred over its parent:
+// the fitting as it is shown takes only its size.
+TEST_F(WindowPositionsTest, ADialogNotPlacedIsStillCentredOverItsParent)
+{
+    QWidget parent;
+    parent.setGeometry(200, 150, 800, 500);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QDialog dialog(&parent);
+    dialog.resize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 30) << offset.x() << "," << offset.y();
+    dialog.hide();
+    parent.hide();
+}
+
 // A form that places itself as it is shown and keeps its place when it ends, by "Ok", by Esc or
 // by the title bar's close button, as the program's dialogs do.
 class PlacedOnShowForm : public QDialog {
