@@ -989,7 +989,7 @@ struct FlushBatch {
     }
 };
 
-// Threads kept for the program's whole run that issue the fsyncs of one flush together, so that
+// Threads kept for the program's whole run that start the fsyncs of one flush together, so that
 // the disk takes them in about one wait instead of one after another. Started once, as a flush
 // first needs them: a thread started for every flush costs a good part of a wait of its own.
 class FlushWorkers {
