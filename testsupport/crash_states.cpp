@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -576,6 +577,23 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                 if (j != i)
                     lost.push_back(j);
             keep(prefix, lost);
+        }
+        // Each file's unflushed operations all lost with the others kept, and all kept with the
+        // others lost: a disk writes a file's pages back together, whatever the other files do.
+        std::map<int, std::vector<std::size_t>> byFile;
+        for (std::size_t i : unflushed)
+            if (target[i] != 0)
+                byFile[target[i]].push_back(i);
+        if (byFile.size() > 1) {
+            for (const auto& [file, own] : byFile) {
+                if (own.size() < 2)
+                    continue;
+                std::vector<std::size_t> others;
+                std::set_difference(unflushed.begin(), unflushed.end(), own.begin(), own.end(),
+                                    std::back_inserter(others));
+                keep(prefix, own);
+                keep(prefix, others);
+            }
         }
     }
     if (kinds.renamesReordered

@@ -142,7 +142,8 @@ CrashStateKinds StockPostingCrashKinds();
 
 // The distinct states of the folder (whose files were `before` when the operations began): for each
 // prefix, every subset of its unflushed operations kept when they are few, else `samples` subsets
-// drawn with `seed` besides all and none.
+// drawn with `seed` besides all and none, each one lost alone and kept alone, and each file's lost
+// together and kept together.
 // `record`: a posting record whose marks of work done the opening checks against the work, so
 // they may stay unflushed at the end.
 CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
