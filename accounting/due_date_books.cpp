@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -42,6 +43,13 @@ QString& CurrentDueDateBookNumber = dueDateBookState.CurrentDueDateBookNumber;
 QString& CurrentDueDateBookName = dueDateBookState.CurrentDueDateBookName;
 
 namespace {
+
+// A due-date book, GSCA<nnnn>.DAT (not the list of books, GSCACODS.DAT).
+bool isDueDateBookFileName(const QString& name)
+{
+    return FileNameMatches(name, "GSCA####.DAT");
+}
+const PostingFilesRegistration dueDateBookFiles("scadenzario", isDueDateBookFileName);
 
 StateResetRegistration resetDueDateBookState([] { dueDateBookState = DueDateBookState(); });
 
@@ -344,6 +352,8 @@ void RewriteAllDueDateBooks()
     for (const CodS& book : DueDateBookList) {
         CurrentDueDateBookNumber = FormatIntFourDigits(book.Codice);
         CurrentDueDateBookName = book.Descr;
+        // Each book rewritten whole in the current layout, with the year's moves: no posting's.
+        const PostingFileWritesOutsideTransaction rewrite("every due-date book rewritten in the current layout");
         LoadDueDateBook();
         SaveDueDateBook();
     }

@@ -29,6 +29,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_input_form.h"
@@ -885,6 +886,8 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
     {
         const WaitCursor wait;
         JournalSheetRows = std::move(rows);
+        // The user's own changes of the sheet, its month's totals behind their pending mark.
+        const PostingFileWritesOutsideTransaction edit("a sheet saved by its editor");
         written = SaveJournalSheet(sheetPath);
         FreeJournalSheet();
     }
@@ -908,6 +911,7 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
             LoadMonthlyTotals(ActiveAccountNumber, year);
             MonthlyIncomeTotals[size_t(month)] = income;
             MonthlyExpenseTotals[size_t(month)] = expense;
+            const PostingFileWritesOutsideTransaction totals("the month's totals of a sheet saved by its editor");
             totalsSaved = SaveMonthlyTotals(ActiveAccountNumber, year);
         } else {
             ShowError(QStringLiteral("Nel salvataggio saldi"));

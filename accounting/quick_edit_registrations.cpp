@@ -18,6 +18,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -135,6 +136,8 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
         pending.Finish(true);
         return 0;
     }
+    // A change of many registrations by the user, the month's totals behind their pending mark.
+    const PostingFileWritesOutsideTransaction edit("registrations changed by a quick edit");
     if (!SaveJournalSheet(path)) {
         ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
         return 0;

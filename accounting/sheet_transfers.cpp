@@ -15,6 +15,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -70,6 +71,8 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     MonthTotalsPendingGuard pending(month, year, sheetPath, kSheetLockSubject);
     if (!pending.Begin())
         return false;
+    // Rows the user copies or moves in the sheet editor, the month's totals behind their pending mark.
+    const PostingFileWritesOutsideTransaction transfer("rows copied or moved between sheets by the sheet editor");
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
         TakeIOResult();

@@ -13,6 +13,7 @@
 #include "core/global_state.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
@@ -284,6 +285,8 @@ int CopyAdvanceRowsToBook(const std::vector<AdvanceInstalmentRow>& rows, int boo
         if (ReadRowDate(r.date, d, m, y))
             ++count;
     }
+    // The user's own copy of the instalments into a book, by the form's button: each appended whole.
+    const PostingFileWritesOutsideTransaction copy("instalments copied into a due-date book by the user");
     int position = 0;
     for (const AdvanceInstalmentRow& r : rows) {
         int d = 0, m = 0, y = 0;

@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/message_dialogs.h"
 #include "core/resource_register.h"
@@ -22,6 +23,9 @@ namespace {
 
 class DueDatesTest : public test::ProgramFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting.
+    const PostingFileWritesOutsideTransaction routinesUnderTest{"the due-date books' own routines under test"};
+
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();

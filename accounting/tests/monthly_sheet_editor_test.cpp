@@ -14,6 +14,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
 #include "core/slot_file.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -36,6 +37,7 @@
 #include <QTableWidget>
 
 #include <functional>
+
 
 namespace zel {
 namespace {
@@ -621,7 +623,10 @@ TEST_F(MonthlySheetEditorTest, SalvaKeepsWhatWasPostedMeanwhileAndRefusesOverRem
 
     // A registration removed, or changed, meanwhile: the rows shown are not written over the sheet.
     const std::function<void()> changes[] = {
-        [] { ASSERT_TRUE(RemoveJournalRegistration(9, 3, 2024, 1, "E0001", "Fattura 5")); },
+        [] {
+            const PostingFileWritesOutsideTransaction meanwhile("an undo's removal, the routine alone");
+            ASSERT_TRUE(RemoveJournalRegistration(9, 3, 2024, 1, "E0001", "Fattura 5"));
+        },
         [this] {
             QByteArray bytes = readFile("Dati/Archivi/M0300001.24");
             bytes.replace("Vendita", "Vendite");

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "testsupport/modal_script.h"
@@ -43,6 +44,9 @@ struct Move {
 
 class StockLedgerRewriteTest : public test::ProgramFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting.
+    const PostingFileWritesOutsideTransaction routinesUnderTest{"the rewrite's own routine under test"};
+
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
