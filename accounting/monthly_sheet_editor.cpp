@@ -29,7 +29,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
-#include "core/posting_file_guard.h"
+#include "core/posting_transaction.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_input_form.h"
@@ -875,7 +875,10 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         added.push_back(std::move(row));
     }
 
-    // The mark beside the sheet stands until the month's totals follow what is written.
+    // One posting: the mark beside the sheet reaches the disk before the sheet changes and stands
+    // until the month's totals follow what is written, so no kill or power cut leaves the totals
+    // behind the sheet unmarked.
+    PostingTransaction transaction;
     const QString subject = QStringLiteral("Prima Nota Contabile");
     MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
     if (!pending.Begin()) {
@@ -886,8 +889,6 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
     {
         const WaitCursor wait;
         JournalSheetRows = std::move(rows);
-        // The user's own changes of the sheet, its month's totals behind their pending mark.
-        const PostingFileWritesOutsideTransaction edit("a sheet saved by its editor");
         written = SaveJournalSheet(sheetPath);
         FreeJournalSheet();
     }
@@ -911,13 +912,13 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
             LoadMonthlyTotals(ActiveAccountNumber, year);
             MonthlyIncomeTotals[size_t(month)] = income;
             MonthlyExpenseTotals[size_t(month)] = expense;
-            const PostingFileWritesOutsideTransaction totals("the month's totals of a sheet saved by its editor");
             totalsSaved = SaveMonthlyTotals(ActiveAccountNumber, year);
         } else {
             ShowError(QStringLiteral("Nel salvataggio saldi"));
         }
-        pending.Finish(totalsSaved);
+        pending.Finish(totalsSaved, &transaction);
     }
+    transaction.Finish();
     if (!added.empty()) {
         filling_ = true;
         int r = LastUsedRow();
