@@ -158,7 +158,8 @@ bool SaveJournalSheet(const QString& path)
     const auto kept = [](const RecJournalRow& row) { return IsNotBlank(row.code) || IsNotBlank(row.annotation); };
     if (std::none_of(JournalSheetRows.begin(), JournalSheetRows.end(), kept)) {
         const QString existing = FindExistingPath(path);
-        return !FileExists(existing) || QFile::remove(existing);
+        // Through the file layer, which tells a posting open on the thread of the removal.
+        return !FileExists(existing) || RemoveFile(existing);
     }
     TextFile file;
     if (!file.OpenRewrite(path)) {

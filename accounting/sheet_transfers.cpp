@@ -15,7 +15,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
-#include "core/posting_file_guard.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -68,11 +68,11 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     HeldNamedLock lock;
     if (!lock.TakeArchive(sheetPath, kSheetLockSubject))
         return false;
+    // One posting: the mark reaches the disk before the rows, and stands until the totals follow.
+    PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, sheetPath, kSheetLockSubject);
-    if (!pending.Begin())
+    if (!pending.Begin() || !transaction.Flush())
         return false;
-    // Rows the user copies or moves in the sheet editor, the month's totals behind their pending mark.
-    const PostingFileWritesOutsideTransaction transfer("rows copied or moved between sheets by the sheet editor");
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
         TakeIOResult();
@@ -100,7 +100,8 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[size_t(month)] += income;
     MonthlyExpenseTotals[size_t(month)] += expense;
-    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year));
+    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year), &transaction);
+    transaction.Finish();
     return true;
 }
 
