@@ -116,7 +116,8 @@ QString SingleLine(const QString& text)
 bool DeleteBookFile(const QString& path)
 {
     const QString existing = FindExistingPath(path);
-    return !FileExists(existing) || QFile::remove(existing);
+    // Through the file layer, which tells a posting open on the thread of the removal.
+    return !FileExists(existing) || RemoveFile(existing);
 }
 
 }  // namespace
