@@ -901,9 +901,6 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
     if (LoadSheetChecked(sheetPath))
         stored_ = SheetRowKeys(JournalSheetRows);
     FreeJournalSheet();
-    if (dateError)
-        ShowError(QStringLiteral("data errata"));
-    ReportNumericError(numericError, QString());
     if (pending.active()) {
         // Under the totals file's own lock: the other months of the year are changed by other windows.
         HeldNamedLock totalsLock;
@@ -919,6 +916,10 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         pending.Finish(totalsSaved, &transaction);
     }
     transaction.Finish();
+    // Told once the posting is over: nothing a message's loop writes joins it.
+    if (dateError)
+        ShowError(QStringLiteral("data errata"));
+    ReportNumericError(numericError, QString());
     if (!added.empty()) {
         filling_ = true;
         int r = LastUsedRow();
