@@ -14,6 +14,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
@@ -376,6 +377,7 @@ bool TFormScScad::RunDueDateBookChoice()
     const int passed = FilterDueDateList(Selection(), deletion_, false);
     if (deletion_) {
         if (AskYesNo(QStringLiteral("Confermi cancellazione scadenze"))) {
+            const PostingFileWritesOutsideTransaction deletion("due dates deleted by the user's choice");
             if (SaveDueDateBook())
                 LogSessionEvent(kDueDatesLogArea, windowTitle() + QStringLiteral(" su ") + CurrentDueDateBookName,
                                 kDueDatesDeletedEvent);

@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -42,6 +43,13 @@ QString& CurrentDueDateBookNumber = dueDateBookState.CurrentDueDateBookNumber;
 QString& CurrentDueDateBookName = dueDateBookState.CurrentDueDateBookName;
 
 namespace {
+
+// A due-date book, GSCA<nnnn>.DAT (not the list of books, GSCACODS.DAT).
+bool isDueDateBookFileName(const QString& name)
+{
+    return FileNameMatches(name, "GSCA####.DAT");
+}
+const PostingFilesRegistration dueDateBookFiles("scadenzario", isDueDateBookFileName);
 
 StateResetRegistration resetDueDateBookState([] { dueDateBookState = DueDateBookState(); });
 
@@ -108,7 +116,8 @@ QString SingleLine(const QString& text)
 bool DeleteBookFile(const QString& path)
 {
     const QString existing = FindExistingPath(path);
-    return !FileExists(existing) || QFile::remove(existing);
+    // Through the file layer, which tells a posting open on the thread of the removal.
+    return !FileExists(existing) || RemoveFile(existing);
 }
 
 }  // namespace
@@ -344,6 +353,8 @@ void RewriteAllDueDateBooks()
     for (const CodS& book : DueDateBookList) {
         CurrentDueDateBookNumber = FormatIntFourDigits(book.Codice);
         CurrentDueDateBookName = book.Descr;
+        // Each book rewritten whole in the current layout, with the year's moves: no posting's.
+        const PostingFileWritesOutsideTransaction rewrite("every due-date book rewritten in the current layout");
         LoadDueDateBook();
         SaveDueDateBook();
     }

@@ -307,6 +307,28 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
     return CloseBook(file);
 }
 
+bool AppendDocumentInstalments(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
+                               int documentYear, bool customerBook, int book,
+                               const std::vector<DocumentInstalmentLine>& lines, int paymentDate)
+{
+    if (lines.empty())
+        return true;
+    const QString path = DocumentBookPath(customerBook, book);
+    HeldNamedLock lock;
+    TextFile file;
+    if (!OpenHeldBookForAppend(path, lock, file))
+        return false;
+    // Gathered by the file and written with its flush at the close, at once.
+    const int count = int(lines.size());
+    for (int i = 0; i < count; ++i) {
+        const DocumentInstalmentLine& l = lines[size_t(i)];
+        WriteDocumentInstalment(file, party.trimmed(), documentNumber, QString(), QString(), l.amount, documentDay,
+                                documentMonth, documentYear, l.dueDay, l.dueMonth, l.dueYear, customerBook, l.paid,
+                                i + 1, count, paymentDate);
+    }
+    return CloseBook(file);
+}
+
 int CountDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
                           int documentYear, int book)
 {

@@ -95,6 +95,20 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
                               int documentYear, int dueDay, int dueMonth, int dueYear, bool customerBook, bool paid,
                               int book, int instalment, int instalmentCount, int paymentDate);
 
+// Instalments of a document appended together, numbered 1..n of n as AppendDocumentInstalment
+// numbers one: under one take of the book's lock and in one write, so that a kill leaves them all
+// or none (pressed again, none is there twice). False when nothing was written.
+struct DocumentInstalmentLine {
+    double amount = 0;
+    int dueDay = 0;
+    int dueMonth = 0;
+    int dueYear = 0;
+    bool paid = false;
+};
+bool AppendDocumentInstalments(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
+                               int documentYear, bool customerBook, int book,
+                               const std::vector<DocumentInstalmentLine>& lines, int paymentDate);
+
 // The due dates of the book, paid or not, that RemoveDocumentDueDates would remove; the book shown
 // stays the one it was.
 int CountDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,

@@ -19,6 +19,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
@@ -653,6 +654,8 @@ bool TFormScaden::SaveEditedDueDates()
         DueDateList.push_back(std::move(due));
         ++added;
     }
+    // The book as the user edited it in the form.
+    const PostingFileWritesOutsideTransaction edit("a due-date book saved by its form");
     if (!SaveDueDateBook()) {
         ShowError(QStringLiteral("Nel salvataggio scadenzario ") + GetDueDateBookPath(CurrentDueDateBookNumber));
         return false;

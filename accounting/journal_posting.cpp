@@ -16,6 +16,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
 #include "core/windows1252.h"
 #include "core/message_dialogs.h"
@@ -212,8 +213,11 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
             MonthlyExpenseTotals[month] += row.amount;
     }
     FreeJournalSheet();
-    if (!transaction)
+    if (!transaction) {
+        // The month summed again for a change no posting made (an editor's, the opening's repair).
+        const PostingFileWritesOutsideTransaction repair("a month's totals summed again from its sheet");
         return SaveMonthlyTotals(ActiveAccountNumber, year);
+    }
     // Within a posting the month's two lines are set where they stand, as a row's amount is added
     // there: the totals file, which holds every other month, is never replaced whole by a posting
     // (a power cut could keep its new name without its bytes); a file laid out otherwise is.
@@ -1437,6 +1441,8 @@ void RecomputeMonthlyTotals(const QString& numberText, int year)
                 MonthlyExpenseTotals[month] += row.amount;
         }
     }
+    // The year's totals rebuilt from its sheets on the user's request, no posting's.
+    const PostingFileWritesOutsideTransaction rebuild("a year's totals summed again from its sheets");
     SaveMonthlyTotals(numberText, year);
     FreeJournalSheet();
 }

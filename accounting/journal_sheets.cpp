@@ -10,6 +10,7 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
@@ -30,6 +31,18 @@ namespace {
 
 constexpr int kAnnotationLength = 250;
 constexpr int kCodeLength = 5;
+
+// A month's sheet M<mm>000<nn>.<yy>, a single sheet Msc000<nn>.Unc, the totals SLD000<nn>.<yy>.
+bool isJournalSheetFileName(const QString& name)
+{
+    return FileNameMatches(name, "M##000*.##") || FileNameMatches(name, "Msc000*.Unc");
+}
+bool isMonthlyTotalsFileName(const QString& name)
+{
+    return FileNameMatches(name, "SLD000*.##");
+}
+const PostingFilesRegistration journalSheetFiles("scheda di prima nota", isJournalSheetFileName);
+const PostingFilesRegistration monthlyTotalsFiles("saldi mensili di prima nota", isMonthlyTotalsFileName);
 
 struct JournalSheetState {
     std::vector<RecJournalRow> JournalSheetRows;
@@ -145,7 +158,8 @@ bool SaveJournalSheet(const QString& path)
     const auto kept = [](const RecJournalRow& row) { return IsNotBlank(row.code) || IsNotBlank(row.annotation); };
     if (std::none_of(JournalSheetRows.begin(), JournalSheetRows.end(), kept)) {
         const QString existing = FindExistingPath(path);
-        return !FileExists(existing) || QFile::remove(existing);
+        // Through the file layer, which tells a posting open on the thread of the removal.
+        return !FileExists(existing) || RemoveFile(existing);
     }
     TextFile file;
     if (!file.OpenRewrite(path)) {

@@ -29,6 +29,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_input_form.h"
@@ -874,7 +875,10 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         added.push_back(std::move(row));
     }
 
-    // The mark beside the sheet stands until the month's totals follow what is written.
+    // One posting: the mark beside the sheet reaches the disk before the sheet changes and stands
+    // until the month's totals follow what is written, so no kill or power cut leaves the totals
+    // behind the sheet unmarked.
+    PostingTransaction transaction;
     const QString subject = QStringLiteral("Prima Nota Contabile");
     MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
     if (!pending.Begin()) {
@@ -897,9 +901,6 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
     if (LoadSheetChecked(sheetPath))
         stored_ = SheetRowKeys(JournalSheetRows);
     FreeJournalSheet();
-    if (dateError)
-        ShowError(QStringLiteral("data errata"));
-    ReportNumericError(numericError, QString());
     if (pending.active()) {
         // Under the totals file's own lock: the other months of the year are changed by other windows.
         HeldNamedLock totalsLock;
@@ -912,8 +913,13 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         } else {
             ShowError(QStringLiteral("Nel salvataggio saldi"));
         }
-        pending.Finish(totalsSaved);
+        pending.Finish(totalsSaved, &transaction);
     }
+    transaction.Finish();
+    // Told once the posting is over: nothing a message's loop writes joins it.
+    if (dateError)
+        ShowError(QStringLiteral("data errata"));
+    ReportNumericError(numericError, QString());
     if (!added.empty()) {
         filling_ = true;
         int r = LastUsedRow();

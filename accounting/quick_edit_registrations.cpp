@@ -18,6 +18,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -120,7 +121,9 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
     HeldNamedLock lock;
     if (!lock.TakeArchive(path, kSheetLockTitle))
         return 0;
-    // The mark tells a later change to sum the month again should the totals not follow.
+    // One posting: the mark, on disk before the sheet changes, tells a later change to sum the month
+    // again should the totals not follow.
+    PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, path, TotalsLockSubject());
     if (!pending.Begin()) {
         ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
@@ -140,7 +143,8 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
         return 0;
     }
     if (pending.active())
-        pending.Finish(ReplaceMonthTotals(month, year));
+        pending.Finish(ReplaceMonthTotals(month, year), &transaction);
+    transaction.Finish();
     return changed;
 }
 

@@ -15,6 +15,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -67,8 +68,10 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     HeldNamedLock lock;
     if (!lock.TakeArchive(sheetPath, kSheetLockSubject))
         return false;
+    // One posting: the mark reaches the disk before the rows, and stands until the totals follow.
+    PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, sheetPath, kSheetLockSubject);
-    if (!pending.Begin())
+    if (!pending.Begin() || !transaction.Flush())
         return false;
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
@@ -97,7 +100,8 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[size_t(month)] += income;
     MonthlyExpenseTotals[size_t(month)] += expense;
-    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year));
+    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year), &transaction);
+    transaction.Finish();
     return true;
 }
 

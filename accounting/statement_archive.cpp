@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
@@ -45,6 +46,13 @@ std::vector<RecStatementOperation>& StatementOperations = statementState.Stateme
 namespace {
 
 StateResetRegistration resetStatements([] { statementState = StatementState(); });
+
+// A customers' or suppliers' statements, EstCon<n>.ARC, and their keys, EstCon<n>.KEY.
+bool isStatementFileName(const QString& name)
+{
+    return FileNameMatches(name, "EstCon*.ARC") || FileNameMatches(name, "EstCon*.KEY");
+}
+const PostingFilesRegistration statementFiles("estratto conto", isStatementFileName);
 
 const QString kOperationsLabel = QStringLiteral("Archivio Estratti Conto");
 const QString kKeysLabel = QStringLiteral("Archivio Key Estratti Conto");

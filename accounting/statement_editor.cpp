@@ -30,6 +30,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -630,6 +631,8 @@ bool TFormEstCon::SaveStatement()
     // The save drops the blank rows: count what stays.
     const auto kept = std::count_if(StatementOperations.begin(), StatementOperations.end(),
                                     [](const RecStatementOperation& o) { return IsNotBlank(o.Description); });
+    // The statement as the user edited it; one party's chain, whole on its own.
+    const PostingFileWritesOutsideTransaction edit("a statement saved by its editor");
     if (!SavePartyStatement(archive_, party_)) {
         ShowError(QStringLiteral("Nel salvataggio dell'estratto conto"));
         return false;

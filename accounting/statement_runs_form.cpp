@@ -28,6 +28,7 @@
 #include "core/number_parsing.h"
 #include "core/output_hooks.h"
 #include "archive/element_list.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -573,12 +574,14 @@ void TFormStEstC::RunStatementPrintJob()
             AddPartyToStatementSummary(GetPartyNameAndCity(archive_, party), k, kept, avere, dare, singleOperations);
             break;
         }
-        case StatementRunKind::Delete:
+        case StatementRunKind::Delete: {
+            const PostingFileWritesOutsideTransaction deletion("old lines deleted by the user's statement run");
             if (SavePartyStatement(archive_, party))
                 deleted += dropped;
             else
                 LogArchiveError(QStringLiteral("E/C non salvato: ") + GetPartyNameAndCity(archive_, party));
             break;
+        }
         case StatementRunKind::View:
         case StatementRunKind::Pdf: {
             bool following = false;

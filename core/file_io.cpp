@@ -345,6 +345,13 @@ TextFile::~TextFile()
 
 
 namespace {
+// Whether a file (not a link, not a folder) is there: one a change would change.
+bool ExistsAsFile(const QString& path)
+{
+    struct stat st;
+    return ::lstat(EncodedPath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Opens a file (never a folder) and leaves the IO result of the open; -1 when it failed.
 int OpenDescriptor(const QString& path, int flags)
 {
@@ -353,9 +360,14 @@ int OpenDescriptor(const QString& path, int flags)
         SetIOResult(kIoPathNotFound);
         return -1;
     }
+    const bool truncates = (flags & O_TRUNC) != 0 && (flags & (O_WRONLY | O_RDWR)) != 0;
+    // A posting's file emptied by its open.
+    if (truncates && PostingFileChangeRefused("Troncamento", path, ExistsAsFile)) {
+        SetIOResult(kIoAccessDenied);
+        return -1;
+    }
     if (t_observer)
         t_observer->BeforeOpen(path);
-    const bool truncates = (flags & O_TRUNC) != 0 && (flags & (O_WRONLY | O_RDWR)) != 0;
     // An emptying is told before it is done, as a write is.
     const bool told = truncates && t_observer;
     if (told)
@@ -571,6 +583,15 @@ void TextFile::Flush()
 {
     if (fd_ < 0 || !writing_)
         return;
+    // A posting's file appended to (a rewrite writes beside it, checked when it is put in place).
+    if (!replacement_ && !buffer_.isEmpty()) {
+        try {
+            CheckPostingFileWrite(path_);
+        } catch (const IoError&) {
+            buffer_.clear();
+            throw;
+        }
+    }
     if (Followed() && !buffer_.isEmpty()) {
         const bool append = (::fcntl(fd_, F_GETFL) & O_APPEND) != 0;
         const QString written = replacement_ && !replacement_->temporaryPath().isEmpty()
@@ -793,6 +814,10 @@ bool FileReplacement::Open(const QString& target)
         // place is the only way left.
         temporary_.clear();
         inPlace_ = true;
+        if (PostingFileChangeRefused("Troncamento", target_)) {
+            SetIOResult(kIoAccessDenied);
+            return false;
+        }
         fd = ::open(EncodedPath(target_).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0)
             Record(FileOperation::Truncate, target_, 0);
@@ -815,6 +840,14 @@ void FileReplacement::Write(const void* data, qint64 count)
 bool FileReplacement::Commit(Durability durability)
 {
     if (fd_ < 0) {
+        SetIOResult(kIoAccessDenied);
+        return false;
+    }
+    // A posting's file replaced whole: the old file stays.
+    if (!inPlace_ && PostingFileChangeRefused("Sostituzione", target_, ExistsAsFile)) {
+        AbandonReplacement(temporary_, fd_);
+        fd_ = -1;
+        temporary_.clear();
         SetIOResult(kIoAccessDenied);
         return false;
     }
@@ -1352,6 +1385,8 @@ void BinaryFile::WriteAt(qint64 position, const void* data, qint64 count)
 void BinaryFile::Truncate()
 {
     const qint64 at = Position();
+    if (PostingFileChangeRefused("Troncamento", path_))
+        throw IoError(QStringLiteral("Troncamento"), path_, kIoAccessDenied);
     // Told before it is done, as a write is: a flush it must follow comes first.
     if (t_observer)
         t_observer->Observe(FileOperation::Truncate, path_, {});

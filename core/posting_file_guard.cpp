@@ -39,6 +39,26 @@ QString fileNameOf(const QString& path)
 
 }  // namespace
 
+bool FileNameMatches(const QString& name, const char* pattern)
+{
+    const auto digitAt = [&name](qsizetype at) { return at < name.size() && name[at] >= u'0' && name[at] <= u'9'; };
+    qsizetype at = 0;
+    for (const char* p = pattern; *p; ++p) {
+        if (*p == '#' || *p == '*') {
+            if (!digitAt(at))
+                return false;
+            ++at;
+            while (*p == '*' && digitAt(at))
+                ++at;
+            continue;
+        }
+        if (at >= name.size() || name[at].toLower() != QChar::fromLatin1(*p).toLower())
+            return false;
+        ++at;
+    }
+    return at == name.size();
+}
+
 PostingFilesRegistration::PostingFilesRegistration(const char* kind, PostingFileNameTest test)
 {
     kinds().push_back({kind, test});
@@ -60,18 +80,43 @@ PostingFileWritesOutsideTransaction::~PostingFileWritesOutsideTransaction()
     t_outsideReason = previous_;
 }
 
-void CheckPostingFileWrite(const QString& path)
+namespace {
+
+// The kind of posting file the file at `path` is when a change of it would be refused now, else none.
+const char* refusedKind(const QString& path)
 {
     if (!refusedHandler() || t_outsideReason || PostingTransaction::Open())
-        return;
+        return nullptr;
     const QString name = fileNameOf(path);
-    for (const PostingFileKind& k : kinds()) {
-        if (!k.test(name))
-            continue;
-        refusedHandler()(QStringLiteral("Scrittura di ") + path + QStringLiteral(" (") + QString::fromUtf8(k.kind)
-                         + QStringLiteral(") senza una registrazione aperta"));
+    for (const PostingFileKind& k : kinds())
+        if (k.test(name))
+            return k.kind;
+    return nullptr;
+}
+
+void tellRefusal(const char* change, const QString& path, const char* kind)
+{
+    refusedHandler()(QString::fromUtf8(change) + QStringLiteral(" di ") + path + QStringLiteral(" (")
+                     + QString::fromUtf8(kind) + QStringLiteral(") senza una registrazione aperta"));
+}
+
+}  // namespace
+
+void CheckPostingFileWrite(const QString& path)
+{
+    if (const char* kind = refusedKind(path)) {
+        tellRefusal("Scrittura", path, kind);
         throw IoError(QStringLiteral("Scrittura"), path, kIoAccessDenied);
     }
+}
+
+bool PostingFileChangeRefused(const char* change, const QString& path, bool (*exists)(const QString& path))
+{
+    const char* kind = refusedKind(path);
+    if (!kind || (exists && !exists(path)))
+        return false;
+    tellRefusal(change, path, kind);
+    return true;
 }
 
 }  // namespace zel

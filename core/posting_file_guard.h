@@ -4,9 +4,11 @@
 // posting transaction (core/posting_transaction.h), which owns their writes and their order and has
 // its record reach the disk before them. The subsystem that owns such files names them here. The
 // test programs have every write in place of one of them made with no transaction open on its
-// thread refused, by the file's name, so that a posting that forgot its transaction fails every run;
-// in the program nothing is checked. A write made outside a transaction on purpose (a maintenance
-// form's rewrite, an import, a first creation of an empty file) says so by a named exception.
+// thread refused, by the file's name, so that a posting that forgot its transaction fails every run:
+// a write in place or an append, a save renamed over the file, a truncation (a save or an open that
+// makes the file new changes no file). In the program nothing is checked. A write made outside a
+// transaction on purpose (a maintenance form's rewrite, an import, a first creation of an empty file)
+// says so by a named exception.
 
 #include <QString>
 
@@ -16,6 +18,10 @@ namespace zel {
 
 // Whether a file's name (without its folder) is one of a posting's files.
 using PostingFileNameTest = bool (*)(const QString& fileName);
+// Whether a file's name follows a pattern of letters and signs taken as they are, whatever the case,
+// "#" for one digit and "*" for one or more: "SLD000*.##".
+bool FileNameMatches(const QString& name, const char* pattern);
+
 // Names the files of one kind, for the whole run: one line at namespace scope in the owner's file.
 class PostingFilesRegistration {
 public:
@@ -45,5 +51,9 @@ private:
 // For the file layer, before a write in place of the file at `path`: throws the write's IoError when
 // the check is on and refuses it.
 void CheckPostingFileWrite(const QString& path);
+// For the file layer, before the file at `path` is changed otherwise (`change`: "Sostituzione" for a
+// save renamed over it, "Troncamento"): true when the check is on and refuses the change, which was
+// told. `exists`, asked only of a posting's file, tells whether there is a file to change.
+bool PostingFileChangeRefused(const char* change, const QString& path, bool (*exists)(const QString& path) = nullptr);
 
 }  // namespace zel

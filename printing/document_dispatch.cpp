@@ -13,6 +13,7 @@
 #include "core/global_state.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
@@ -278,24 +279,20 @@ bool ReadRowDate(const QString& text, int& day, int& month, int& year)
 int CopyAdvanceRowsToBook(const std::vector<AdvanceInstalmentRow>& rows, int book, double sign, const QString& party,
                           const QString& documentNumber, int day, int month, int year, int paidDate)
 {
-    int count = 0;
+    std::vector<DocumentInstalmentLine> lines;
     for (const AdvanceInstalmentRow& r : rows) {
-        int d = 0, m = 0, y = 0;
-        if (ReadRowDate(r.date, d, m, y))
-            ++count;
-    }
-    int position = 0;
-    for (const AdvanceInstalmentRow& r : rows) {
-        int d = 0, m = 0, y = 0;
-        if (!ReadRowDate(r.date, d, m, y))
+        DocumentInstalmentLine line;
+        if (!ReadRowDate(r.date, line.dueDay, line.dueMonth, line.dueYear))
             continue;
-        ++position;
-        const double amount = ParseNumberOrWarn(r.amount, DueDateAmountFormatCode) * sign;
-        if (!AppendDocumentInstalment(party, documentNumber, QString(), QString(), amount, day, month, year, d, m, y,
-                                      false, IsPaidFlagText(r.paid), book, position, count, paidDate))
-            return -1;
+        line.amount = ParseNumberOrWarn(r.amount, DueDateAmountFormatCode) * sign;
+        line.paid = IsPaidFlagText(r.paid);
+        lines.push_back(line);
     }
-    return position;
+    // The user's own copy of the instalments into a book, by the form's button: all appended at once.
+    const PostingFileWritesOutsideTransaction copy("instalments copied into a due-date book by the user");
+    if (!AppendDocumentInstalments(party, documentNumber, day, month, year, false, book, lines, paidDate))
+        return -1;
+    return int(lines.size());
 }
 
 void ShowDocumentDispatchDialog(int kind, int number, int mode)

@@ -8,6 +8,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/record_bytes.h"
 #include "core/text_file_window.h"
@@ -181,6 +182,8 @@ void convertRecords(BinaryFile& old, int oldSize, FileReplacement& target, int n
 
 void commitOrThrow(BinaryFile& old, FileReplacement& target)
 {
+    // A conversion of the data of an older version, run alone before anything is posted.
+    const PostingFileWritesOutsideTransaction conversion("a conversion of an older version's files");
     if (!old.Close())
         throw IoError(QStringLiteral("Close"), old.path(), TakeIOResult());
     if (!target.Commit())

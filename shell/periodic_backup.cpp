@@ -8,6 +8,7 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -341,6 +342,8 @@ bool CopyFileIfNewer(const QString& targetFolder, const QString& sourcePath, con
         if (existing.exists() && sourceTime.isValid() && existing.lastModified() >= sourceTime)
             return false;
     }
+    // A copy of the data folder, a backup's or a restore's: the books copied whole, as they are.
+    const PostingFileWritesOutsideTransaction dataCopy("a copy of the data folder, for a backup or a restore");
     const bool copied = (alternateCopy ? CopyFileWithAlternateExtension(sourcePath, target)
                                        : CopyFileOverwrite(sourcePath, target))
                         && KeepLastWriteTime(target, sourceTime);

@@ -15,6 +15,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
@@ -511,6 +512,7 @@ bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& par
     TFormCanPnM& form = StockLedgerRewriteForm();
     const int year = form.SpinEdit1->value();
     QProgressBar* bar = form.ProgressBar1;
+    const PostingFileWritesOutsideTransaction rewrite("the ledger rewritten by its maintenance form");
     const StockLedgerRewriteResult result = RewriteStockLedgerFile(
         year, quantityFile, form.Options(), documentMode, party, [bar](int done, int total) {
             bar->setMaximum(std::max(1, total));

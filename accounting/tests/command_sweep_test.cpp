@@ -14,6 +14,7 @@
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/shell_open.h"
 #include "core/slot_file.h"
 #include "testsupport/command_sweep.h"
@@ -87,6 +88,7 @@ TEST_F(AccountingCommandSweepTest, TheStatementHasNoPlaceholderCommand)
     operation.Dare = 100;
     operation.DocumentNumber = 1;
     operation.DocumentYear = 2024;
+    const PostingFileWritesOutsideTransaction testData("the test's own statement");
     StatementOperations.push_back(operation);
     ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), party));
 

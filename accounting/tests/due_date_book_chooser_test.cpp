@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/resource_register.h"
@@ -348,6 +349,7 @@ TEST_F(DueDateBookChooserTest, TheUsersOwnOpenBookDoesNotBlockItsPostingAndKeeps
     onChooser = [](TFormScScad& form) { form.ButtonOkClick(); };
     onEditor = [&] {
         SetGridCellText(openEditor->StringGrid1, 1, 2, "Uno modificata");
+        const PostingFileWritesOutsideTransaction meanwhile("a posting's due dates, the routine alone");
         posted = PostDocumentDueDates("1|15/04/2025|60|", "Rossi", "7", "", "", 1, 9, 3, 2025, true, false, 1, 0);
         StationNumber = 3;
         otherStationKeptOut = !TakeNamedLock(lockName);

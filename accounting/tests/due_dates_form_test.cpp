@@ -10,6 +10,7 @@
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/window_positions.h"
@@ -300,9 +301,12 @@ TEST_F(DueDatesFormTest, SalvaKeepsTheDueDatesPostedMeanwhileAndRefusesOverRemov
         SetGridCellText(form.StringGrid1, 3, 3, "30");
         // A document of the book's customer posted while the window is open, and a removal from
         // another book that leaves this one the current book.
-        ASSERT_TRUE(PostDocumentDueDates("2|15/04/2024|60|15/05/2024|40|", "Rossi", "7", "", "", 1, 9, 3, 2024, true,
-                                         false, 1, 0));
-        EXPECT_FALSE(RemoveDocumentDueDates("Verdi", "8", 9, 3, 2024, 2));
+        {
+            const PostingFileWritesOutsideTransaction meanwhile("a posting's due dates, the routines alone");
+            ASSERT_TRUE(PostDocumentDueDates("2|15/04/2024|60|15/05/2024|40|", "Rossi", "7", "", "", 1, 9, 3, 2024,
+                                             true, false, 1, 0));
+            EXPECT_FALSE(RemoveDocumentDueDates("Verdi", "8", 9, 3, 2024, 2));
+        }
         EXPECT_EQ(CurrentDueDateBookNumber, "0001");
         dialogs().Clear();
         form.BitBtnSalvaClick();
@@ -318,7 +322,10 @@ TEST_F(DueDatesFormTest, SalvaKeepsTheDueDatesPostedMeanwhileAndRefusesOverRemov
 
     // A due date removed, or changed, meanwhile: the rows shown are not written over the book.
     const std::function<void()> changes[] = {
-        [] { ASSERT_TRUE(RemoveDocumentDueDates("Rossi", "7", 9, 3, 2024, 1)); },
+        [] {
+            const PostingFileWritesOutsideTransaction meanwhile("an undo's removal, the routine alone");
+            ASSERT_TRUE(RemoveDocumentDueDates("Rossi", "7", 9, 3, 2024, 1));
+        },
         [this] {
             QByteArray bytes = readFile("Dati/Archivi/GSCA0001.DAT");
             bytes.replace("Uno", "Una");

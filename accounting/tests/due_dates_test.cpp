@@ -8,11 +8,14 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
+#include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/message_dialogs.h"
 #include "core/resource_register.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -22,6 +25,9 @@ namespace {
 
 class DueDatesTest : public test::ProgramFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting.
+    const PostingFileWritesOutsideTransaction routinesUnderTest{"the due-date books' own routines under test"};
+
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
@@ -399,6 +405,30 @@ TEST_F(DueDatesTest, DocumentDueDatesAreRemovedPaidOrNotIgnoringCase)
         left << r.Annotz;
     EXPECT_EQ(left, QStringList({"1/1 F 1250 del 15/01/2024 Rossi Mario", "1/1 F 125 del 15/01/2024 Verdi"}));
     EXPECT_FALSE(RemoveDocumentDueDates("Rossi Mario", "125", 15, 1, 2024, 1));
+}
+
+// A posting's undo that takes the last due dates out of a book removes the book within the posting,
+// whose flush takes the removal along: the book is gone in the state everything reached the disk.
+TEST_F(DueDatesTest, ABookEmptiedByAPostingGoesWithThePosting)
+{
+    writeBook("0001", Lines({"311", "15", "2", "2024", "10", "1/1 F 7 del 15/01/2024 Rossi", "E.7", " ", "0", ""}));
+    const QString record = path("Dati/Archivi/Undo.rec");
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(transaction.WriteRecord(record, "undo"));
+        EXPECT_TRUE(RemoveDocumentDueDates("Rossi", "7", 15, 1, 2024, 1));
+        transaction.RemoveAfterFlush(record);
+        ASSERT_TRUE(transaction.Finish());
+    }
+    log.Stop();
+    EXPECT_FALSE(fileExists("Dati/Archivi/GSCA0001.DAT"));
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+    test::PrintCrashStates("a book emptied by a posting", crash, checked, seed);
+    EXPECT_FALSE(crash.states.back().contains("GSCA0001.DAT"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
@@ -23,11 +24,20 @@
 #include <tuple>
 #include <vector>
 
+
 namespace zel {
 namespace {
 
 class JournalPostingTest : public test::JournalFolderTest {
 protected:
+    // In the program only an undo's transaction removes a registration: here the routine alone.
+    static bool removeAlone(int day, int month, int year, int accountNumber, const QString& code,
+                            const QString& annotation)
+    {
+        const PostingFileWritesOutsideTransaction alone("a removal tested alone");
+        return RemoveJournalRegistration(day, month, year, accountNumber, code, annotation);
+    }
+
     void SetUp() override
     {
         test::JournalFolderTest::SetUp();
@@ -671,10 +681,10 @@ TEST_F(JournalPostingTest, RemovalTakesOffTheFirstMatchAndItsTotal)
         {15, "", "fattura 7", false},
     };
     for (const Case& c : misses)
-        EXPECT_EQ(RemoveJournalRegistration(c.day, 3, 2024, 2, c.code, c.annotation), c.removed) << c.annotation;
-    EXPECT_FALSE(RemoveJournalRegistration(15, 3, 2024, 0, "EIF01", "fattura 7"));
+        EXPECT_EQ(removeAlone(c.day, 3, 2024, 2, c.code, c.annotation), c.removed) << c.annotation;
+    EXPECT_FALSE(removeAlone(15, 3, 2024, 0, "EIF01", "fattura 7"));
 
-    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "EIF01", " fattura 7 (TOT) "));
+    EXPECT_TRUE(removeAlone(15, 3, 2024, 2, "EIF01", " fattura 7 (TOT) "));
     LoadJournalSheet(path("Dati/Archivi/M0300002.24"), true);
     ASSERT_EQ(JournalSheetRows.size(), 2u);
     EXPECT_EQ(JournalSheetRows[0].progressive, 1001);
@@ -683,14 +693,14 @@ TEST_F(JournalPostingTest, RemovalTakesOffTheFirstMatchAndItsTotal)
     EXPECT_EQ(ActiveAccountName, "Cassa");
 
     // The last two go, and the sheet with them.
-    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "EIF01", "Fattura 7"));
-    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "EIF01", "Fattura 8"));
+    EXPECT_TRUE(removeAlone(15, 3, 2024, 2, "EIF01", "Fattura 7"));
+    EXPECT_TRUE(removeAlone(15, 3, 2024, 2, "EIF01", "Fattura 8"));
     EXPECT_FALSE(exists("M0300002.24"));
     EXPECT_EQ(totals("02", 3), std::make_pair(0.0, 0.0));
 
     // A single-sheet account: its one sheet, no totals.
     post(6, "UPF01", "Fattura 9 (Imp)", "Soci", 12);
-    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 6, "UPF01", "FATTURA 9 (IMP)"));
+    EXPECT_TRUE(removeAlone(15, 3, 2024, 6, "UPF01", "FATTURA 9 (IMP)"));
     EXPECT_FALSE(exists("Msc00006.Unc"));
     EXPECT_FALSE(exists("SLD00006.24"));
 }
@@ -709,7 +719,7 @@ TEST_F(JournalPostingTest, TotalsLeftBehindByAKillFollowTheSheetAtItsNextChange)
     };
     const Case cases[] = {
         {"a registration", [&] { post(2, "U0003", "Bonifico", "Banca", 40); }, {100 + 22, 40}},
-        {"a removal", [&] { EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {22, 0}},
+        {"a removal", [&] { EXPECT_TRUE(removeAlone(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {22, 0}},
     };
     const QByteArray before = sheet("M0300002.24");
     const QByteArray totalsBefore = readFile("Dati/Archivi/SLD00002.24");
@@ -799,7 +809,7 @@ TEST_F(JournalPostingTest, AChangeOfASheetHoldsNothingWhileTheUserIsAskedAboutIt
         std::pair<double, double> totals;
     };
     const Case cases[] = {
-        {"removal", [] { EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {0, 0}},
+        {"removal", [] { EXPECT_TRUE(removeAlone(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {0, 0}},
         {"repair",
          [this] {
              writeFile("Dati/Archivi/M0300002.24.sld", "");

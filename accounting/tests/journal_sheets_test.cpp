@@ -3,6 +3,7 @@
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 class JournalSheetsTest : public test::JournalFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting.
+    const PostingFileWritesOutsideTransaction routinesUnderTest{"the sheets' own routines under test"};
+
     void SetUp() override
     {
         test::JournalFolderTest::SetUp();

@@ -1,6 +1,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
+#include "accounting/journal_movement_codes.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/monthly_sheet_editor.h"
@@ -14,6 +15,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
+#include "core/posting_file_guard.h"
 #include "core/slot_file.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -21,6 +23,7 @@
 #include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "core/window_positions.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/planted_links.h"
@@ -36,6 +39,7 @@
 #include <QTableWidget>
 
 #include <functional>
+
 
 namespace zel {
 namespace {
@@ -621,7 +625,10 @@ TEST_F(MonthlySheetEditorTest, SalvaKeepsWhatWasPostedMeanwhileAndRefusesOverRem
 
     // A registration removed, or changed, meanwhile: the rows shown are not written over the sheet.
     const std::function<void()> changes[] = {
-        [] { ASSERT_TRUE(RemoveJournalRegistration(9, 3, 2024, 1, "E0001", "Fattura 5")); },
+        [] {
+            const PostingFileWritesOutsideTransaction meanwhile("an undo's removal, the routine alone");
+            ASSERT_TRUE(RemoveJournalRegistration(9, 3, 2024, 1, "E0001", "Fattura 5"));
+        },
         [this] {
             QByteArray bytes = readFile("Dati/Archivi/M0300001.24");
             bytes.replace("Vendita", "Vendite");
@@ -690,6 +697,53 @@ TEST_F(MonthlySheetEditorTest, TheUsersOwnOpenSheetDoesNotBlockItsPosting)
     EXPECT_EQ(MonthlyExpenseTotals[3], 13);
     EXPECT_FALSE(fileExists("Dati/Archivi/M0300001.24.sld"));
     MultiUserMode = false;
+}
+
+// "Salva" writes the sheet, then the month's totals: in every state a kill or a power cut leaves,
+// the month's totals follow the sheet, or its "totals pending" mark stands for the next change to
+// sum the month again.
+TEST_F(MonthlySheetEditorTest, SalvaLeavesTheTotalsWithTheSheetOrMarkedPendingInEveryStateAKillOrPowerCutLeaves)
+{
+    writeFile("Dati/Archivi/M0300001.24", kMarchSheet);
+    {
+        TFormpScheda form;
+        form.LoadSheetIntoEditor(false);
+        form.SetModified();
+        ASSERT_TRUE(form.SaveSheetFromEditor(false, false));
+    }
+    const QString sheet = GetJournalSheetPath(3, 2024);
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    {
+        TFormpScheda form;
+        form.LoadSheetIntoEditor(false);
+        set(form, 4, {"20", "U0002", "Affitto", "", "10,00", ""});
+        form.SetModified();
+        ASSERT_TRUE(form.SaveSheetFromEditor(false, false));
+    }
+    log.Stop();
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+    test::PrintCrashStates("a sheet saved by its editor", crash, checked, seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const QString state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size());
+        test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+        if (OwnFileExists(MonthlyTotalsPendingMarkPath(sheet)))
+            continue;
+        LoadMonthlyTotals(ActiveAccountNumber, 2024);
+        double income = 0, expense = 0;
+        LoadJournalSheet(sheet, true);
+        for (const RecJournalRow& row : JournalSheetRows)
+            (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
+        FreeJournalSheet();
+        if (MonthlyIncomeTotals[3] != income || MonthlyExpenseTotals[3] != expense) {
+            ++failures;
+            ADD_FAILURE() << "totals " << MonthlyIncomeTotals[3] << "/" << MonthlyExpenseTotals[3] << ", sheet " << income
+                          << "/" << expense << " in " << state.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // the rerun recognises its own rows by their place, never by counting rows alike.
 
 #include "accounting/journal_accounts.h"
+#include "core/posting_file_guard.h"
 #include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/journal_posting.h"
@@ -254,6 +255,7 @@ TEST_F(PostingCrashStatesTest, ATotalsFileSavedWholeKeepsItsOtherMonthsInEverySt
     for (const std::array<double, 13>* totals : {&MonthlyIncomeTotals, &MonthlyExpenseTotals})
         for (int month = 1; month <= 12; ++month)
             layout += FormatJournalAmount((*totals)[size_t(month)]).trimmed().toLatin1() + "\r\n";
+    const PostingFileWritesOutsideTransaction testData("the test's own totals");
     ASSERT_TRUE(ReplaceFileContents(GetMonthlyTotalsPath(account, 2024), layout));
     const std::vector<JournalLine> lines = postedLines(QStringLiteral("L"));
     beforeSheets_ = ReadFolderSheets();

@@ -11,6 +11,7 @@
 #include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "core/typed_date_edit.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 
 #include <QApplication>
@@ -316,6 +317,49 @@ TEST_F(QuickEditRegistrationsTest, CollectingCodesFillsTheTable)
     test::RealClick(form->ButtonRicerca);
     EXPECT_EQ(form->LabelRis->text(), "Analizzate 1 reg.   Trovato un nuovo codice");
     EXPECT_EQ(GridCellText(form->StringGrid1, 1, 0), "U0007");
+}
+
+// A deletion over two months (March's last day, the whole of April, whose sheet goes): in every state
+// a kill or a power cut leaves, each month's totals follow its sheet, or its "totals pending" mark
+// stands for the next change to sum the month again.
+TEST_F(QuickEditRegistrationsTest, ADeletionLeavesEachMonthsTotalsWithItsSheetOrMarkedPendingInEveryState)
+{
+    post(10, 3, "E0001", 100);
+    post(12, 3, "U0001", 20);
+    post(5, 4, "E0001", 30);
+    post(6, 4, "U0002", 40);
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    {
+        auto form = open(2);
+        period(*form, QDate(2024, 3, 12), QDate(2024, 4, 30));
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(form->LabelRis->text(), "Cancellate 3 reg.");
+    }
+    log.Stop();
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+    test::PrintCrashStates("a quick deletion over two months", crash, checked, seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const QString state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size());
+        test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+        for (const int month : {3, 4}) {
+            if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(month, 2024))))
+                continue;
+            std::pair<double, double> sum;
+            LoadJournalSheet(GetJournalSheetPath(month, 2024), true);
+            for (const RecJournalRow& row : JournalSheetRows)
+                (row.code.startsWith(u'E') ? sum.first : sum.second) += row.amount;
+            FreeJournalSheet();
+            if (totals(month) != sum) {
+                ++failures;
+                ADD_FAILURE() << "month " << month << ": totals " << totals(month).first << "/" << totals(month).second
+                              << ", sheet " << sum.first << "/" << sum.second << " in " << state.toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/station_alive.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -399,6 +400,45 @@ TEST_F(SheetTransfersTest, DecembersBalanceGoesIntoTheNextJanuary)
         EXPECT_EQ(ActiveJournalMonth, 12);
         EXPECT_EQ(ActiveJournalYear, 2024);
         EXPECT_FALSE(form.Modified());
+    }
+}
+
+// A copy into March: in every state a kill or a power cut leaves, March's totals follow its sheet, or
+// its "totals pending" mark stands for the next change to sum the month again.
+TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendingInEveryState)
+{
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    SaveActiveAccount(SheetTransferTarget);
+    chooseSheet("Cassa", 3, 2024);
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    menuAction(form, "Copia Tutte le righe su …")->trigger();
+    log.Stop();
+    const QString march = path("Dati/Archivi/M0300001.24");
+    ASSERT_EQ(lines("Dati/Archivi/M0300001.24").size(), 8);
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+    test::PrintCrashStates("a copy into another sheet", crash, checked, seed);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const QString state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size());
+        test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+        if (OwnFileExists(MonthlyTotalsPendingMarkPath(march)))
+            continue;
+        double income = 0, expense = 0;
+        LoadJournalSheet(march, true);
+        for (const RecJournalRow& r : JournalSheetRows)
+            (r.code.startsWith(u'E') ? income : expense) += r.amount;
+        FreeJournalSheet();
+        LoadMonthlyTotals("01", 2024);
+        if (MonthlyIncomeTotals[3] != income || MonthlyExpenseTotals[3] != expense) {
+            ++failures;
+            ADD_FAILURE() << "totals " << MonthlyIncomeTotals[3] << "/" << MonthlyExpenseTotals[3] << ", sheet "
+                          << income << "/" << expense << " in " << state.toStdString();
+        }
     }
 }
 

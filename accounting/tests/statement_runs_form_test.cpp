@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/text_utils.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -85,6 +86,7 @@ protected:
     }
     void save(int code, const std::vector<RecStatementOperation>& ops)
     {
+        const PostingFileWritesOutsideTransaction testData("the test's own statements");
         StatementOperations = ops;
         ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), party(code)));
     }

@@ -15,6 +15,7 @@
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
@@ -102,6 +103,7 @@ protected:
         FreeStatementOperations();
         for (const RecStatementOperation& o : operations)
             StatementOperations.push_back(o);
+        const PostingFileWritesOutsideTransaction testData("the test's own statement");
         ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), party));
         ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), party));
     }

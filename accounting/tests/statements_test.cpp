@@ -12,6 +12,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
 #include "core/resource_register.h"
 #include "core/shared_file.h"
@@ -87,6 +88,9 @@ struct StoredRecord {
 
 class StatementsTest : public test::ArchiveFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting.
+    const PostingFileWritesOutsideTransaction routinesUnderTest{"the statement archive's own routines under test"};
+
     void SetUp() override
     {
         test::ArchiveFolderTest::SetUp();
@@ -885,6 +889,7 @@ void BecomeStatementStation(const QString& base, int station)
 
 int PostFromStation(int station, const QString& prefix)
 {
+    const PostingFileWritesOutsideTransaction routinesUnderTest("the statement archive's own routines under test");
     for (int i = 0; i < kPostsPerStation; ++i)
         if (!PostStatementOperation(CustomersArchive.get(), Party(7), 1 + i, 2, 2025, 2025,
                                     prefix + QString::number(i), "", 1, 0, 0, 0))

@@ -24,6 +24,7 @@
 #include "core/format_codes.h"
 #include "core/dates.h"
 #include "core/global_state.h"
+#include "core/posting_file_guard.h"
 #include "core/slot_file.h"
 #include "core/station_alive.h"
 #include "core/posting_transaction.h"
@@ -494,6 +495,7 @@ protected:
 
     static std::vector<RecStatementOperation> laterLines()
     {
+        const PostingFileWritesOutsideTransaction testData("the lines another station posted later");
         for (int day : {20, 28})
             EXPECT_TRUE(PostStatementOperation(CustomersArchive.get(), customer(), day, 12, 2024, 2024,
                                                QStringLiteral("Fattura del %1").arg(day), QStringLiteral("9%1").arg(day),
@@ -556,6 +558,7 @@ protected:
             recordedStates += recorded ? 1 : 0;
             // Station 2 posts lines alike the posting's own, whatever of them the state holds.
             StationNumber = 2;
+            const PostingFileWritesOutsideTransaction otherStation("the lines another station posted alike");
             for (const RecStatementOperation& o : own)
                 ASSERT_TRUE(PostStatementOperation(CustomersArchive.get(), customer(), o.Day, o.Month, o.Year,
                                                    o.DocumentYear, o.Description, o.Reference, o.Dare, o.Avere,

@@ -15,6 +15,7 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/resource_register.h"
 #include "core/shared_names.h"
@@ -90,6 +91,7 @@ protected:
         for (const RecStatementOperation& o : {EditorOperation(1, "Fattura 1", 100, 0, 1), EditorOperation(2, "Bonifico", 0, 60),
                                                EditorOperation(3, "Fattura 2", 50, 0, 2), EditorOperation(4, "Nota", 0, 0)})
             StatementOperations.push_back(o);
+        const PostingFileWritesOutsideTransaction testData("the test's own statement");
         ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), StatementParty(7)));
     }
 
@@ -351,8 +353,11 @@ TEST_F(StatementEditorTest, APostingMadeWhileTheEditorIsOpenIsKeptBySalva)
     TFormEstCon form(CustomersArchive.get(), StatementParty(7), true, true);
     form.FillGrid();
     SetGridCellText(form.JvSg, 5, 2, "Aggiunta");
-    ASSERT_TRUE(PostStatementOperation(CustomersArchive.get(), StatementParty(7), 9, 3, 2025, 2025, "Fattura 3", "3", 30,
-                                       0, 3, 0));
+    {
+        const PostingFileWritesOutsideTransaction meanwhile("a posting's statement line, the routine alone");
+        ASSERT_TRUE(PostStatementOperation(CustomersArchive.get(), StatementParty(7), 9, 3, 2025, 2025, "Fattura 3", "3",
+                                           30, 0, 3, 0));
+    }
     dialogs().Clear();
     form.BitBtn1Click();
     EXPECT_TRUE(form.Saved());
@@ -370,7 +375,10 @@ TEST_F(StatementEditorTest, APostingMadeWhileTheEditorIsOpenIsKeptBySalva)
     SetGridCellText(second.JvSg, 7, 2, "Altra");
     LoadPartyStatement(CustomersArchive.get(), StatementParty(7));
     StatementOperations.erase(StatementOperations.begin());
-    ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), StatementParty(7)));
+    {
+        const PostingFileWritesOutsideTransaction meanwhile("another editor's save");
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), StatementParty(7)));
+    }
     dialogs().Clear();
     second.BitBtn1Click();
     EXPECT_FALSE(second.Saved());
@@ -397,6 +405,7 @@ TEST_F(StatementEditorTest, TheUsersOwnEditorDoesNotBlockItsPosting)
     bool heldAfterPosting = false;
     test::ScriptModalForm<TFormEstCon>([&](TFormEstCon& form) {
         SetGridCellText(form.JvSg, 5, 2, "Aggiunta");
+        const PostingFileWritesOutsideTransaction meanwhile("a posting's statement line, the routine alone");
         posted = PostStatementOperation(CustomersArchive.get(), StatementParty(7), 9, 3, 2025, 2025, "Fattura 3", "3", 30,
                                         0, 3, 0);
         heldAfterPosting = HoldsNamedLock(lockName);

@@ -26,6 +26,7 @@
 #include "printing/document_field_values.h"
 #include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/modal_script.h"
@@ -316,6 +317,28 @@ TEST_F(DocumentDispatchTest, InstalmentsAddUpAndReachTheDueDateBook)
     EXPECT_DOUBLE_EQ(DueDateList[0].IMPORTO, -50);
     EXPECT_DOUBLE_EQ(DueDateList[1].IMPORTO, 0);  // unreadable: warned, counted as 0
     EXPECT_EQ(DueDateList[1].Pagato, 'P');
+}
+
+// "Riporta Scadenze" cut short by a kill or a power cut leaves the document's instalments in the
+// book all or none: pressed again, none is there twice.
+TEST_F(DocumentDispatchTest, InstalmentsCopiedIntoTheBookAreAllThereOrNoneInEveryState)
+{
+    const std::vector<AdvanceInstalmentRow> rows = ComputeAdvanceRows(3, 3, 4, 2024, 100);
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    ASSERT_EQ(CopyAdvanceRowsToBook(rows, 3, 1, QStringLiteral("Rossi"), QStringLiteral("8"), 3, 4, 2024, 0), 3);
+    log.Stop();
+    const quint64 seed = test::CrashSeed();
+    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+    test::PrintCrashStates("instalments copied into a due-date book", crash, checked, seed, {"GSCA0003.DAT"});
+    for (const std::size_t k : checked) {
+        test::WriteFolderFiles(path("Dati/Archivi"), crash.states[k]);
+        CurrentDueDateBookNumber = QStringLiteral("0003");
+        LoadDueDateBook();
+        EXPECT_TRUE(DueDateList.empty() || DueDateList.size() == 3u) << DueDateList.size() << " in state " << k;
+        FreeDueDateList();
+    }
 }
 
 TEST_F(DocumentDispatchTest, TheAdvancePageShowsForASingleInvoiceInPrintMode)

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "testsupport/modal_script.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zel {
@@ -43,6 +45,11 @@ struct Move {
 
 class StockLedgerRewriteTest : public test::ProgramFolderTest {
 protected:
+    // The routines themselves are tested here, outside any posting; the window's own runs are not
+    // (routinesUnderTest.reset()), so that they show the form names its rewrite.
+    std::optional<PostingFileWritesOutsideTransaction> routinesUnderTest{std::in_place,
+                                                                          "the rewrite's own routine under test"};
+
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
@@ -282,6 +289,7 @@ TEST_F(StockLedgerRewriteTest, FormRewritesBothFilesAndTellsTheDroppedCount)
         form.BitBtn1Click();
         return int(QDialog::Rejected);
     });
+    routinesUnderTest.reset();
     ShowStockLedgerRewrite(1, 0);
 
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Riscrittura terminata (eliminate 1 reg.)"));
@@ -299,6 +307,7 @@ TEST_F(StockLedgerRewriteTest, DocumentModeWithNothingFoundSaysSo)
     options.type = 3;
     options.reference = QStringLiteral("8");
     form.SetOptions(options);
+    routinesUnderTest.reset();
     RewriteStockLedgerBoth(true, false, QStringLiteral("Rossi"));
     EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("Registrazioni di prima nota magazzino non trovate")))
         << dialogs().last().request.text.toStdString();
@@ -312,6 +321,7 @@ TEST_F(StockLedgerRewriteTest, DeleteModeAsksAndErasesTheYearsFile)
     form.SpinEdit1->setValue(kYear);
     EXPECT_FALSE(form.Panel3->isVisibleTo(&form));
     EXPECT_EQ(form.Label3->text(), QStringLiteral("ATTENZIONE! Cancella tutte le registrazioni di Prima Nota del 2026"));
+    routinesUnderTest.reset();
     dialogs().QueueAnswer(kAnswerYes);
     form.BitBtn1Click();
     EXPECT_FALSE(QFile::exists(ledgerPath()));
