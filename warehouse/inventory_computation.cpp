@@ -391,7 +391,14 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
                 }
             }
         }
+        const QString damage = StockLedgerDamage();
         ledger.close();
+        // Totals summed without a movement the file lost would be written as if right.
+        if (!damage.isEmpty()) {
+            ShowError(QStringLiteral("Impossibile calcolare l'inventario dell'anno ") + QString::number(year) + u':'
+                      + u' ' + damage + QStringLiteral(": nessun articolo è stato modificato"));
+            return false;
+        }
     } else if (movementCount > 0) {
         // The ledger was counted but is now held elsewhere: zero totals would overwrite every article.
         ShowError(QStringLiteral("Non si riesce ad accedere all’archivio di prima nota"));

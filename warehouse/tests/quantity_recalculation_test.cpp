@@ -294,6 +294,26 @@ TEST_F(QuantityRecalculationTest, AQuantityFileThatCannotBeOpenedChangesNoArticl
     EXPECT_EQ(stored("A3", rCurrent), "99");
 }
 
+// A movement a cut left damaged in the quantity file is never summed as an empty one: the run
+// names it and changes no article.
+TEST_F(QuantityRecalculationTest, ADamagedQuantityMovementIsNamedAndChangesNoArticle)
+{
+    smallYear();
+    const QByteArray whole = test::LedgerFileBytes(2026, true);
+    for (const test::LedgerDamageCase& c : test::kLedgerDamageCases) {
+        SCOPED_TRACE(c.name);
+        const int place = test::DamageLedgerFile(2026, true, whole, c);
+        dialogs().Clear();
+        const auto r = RecalculateQuantityField(settings(1), false);
+        EXPECT_EQ(r.outcome, QuantityRecalculationOutcome::FileUnreadable);
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(test::LedgerDamageText(2026, true, place, c))) << told.toStdString();
+        EXPECT_TRUE(told.contains("nessun articolo è stato modificato")) << told.toStdString();
+        EXPECT_EQ(stored("A1", rCurrent), "99");
+        EXPECT_EQ(stored("A2", rCurrent), "99");
+    }
+}
+
 // The form: which items ask first, the count caption, the log and the history, the renaming.
 TEST_F(QuantityRecalculationTest, TheFormAsksOnlyForTheCurrentQuantityItems)
 {
