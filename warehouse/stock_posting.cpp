@@ -1032,14 +1032,10 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request)
         // Within the caller's transaction and with its plan, the rows are only worked out and
         // recorded here: the caller writes them with the plan.
         StockPostingPlan* plan = transaction.joined() ? request.plan : nullptr;
-        // Appends written unlinked and questions withheld when the request asks; what the caller set
-        // around the call stays as it is (a posting never links what an outer caller keeps unlinked).
-        std::optional<UnlinkedArchiveAppends> appends;
-        if (request.unlinkedAppends)
-            appends.emplace();
-        std::optional<BusyQuestionsWithheld> withheld;
-        if (request.busyQuestionsWithheld)
-            withheld.emplace();
+        // Appends written unlinked and questions withheld as the request asks, and only so: a caller
+        // that holds locks, or keeps its appends unlinked, says so in the request.
+        const UnlinkedArchiveAppends appends(request.unlinkedAppends);
+        const BusyQuestionsWithheld withheld(request.busyQuestionsWithheld);
         const QString stationPath = StationStockPostingRecordPath();
         // A station record left in place (not completed, not put aside, not readable) is the record
         // a posting without one of its caller's would write over: such a posting is not made.
