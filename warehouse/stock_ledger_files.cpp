@@ -249,7 +249,9 @@ bool ChiudiPnot(int year)
 
 bool IsDamagedStockMovementRecord(const char* record)
 {
-    return record[kStockMovementRecordSize - 1] != 'N';
+    // Every movement is written with a state, "N" or, converted from the previous release's file,
+    // that file's own character; zeros stand where a cut left the record's end unwritten.
+    return record[kStockMovementRecordSize - 1] == '\0';
 }
 
 QString StockLedgerDamage()

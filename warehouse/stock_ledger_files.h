@@ -57,11 +57,11 @@ bool ChiudiPnot(int year);
 // On the open file: record n (n >= 0), or the next one (n < 0); n = -33 only skips the record.
 // False at the end of the file. A damaged movement is never handed as one: a record without the
 // state every movement is written with (zeros where a cut extended the file before its data reached
-// the disk), or a last record cut short; StockLedgerDamage() names it. Record n asked by its place
+// the disk; a converted movement keeps its old file's state character), or a last record cut short; StockLedgerDamage() names it. Record n asked by its place
 // is then false (a damaged one before the end is n <= OpenStockLedgerMovementCount()); the next one
 // (n < 0) is the first whole movement after it.
 bool ReadStockMovement(REC_PNOT2v& movement, int n);
-// Whether a stored movement (n >= 1) is damaged: its state is not "N".
+// Whether a stored movement (n >= 1) is damaged: its state byte is zero.
 bool IsDamagedStockMovementRecord(const char* record);
 // The first damaged movement the reads met since the file was opened, kept once it is closed until
 // the next open: "il movimento 5 del file <path> è danneggiato (azzerato)"; empty when none.

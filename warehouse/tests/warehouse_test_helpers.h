@@ -94,14 +94,17 @@ inline std::vector<REC_PNOT2v> ReadLedgerMovements(int year, bool quantityFile)
 // file extended before the data reached the disk), or its last one cut short.
 struct LedgerDamageCase {
     const char* name;
-    // The movement zeroed, counted from the end (1 the last); 0: the last one cut short.
+    // The movement zeroed, counted from the end (1 the last); 0: the last one cut short; -1: none.
     int zeroedFromEnd;
     // What the reader is told of it.
     const char* told;
+    // The bytes zeroed at the zeroed movement's end (the whole of it, or the part after a disk block).
+    int zeroedBytes = kStockMovementRecordSize;
 };
 inline const LedgerDamageCase kLedgerDamageCases[] = {
     {"zeroed last movement", 1, "azzerato"},
     {"zeroed middle movement", 2, "azzerato"},
+    {"last movement zeroed after its start", 1, "azzerato", 100},
     {"torn last movement", 0, "troncato"},
 };
 
@@ -114,13 +117,15 @@ inline int DamageLedgerFile(int year, bool quantityFile, const QByteArray& whole
     EXPECT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
     file.write(whole);
     const qint64 movements = file.size() / kStockMovementRecordSize - 1;
+    if (c.zeroedFromEnd < 0)
+        return 0;
     if (c.zeroedFromEnd == 0) {
         file.resize(file.size() - 100);
         return int(movements);
     }
     const qint64 place = movements + 1 - c.zeroedFromEnd;
-    file.seek(place * kStockMovementRecordSize);
-    file.write(QByteArray(kStockMovementRecordSize, '\0'));
+    file.seek((place + 1) * kStockMovementRecordSize - c.zeroedBytes);
+    file.write(QByteArray(c.zeroedBytes, '\0'));
     return int(place);
 }
 
