@@ -338,7 +338,7 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
         LedgerOpen ledger{year};
         const QHash<QString, ELEM*> byCode = articlesByCode(archive);
         REC_PNOT2v m;
-        for (bool more = ReadStockMovement(m, 1); more; more = ReadStockMovement(m, -1)) {
+        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1)) {
             step();
             ELEM* article = byCode.value(m.CodArt3.trimmed().toUpper(), nullptr);
             if (!article) {

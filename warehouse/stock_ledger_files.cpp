@@ -287,6 +287,12 @@ bool ReadStockMovement(REC_PNOT2v& movement, int n)
     }
 }
 
+bool ReadFirstStockMovement(REC_PNOT2v& movement)
+{
+    ledger().file.file().Seek(kStockMovementRecordSize);
+    return ReadStockMovement(movement, -1);
+}
+
 void WriteStockMovementAtEnd(REC_PNOT2v& movement)
 {
     BinaryFile& file = ledger().file.file();

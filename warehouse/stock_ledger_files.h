@@ -61,6 +61,9 @@ bool ChiudiPnot(int year);
 // is then false (a damaged one before the end is n <= OpenStockLedgerMovementCount()); the next one
 // (n < 0) is the first whole movement after it.
 bool ReadStockMovement(REC_PNOT2v& movement, int n);
+// On the open file: the first whole movement from record 1 on (a damaged one skipped as the next
+// one is), to go on with ReadStockMovement(movement, -1). False when there is none.
+bool ReadFirstStockMovement(REC_PNOT2v& movement);
 // Whether a stored movement (n >= 1) is damaged: its state byte is zero.
 bool IsDamagedStockMovementRecord(const char* record);
 // The first damaged movement the reads met since the file was opened, kept once it is closed until
