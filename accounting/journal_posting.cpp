@@ -139,6 +139,33 @@ QString PostingLockSubject(int accountNumber)
     return QStringLiteral("Il conto ") + TwoDigitNumber(accountNumber) + QStringLiteral(" di Prima Nota");
 }
 
+// Within a posting, the active account's totals whose month lines cannot be written where they
+// stand. A share may keep the posting's renames in another order than they were made (a later one
+// on disk, the totals' own lost, whatever flush came between), though never one whose new name a
+// later write went to: a missing file is made by its own name (a cut leaves it short or empty, and
+// the month's pending mark has the month summed again), and one laid out otherwise, replaced whole,
+// has its month's lines written again by its name before the posting goes on.
+bool saveTotalsInPosting(int month, int year, PostingTransaction& transaction)
+{
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
+    if (!FileExists(totalsPath)) {
+        const bool made = MakeMonthlyTotalsFile(ActiveAccountNumber, year);
+        if (made)
+            transaction.Replaced(totalsPath);
+        return made;
+    }
+    if (!SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe))
+        return false;
+    transaction.Replaced(totalsPath);
+    if (SetMonthTotalsInPlace(ActiveAccountNumber, year, month, MonthlyIncomeTotals[size_t(month)],
+                              MonthlyExpenseTotals[size_t(month)])
+        != MonthTotalsUpdate::Updated) {
+        showTotalsError();
+        return false;
+    }
+    return true;
+}
+
 // Adds the amount to the month's income or expense total of the active account, under the totals
 // file's own lock: the file is shared by the twelve month sheets, each locked on its own.
 bool AddToMonthlyTotals(int month, int year, const QString& code, double amount, const QString& lockSubject)
@@ -186,10 +213,7 @@ bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QSt
         MonthlyIncomeTotals[month] += amount;
     for (double amount : expenses)
         MonthlyExpenseTotals[month] += amount;
-    const bool saved = SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe);
-    if (saved)
-        transaction.Replaced(totalsPath);
-    return saved;
+    return saveTotalsInPosting(month, year, transaction);
 }
 
 // A sheet's month in its totals from the rows of the sheet, whose lock the caller holds (and the
@@ -228,10 +252,7 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
     case MonthTotalsUpdate::Failed: showTotalsError(); return false;
     case MonthTotalsUpdate::NotInLayout: break;
     }
-    const bool saved = SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe);
-    if (saved)
-        transaction->Replaced(totalsPath);
-    return saved;
+    return saveTotalsInPosting(month, year, *transaction);
 }
 
 void AddFailedAccount(const QString& accountText)

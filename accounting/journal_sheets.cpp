@@ -344,6 +344,29 @@ MonthTotalsUpdate SetMonthTotalsInPlace(const QString& numberText, int year, int
     });
 }
 
+bool MakeMonthlyTotalsFile(const QString& numberText, int year)
+{
+    QByteArray bytes;
+    for (const std::array<double, 13>* totals : {&MonthlyIncomeTotals, &MonthlyExpenseTotals})
+        for (int month = 1; month <= 12; ++month)
+            bytes += FormatJournalAmount((*totals)[size_t(month)]).toLatin1() + "\r\n";
+    BinaryFile file;
+    bool made = file.Create(GetMonthlyTotalsPath(numberText, year));
+    TakeIOResult();
+    try {
+        if (made) {
+            file.Write(bytes);
+            made = file.Close();
+        }
+    } catch (const IoError&) {
+        made = false;
+    }
+    TakeIOResult();
+    if (!made)
+        ShowJournalError(QStringLiteral("Nel salvataggio saldi"));
+    return made;
+}
+
 double SumMonthlyIncome(int n)
 {
     double sum = 0;

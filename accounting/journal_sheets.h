@@ -96,6 +96,10 @@ MonthTotalsUpdate AddToMonthTotalsInPlace(const QString& numberText, int year, i
                                           const std::vector<double>& incomes, const std::vector<double>& expenses);
 // The month's two totals set where they stand, as AddToMonthTotalsInPlace adds to them.
 MonthTotalsUpdate SetMonthTotalsInPlace(const QString& numberText, int year, int month, double income, double expense);
+// A totals file not there yet made by its own name, the 24 totals laid out as SaveMonthlyTotals
+// lays them, in one write: no temporary file renamed into place. "Nel salvataggio saldi" and false
+// when it cannot be made.
+bool MakeMonthlyTotalsFile(const QString& numberText, int year);
 // The sum of the first n months; 0 for n <= 0.
 double SumMonthlyIncome(int n);
 double SumMonthlyExpense(int n);

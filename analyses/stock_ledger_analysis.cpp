@@ -95,7 +95,7 @@ void LoadStockLedgerYearsForAnalysis(const AnalysisRunPeriod& period, const Stoc
             continue;
         }
         // Record 0 is the file's header.
-        for (int n = 1; ReadStockMovement(m, n == 1 ? 1 : -1); ++n) {
+        for (int n = 1; n == 1 ? ReadFirstStockMovement(m) : ReadStockMovement(m, -1); ++n) {
             if (!filter.Passes(m))
                 continue;
             const int key = window.on ? MakeDateKey31(m.PNG, m.PNM, 2000) : MakeDateKey31(m.PNG, m.PNM, m.PNA);

@@ -841,7 +841,7 @@ void StockVariationForm::ScanStockLedgersForVariation(int first, int last)
             continue;
         }
         // Record 0 is the file's header.
-        for (int n = 1; ReadStockMovement(m, n == 1 ? 1 : -1); ++n) {
+        for (int n = 1; n == 1 ? ReadFirstStockMovement(m) : ReadStockMovement(m, -1); ++n) {
             if (!AcceptStockVariationMovement(m))
                 continue;
             // A month outside the year has no date to compare: it counts as read and goes no further.

@@ -13,6 +13,10 @@ namespace zel {
 namespace {
 
 int busyQuestionsWithheld = 0;
+// The withholders made before the innermost request's own setting, which does not count them, and
+// what that setting asks.
+int withheldBase = 0;
+bool withheldByRequest = false;
 int errorsWaiting = 0;
 
 // How a waiting message is shown once the locks go.
@@ -59,14 +63,25 @@ BusyQuestionsWithheld::BusyQuestionsWithheld()
     ++busyQuestionsWithheld;
 }
 
+BusyQuestionsWithheld::BusyQuestionsWithheld(bool withheld)
+    : asRequested_(true), previousBase_(std::exchange(withheldBase, busyQuestionsWithheld)),
+      previousRequested_(std::exchange(withheldByRequest, withheld))
+{
+}
+
 BusyQuestionsWithheld::~BusyQuestionsWithheld()
 {
-    --busyQuestionsWithheld;
+    if (!asRequested_) {
+        --busyQuestionsWithheld;
+        return;
+    }
+    withheldBase = previousBase_;
+    withheldByRequest = previousRequested_;
 }
 
 bool BusyQuestionsAreWithheld()
 {
-    return busyQuestionsWithheld > 0;
+    return withheldByRequest || busyQuestionsWithheld > withheldBase;
 }
 
 ErrorsWaitForLocks::ErrorsWaitForLocks()

@@ -11,9 +11,17 @@ namespace zel {
 class BusyQuestionsWithheld {
 public:
     BusyQuestionsWithheld();
+    // Withheld (`withheld` true) or asked (false) as a request says while it lives, whatever those
+    // made before it say; those made within it (locks the request's work holds) withhold again.
+    explicit BusyQuestionsWithheld(bool withheld);
     ~BusyQuestionsWithheld();
     BusyQuestionsWithheld(const BusyQuestionsWithheld&) = delete;
     BusyQuestionsWithheld& operator=(const BusyQuestionsWithheld&) = delete;
+
+private:
+    bool asRequested_ = false;
+    int previousBase_ = 0;
+    bool previousRequested_ = false;
 };
 bool BusyQuestionsAreWithheld();
 

@@ -8,6 +8,7 @@
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
+#include "core/busy_questions.h"
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/file_io.h"
@@ -210,6 +211,8 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
     undo.completeStock = [&](const StockPostingRequest& terms) {
         // The record the request names is completed whatever the rows given.
         StockPostingRequest completion = terms;
+        // A busy name gives the posting up at once while the locks this one holds are held.
+        completion.busyQuestionsWithheld = BusyQuestionsAreWithheld();
         completion.partyName = o.name;
         completion.documentReference = o.stockReference;
         completion.day = o.stockDay;
@@ -247,6 +250,8 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             rows.append(std::move(row));
         }
         StockPostingRequest request = terms;
+        // A busy name gives the posting up at once while the locks this one holds are held.
+        request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
         request.rows = rows.head();
         request.partyName = o.name;
         request.documentReference = o.stockReference;
@@ -466,6 +471,8 @@ void PostDocument(bool stockOnly)
         // A purchase invoice's goods move on its registration date, in the year it is booked in,
         // with the supplier's number and date in the movements' reference.
         StockPostingRequest request = terms;
+        // A busy name gives the posting up at once while the locks this one holds are held.
+        request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
         GetDocumentStockDate(request.day, request.month, request.year);
         request.rows = CurrentDocumentRows.head();
         SetStockPostingParty(request, h);

@@ -7,6 +7,7 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/record_file.h"
+#include "core/busy_questions.h"
 #include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -86,6 +87,8 @@ bool reverseStock(ARTC* rows, const QString& reference, int day, int month, int 
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     StockPostingRequest request;
+    // A busy name gives the posting up at once while the locks this one holds are held.
+    request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
     request.rows = rows;
     SetStockPostingParty(request, h);
     request.documentReference = reference;

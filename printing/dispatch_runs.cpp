@@ -449,6 +449,8 @@ DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int n
                                             : run.stockDdtAsInvoice;
         WarnDeferredInvoiceUnload();
         StockPostingRequest request = terms;
+        // A busy name gives the posting up at once while the locks this one holds are held.
+        request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
         request.rows = CurrentDocumentRows.head();
         SetStockPostingParty(request, h);
         request.documentReference = FormatDocumentNumberWithSeries();
@@ -715,6 +717,8 @@ bool completeStockOnlyRun(const DispatchRunRecord& run)
     const QString title = read ? dispatchDocumentTitle() : QStringLiteral("N.") + QString::number(run.numbers.back());
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     StockPostingRequest completion;
+    // A busy name gives the posting up at once while the locks this one holds are held.
+    completion.busyQuestionsWithheld = BusyQuestionsAreWithheld();
     completion.partyName = h.DestFattNom1;
     completion.documentReference = FormatDocumentNumberWithSeries();
     completion.day = h.DGG;
@@ -921,6 +925,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             if ((postedAreas & kPostedStock) != 0 && OwnFileExists(stockRecord)) {
                 // The record is completed whatever the rows given.
                 StockPostingRequest completion;
+                // A busy name gives the posting up at once while the locks this one holds are held.
+                completion.busyQuestionsWithheld = BusyQuestionsAreWithheld();
                 completion.partyName = h.DestFattNom1;
                 completion.documentReference = FormatDocumentNumberWithSeries();
                 completion.day = h.DGG;

@@ -4,6 +4,7 @@
 // the lire/euro conversion of costs, the article lists and the stored defaults).
 #include "warehouse/goods_loading_form.h"
 #include "accounting/record_set_aside.h"
+#include "core/busy_questions.h"
 #include "core/dialog_parts.h"
 
 #include "accounting/held_named_lock.h"
@@ -163,6 +164,8 @@ PostedRowsCalls loadPostingCalls(const GoodsLoadRequest& q)
     PostedRowsCalls calls;
     calls.stock = [&q](const StockPostingRequest& terms) {
         StockPostingRequest request = terms;
+        // A busy name gives the posting up at once while the locks this one holds are held.
+        request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
         request.rows = CurrentDocumentRows.head();
         request.partyName = q.name;
         request.documentReference = q.reference;

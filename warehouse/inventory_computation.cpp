@@ -338,7 +338,7 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
         LedgerOpen ledger{year};
         const QHash<QString, ELEM*> byCode = articlesByCode(archive);
         REC_PNOT2v m;
-        for (bool more = ReadStockMovement(m, 1); more; more = ReadStockMovement(m, -1)) {
+        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1)) {
             step();
             ELEM* article = byCode.value(m.CodArt3.trimmed().toUpper(), nullptr);
             if (!article) {
@@ -391,7 +391,14 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
                 }
             }
         }
+        const QString damage = StockLedgerDamage();
         ledger.close();
+        // Totals summed without a movement the file lost would be written as if right.
+        if (!damage.isEmpty()) {
+            ShowError(QStringLiteral("Impossibile calcolare l'inventario dell'anno ") + QString::number(year) + u':'
+                      + u' ' + damage + QStringLiteral(": nessun articolo è stato modificato"));
+            return false;
+        }
     } else if (movementCount > 0) {
         // The ledger was counted but is now held elsewhere: zero totals would overwrite every article.
         ShowError(QStringLiteral("Non si riesce ad accedere all’archivio di prima nota"));

@@ -237,7 +237,7 @@ bool ComputeMonthlyStockSummary(StockSummaryGrid& grid, const MonthlySummaryOpti
         if (!OpenStockLedger(year, true, false))
             continue;
         REC_PNOT2v m;
-        for (bool more = ReadStockMovement(m, 1); more; more = ReadStockMovement(m, -1))
+        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1))
             AddMovementToSummary(grid, index, m, year, o, report);
         ChiudiPnot(year);
     }

@@ -144,7 +144,7 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
             continue;
         // Record 0 is the header; the rest is read in one pass.
         REC_PNOT2v m;
-        for (bool read = ReadStockMovement(m, 1); read; read = ReadStockMovement(m, -1))
+        for (bool read = ReadFirstStockMovement(m); read; read = ReadStockMovement(m, -1))
             if (matches(m))
                 process(m);
         ChiudiPnot(year);

@@ -283,7 +283,15 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
             }
             e->QtaAtt += quantity;
         });
+        const QString damage = StockLedgerDamage();
         ChiudiPnot(year);
+        // A quantity summed without a movement the file lost would be written as if right.
+        if (!damage.isEmpty()) {
+            ShowError(QStringLiteral("Impossibile ricalcolare le quantità dell'anno ") + QString::number(year) + u':'
+                      + u' ' + damage + QStringLiteral(": nessun articolo è stato modificato"));
+            result.outcome = QuantityRecalculationOutcome::FileUnreadable;
+            return result;
+        }
     }
 
     if (!ApriArchivio(a, true, false)) {

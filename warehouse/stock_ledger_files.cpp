@@ -11,6 +11,7 @@
 #include "core/slot_file.h"
 #include "warehouse/warehouse_services.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -52,6 +53,8 @@ constexpr MovementTypeNames kTypeNames[] = {
 struct OpenLedger {
     SharedFile file;
     int slot = -1;
+    // The first damaged movement the reads met since the open.
+    QString damage;
 };
 
 OpenLedger& ledger()
@@ -89,6 +92,18 @@ public:
 qint64 recordCount()
 {
     return ledger().file.file().Size() / kStockMovementRecordSize;
+}
+
+// The first damaged movement met is named with its file and place; a later one adds nothing.
+void noteDamage(qint64 record, bool cutShort)
+{
+    OpenLedger& l = ledger();
+    if (!l.damage.isEmpty())
+        return;
+    l.damage = QStringLiteral("il movimento ") + QString::number(record) + QStringLiteral(" del file ")
+               + QDir::toNativeSeparators(l.file.file().path()) + QStringLiteral(" è danneggiato (")
+               + (cutShort ? QStringLiteral("troncato") : QStringLiteral("azzerato")) + u')';
+    LogArchiveError(QStringLiteral("Prima Nota Magazzino: ") + l.damage);
 }
 
 bool createWithHeader(const QString& path)
@@ -165,6 +180,7 @@ bool OpenStockLedger(int year, bool readOnly, bool quantityFile)
         TakeIOResult();
         releaseSlot();
     }
+    l.damage.clear();
     const int slot = StockLedgerSlot(year);
     if (LockMultiUserSlot(slot, readOnly) != 0)
         return false;
@@ -231,18 +247,50 @@ bool ChiudiPnot(int year)
     return closed;
 }
 
+bool IsDamagedStockMovementRecord(const char* record)
+{
+    // Every movement is written with a state, "N" or, converted from the previous release's file,
+    // that file's own character; zeros stand where a cut left the record's end unwritten.
+    return record[kStockMovementRecordSize - 1] == '\0';
+}
+
+QString StockLedgerDamage()
+{
+    return ledger().damage;
+}
+
 bool ReadStockMovement(REC_PNOT2v& movement, int n)
 {
     BinaryFile& file = ledger().file.file();
     if (n >= 0)
         file.Seek(qint64(n) * kStockMovementRecordSize);
     QByteArray record(kStockMovementRecordSize, '\0');
-    const qint64 got = file.ReadSome(record.data(), kStockMovementRecordSize);
-    if (got < kStockMovementRecordSize)
-        return false;
-    if (n != -33)
-        movement = StockMovementFromDiskRecord(record);
-    return true;
+    for (;;) {
+        const qint64 place = file.Position() / kStockMovementRecordSize;
+        const qint64 got = file.ReadSome(record.data(), kStockMovementRecordSize);
+        if (got < kStockMovementRecordSize) {
+            if (got > 0 && place >= 1)
+                noteDamage(place, true);
+            return false;
+        }
+        if (place >= 1 && IsDamagedStockMovementRecord(record.constData())) {
+            noteDamage(place, false);
+            // The next movement read in turn is the one after it; record n asked by its place is not
+            // there.
+            if (n < 0 && n != -33)
+                continue;
+            return n == -33;
+        }
+        if (n != -33)
+            movement = StockMovementFromDiskRecord(record);
+        return true;
+    }
+}
+
+bool ReadFirstStockMovement(REC_PNOT2v& movement)
+{
+    ledger().file.file().Seek(kStockMovementRecordSize);
+    return ReadStockMovement(movement, -1);
 }
 
 void WriteStockMovementAtEnd(REC_PNOT2v& movement)
@@ -261,15 +309,24 @@ void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>&
     file.Seek(0);
     QByteArray block(kBlockRecords * kStockMovementRecordSize, '\0');
     qint64 kept = 0;  // bytes of a record split across two reads
+    qint64 place = 0; // the record number of the next whole record
     for (;;) {
         const qint64 got = file.ReadSome(block.data() + kept, block.size() - kept);
         const qint64 have = kept + std::max<qint64>(got, 0);
         const qint64 whole = have / kStockMovementRecordSize;
-        for (qint64 i = 0; i < whole; ++i)
-            visit(block.constData() + i * kStockMovementRecordSize);
+        for (qint64 i = 0; i < whole; ++i, ++place) {
+            const char* record = block.constData() + i * kStockMovementRecordSize;
+            if (place >= 1 && IsDamagedStockMovementRecord(record))
+                noteDamage(place, false);
+            else
+                visit(record);
+        }
         kept = have - whole * kStockMovementRecordSize;
-        if (got <= 0)
+        if (got <= 0) {
+            if (kept > 0 && place >= 1)
+                noteDamage(place, true);
             return;
+        }
         if (kept > 0)
             std::memmove(block.data(), block.constData() + whole * kStockMovementRecordSize, size_t(kept));
     }

@@ -55,12 +55,25 @@ bool OpenStockLedger(int year, bool readOnly, bool quantityFile);
 // Closes the open file and releases the slot. A close that fails leaves the slot taken.
 bool ChiudiPnot(int year);
 // On the open file: record n (n >= 0), or the next one (n < 0); n = -33 only skips the record.
-// False at the end of the file (a last record cut short counts as the end).
+// False at the end of the file. A damaged movement is never handed as one: a record without the
+// state every movement is written with (zeros where a cut extended the file before its data reached
+// the disk; a converted movement keeps its old file's state character), or a last record cut short; StockLedgerDamage() names it. Record n asked by its place
+// is then false (a damaged one before the end is n <= OpenStockLedgerMovementCount()); the next one
+// (n < 0) is the first whole movement after it.
 bool ReadStockMovement(REC_PNOT2v& movement, int n);
+// On the open file: the first whole movement from record 1 on (a damaged one skipped as the next
+// one is), to go on with ReadStockMovement(movement, -1). False when there is none.
+bool ReadFirstStockMovement(REC_PNOT2v& movement);
+// Whether a stored movement (n >= 1) is damaged: its state byte is zero.
+bool IsDamagedStockMovementRecord(const char* record);
+// The first damaged movement the reads met since the file was opened, kept once it is closed until
+// the next open: "il movimento 5 del file <path> è danneggiato (azzerato)"; empty when none.
+QString StockLedgerDamage();
 // On the open file: the movement as a new last record, NumPN set to its record number.
 void WriteStockMovementAtEnd(REC_PNOT2v& movement);
 // On the open file, from record 0 on and a block of records at a time: each whole record as its 361
-// bytes (a last record cut short is not handed).
+// bytes; a damaged movement or a last record cut short is not handed, and StockLedgerDamage()
+// names the first.
 void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>& visit);
 // The record count - 1 of the open file.
 int OpenStockLedgerMovementCount();

@@ -400,8 +400,9 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
             continue;
         const int last = OpenStockLedgerMovementCount();
         REC_PNOT2v m;
-        for (int n = 1; n <= last && ReadStockMovement(m, n); ++n)
-            if (matches(m))
+        // A damaged movement is left out; the ones after it are read.
+        for (int n = 1; n <= last; ++n)
+            if (ReadStockMovement(m, n) && matches(m))
                 process(m);
         ChiudiPnot(year);
     }

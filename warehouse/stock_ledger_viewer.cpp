@@ -538,9 +538,17 @@ void TFormPnotaM::FillGrid()
     const int position = ScrollBar1->value();
     int firstShown = 0;
     int row = 0;
+    QString damage;
     if (OpenStockLedger(year_, true, false)) {
         REC_PNOT2v m;
-        for (int n = position; row < kLedgerViewerRows && ReadStockMovement(m, n); ++n) {
+        const int count = OpenStockLedgerMovementCount();
+        for (int n = position; row < kLedgerViewerRows; ++n) {
+            // A damaged movement is no row: the ones after it are shown, and it is told.
+            if (!ReadStockMovement(m, n)) {
+                if (n <= count)
+                    continue;
+                break;
+            }
             if (!PassesStockLedgerViewFilter(m, f))
                 continue;
             if (firstShown == 0)
@@ -548,7 +556,13 @@ void TFormPnotaM::FillGrid()
             setRowCells(row, StockLedgerViewerRow(m));
             ++row;
         }
+        damage = StockLedgerDamage();
         ChiudiPnot(year_);
+    }
+    if (!damage.isEmpty() && damage != damageTold_) {
+        damageTold_ = damage;
+        ShowError(QStringLiteral("Prima Nota Magazzino: ") + damage
+                  + QStringLiteral(": non è mostrato. Controllare i movimenti di magazzino dell'anno"));
     }
     for (int r = 0; r < kLedgerViewerRows; ++r)
         colourRow(r);

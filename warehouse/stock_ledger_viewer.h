@@ -170,6 +170,8 @@ private:
     int year_ = 0;
     FormInlineHelp* inlineHelp_ = nullptr;
     bool filling_ = false;
+    // The damaged movement told already: told once, not at every page.
+    QString damageTold_;
     KeptWindowPlacement placement_;
 };
 

@@ -939,7 +939,9 @@ MovementKey movementKey(const REC_PNOT2v& m)
             m.ForCli.trimmed(), m.QTA};
 }
 
-bool mayHaveWritten(const StockPostingContext& context)
+// A damaged movement of the year's files may be one of them: `damage` names it, and the posting may
+// have written.
+bool mayHaveWritten(const StockPostingContext& context, QString& damage)
 {
     for (const bool quantityFile : {true, false}) {
         const std::vector<REC_PNOT2v>& ours = quantityFile ? context.quantityMovements : context.ledgerMovements;
@@ -970,10 +972,16 @@ bool mayHaveWritten(const StockPostingContext& context)
             return true;
         bool found = false;
         REC_PNOT2v m;
-        for (int i = 1; !found && ReadStockMovement(m, i); ++i)
-            found = wanted.count(movementKey(m)) != 0 || document.count(ofDocument(movementKey(m))) != 0;
+        const int count = OpenStockLedgerMovementCount();
+        for (int i = 1; !found && i <= count; ++i)
+            if (ReadStockMovement(m, i))
+                found = wanted.count(movementKey(m)) != 0 || document.count(ofDocument(movementKey(m))) != 0;
+        // A last record cut short is read past the count.
+        if (!found)
+            ReadStockMovement(m, count + 1);
+        damage = StockLedgerDamage();
         ChiudiPnot(context.request.year);
-        if (found)
+        if (found || !damage.isEmpty())
             return true;
     }
     // Rows that make no movement but change articles cannot be checked.
@@ -1024,14 +1032,10 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request)
         // Within the caller's transaction and with its plan, the rows are only worked out and
         // recorded here: the caller writes them with the plan.
         StockPostingPlan* plan = transaction.joined() ? request.plan : nullptr;
-        // Appends written unlinked and questions withheld when the request asks; what the caller set
-        // around the call stays as it is (a posting never links what an outer caller keeps unlinked).
-        std::optional<UnlinkedArchiveAppends> appends;
-        if (request.unlinkedAppends)
-            appends.emplace();
-        std::optional<BusyQuestionsWithheld> withheld;
-        if (request.busyQuestionsWithheld)
-            withheld.emplace();
+        // Appends written unlinked and questions withheld as the request asks, and only so: a caller
+        // that holds locks, or keeps its appends unlinked, says so in the request.
+        const UnlinkedArchiveAppends appends(request.unlinkedAppends);
+        const BusyQuestionsWithheld withheld(request.busyQuestionsWithheld);
         const QString stationPath = StationStockPostingRecordPath();
         // A station record left in place (not completed, not put aside, not readable) is the record
         // a posting without one of its caller's would write over: such a posting is not made.
@@ -1131,8 +1135,11 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request)
                 // An empty file is a record whose name a cut kept without its bytes: the writes of an
                 // undo made before its record's flush may be on disk then, and are taken back by the
                 // undo's own ledger rewrite, as before.
-                if (QFileInfo(callerPath).size() != 0 && mayHaveWritten(context)) {
+                QString ledgerDamage;
+                if (QFileInfo(callerPath).size() != 0 && mayHaveWritten(context, ledgerDamage)) {
                     refusal = damagedCallerRecord(callerPath, documentReference);
+                    if (!ledgerDamage.isEmpty())
+                        refusal += QStringLiteral(" Prima Nota Magazzino: ") + ledgerDamage + u'.';
                     context.unstorable.clear();
                     posted = false;
                 } else {

@@ -284,7 +284,7 @@ RotationOutcome ComputeStockRotation(StockRotationGrid& grid, StockRotationOptio
         if (!OpenStockLedger(year, true, false))
             continue;
         REC_PNOT2v m;
-        for (bool more = ReadStockMovement(m, 1); more; more = ReadStockMovement(m, -1)) {
+        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1)) {
             const int date = MakeDateKey35(m.PNG, m.PNM, m.PNA);
             if (date < o.firstDate || date > o.lastDate)
                 continue;

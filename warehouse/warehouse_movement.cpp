@@ -107,6 +107,8 @@ bool postTransferStock(const TransferRequest& q, bool unload, const StockPosting
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
     StockPostingRequest request = terms;
+    // A busy name gives the posting up at once while the locks this one holds are held.
+    request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
     request.rows = rows.head();
     request.partyName = q.description;
     request.documentReference = unload ? q.unloadReference : q.loadReference;

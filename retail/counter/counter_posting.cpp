@@ -10,6 +10,7 @@
 #include "accounting/posting_locks.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "core/busy_questions.h"
 #include "core/accounting_hooks.h"
 #include "core/clock.h"
 #include "core/dates.h"
@@ -124,6 +125,8 @@ PostedRowsCalls salePostingCalls(const CounterSaleRequest& q)
     PostedRowsCalls calls;
     calls.stock = [&q](const StockPostingRequest& terms) {
         StockPostingRequest request = terms;
+        // A busy name gives the posting up at once while the locks this one holds are held.
+        request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
         request.rows = CurrentDocumentRows.head();
         request.partyName = q.movementText;
         request.documentReference = q.reference;

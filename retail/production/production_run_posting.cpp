@@ -1,6 +1,7 @@
 #include "retail/production/production_run_posting.h"
 
 #include "accounting/record_set_aside.h"
+#include "core/busy_questions.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -65,6 +66,8 @@ bool postStock(const ProductionRunRequest& q, const DetailRowList& rows, bool un
     const bool savedWarning = DocumentParameters.StockCheckWarning;
     DocumentParameters.StockCheckWarning = q.warnNegativeStock;
     StockPostingRequest request = terms;
+    // A busy name gives the posting up at once while the locks this one holds are held.
+    request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
     request.rows = rows.head();
     request.partyName = q.description;
     request.documentReference = q.reference;

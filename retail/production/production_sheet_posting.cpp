@@ -7,6 +7,7 @@
 #include "archive/field_values.h"
 #include "archive/record_file.h"
 #include "archive/unlinked_appends.h"
+#include "core/busy_questions.h"
 #include "core/clock.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -107,6 +108,8 @@ bool postStock(const ProductionSheetPostingRequest& q, bool unload, const StockP
     DetailRowList rows;
     DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
     StockPostingRequest request = terms;
+    // A busy name gives the posting up at once while the locks this one holds are held.
+    request.busyQuestionsWithheld = BusyQuestionsAreWithheld();
     request.rows = rows.head();
     request.partyName = unload ? QStringLiteral("Per Produzione") : QStringLiteral("Da Produzione");
     request.documentReference = reference(q);

@@ -364,15 +364,19 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
     struct Case {
         const char* name;
         int last;  // invoices 1 to last
-        // The states of renames kept in another order checked in every run (else with
-        // ZEL_CRASH_RENAMES=reordered): a run of several invoices leaves an earlier invoice's month
-        // totals saved whole, whose rename such a share may lose after the month's mark went.
-        bool reordered;
+        // The accounts' totals files before the run laid out otherwise (replaced whole by the run's
+        // first invoice), else none (made by it).
+        bool totalsOtherwise;
     };
     const QString data = path("Dati");
-    const test::FolderFiles pristine = test::ReadFolderFiles(data);
-    for (const Case& c : {Case{"document posting", 1, true}, Case{"dispatch run", 2, false}}) {
+    const test::FolderFiles untouched = test::ReadFolderFiles(data);
+    for (const Case& c : {Case{"document posting", 1, false}, Case{"dispatch run", 2, false},
+                          Case{"dispatch run over totals laid out otherwise", 2, true}}) {
         SCOPED_TRACE(c.name);
+        test::FolderFiles pristine = untouched;
+        if (c.totalsOtherwise)
+            for (const char* totals : {"Archivi/SLD00004.24", "Archivi/SLD00005.24"})
+                pristine[QString::fromLatin1(totals)] = QByteArray("0\r\n").repeated(24);
         test::WriteFolderFiles(data, pristine);
         ASSERT_TRUE(openAfresh());
         const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
@@ -386,19 +390,23 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
         const test::DiskWaits waits = test::CountDiskWaits(log.operations(), QStringLiteral("NumPrgPN.dat"));
         std::cout << c.name << ": " << waits.posting << " disk waits for " << c.last << " invoices besides "
                   << waits.numberReservation << " of the number file's reservation" << std::endl;
-        // Two for each invoice: its records, then everything it wrote.
-        EXPECT_LE(waits.posting, 2 * c.last);
+        // Two for each invoice: its records, then everything it wrote; and one for each totals file
+        // replaced whole, whose bytes reach the disk before its rename.
+        EXPECT_LE(waits.posting, 2 * c.last + (c.totalsOtherwise ? 2 : 0));
         EXPECT_LE(waits.numberReservation, 1);
 
         const quint64 seed = test::CrashSeed();
         test::CrashStateKinds kinds = test::StockPostingCrashKinds();
-        kinds.renamesReorderedAlways = c.reordered;
+        // The states of renames a share keeps in another order, in every run (they are few): a run
+        // of several invoices saves the month's totals whole with its first one, which must stand
+        // with whatever later rename of the run is kept once the month's mark went.
+        kinds.renamesReorderedAlways = true;
         const test::CrashStates crash = test::BuildCrashStates(data, pristine, log.operations(), seed, 24, {}, kinds);
         std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
         // Besides those, every state of renames kept in another order (a share's): among them the
         // run's record lost under its temporary name while a ledger's later rename stays, unless a
         // write by its name followed its making.
-        for (std::size_t s = 0; c.reordered && s < crash.states.size(); ++s)
+        for (std::size_t s = 0; s < crash.states.size(); ++s)
             if (crash.states.kind(s) == test::CrashStateList::Kind::Reordered
                 && std::find(checked.begin(), checked.end(), s) == checked.end())
                 checked.push_back(s);

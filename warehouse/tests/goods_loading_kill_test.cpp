@@ -240,6 +240,40 @@ TEST_F(GoodsLoadingStationsTest, ABusySheetIsAskedAboutHoldingNothing)
     expectTotalsFollowTheSheets();
 }
 
+// Another station holds the year's stock ledger while the load holds its names: the stock posting
+// within asks nobody, nothing of the load is posted, and once the ledger is free the next
+// "Aggiorna" posts it once.
+TEST_F(GoodsLoadingStationsTest, ABusyStockLedgerIsNotAskedAboutWhileTheLoadHoldsItsNames)
+{
+    BecomeStation(1);
+    ASSERT_TRUE(test::MakeSharedFiles());
+    ResetNamedLockFile(GetNamedLockFilePath());
+    ASSERT_TRUE(LoadArchives());
+    const QStringList locks = {"KeyCarC-1-7", "M0500004.24", "SLD00004.24", "M0500005.24",
+                               "SLD00005.24", "M0500006.24", "SLD00006.24"};
+    const QString record = GetGoodsLoadingRecordPath(0, 0, QStringLiteral("PsC"));
+    BecomeStation(2);
+    ASSERT_EQ(LockMultiUserSlot(StockLedgerSlot(2024), false), 0);
+    BecomeStation(1);
+    test::SeenWhileAsked seen;
+    dialogs().QueueScript(test::AnswerAfterLooking(kAnswerNo, seen, locks, {record}));
+    TFormCarPro form;
+    form.Prepare(0, 0);
+    EXPECT_FALSE(PostLoadSeven(form));
+    const QString texts = dialogs().texts().join(u'\n');
+    EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString() << texts.toStdString();
+    EXPECT_TRUE(texts.contains("Esegui successivamente l'aggiornamento")) << texts.toStdString();
+    EXPECT_EQ(posted(QStringLiteral("1/7")), Posted{});
+    EXPECT_TRUE(test::LookWhileAsked(locks, {}).heldLocks.isEmpty());
+
+    BecomeStation(2);
+    UnlockMultiUserSlot(StockLedgerSlot(2024), false, false);
+    BecomeStation(1);
+    EXPECT_TRUE(form.PostGoodsLoading());
+    EXPECT_EQ(posted(QStringLiteral("1/7")), (Posted{2, 3}));
+    expectTotalsFollowTheSheets();
+}
+
 // The load killed at a random moment, then the form opened again: load 7 is there once.
 TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
 {

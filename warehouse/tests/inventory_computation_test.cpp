@@ -312,6 +312,23 @@ TEST_F(InventoryComputationTest, ALedgerTakenAfterItWasCountedWritesNothing)
     EXPECT_EQ(GetElementFieldValueTrim(ArticlesArchive.get(), articleD, fInventory), QStringLiteral("5"));
 }
 
+// A movement a cut left damaged is never summed as an empty one: the run names it and writes nothing.
+TEST_F(InventoryComputationTest, ADamagedMovementIsNamedAndWritesNothing)
+{
+    ledgerFixture();
+    const QByteArray whole = test::LedgerFileBytes(kYear, false);
+    for (const test::LedgerDamageCase& c : test::kLedgerDamageCases) {
+        SCOPED_TRACE(c.name);
+        const int place = test::DamageLedgerFile(kYear, false, whole, c);
+        dialogs().Clear();
+        EXPECT_FALSE(ComputeInventoryFromLedger(computeOptions(), false));
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(test::LedgerDamageText(kYear, false, place, c))) << told.toStdString();
+        EXPECT_EQ(stored(articleD, fInventory), QStringLiteral("5"));
+        EXPECT_EQ(stored(articleA, fInventory), QString());
+    }
+}
+
 TEST_F(InventoryComputationTest, AnEmptyLedgerAsksAndNoStops)
 {
     ELEM* article = add({{fCode, "A"}, {fInventory, "5"}});

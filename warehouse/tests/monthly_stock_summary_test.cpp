@@ -133,6 +133,23 @@ TEST_F(MonthlyStockSummaryTest, QuantitiesAmountsAndTheDateRange)
     EXPECT_EQ(grid.at(2, kSummaryTotalColumn), "");
 }
 
+// A movement a cut zeroed is left out, whichever it is, and the rest of the year is still summed.
+TEST_F(MonthlyStockSummaryTest, AZeroedMovementLeavesTheOthersSummed)
+{
+    article("VITE", "Vite");
+    post({{"VITE", 4, 1, 0, 0, 2, 3}, {"VITE", 4, 2, 0, 0, 3, 3}, {"VITE", 4, 4, 0, 0, 4, 3}});
+    const QByteArray whole = test::LedgerFileBytes(kYear, false);
+    struct Case {
+        int zeroedFromEnd;
+        double summed;
+    };
+    for (const Case& c : {Case{3, 6}, Case{2, 5}, Case{1, 3}}) {
+        SCOPED_TRACE(c.zeroedFromEnd);
+        test::DamageLedgerFile(kYear, false, whole, {"zeroed", c.zeroedFromEnd, "azzerato"});
+        EXPECT_EQ(compute(wholeYear()).at(1, 5), quantity(c.summed));
+    }
+}
+
 TEST_F(MonthlyStockSummaryTest, OpeningBalancesTypesAndEmptyRows)
 {
     article("VITE", "Vite");

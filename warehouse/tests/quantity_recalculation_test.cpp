@@ -294,6 +294,47 @@ TEST_F(QuantityRecalculationTest, AQuantityFileThatCannotBeOpenedChangesNoArticl
     EXPECT_EQ(stored("A3", rCurrent), "99");
 }
 
+// A movement a cut left damaged in the quantity file is never summed as an empty one: the run
+// names it and changes no article.
+TEST_F(QuantityRecalculationTest, ADamagedQuantityMovementIsNamedAndChangesNoArticle)
+{
+    smallYear();
+    const QByteArray whole = test::LedgerFileBytes(2026, true);
+    for (const test::LedgerDamageCase& c : test::kLedgerDamageCases) {
+        SCOPED_TRACE(c.name);
+        const int place = test::DamageLedgerFile(2026, true, whole, c);
+        dialogs().Clear();
+        const auto r = RecalculateQuantityField(settings(1), false);
+        EXPECT_EQ(r.outcome, QuantityRecalculationOutcome::FileUnreadable);
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(test::LedgerDamageText(2026, true, place, c))) << told.toStdString();
+        EXPECT_TRUE(told.contains("nessun articolo è stato modificato")) << told.toStdString();
+        EXPECT_EQ(stored("A1", rCurrent), "99");
+        EXPECT_EQ(stored("A2", rCurrent), "99");
+    }
+}
+
+// A movement converted from the previous release's file keeps that file's state character: it is a
+// sound movement and is summed like any other, as is one whose end only a cut zeroed not.
+TEST_F(QuantityRecalculationTest, MovementsWithAnOldStateCharacterAreSummed)
+{
+    smallYear();
+    const QByteArray whole = test::LedgerFileBytes(2026, true);
+    for (const char state : {'A', ' ', 'S'}) {
+        SCOPED_TRACE(std::string(1, state));
+        QByteArray old = whole;
+        for (qsizetype r = 1; r < old.size() / kStockMovementRecordSize; ++r)
+            old[r * kStockMovementRecordSize + kStockMovementRecordSize - 1] = state;
+        test::DamageLedgerFile(2026, true, old, {"sound", -1, ""});
+        dialogs().Clear();
+        const auto r = RecalculateQuantityField(settings(1), false);
+        EXPECT_EQ(r.outcome, QuantityRecalculationOutcome::Done);
+        EXPECT_EQ(stored("A1", rCurrent), "12");
+        EXPECT_EQ(stored("A2", rCurrent), "6");
+        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(u'|').toStdString();
+    }
+}
+
 // The form: which items ask first, the count caption, the log and the history, the renaming.
 TEST_F(QuantityRecalculationTest, TheFormAsksOnlyForTheCurrentQuantityItems)
 {

@@ -8,6 +8,7 @@
 #include "core/posting_file_guard.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_search.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 namespace zel {
 namespace {
@@ -87,6 +88,24 @@ TEST_F(StockLedgerSearchTest, ReadsEveryYearOfThePeriodAndExcludesCarriedBalance
     o = period(2026, 2026);
     o.excludeBalances = true;
     EXPECT_EQ(RunLedgerSearch(o).count, 2);
+}
+
+// A movement a cut zeroed is left out, whichever it is, and the movements after it are found.
+TEST_F(StockLedgerSearchTest, AZeroedMovementLeavesTheOthersFound)
+{
+    write({{"A", 2, 1, 0, 2, 1, 1, 2026, "R1"}, {"A", 2, 2, 0, 2, 2, 1, 2026, "R2"}, {"A", 2, 4, 0, 2, 3, 1, 2026, "R3"}});
+    const QByteArray whole = test::LedgerFileBytes(2026, false);
+    struct Case {
+        int zeroedFromEnd;
+        QStringList found;
+    };
+    for (const Case& c : {Case{3, {"R2", "R3"}}, Case{2, {"R1", "R3"}}, Case{1, {"R1", "R2"}}}) {
+        SCOPED_TRACE(c.zeroedFromEnd);
+        test::DamageLedgerFile(2026, false, whole, {"zeroed", c.zeroedFromEnd, "azzerato"});
+        const LedgerSearchResult r = RunLedgerSearch(period(2026, 2026));
+        EXPECT_EQ(r.count, 2);
+        EXPECT_EQ(column(r, 10).mid(0, 2), c.found);
+    }
 }
 
 TEST_F(StockLedgerSearchTest, TextFiltersAndTheCategoryNumber)

@@ -17,6 +17,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -119,6 +120,30 @@ TEST_F(StockLedgerViewerTest, OpensOnTheLastPageAndNarrowsTheRangeByNumber)
     EXPECT_EQ(shownNumbers(form), (std::vector<int>{50, 51, 52, 53, 54, 55, 56, 57, 58, 59}));
     form.ScrollBar1->setValue(60);
     EXPECT_EQ(shownNumbers(form), std::vector<int>{60});
+}
+
+// A movement a cut left damaged is no row of the grid: the others are shown, and it is named once,
+// not at every page drawn again.
+TEST_F(StockLedgerViewerTest, ADamagedMovementIsNamedOnceAndNotShown)
+{
+    writeLedger(5);
+    const QByteArray whole = test::LedgerFileBytes(kViewerYear, false);
+    for (const test::LedgerDamageCase& c : test::kLedgerDamageCases) {
+        SCOPED_TRACE(c.name);
+        const int place = test::DamageLedgerFile(kViewerYear, false, whole, c);
+        dialogs().Clear();
+        TFormPnotaM form;
+        form.Prepare(kViewerYear);
+        std::vector<int> others;
+        for (int n = 1; n <= 5; ++n)
+            if (n != place)
+                others.push_back(n);
+        EXPECT_EQ(shownNumbers(form), others);
+        form.FillGrid();
+        const QStringList told = dialogs().texts();
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told[0].contains(test::LedgerDamageText(kViewerYear, false, place, c))) << told[0].toStdString();
+    }
 }
 
 TEST_F(StockLedgerViewerTest, ASparseFilterSkipsRecordsAndMovesThePosition)

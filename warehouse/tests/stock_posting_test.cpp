@@ -875,6 +875,49 @@ TEST_F(StockPostingTest, ADamagedRecordOfAPostingThatWroteIsNeverTrustedNorPoste
 // article replaced): the movements the rows make now are not in the files, but the posting's own
 // movements of the document are. Nothing is posted again, and the user is told which posting and
 // which record file need attention.
+// A damaged record whose posting's movement a cut left damaged in the year's files (zeroed where the
+// files grew before the data reached the disk, or cut short) may have written: it is not posted
+// again, and the damaged movement is named with its file and place.
+TEST_F(StockPostingTest, ADamagedMovementOfADamagedRecordsPostingIsNamedAndNotPostedAgain)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    // Each file: another movement, then the posting's own, the last.
+    for (const bool quantityFile : {true, false}) {
+        REC_PNOT2v other;
+        other.TpMovPN = kMovementLoadManual;
+        other.CodArt3 = QStringLiteral("Z");
+        other.PNG = 1;
+        other.PNM = 1;
+        other.PNA = 2026;
+        other.QTA = 1;
+        const PostingFileWritesOutsideTransaction testData("the test's own movements");
+        ASSERT_TRUE(AppendStockMovement(other, quantityFile));
+    }
+    recordPath = path("Dati/Archivi/Fattura.pst");
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    QFile file(recordPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray cut = file.readAll().chopped(8);
+    file.close();
+    const QByteArray quantities = test::LedgerFileBytes(2026, true);
+    const QByteArray ledger = test::LedgerFileBytes(2026, false);
+    for (const test::LedgerDamageCase& c : test::kLedgerDamageCases) {
+        SCOPED_TRACE(c.name);
+        int place = 0;
+        for (const bool quantityFile : {true, false})
+            place = test::DamageLedgerFile(2026, quantityFile, quantityFile ? quantities : ledger, c);
+        writeBytes(recordPath, cut);
+        dialogs().Clear();
+        EXPECT_FALSE(post(kMovementSaleImmediate));
+        EXPECT_EQ(stored("A", fQuantity), 4);
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(recordPath))) << told.toStdString();
+        EXPECT_TRUE(told.contains(test::LedgerDamageText(2026, true, place, c))) << told.toStdString();
+        EXPECT_TRUE(QFile::exists(recordPath));
+    }
+}
+
 TEST_F(StockPostingTest, ADamagedRecordOfADocumentEditedSinceIsNotPostedAgain)
 {
     addArticle("A", "5");

@@ -12,6 +12,9 @@
 #include "core/posting_file_guard.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,64 @@ inline std::vector<REC_PNOT2v> ReadLedgerMovements(int year, bool quantityFile)
         list.push_back(m);
     ChiudiPnot(year);
     return list;
+}
+
+// What a cut leaves of a year's file of movements: its last movement or a middle one zeroed (the
+// file extended before the data reached the disk), or its last one cut short.
+struct LedgerDamageCase {
+    const char* name;
+    // The movement zeroed, counted from the end (1 the last); 0: the last one cut short; -1: none.
+    int zeroedFromEnd;
+    // What the reader is told of it.
+    const char* told;
+    // The bytes zeroed at the zeroed movement's end (the whole of it, or the part after a disk block).
+    int zeroedBytes = kStockMovementRecordSize;
+};
+inline const LedgerDamageCase kLedgerDamageCases[] = {
+    {"zeroed last movement", 1, "azzerato"},
+    {"zeroed middle movement", 2, "azzerato"},
+    {"last movement zeroed after its start", 1, "azzerato", 100},
+    {"torn last movement", 0, "troncato"},
+};
+
+// Damages the year's file, whole as `whole`, as the case says; the number of the movement damaged.
+inline int DamageLedgerFile(int year, bool quantityFile, const QByteArray& whole, const LedgerDamageCase& c)
+{
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    file.write(whole);
+    const qint64 movements = file.size() / kStockMovementRecordSize - 1;
+    if (c.zeroedFromEnd < 0)
+        return 0;
+    if (c.zeroedFromEnd == 0) {
+        file.resize(file.size() - 100);
+        return int(movements);
+    }
+    const qint64 place = movements + 1 - c.zeroedFromEnd;
+    file.seek((place + 1) * kStockMovementRecordSize - c.zeroedBytes);
+    file.write(QByteArray(c.zeroedBytes, '\0'));
+    return int(place);
+}
+
+// The bytes of the year's file.
+inline QByteArray LedgerFileBytes(int year, bool quantityFile)
+{
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// The message naming the damaged movement as every reader tells it.
+inline QString LedgerDamageText(int year, bool quantityFile, int place, const LedgerDamageCase& c)
+{
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    return QStringLiteral("il movimento ") + QString::number(place) + QStringLiteral(" del file ") + path
+           + QStringLiteral(" è danneggiato (") + QString::fromUtf8(c.told) + u')';
 }
 
 }  // namespace zel::test
