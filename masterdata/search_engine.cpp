@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zel {
@@ -52,6 +53,23 @@ ELEM* FirstSelected(RecArchivio* archive)
 int CompareOrdinal(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseSensitive);
+}
+
+// How many of the `size` bytes at `text` are left once the blanks at their end are dropped. A
+// record's fields lie at its start and blanks pad it to its full length.
+std::size_t LengthWithoutTrailingBlanks(const char* text, std::size_t size)
+{
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (size >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + size - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        size -= 8;
+    }
+    while (size > 0 && text[size - 1] == ' ')
+        --size;
+    return size;
 }
 
 }  // namespace
@@ -393,6 +411,16 @@ void SearchEngine::ScanContains(bool wholeArchive)
         start = std::min(from, qsizetype(textSize));
         return std::size_t(width < 0 ? qsizetype(textSize) - start : std::min(width, qsizetype(textSize) - start));
     };
+    // The whole record is searched only up to its last byte that is no blank, and as many blanks
+    // after it as end the searched text: no match can lie further on, and the blanks that pad a
+    // record to its full length are most of it.
+    const std::size_t needleTrailingBlanks =
+        std::size_t(needle.size()) - LengthWithoutTrailingBlanks(needle.constData(), std::size_t(needle.size()));
+    auto used = [&](const char* bytes, std::size_t size) {
+        if (!c.allFields)
+            return size;
+        return std::min(size, LengthWithoutTrailingBlanks(bytes, size) + needleTrailingBlanks);
+    };
     PrepareUpperTexts(archive->Elements);
     auto test = [&](ELEM& e) {
         if (!wholeArchive && !e.ValidoGrd)
@@ -411,11 +439,11 @@ void SearchEngine::ScanContains(bool wholeArchive)
         qsizetype start = 0;
         if (text.inBytes()) {
             const std::size_t size = slice(text.byteCount(), start);
-            e.ValidoGrd = ContainsFoldedBytes(text.bytes() + start, size, needle);
+            e.ValidoGrd = ContainsFoldedBytes(text.bytes() + start, used(text.bytes() + start, size), needle);
         } else {
             const UpperRecordText& form = e.UpperText;
             const std::size_t size = slice(form.size, start);
-            e.ValidoGrd = ContainsBytes(form.bytes + start, size, needle);
+            e.ValidoGrd = ContainsBytes(form.bytes + start, used(form.bytes + start, size), needle);
         }
     };
     const FieldBytesColumn* column = c.allFields ? nullptr : FieldBytesOf(archive, c.fieldNumber);

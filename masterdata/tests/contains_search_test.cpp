@@ -189,5 +189,58 @@ TEST_F(ContainsSearchTest, FollowsRoundsOfNewTextsRemovalsAndAdditions)
     EXPECT_LT(largestStore, std::size_t(2) * 250 * 32 + (std::size_t(64) << 10));
 }
 
+// Records as a load leaves them: the fields, then blanks up to the full record length, sometimes with
+// text left far past the fields. A search on every field finds what lies anywhere in the record, kept
+// as bytes or as text, and nothing that only the padding would complete.
+struct PaddedRecordCase {
+    const char* what;
+    QStringList values;  // code, name (14), town (12)
+    QString tail;        // text well past the fields
+    QString typed;
+    bool found;
+};
+
+const PaddedRecordCase kPaddedRecordCases[] = {
+    {"match in the last field", {"P1", "Rossi", "Napoli"}, {}, "napoli", true},
+    {"match in a padded field", {"P2", "Rossi", "Milano"}, {}, "ross", true},
+    {"no match", {"P3", "Rossi", "Milano"}, {}, "napoli", false},
+    {"the last field full to its width", {"P4", "Bianchi", "Reggio Emili"}, {}, "emili", true},
+    {"the typed text runs on past the last field", {"P5", "Verdi", "Napoli"}, {}, "napoli s", false},
+    {"match in a text past the fields", {"P6", "Neri", "Bari"}, "Vecchia nota", "nota", true},
+    {"match across two fields", {"P7", "Gialli S.r.l.", "Roma"}, {}, "s.r.l. roma", true},
+};
+
+class ContainsOnPaddedRecordsTest : public test::ProgramFolderTest {};
+
+TEST_F(ContainsOnPaddedRecordsTest, FindsWhatTheRecordHoldsWhereverItLies)
+{
+    ArchiveDescriptor archive;
+    test::BuildSearchArchive(archive, AClienti7, {{"Codice", 6, 0}, {"Nome", 14, 0}, {"Citta", 12, 0}});
+    for (const PaddedRecordCase& row : kPaddedRecordCases) {
+        for (bool asBytes : {true, false}) {
+            QStringList values = row.values;
+            values[0] += asBytes ? u'B' : u'T';
+            ELEM* element = test::AddSearchElement(*archive, values);
+            QString record = element->STR_ELEM.text().leftJustified(kBlankRecordLength, u' ');
+            record.replace(1500, row.tail.size(), row.tail);
+            if (asBytes)
+                ASSERT_TRUE(StoreElementTextAsBytes(archive->Elements, *element, record));
+            else
+                element->STR_ELEM.set(record);
+        }
+    }
+    SearchEngine engine;
+    engine.BindArchive(archive.get());
+    engine.activeChoice = kActiveAll;
+    for (const PaddedRecordCase& row : kPaddedRecordCases) {
+        engine.conditionSlots[0] = SearchSlot{kAllFieldsChoice, kChoiceContains, row.typed};
+        engine.RunSearchConditions(true, true, false, false);
+        const QStringList shown = test::ShownCodes(*archive);
+        for (const char* kept : {"B", "T"})
+            EXPECT_EQ(shown.contains(row.values[0] + QLatin1String(kept)), row.found)
+                << row.what << (kept[0] == 'B' ? " (kept as bytes)" : " (kept as text)");
+    }
+}
+
 }  // namespace
 }  // namespace zel
