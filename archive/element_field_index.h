@@ -43,6 +43,10 @@ struct FieldBytesColumn {
 };
 // Kept current by the list's writes like the lookups' index; null when n is not a field with bytes.
 const FieldBytesColumn* FieldBytesOf(RecArchivio* archive, int n);
+// The whole record of every element, for the scans of every field, kept current the same way: the
+// slots as above with no bytes of their own (`width` 0), `sizes[i]` the number of the record's
+// bytes before the blanks that end it (the scan reads them in the element's own text).
+const FieldBytesColumn* RecordBytesOf(RecArchivio* archive);
 
 // Clears the selection mark of every element of the archive. A walk of the list only when a mark
 // may have been set since the last clear other than the one MarkSelected set.

@@ -55,23 +55,6 @@ int CompareOrdinal(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-// How many of the `size` bytes at `text` are left once the blanks at their end are dropped. A
-// record's fields lie at its start and blanks pad it to its full length.
-std::size_t LengthWithoutTrailingBlanks(const char* text, std::size_t size)
-{
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-    while (size >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text + size - 8, 8);
-        if (word != kEightBlanks)
-            break;
-        size -= 8;
-    }
-    while (size > 0 && text[size - 1] == ' ')
-        --size;
-    return size;
-}
-
 }  // namespace
 
 // --- Choices ---------------------------------------------------------------------------------------
@@ -411,16 +394,6 @@ void SearchEngine::ScanContains(bool wholeArchive)
         start = std::min(from, qsizetype(textSize));
         return std::size_t(width < 0 ? qsizetype(textSize) - start : std::min(width, qsizetype(textSize) - start));
     };
-    // The whole record is searched only up to its last byte that is no blank, and as many blanks
-    // after it as end the searched text: no match can lie further on, and the blanks that pad a
-    // record to its full length are most of it.
-    const std::size_t needleTrailingBlanks =
-        std::size_t(needle.size()) - LengthWithoutTrailingBlanks(needle.constData(), std::size_t(needle.size()));
-    auto used = [&](const char* bytes, std::size_t size) {
-        if (!c.allFields)
-            return size;
-        return std::min(size, LengthWithoutTrailingBlanks(bytes, size) + needleTrailingBlanks);
-    };
     PrepareUpperTexts(archive->Elements);
     auto test = [&](ELEM& e) {
         if (!wholeArchive && !e.ValidoGrd)
@@ -439,16 +412,37 @@ void SearchEngine::ScanContains(bool wholeArchive)
         qsizetype start = 0;
         if (text.inBytes()) {
             const std::size_t size = slice(text.byteCount(), start);
-            e.ValidoGrd = ContainsFoldedBytes(text.bytes() + start, used(text.bytes() + start, size), needle);
+            e.ValidoGrd = ContainsFoldedBytes(text.bytes() + start, size, needle);
         } else {
             const UpperRecordText& form = e.UpperText;
             const std::size_t size = slice(form.size, start);
-            e.ValidoGrd = ContainsBytes(form.bytes + start, used(form.bytes + start, size), needle);
+            e.ValidoGrd = ContainsBytes(form.bytes + start, size, needle);
         }
     };
-    const FieldBytesColumn* column = c.allFields ? nullptr : FieldBytesOf(archive, c.fieldNumber);
+    const FieldBytesColumn* column = c.allFields ? RecordBytesOf(archive) : FieldBytesOf(archive, c.fieldNumber);
     if (!column) {
         ForEach(archive, test);
+        return;
+    }
+    if (c.allFields) {
+        // Each record up to its last byte that is no blank, and as many blanks after it as end the
+        // searched text: no match lies further on, and the blanks that pad a record to its full
+        // length are most of it.
+        qsizetype trailingBlanks = 0;
+        while (trailingBlanks < needle.size() && needle.at(needle.size() - 1 - trailingBlanks) == ' ')
+            ++trailingBlanks;
+        for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
+            ELEM* e = column->elements[slot];
+            if (!e || (!wholeArchive && !e->ValidoGrd))
+                continue;
+            if (!column->inBytes[slot]) {
+                test(*e);
+                continue;
+            }
+            const ElementRecordText& text = e->STR_ELEM;
+            const std::size_t size = std::min<std::size_t>(text.byteCount(), column->sizes[slot] + std::size_t(trailingBlanks));
+            e->ValidoGrd = encodable && ContainsFoldedBytes(text.bytes(), size, needle);
+        }
         return;
     }
     // One field: its bytes packed together, so that the scan does not walk every record.
