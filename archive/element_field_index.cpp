@@ -372,8 +372,13 @@ void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
         column.elements.resize(slot + 1, nullptr);
         column.sizes.resize(slot + 1, 0);
         column.inBytes.resize(slot + 1, 0);
-        column.bytes.resize((slot + 1) * std::size_t(column.width), ' ');
+        if (column.width > 0)
+            column.bytes.resize((slot + 1) * std::size_t(column.width), ' ');
+        else
+            column.offsets.resize(slot + 1, 0);
     }
+    if (column.width == 0)
+        column.liveBytes -= column.sizes[slot];
     column.elements[slot] = element;
     column.inBytes[slot] = 0;
     column.sizes[slot] = 0;
@@ -386,10 +391,15 @@ void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
     if (column.width == 0) {
         // The whole record: the blanks that end it upper-case to themselves.
         const std::size_t used = LengthWithoutTrailingBlanks(text.bytes(), size);
-        if (used > std::numeric_limits<std::uint16_t>::max() || !BytesUpperCaseExactly(text.bytes(), used))
+        if (used > std::numeric_limits<std::uint16_t>::max()
+            || column.bytes.size() + used > std::numeric_limits<std::uint32_t>::max()
+            || !BytesUpperCaseExactly(text.bytes(), used))
             return;
         column.inBytes[slot] = 1;
         column.sizes[slot] = std::uint16_t(used);
+        column.offsets[slot] = std::uint32_t(column.bytes.size());
+        column.bytes.insert(column.bytes.end(), text.bytes(), text.bytes() + used);
+        column.liveBytes += used;
         return;
     }
     const std::uint32_t from = std::min<std::uint32_t>(std::uint32_t(column.start), size);
@@ -428,7 +438,8 @@ public:
     {
         catchUp(archive);
         std::unique_ptr<FieldBytesColumn>& column = columns_[kWholeRecord];
-        if (!column) {
+        // Made again once the room left by texts written again outgrows the texts.
+        if (!column || column->bytes.size() > 2 * column->liveBytes + (std::size_t(1) << 20)) {
             column = std::make_unique<FieldBytesColumn>();
             fill(archive, *column);
         }
@@ -442,6 +453,8 @@ public:
         column.sizes.assign(std::size_t(nextPlace_), 0);
         column.inBytes.assign(std::size_t(nextPlace_), 0);
         column.bytes.assign(std::size_t(nextPlace_) * std::size_t(column.width), ' ');
+        column.offsets.assign(column.width > 0 ? 0 : std::size_t(nextPlace_), 0);
+        column.liveBytes = 0;
         if (placesCoverList(archive)) {
             for (std::size_t place = 0; place < elementAt_.size(); ++place)
                 if (elementAt_[place])

@@ -439,6 +439,11 @@ void SearchEngine::ScanContains(bool wholeArchive)
                 test(*e);
                 continue;
             }
+            if (trailingBlanks == 0) {
+                e->ValidoGrd = encodable && ContainsFoldedBytes(column->bytes.data() + column->offsets[slot],
+                                                                column->sizes[slot], needle);
+                continue;
+            }
             const ElementRecordText& text = e->STR_ELEM;
             const std::size_t size = std::min<std::size_t>(text.byteCount(), column->sizes[slot] + std::size_t(trailingBlanks));
             e->ValidoGrd = encodable && ContainsFoldedBytes(text.bytes(), size, needle);
