@@ -1,16 +1,20 @@
 #pragma once
 // The plain text work of the floors: bytes of the Windows-1252 code page decoded by a table of its
 // 256 characters (the least a single-byte code page needs), lines found with memchr, fields cut at
-// a separator.
+// a separator, lines of values parsed or decoded.
+#include "bench/bench_ratio.h"
 #include "core/windows1252.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace zel::bench {
 
@@ -81,6 +85,31 @@ inline void DecodeFields(std::string_view bytes, char separator, QString* out, s
         if (cut == std::string_view::npos)
             break;
         bytes.remove_prefix(cut + 1);
+    }
+}
+
+// What a text file of one value a line holds: each line a number or a text.
+struct ValueLines {
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+};
+
+// The floor of reading a text file of one value a line (a layout, a sheet): the file read once and
+// each line parsed as a number where it is one, or else decoded into a string of its own.
+inline void ReadValueLines(const char* path, std::vector<char>& bytes, ValueLines& values)
+{
+    ReadWholeFile(path, bytes);
+    values.numbers.clear();
+    values.texts.clear();
+    LineCursor lines(bytes.data(), bytes.size());
+    while (!lines.atEnd()) {
+        const std::string_view line = lines.next();
+        double number = 0;
+        const auto parsed = std::from_chars(line.data(), line.data() + line.size(), number);
+        if (!line.empty() && parsed.ec == std::errc() && parsed.ptr == line.data() + line.size())
+            values.numbers.push_back(number);
+        else
+            values.texts.push_back(DecodeByTable(line));
     }
 }
 
