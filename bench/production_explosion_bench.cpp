@@ -1,9 +1,9 @@
 // The work bill's explosion of a production run of 20 and 200 finished products (`growth` over the
 // 20 run) through a deep, shared bill of materials: six levels of 20 articles, each article of a
 // level made of three of the next level's, with the stock considered so that the sub-assemblies draw
-// on one shared stock. Each node's bill is read from the bill-of-materials files as the run does.
-// Beside it the floor of the same explosion with every bill already in memory: the same walk, the
-// same arithmetic and the same sorted totals, without a file read.
+// on one shared stock. The run reads each bill it meets from the bill-of-materials files once.
+// Beside it the floor of the same explosion with the bill files read once each and every bill then
+// in memory: the same walk, the same arithmetic and the same sorted totals.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -11,10 +11,12 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/goods/bill_of_materials.h"
+#include "documents/goods/price_list_bom_files.h"
 #include "retail/production/production_run.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -75,7 +77,7 @@ struct MemoryExplosion {
     }
 };
 
-void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
+void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
 {
     const int kProducts = int(state.range(0));
     QTemporaryDir dir;
@@ -113,6 +115,10 @@ void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
         row.REC.QTA1 = 1 + i % 5;
         zel::AppendDetailRow(row);
     }
+    const QByteArray keyPath = QFile::encodeName(zel::GetBomFilePath(QStringLiteral("KEY")));
+    const QByteArray billPath = QFile::encodeName(zel::GetBomFilePath(QStringLiteral("DTT")));
+    std::vector<char> keyBytes;
+    std::vector<char> billBytes;
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -121,6 +127,9 @@ void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
             benchmark::DoNotOptimize(zel::WorkBill.requirements.size());
         },
         [&] {
+            // The bills' files read once each.
+            zel::bench::ReadWholeFile(keyPath.constData(), keyBytes);
+            zel::bench::ReadWholeFile(billPath.constData(), billBytes);
             floorData.totals.clear();
             std::fill(floorData.stock.begin(), floorData.stock.end(), 1000);
             for (int i = 0; i < kProducts; ++i)
@@ -133,6 +142,6 @@ void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(ExplodeProductionBesideBillsInMemory)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExplodeProductionBesideBillFilesRead)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
