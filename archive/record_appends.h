@@ -1,0 +1,46 @@
+#pragma once
+
+// Records appended to an archive's open record file in a row, written together. The record count
+// (and, when renumbering, the last record's number) is read once at the first record; each record's
+// place and number then follow from those, as AppendArchiveRecord would give them one at a time, and
+// the records' bytes wait in memory until Flush writes them in one write. Only for a caller that
+// holds the archive open for writing (its slot keeps the other stations out) for the whole batch.
+
+#include "archive/archive_model.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace zel {
+
+class ArchiveAppendBatch {
+public:
+    ArchiveAppendBatch(RecArchivio* archive, bool renumber);
+    ArchiveAppendBatch(const ArchiveAppendBatch&) = delete;
+    ArchiveAppendBatch& operator=(const ArchiveAppendBatch&) = delete;
+
+    // The record's place in the file once written; its number raised as AppendArchiveRecord raises
+    // it. -1 for an archive of an unknown class (which has no file). An IO error reading the file's
+    // size or last record closes the open as AppendArchiveRecord does and is thrown.
+    int Add(const QString& text, std::int32_t& number);
+    // Writes the waiting records; an IO error closes the open and is thrown, the records unwritten.
+    void Flush();
+    // The first place not yet written: records added at or past it wait for Flush.
+    int Written() const { return written_; }
+    qsizetype PendingBytes() const { return pending_.size(); }
+
+private:
+    RecArchivio* archive_;
+    bool renumber_;
+    bool started_ = false;
+    int size_ = 0;
+    int written_ = 0;  // records in the file
+    int added_ = 0;    // records waiting
+    std::int32_t lastNumber_ = 0;
+    bool haveLast_ = false;
+    QByteArray pending_;
+};
+
+}  // namespace zel
