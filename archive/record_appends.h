@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -41,6 +43,48 @@ private:
     std::int32_t lastNumber_ = 0;
     bool haveLast_ = false;
     QByteArray pending_;
+};
+
+// Records rewritten in place in a row, during one open for writing (its slot keeps the other stations
+// out), written together: the record file is read once at the first record; each record is made in
+// that copy, keeping the number stored at its place as UpdateArchiveRecord does, and Flush writes the
+// span from the first changed record to the last in one write (the records between as they are).
+class ArchiveRecordUpdates {
+public:
+    explicit ArchiveRecordUpdates(RecArchivio* archive) : archive_(archive) {}
+    ArchiveRecordUpdates(const ArchiveRecordUpdates&) = delete;
+    ArchiveRecordUpdates& operator=(const ArchiveRecordUpdates&) = delete;
+
+    // False, with nothing done, for an archive of an unknown class or a place the file does not
+    // hold whole: the caller writes that record on its own.
+    bool Update(int position, const QString& text);
+    // Writes the changed span; an IO error closes the open as UpdateArchiveRecord does and is thrown.
+    void Flush();
+    int Pending() const { return pending_; }
+
+private:
+    RecArchivio* archive_;
+    bool started_ = false;
+    int size_ = 0;
+    QByteArray image_;
+    qsizetype low_ = -1;
+    qsizetype high_ = -1;
+    int pending_ = 0;
+};
+
+// UpdateElementRecord for many elements of one open for writing: the formulas run on each record at
+// once, the records are written together, a block at a time, and each element takes its text once
+// the file holds it. Flush before the open is closed.
+class ElementRecordUpdates {
+public:
+    explicit ElementRecordUpdates(RecArchivio* archive) : archive_(archive), records_(archive) {}
+    void Update(ELEM* element, const QString& record);
+    void Flush();
+
+private:
+    RecArchivio* archive_;
+    ArchiveRecordUpdates records_;
+    std::vector<std::pair<ELEM*, QString>> texts_;
 };
 
 }  // namespace zel

@@ -417,6 +417,46 @@ void ArchiveAppendBatch::Flush()
     pending_.clear();
 }
 
+bool ArchiveRecordUpdates::Update(int position, const QString& text)
+{
+    const RecordClassLayout* layout = archive_ ? FindLayout(archive_->TP_ARC) : nullptr;
+    if (!layout || position < 0)
+        return false;
+    if (!started_) {
+        GuardedRecordWork(archive_, [&] {
+            BinaryFile& file = OpenFileOf(archive_);
+            size_ = SizeOf(*layout);
+            const qint64 bytes = qint64(RecordCountOf(file, size_)) * size_;
+            image_ = QByteArray(qsizetype(bytes), Qt::Uninitialized);
+            image_.truncate(qsizetype(std::max<qint64>(file.ReadSomeAt(0, image_.data(), bytes), 0)) / size_ * size_);
+        });
+        started_ = true;
+    }
+    const qsizetype at = qsizetype(position) * size_;
+    if (at + size_ > image_.size())
+        return false;
+    archive_->DAT.ArchModifOk = true;
+    const QByteArray record =
+        EncodeRecord(*layout, qFromLittleEndian<qint32>(image_.constData() + at), kLiveRecordStatus, text);
+    std::memcpy(image_.data() + at, record.constData(), size_t(size_));
+    low_ = low_ < 0 ? at : std::min(low_, at);
+    high_ = std::max(high_, at + size_);
+    ++pending_;
+    return true;
+}
+
+void ArchiveRecordUpdates::Flush()
+{
+    if (pending_ == 0)
+        return;
+    GuardedRecordWork(archive_, [&] {
+        BinaryFile& file = OpenFileOf(archive_);
+        file.WriteAt(low_, image_.constData() + low_, high_ - low_);
+    });
+    low_ = high_ = -1;
+    pending_ = 0;
+}
+
 int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)
 {
     if (IsBlank(text)) {
