@@ -749,19 +749,6 @@ void TodayPlusDays(int n, int& day, int& month, int& year)
     AddDaysToDate(day, month, year, n);
 }
 
-int CountDaysBetween(int day1, int month1, int year1, int day2, int month2, int year2)
-{
-    if (day2 == 0 || month2 == 0)
-        return 0;
-    const int target = MakeDateKey35Checked(day2, month2, year2);
-    int count = 0;
-    while (MakeDateKey35Checked(day1, month1, year1) < target) {
-        StepDateForward(day1, month1, year1);
-        ++count;
-    }
-    return count;
-}
-
 namespace {
 
 // Days from 1 January 1582 to a real date of the years the calendar steps as today's (Gregorian leap
@@ -778,13 +765,30 @@ int DayNumberFrom1582(int day, int month, int year)
 
 }  // namespace
 
+int CountDaysBetween(int day1, int month1, int year1, int day2, int month2, int year2)
+{
+    if (day2 == 0 || month2 == 0)
+        return 0;
+    // Two real dates: the difference of their day numbers, as the walk below counts it.
+    const int from = DayNumberFrom1582(day1, month1, year1);
+    const int to = DayNumberFrom1582(day2, month2, year2);
+    if (from >= 0 && to >= 0)
+        return std::max(to - from, 0);
+    const int target = MakeDateKey35Checked(day2, month2, year2);
+    int count = 0;
+    while (MakeDateKey35Checked(day1, month1, year1) < target) {
+        StepDateForward(day1, month1, year1);
+        ++count;
+    }
+    return count;
+}
+
 int CountDaysBetweenKeys(int key1, int key2)
 {
     if (key1 == 0 || key2 == 0 || key1 >= key2)
         return 0;
     int d = 0, m = 0, y = 0;
-    // Two real dates: the difference of their day numbers, which is what the day-by-day walk below
-    // counts for them.
+    // Two real dates: the difference of their day numbers, as the walk below counts it.
     {
         int d2 = 0, m2 = 0, y2 = 0;
         SplitDateKey35(key1, d, m, y);

@@ -344,7 +344,7 @@ TEST_F(DatesTest, CalendarArithmetic)
     EXPECT_EQ(CountDaysUpToLimit(MakeDateKey35(3, 1, 2024), MakeDateKey35(2, 1, 2024), 10), 0);
 
     // Long spans, century years, the calendar reform's year, the years before it, and a date no
-    // calendar has (counted up to the first real day after it).
+    // calendar has (counted up to the first real day after it); backwards, no days.
     struct Span {
         int d1, m1, y1, d2, m2, y2;
         int days;
@@ -357,6 +357,8 @@ TEST_F(DatesTest, CalendarArithmetic)
     for (const Span& s : spans) {
         SCOPED_TRACE(testing::Message() << s.d1 << '/' << s.m1 << '/' << s.y1 << " - " << s.d2 << '/' << s.m2 << '/' << s.y2);
         EXPECT_EQ(CountDaysBetweenKeys(MakeDateKey35(s.d1, s.m1, s.y1), MakeDateKey35(s.d2, s.m2, s.y2)), s.days);
+        EXPECT_EQ(CountDaysBetween(s.d1, s.m1, s.y1, s.d2, s.m2, s.y2), s.days);
+        EXPECT_EQ(CountDaysBetween(s.d2, s.m2, s.y2, s.d1, s.m1, s.y1), 0);
     }
 
     int d = 31, m = 12, y = 2023;
