@@ -19,7 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <map>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +50,31 @@ std::vector<Part> partsOf(int level, int i)
     return parts;
 }
 
-// The same explosion over bills held in memory.
+// The same explosion over bills held in memory: each article's total summed in its own slot, and
+// the totals of the articles met sorted by their codes once, at the end.
 struct MemoryExplosion {
     std::vector<std::vector<Part>> bills;
     std::vector<double> stock;
-    std::map<QString, double> totals;
+    std::vector<QString> codes;
+    std::vector<double> sums;
+    std::vector<int> met;
+    std::vector<std::pair<QString, double>> totals;
+
+    void start()
+    {
+        for (int article : met)
+            sums[size_t(article)] = 0;
+        met.clear();
+        totals.clear();
+    }
+
+    void add(int article, double quantity)
+    {
+        double& sum = sums[size_t(article)];
+        if (sum == 0)
+            met.push_back(article);
+        sum += quantity;
+    }
 
     void explode(int article, double quantity, int depth)
     {
@@ -61,12 +82,12 @@ struct MemoryExplosion {
             return;
         const std::vector<Part>& parts = bills[size_t(article)];
         if (parts.empty()) {
-            totals[zel::bench::ScrewCode(article)] += quantity;
+            add(article, quantity);
             return;
         }
         if (depth >= 2 && stock[size_t(article)] > 0) {
             const double taken = std::min(stock[size_t(article)], quantity);
-            totals[zel::bench::ScrewCode(article)] += taken;
+            add(article, taken);
             stock[size_t(article)] -= taken;
             quantity -= taken;
             if (quantity == 0)
@@ -74,6 +95,14 @@ struct MemoryExplosion {
         }
         for (const Part& p : parts)
             explode(p.article, (1 + p.scrap / 100) * quantity * p.quantity, depth + 1);
+    }
+
+    void finish()
+    {
+        std::sort(met.begin(), met.end(), [&](int a, int b) { return codes[size_t(a)] < codes[size_t(b)]; });
+        totals.reserve(met.size());
+        for (int article : met)
+            totals.emplace_back(codes[size_t(article)], sums[size_t(article)]);
     }
 };
 
@@ -87,6 +116,9 @@ void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
     MemoryExplosion floorData;
     floorData.bills.resize(size_t(kLevels * kWidth));
     floorData.stock.assign(size_t(kLevels * kWidth), 1000);
+    floorData.sums.assign(size_t(kLevels * kWidth), 0);
+    for (int article = 0; article < kLevels * kWidth; ++article)
+        floorData.codes.push_back(zel::bench::ScrewCode(article));
     for (int level = 0; level < kLevels; ++level) {
         for (int i = 0; i < kWidth; ++i) {
             const int owner = articleAt(level, i);
@@ -130,14 +162,17 @@ void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
             // The bills' files read once each.
             zel::bench::ReadWholeFile(keyPath.constData(), keyBytes);
             zel::bench::ReadWholeFile(billPath.constData(), billBytes);
-            floorData.totals.clear();
+            floorData.start();
             std::fill(floorData.stock.begin(), floorData.stock.end(), 1000);
             for (int i = 0; i < kProducts; ++i)
                 floorData.explode(articleAt(0, i), 1 + i % 5, 1);
+            floorData.finish();
             benchmark::DoNotOptimize(floorData.totals.size());
         },
         kProducts, zel::bench::TimeUnit::Milliseconds);
     zel::bench::ReportGrowth(state, "ExplodeProduction", double(kProducts));
+    if (floorData.totals.size() != zel::WorkBill.requirements.size())
+        state.SkipWithError("the explosion and its floor total different articles");
     zel::FreeWorkBillLists();
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
