@@ -48,7 +48,8 @@ private:
 // Records rewritten in place in a row, during one open for writing (its slot keeps the other stations
 // out), written together: the record file is read once at the first record; each record is made in
 // that copy, keeping the number stored at its place as UpdateArchiveRecord does, and Flush writes the
-// span from the first changed record to the last in one write (the records between as they are).
+// changed records, each run of neighbours in one write: a record between them is never written back
+// from the copy, so a change made to it after the read stays.
 class ArchiveRecordUpdates {
 public:
     explicit ArchiveRecordUpdates(RecArchivio* archive) : archive_(archive) {}
@@ -58,7 +59,7 @@ public:
     // False, with nothing done, for an archive of an unknown class or a place the file does not
     // hold whole: the caller writes that record on its own.
     bool Update(int position, const QString& text);
-    // Writes the changed span; an IO error closes the open as UpdateArchiveRecord does and is thrown.
+    // Writes the changed records; an IO error closes the open as UpdateArchiveRecord does and is thrown.
     void Flush();
     int Pending() const { return pending_; }
 
@@ -67,8 +68,7 @@ private:
     bool started_ = false;
     int size_ = 0;
     QByteArray image_;
-    qsizetype low_ = -1;
-    qsizetype high_ = -1;
+    std::vector<qsizetype> changed_;  // the changed records' offsets
     int pending_ = 0;
 };
 

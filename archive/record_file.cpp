@@ -439,8 +439,7 @@ bool ArchiveRecordUpdates::Update(int position, const QString& text)
     const QByteArray record =
         EncodeRecord(*layout, qFromLittleEndian<qint32>(image_.constData() + at), kLiveRecordStatus, text);
     std::memcpy(image_.data() + at, record.constData(), size_t(size_));
-    low_ = low_ < 0 ? at : std::min(low_, at);
-    high_ = std::max(high_, at + size_);
+    changed_.push_back(at);
     ++pending_;
     return true;
 }
@@ -449,11 +448,19 @@ void ArchiveRecordUpdates::Flush()
 {
     if (pending_ == 0)
         return;
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
     GuardedRecordWork(archive_, [&] {
         BinaryFile& file = OpenFileOf(archive_);
-        file.WriteAt(low_, image_.constData() + low_, high_ - low_);
+        for (std::size_t first = 0; first < changed_.size();) {
+            std::size_t last = first;
+            while (last + 1 < changed_.size() && changed_[last + 1] == changed_[last] + size_)
+                ++last;
+            file.WriteAt(changed_[first], image_.constData() + changed_[first], changed_[last] + size_ - changed_[first]);
+            first = last + 1;
+        }
     });
-    low_ = high_ = -1;
+    changed_.clear();
     pending_ = 0;
 }
 

@@ -481,5 +481,37 @@ TEST_F(RecordFileTest, RecordsRewrittenTogetherMatchOneRewriteAtATime)
     EXPECT_EQ(read(1), "DUE");
 }
 
+// A record between two rewritten together, changed or deleted by another writer after the batch
+// read the file, keeps that writer's bytes: only the rewritten records are written.
+TEST_F(RecordFileTest, RecordsRewrittenTogetherLeaveTheRecordsBetweenAsTheFileHoldsThem)
+{
+    struct Meanwhile {
+        const char* name;
+        void (*change)(RecArchivio*);
+        QString text;
+        bool deleted;
+    };
+    const std::vector<Meanwhile> cases = {
+        {"rewritten", [](RecArchivio* a) { UpdateArchiveRecord(a, 1, "ALTRO", true, 0); }, "ALTRO", false},
+        {"deleted", [](RecArchivio* a) { MarkArchiveRecordDeleted(a, 1); }, "due", true},
+    };
+    for (const Meanwhile& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeArchive(1, {{10, "uno"}, {11, "due"}, {12, "tre"}});
+        ASSERT_TRUE(ApriArchivio(archive.get(), true, false));
+        ArchiveRecordUpdates updates(archive.get());
+        ASSERT_TRUE(updates.Update(0, "UNO"));
+        c.change(archive.get());
+        ASSERT_TRUE(updates.Update(2, "TRE"));
+        updates.Flush();
+        EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        const QByteArray file = readFile(kClienti);
+        EXPECT_EQ(file.at(56 + 4) == 'A', c.deleted);
+        EXPECT_EQ(read(1), c.text);
+        EXPECT_EQ(read(0), "UNO");
+        EXPECT_EQ(read(2), "TRE");
+    }
+}
+
 }  // namespace
 }  // namespace zel
