@@ -350,14 +350,35 @@ struct FieldIndex {
     }
 };
 
+// How many of the `size` bytes at `text` come before the blanks that end them.
+std::size_t LengthWithoutTrailingBlanks(const char* text, std::size_t size)
+{
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (size >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + size - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        size -= 8;
+    }
+    while (size > 0 && text[size - 1] == ' ')
+        --size;
+    return size;
+}
+
 void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
 {
     if (column.elements.size() <= slot) {
         column.elements.resize(slot + 1, nullptr);
         column.sizes.resize(slot + 1, 0);
         column.inBytes.resize(slot + 1, 0);
-        column.bytes.resize((slot + 1) * std::size_t(column.width), ' ');
+        if (column.width > 0)
+            column.bytes.resize((slot + 1) * std::size_t(column.width), ' ');
+        else
+            column.offsets.resize(slot + 1, 0);
     }
+    if (column.width == 0)
+        column.liveBytes -= column.sizes[slot];
     column.elements[slot] = element;
     column.inBytes[slot] = 0;
     column.sizes[slot] = 0;
@@ -367,6 +388,20 @@ void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
     if (!text.inBytes())
         return;
     const std::uint32_t size = text.byteCount();
+    if (column.width == 0) {
+        // The whole record: the blanks that end it upper-case to themselves.
+        const std::size_t used = LengthWithoutTrailingBlanks(text.bytes(), size);
+        if (used > std::numeric_limits<std::uint16_t>::max()
+            || column.bytes.size() + used > std::numeric_limits<std::uint32_t>::max()
+            || !BytesUpperCaseExactly(text.bytes(), used))
+            return;
+        column.inBytes[slot] = 1;
+        column.sizes[slot] = std::uint16_t(used);
+        column.offsets[slot] = std::uint32_t(column.bytes.size());
+        column.bytes.insert(column.bytes.end(), text.bytes(), text.bytes() + used);
+        column.liveBytes += used;
+        return;
+    }
     const std::uint32_t from = std::min<std::uint32_t>(std::uint32_t(column.start), size);
     const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(column.width), size - from);
     // Only the field's own bytes are scanned: the rest of the record need not upper-case exactly.
@@ -394,19 +429,40 @@ public:
         column = std::make_unique<FieldBytesColumn>();
         column->start = f.InizioCampo - 1;
         column->width = f.LunghCampo;
-        column->elements.assign(std::size_t(nextPlace_), nullptr);
-        column->sizes.assign(std::size_t(nextPlace_), 0);
-        column->inBytes.assign(std::size_t(nextPlace_), 0);
-        column->bytes.assign(std::size_t(nextPlace_) * std::size_t(column->width), ' ');
+        fill(archive, *column);
+        return column.get();
+    }
+
+    // The column of the whole record.
+    const FieldBytesColumn* records(RecArchivio* archive)
+    {
+        catchUp(archive);
+        std::unique_ptr<FieldBytesColumn>& column = columns_[kWholeRecord];
+        // Made again once the room left by texts written again outgrows the texts.
+        if (!column || column->bytes.size() > 2 * column->liveBytes + (std::size_t(1) << 20)) {
+            column = std::make_unique<FieldBytesColumn>();
+            fill(archive, *column);
+        }
+        return column.get();
+    }
+
+    // Every slot of a new column written from its element.
+    void fill(RecArchivio* archive, FieldBytesColumn& column)
+    {
+        column.elements.assign(std::size_t(nextPlace_), nullptr);
+        column.sizes.assign(std::size_t(nextPlace_), 0);
+        column.inBytes.assign(std::size_t(nextPlace_), 0);
+        column.bytes.assign(std::size_t(nextPlace_) * std::size_t(column.width), ' ');
+        column.offsets.assign(column.width > 0 ? 0 : std::size_t(nextPlace_), 0);
+        column.liveBytes = 0;
         if (placesCoverList(archive)) {
             for (std::size_t place = 0; place < elementAt_.size(); ++place)
                 if (elementAt_[place])
-                    WriteSlot(*column, place, elementAt_[place]);
+                    WriteSlot(column, place, elementAt_[place]);
         } else {
             for (ELEM& element : archive->Elements)
-                WriteSlot(*column, std::size_t(placeOf(&element)), &element);
+                WriteSlot(column, std::size_t(placeOf(&element)), &element);
         }
-        return column.get();
     }
 
     void clearMarks(RecArchivio* archive)
@@ -582,6 +638,8 @@ private:
     bool placesMade_ = false;
     std::unordered_map<const ELEM*, Place> places_;
     std::map<int, std::unique_ptr<FieldIndex>> fields_;
+    // The columns of the fields by number, and of the whole record under kWholeRecord.
+    static constexpr int kWholeRecord = 0;
     std::map<int, std::unique_ptr<FieldBytesColumn>> columns_;
 };
 
@@ -615,6 +673,11 @@ ELEM* FindFirstWithFieldTextAfter(RecArchivio* archive, int n, const QString& ke
 const FieldBytesColumn* FieldBytesOf(RecArchivio* archive, int n)
 {
     return archive ? indexOf(archive).column(archive, n) : nullptr;
+}
+
+const FieldBytesColumn* RecordBytesOf(RecArchivio* archive)
+{
+    return archive ? indexOf(archive).records(archive) : nullptr;
 }
 
 void ClearSelectionMarks(RecArchivio* archive)

@@ -40,9 +40,17 @@ struct FieldBytesColumn {
     std::vector<std::uint16_t> sizes;
     std::vector<ELEM*> elements;
     std::vector<std::uint8_t> inBytes;
+    // The whole record's column only: where slot i's bytes start, and how many of `bytes` are some
+    // slot's (a slot written again takes new room at the end).
+    std::vector<std::uint32_t> offsets;
+    std::size_t liveBytes = 0;
 };
 // Kept current by the list's writes like the lookups' index; null when n is not a field with bytes.
 const FieldBytesColumn* FieldBytesOf(RecArchivio* archive, int n);
+// The whole record of every element, for the scans of every field, kept current the same way: the
+// slots as above (`width` 0), each holding the record's bytes before the blanks that end it,
+// `sizes[i]` of them at `offsets[i]`.
+const FieldBytesColumn* RecordBytesOf(RecArchivio* archive);
 
 // Clears the selection mark of every element of the archive. A walk of the list only when a mark
 // may have been set since the last clear other than the one MarkSelected set.

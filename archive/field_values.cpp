@@ -3,6 +3,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "archive/upper_record_text.h"
 #include "core/clock.h"
@@ -681,6 +682,36 @@ void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& rec
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
     element->STR_ELEM.set(text);
     ForgetUpperText(*element);
+}
+
+void ElementRecordUpdates::Update(ELEM* element, const QString& record)
+{
+    if (element == nullptr) {
+        ShowError(QStringLiteral("Elemento nullo II°"));
+        return;
+    }
+    QString text = record;
+    ApplyFieldFormulas(archive_, text);
+    if (!records_.Update(element->NUM_REC, text)) {
+        UpdateArchiveRecord(archive_, element->NUM_REC, text, true, element->CodiceInt);
+        element->STR_ELEM.set(text);
+        ForgetUpperText(*element);
+        return;
+    }
+    texts_.emplace_back(element, std::move(text));
+    constexpr std::size_t kBlockRecords = 4096;
+    if (texts_.size() >= kBlockRecords)
+        Flush();
+}
+
+void ElementRecordUpdates::Flush()
+{
+    records_.Flush();
+    for (auto& [element, text] : texts_) {
+        element->STR_ELEM.set(text);
+        ForgetUpperText(*element);
+    }
+    texts_.clear();
 }
 
 bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record)

@@ -1,5 +1,6 @@
 #include "archive/record_file.h"
 
+#include "archive/record_appends.h"
 #include "archive/record_status.h"
 #include "archive/unlinked_appends.h"
 
@@ -90,7 +91,10 @@ int SizeOf(const RecordClassLayout& layout)
 
 QByteArray EncodeRecord(const RecordClassLayout& layout, std::int32_t number, char status, const QString& text)
 {
-    const QByteArray bytes = EncodeWindows1252(text);
+    // Only the text's first characters fit; a character takes one byte, or two units one, so twice
+    // the record's size in characters gives every byte that fits.
+    const qsizetype room = 2 * qsizetype(SizeOf(layout));
+    const QByteArray bytes = EncodeWindows1252(text.size() > room ? text.left(room) : text);
     QByteArray record(SizeOf(layout), '\0');
     qToLittleEndian<qint32>(number, record.data());
     record[4] = status;
@@ -369,6 +373,95 @@ int AppendArchiveRecord(RecArchivio* archive, const QString& text, std::int32_t&
         WriteRawRecord(file, size, count, EncodeRecord(*layout, number, status, text));
         return count;
     });
+}
+
+ArchiveAppendBatch::ArchiveAppendBatch(RecArchivio* archive, bool renumber) : archive_(archive), renumber_(renumber) {}
+
+int ArchiveAppendBatch::Add(const QString& text, std::int32_t& number)
+{
+    const RecordClassLayout* layout = archive_ ? FindLayout(archive_->TP_ARC) : nullptr;
+    if (!layout)
+        return -1;
+    archive_->DAT.ArchModifOk = true;
+    if (!started_) {
+        GuardedRecordWork(archive_, [&] {
+            BinaryFile& file = OpenFileOf(archive_);
+            size_ = SizeOf(*layout);
+            written_ = RecordCountOf(file, size_);
+            if (renumber_ && written_ > 0) {
+                lastNumber_ = qFromLittleEndian<qint32>(ReadRawRecord(file, size_, written_ - 1).constData());
+                haveLast_ = true;
+            }
+        });
+        started_ = true;
+    }
+    if (renumber_ && haveLast_ && lastNumber_ >= number)
+        number = static_cast<std::int32_t>(qint64(lastNumber_) + 1);
+    lastNumber_ = number;
+    haveLast_ = true;
+    const char status = g_unlinkedAppends ? kDeletedRecordStatus : kLiveRecordStatus;
+    pending_ += EncodeRecord(*layout, number, status, text);
+    return written_ + added_++;
+}
+
+void ArchiveAppendBatch::Flush()
+{
+    if (added_ == 0)
+        return;
+    GuardedRecordWork(archive_, [&] {
+        BinaryFile& file = OpenFileOf(archive_);
+        file.WriteAt(qint64(written_) * size_, pending_.constData(), pending_.size());
+    });
+    written_ += added_;
+    added_ = 0;
+    pending_.clear();
+}
+
+bool ArchiveRecordUpdates::Update(int position, const QString& text)
+{
+    const RecordClassLayout* layout = archive_ ? FindLayout(archive_->TP_ARC) : nullptr;
+    if (!layout || position < 0)
+        return false;
+    if (!started_) {
+        GuardedRecordWork(archive_, [&] {
+            BinaryFile& file = OpenFileOf(archive_);
+            size_ = SizeOf(*layout);
+            const qint64 bytes = qint64(RecordCountOf(file, size_)) * size_;
+            image_ = QByteArray(qsizetype(bytes), Qt::Uninitialized);
+            image_.truncate(qsizetype(std::max<qint64>(file.ReadSomeAt(0, image_.data(), bytes), 0)) / size_ * size_);
+        });
+        started_ = true;
+    }
+    const qsizetype at = qsizetype(position) * size_;
+    if (at + size_ > image_.size())
+        return false;
+    archive_->DAT.ArchModifOk = true;
+    const QByteArray record =
+        EncodeRecord(*layout, qFromLittleEndian<qint32>(image_.constData() + at), kLiveRecordStatus, text);
+    std::memcpy(image_.data() + at, record.constData(), size_t(size_));
+    changed_.push_back(at);
+    ++pending_;
+    return true;
+}
+
+void ArchiveRecordUpdates::Flush()
+{
+    if (pending_ == 0)
+        return;
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+    GuardedRecordWork(archive_, [&] {
+        BinaryFile& file = OpenFileOf(archive_);
+        for (std::size_t first = 0; first < changed_.size();) {
+            std::size_t last = first;
+            while (last + 1 < changed_.size() && changed_[last + 1] == changed_[last] + size_)
+                ++last;
+            file.WriteAt(changed_[first], image_.constData() + changed_[first], changed_[last] + size_ - changed_[first]);
+            first = last + 1;
+        }
+    });
+    changed_.clear();
+    pending_ = 0;
 }
 
 int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)

@@ -1,7 +1,8 @@
 // A fixed-position price list read into an articles archive of as many articles, 2,000 and 20,000 (the
 // larger prints its growth): half of its codes are known and skipped, the other half inserted. Beside
-// it, the floor: reading the same file in one read, cutting out the same fields of the new lines into
-// records in memory and writing them in one write.
+// it, the floor: the codes of the archive's articles gathered, the same file read in one read, each
+// line's code looked up among them, the same fields of the new lines cut into records in memory and
+// written in one write.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -140,18 +142,30 @@ void BM_ArticleImportBeside(benchmark::State& state)
         run.ImportaAggiorna();
         benchmark::DoNotOptimize(run.Written());
     };
-    // One read of the list, the fields of every other line (the new articles) cut into records in
-    // memory, one write.
+    // One read of the list, each line's code looked up among the archive's, the fields of the new
+    // articles' lines cut into records in memory, one write.
     const QByteArray source = QFile::encodeName(folder.dataFile);
     const QByteArray target = QFile::encodeName(zel::DataFolder + QStringLiteral("FLOOR.A1R"));
     const std::size_t recordSize = std::size_t(zel::RecordSizeOfClass(folder.recordClass));
     std::vector<char> bytes;
     std::string records;
+    std::unordered_set<std::string> known;
     auto floor = [&] {
-        int line = 0;
+        // The codes of the archive's articles, to tell the lines of known articles.
+        known.clear();
+        known.reserve(archive->Elements.size());
+        for (const zel::ELEM& element : archive->Elements) {
+            const QByteArray code = element.STR_ELEM.mid(0, kWidths[0]).toLatin1().trimmed();
+            known.emplace(code.constData(), std::size_t(code.size()));
+        }
+        std::string code;
         zel::bench::ImportLinesFloor(source.constData(), target.constData(), recordSize, bytes, records,
                                      [&](const char* text, std::size_t length, char* record) {
-                                         if (++line % 2 == 0)
+                                         std::size_t end = std::min(length, std::size_t(kWidths[0]));
+                                         while (end > 0 && text[end - 1] == ' ')
+                                             --end;
+                                         code.assign(text, end);
+                                         if (known.count(code))
                                              return false;
                                          std::size_t start = 0;
                                          for (int width : kWidths) {

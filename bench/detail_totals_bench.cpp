@@ -1,8 +1,8 @@
 // The detail form refreshes its totals after every cell change: a quick pass over the grid's cells, or,
 // with "Calcola il totale complessivo che si avrà nella stampa", the rows read back and the full
 // computation of the header. Documents of 100 and 1,000 rows (the larger prints its growth) are
-// totalled both ways beside the floor: std::from_chars over the same quantity, price and discount
-// cells.
+// totalled both ways beside their floors: the same quantity, price and discount cells read from the
+// grid and parsed, and for the full refresh the rows' other cells read too.
 #include "bench/bench_detail_grid.h"
 #include "bench/bench_ratio.h"
 #include "documents/detail_form.h"
@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QTableWidget>
 
+#include <vector>
+
 namespace {
 
 void Refresh(bool full)
@@ -25,24 +27,30 @@ void Refresh(bool full)
     zel::DetailFormInstance().JvSg->setCurrentCell(1, 1);
 }
 
-void QuickTotalsBesideFromChars(benchmark::State& state)
+void QuickTotalsBesideGridPass(benchmark::State& state)
 {
-    const zel::bench::FloorCells floor = zel::bench::FillDetailGrid(int(state.range(0)));
+    const int rows = int(state.range(0));
+    zel::bench::FillDetailGrid(rows);
     Refresh(false);
+    std::vector<zel::bench::GridFloorRow> read;
     zel::bench::RunBesideFloor(
-        state, [] { zel::ComputeGridTotals(); }, [&] { benchmark::DoNotOptimize(zel::bench::FloorPass(floor)); }, int(state.range(0)));
+        state, [] { zel::ComputeGridTotals(); },
+        [&] { benchmark::DoNotOptimize(zel::bench::GridFloorPass(rows, false, false, read)); }, rows);
     zel::bench::ReportGrowth(state, "QuickTotals", double(state.range(0)));
 }
-BENCHMARK(QuickTotalsBesideFromChars)->Arg(100)->Arg(1000);
+BENCHMARK(QuickTotalsBesideGridPass)->Arg(100)->Arg(1000);
 
-void FullTotalsRefreshBesideFromChars(benchmark::State& state)
+void FullTotalsRefreshBesideGridPass(benchmark::State& state)
 {
-    const zel::bench::FloorCells floor = zel::bench::FillDetailGrid(int(state.range(0)));
+    const int rows = int(state.range(0));
+    zel::bench::FillDetailGrid(rows);
     Refresh(true);
+    std::vector<zel::bench::GridFloorRow> read;
     zel::bench::RunBesideFloor(
-        state, [] { zel::RefreshDetailForm(true); }, [&] { benchmark::DoNotOptimize(zel::bench::FloorPass(floor)); }, int(state.range(0)));
+        state, [] { zel::RefreshDetailForm(true); },
+        [&] { benchmark::DoNotOptimize(zel::bench::GridFloorPass(rows, false, true, read)); }, rows);
     zel::bench::ReportGrowth(state, "FullTotalsRefresh", double(state.range(0)));
 }
-BENCHMARK(FullTotalsRefreshBesideFromChars)->Arg(100)->Arg(1000);
+BENCHMARK(FullTotalsRefreshBesideGridPass)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -4,11 +4,13 @@
 // and the history) and reading one back (key, header and row chain, with the check of the mirror
 // key) run beside their floors, the least a correct program does for the same result. For a durable
 // save that is one write and one flush of the document's bytes (SaveFloor says why the save itself
-// flushes three times); for a read, one read of the document's bytes. Both sides are timed as wall time, so flushes and other waits count, with
-// the CPU time beside; the 10x run prints its growth over the 1x run.
+// flushes three times); for a read, one read each of the key, the header and the rows with their
+// numbers and texts decoded (ReadFloor). Both sides are timed as wall time, so flushes and other
+// waits count, with the CPU time beside; the 10x run prints its growth over the 1x run.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "documents/document_files.h"
@@ -22,7 +24,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,18 +102,6 @@ struct InvoiceSeries {
         ::sync();
     }
 };
-
-// The bytes a document of kRows rows takes in its files: key, header and rows.
-QByteArray DocumentBytes()
-{
-    QByteArray bytes = zel::EncodeKeyRecord(zel::CurrentDocumentKey) + zel::EncodeHeaderFileRecord(zel::CurrentDocumentHeader);
-    for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc) {
-        zel::FileRec_DettFatt2v record;
-        record.REC_F = r->REC;
-        bytes += zel::EncodeDetailFileRecord(record);
-    }
-    return bytes;
-}
 
 struct RawFile {
     int fd;
@@ -289,15 +283,92 @@ void ResaveInvoiceBesideDurableRewrite(benchmark::State& state)
 }
 BENCHMARK(ResaveInvoiceBesideDurableRewrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-void ReadInvoiceBesideRead(benchmark::State& state)
+// The floor of reading a document: the least a correct program does for the same result. Its key
+// read from the key file (one read of its record), its header from the header file and its rows
+// from the row file (one read of the chain's records, which a save writes one after the other),
+// each file opened once; the numbers taken from the records and every text decoded into a string
+// of its own: the header's joined texts and each row's code, description, unit and columns, cut at
+// their "~".
+class ReadFloor {
+public:
+    explicit ReadFloor(const QTemporaryDir&)
+        : keys_(QFile::encodeName(zel::BuildDocumentFileName(QStringLiteral("KEY"), false))),
+          headers_(QFile::encodeName(zel::BuildDocumentFileName(QStringLiteral("TST"), false))),
+          rows_(QFile::encodeName(zel::BuildDocumentFileName(QStringLiteral("DTT"), false)))
+    {
+    }
+
+    // The number of rows read.
+    int operator()(int number)
+    {
+        char key[zel::DocumentKeyRecordSize];
+        {
+            RawFile f(keys_, O_RDONLY);
+            if (::pread(f.fd, key, sizeof key, off_t(number) * zel::DocumentKeyRecordSize) != ssize_t(sizeof key))
+                return 0;
+        }
+        std::int32_t headerAt = 0;
+        std::int32_t firstRow = 0;
+        std::memcpy(&headerAt, key + 16, 4);
+        std::memcpy(&firstRow, key + 20, 4);
+        std::memcpy(keyNumbers_, key, sizeof keyNumbers_);
+        header_.resize(zel::DocumentHeaderRecordSize);
+        {
+            RawFile f(headers_, O_RDONLY);
+            benchmark::DoNotOptimize(
+                ::pread(f.fd, header_.data(), header_.size(), off_t(headerAt) * zel::DocumentHeaderRecordSize));
+        }
+        std::memcpy(headerNumbers_, header_.data(), sizeof headerNumbers_);
+        joined_.clear();
+        for (int i = 0; i < zel::kHeaderTextSlices; ++i) {
+            const char* slice = header_.data() + 275 + i * 255;
+            joined_.append(slice + 1, std::min<std::size_t>(static_cast<unsigned char>(slice[0]),
+                                                             std::size_t(zel::kHeaderTextSliceLength)));
+        }
+        headerTexts_.assign(kHeaderFields, QString());
+        zel::bench::DecodeFields(joined_, '~', headerTexts_.data(), headerTexts_.size());
+        rowBytes_.resize(std::size_t(kRows) * zel::DocumentDetailRecordSize);
+        {
+            RawFile f(rows_, O_RDONLY);
+            benchmark::DoNotOptimize(
+                ::pread(f.fd, rowBytes_.data(), rowBytes_.size(), off_t(firstRow) * zel::DocumentDetailRecordSize));
+        }
+        rows_texts_.assign(std::size_t(kRows), {});
+        for (int r = 0; r < kRows; ++r) {
+            const char* record = rowBytes_.data() + std::size_t(r) * zel::DocumentDetailRecordSize;
+            std::memcpy(rowNumbers_[r], record, sizeof rowNumbers_[r]);
+            const char* text = record + zel::kDetailImageOffset + zel::kDetailTextOffset;
+            const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(text[0]),
+                                                             std::size_t(zel::kDetailTextCapacity));
+            zel::bench::DecodeFields(std::string_view(text + 1, length), '~', rows_texts_[std::size_t(r)].data(),
+                                     rows_texts_[std::size_t(r)].size());
+        }
+        return kRows;
+    }
+
+private:
+    // The texts of a header: the 17 texts, the 33 questions and answers, the marker and the rest.
+    static constexpr std::size_t kHeaderFields = 17 + 2 * 33 + 2;
+    QByteArray keys_;
+    QByteArray headers_;
+    QByteArray rows_;
+    char keyNumbers_[28];
+    char headerNumbers_[275];
+    char rowNumbers_[kRows][zel::kDetailImageOffset + zel::kDetailTextOffset];
+    std::string header_;
+    std::string joined_;
+    std::string rowBytes_;
+    std::vector<QString> headerTexts_;
+    std::vector<std::array<QString, 9>> rows_texts_;
+};
+
+void ReadInvoiceBesideReadAndDecode(benchmark::State& state)
 {
     InvoiceSeries series(int(state.range(0)));
-    FillInvoice(1);
-    const QByteArray bytes = DocumentBytes();
-    const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
-    zel::bench::WriteDocumentFile(floorFile, bytes);
-    QByteArray buffer(bytes.size(), '\0');
+    ReadFloor floor(series.dir);
     int number = 0;
+    int rows = 0;
+    int floorRows = 0;
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -305,16 +376,19 @@ void ReadInvoiceBesideRead(benchmark::State& state)
             number = (number + 97) % series.documents + 1;
             zel::CurrentDocumentNumber = number;
             zel::ReadDocumentWithRecovery();
-            benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
+            rows = 0;
+            for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc)
+                ++rows;
         },
         [&] {
-            RawFile f(floorFile, O_RDONLY);
-            benchmark::DoNotOptimize(::pread(f.fd, buffer.data(), size_t(buffer.size()), 0));
+            floorRows = floor(number);
             benchmark::ClobberMemory();
         },
         1, zel::bench::TimeUnit::Milliseconds);
     zel::bench::ReportGrowth(state, "ReadInvoice", double(state.range(0)));
+    if (rows != floorRows)
+        state.SkipWithError("the document and its floor read different rows");
 }
-BENCHMARK(ReadInvoiceBesideRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(ReadInvoiceBesideReadAndDecode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The totals of a document are recomputed at every edit of a row, at every save, print and posting.
 // Documents of 100 and 1,000 rows (the larger prints its growth) over four VAT codes with row
-// discounts, header discounts and transport is totalled beside the floor: a plain loop summing quantity
-// × price of the same rows.
+// discounts, header discounts and transport is totalled beside the floor: the same rows walked once,
+// each row's amount less its discount rounded to the cent and added to its VAT code's taxable, then
+// each taxable less the header discount with its VAT, and the transport with its own.
 #include "archive/system_parameters.h"
 #include "bench/bench_ratio.h"
 #include "core/document_hooks.h"
@@ -11,11 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 
 namespace {
 
-void RecomputeTotalsBesideSum(benchmark::State& state)
+void RecomputeTotalsBesideRowsWalk(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     zel::CurrentDocumentKind = 1;
@@ -29,7 +33,6 @@ void RecomputeTotalsBesideSum(benchmark::State& state)
     h.TrasportoDoc = 25;
     h.IVATRASP = 22;
     const double codes[] = {22, 10, 4, 122};
-    std::vector<double> quantities, prices;
     for (int i = 0; i < rows; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
@@ -37,8 +40,6 @@ void RecomputeTotalsBesideSum(benchmark::State& state)
         row.REC.QTA1 = 1 + i % 7;
         row.REC.PRZ = 0.35 * (i + 1);
         row.REC.SC1 = i % 3 == 0 ? 10 : 0;
-        quantities.push_back(row.REC.QTA1);
-        prices.push_back(row.REC.PRZ);
         zel::AppendDetailRow(std::move(row));
     }
     zel::bench::RunBesideFloor(
@@ -48,13 +49,32 @@ void RecomputeTotalsBesideSum(benchmark::State& state)
             benchmark::DoNotOptimize(h.TOT_FATTURA);
         },
         [&] {
-            double total = 0;
-            for (int i = 0; i < rows; ++i)
-                total += quantities[size_t(i)] * prices[size_t(i)];
+            struct Taxable {
+                double code = 0;
+                double amount = 0;
+            };
+            std::array<Taxable, 8> taxables{};
+            std::size_t used = 0;
+            const auto cents = [](double value) { return std::round(value * 100) / 100; };
+            for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc) {
+                const double amount = cents(r->REC.QTA1 * r->REC.PRZ * (1 - r->REC.SC1 / 100));
+                std::size_t t = 0;
+                while (t < used && taxables[t].code != r->REC.IVA3)
+                    ++t;
+                if (t == used && used < taxables.size())
+                    taxables[used++].code = r->REC.IVA3;
+                taxables[std::min(t, taxables.size() - 1)].amount += amount;
+            }
+            double total = cents(h.TrasportoDoc * (1 + h.IVATRASP / 100));
+            for (std::size_t t = 0; t < used; ++t) {
+                const double taxable = cents(taxables[t].amount * (1 - h.SCONTO2PERC / 100.0));
+                const double rate = taxables[t].code < 100 ? taxables[t].code : 0;
+                total += taxable + cents(taxable * rate / 100);
+            }
             benchmark::DoNotOptimize(total);
         });
     zel::bench::ReportGrowth(state, "RecomputeTotals", double(rows));
 }
-BENCHMARK(RecomputeTotalsBesideSum)->Arg(100)->Arg(1000);
+BENCHMARK(RecomputeTotalsBesideRowsWalk)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The files of the e-invoice archive: a record with a full notification table of 998 rows is read
-// whenever its form or the viewer opens it, and a signed invoice of 2 MB is unwrapped whenever it is
-// shown. Each runs beside its floor: one plain read of the same file. A new invoice file is written
+// The files of the e-invoice archive: a record with a notification table of 99 and of 998 rows (the
+// most it holds) is read whenever its form or the viewer opens it, beside one read of the file with
+// its values and cells decoded; a signed invoice of 2 MB is unwrapped whenever it is shown, beside
+// one plain read of the same file. A new invoice file is written
 // into a year folder of 3,000 and of 30,000 invoices beside the same in an empty folder.
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/einvoice_files.h"
 #include "core/einvoice_record.h"
 #include "core/own_file_contents.h"
@@ -15,6 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,24 +29,69 @@ namespace {
 
 using zel::test::SignContent;
 
-void LoadFullRecordBesideRawRead(benchmark::State& state)
+// The floor of reading a record: one read of the file, its lines found and the values and the
+// five cells of every notification row decoded into strings of their own, the lines between
+// passed over up to each row's marker, and the spare rows below numbered.
+std::size_t ReadRecordFloor(const char* path, std::vector<char>& bytes)
+{
+    zel::bench::ReadWholeFile(path, bytes);
+    zel::bench::LineCursor lines(bytes.data(), bytes.size());
+    const std::string_view marker = zel::kRecordMarker;
+    const auto skipToMarker = [&] {
+        while (!lines.atEnd() && lines.next() != marker) {
+        }
+    };
+    std::array<QString, 15> values;  // the version line and the 14 values
+    for (QString& value : values)
+        value = zel::bench::DecodeByTable(lines.next());
+    skipToMarker();
+    int count = 0;
+    for (const char c : lines.next())
+        count = count * 10 + (c - '0');
+    count = std::clamp(count, 0, zel::kMaxNotificationRows);
+    const int rows = std::min(count + zel::kNotificationSpareRows, zel::kMaxNotificationRows);
+    std::vector<zel::SdiNotificationRow> table(static_cast<std::size_t>(rows));
+    for (int i = 0; i < count; ++i) {
+        for (QString& cell : table[std::size_t(i)])
+            cell = zel::bench::DecodeByTable(lines.next());
+        skipToMarker();
+    }
+    for (int i = count; i < rows; ++i)
+        table[std::size_t(i)][0] = QString::number(i + 1);
+    benchmark::DoNotOptimize(values.data());
+    return table.size();
+}
+
+// A record of state.range(0) notification rows (up to the table's 998), as its form or the viewer
+// reads it, beside its floor.
+void LoadFullRecordBesideReadAndDecode(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/FT-2024-A-12-ROSSI-01012024-01234567890--.cdx");
+    const int count = int(state.range(0));
     zel::IssuedEInvoiceRecord record = zel::EmptyIssuedEInvoiceRecord();
-    record.Notifications.resize(zel::kMaxNotificationRows);
-    for (int i = 0; i < zel::kMaxNotificationRows; ++i)
+    record.Number = QStringLiteral("12/A");
+    record.Date = QStringLiteral("01/01/2024");
+    record.XmlFileName = QStringLiteral("IT01234567890_00012.xml");
+    record.EmissionDone = record.SignatureDone = record.TransmissionDone = true;
+    record.Notifications.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i)
         record.Notifications[size_t(i)] = {QString::number(i + 1), QStringLiteral("07/03/2024"), QStringLiteral("3"),
                                            QStringLiteral("IT01234567890_%1_RC_001.xml").arg(i),
                                            QStringLiteral("consegnata al destinatario")};
     zel::SaveIssuedEInvoiceRecord(path, record);
     const QByteArray nativePath = QFile::encodeName(path);
-    zel::bench::RunBesideFileRead(
-        state,
-        [&] { benchmark::DoNotOptimize(zel::LoadIssuedEInvoiceRecord(path).Notifications.size()); },
-        nativePath.constData(), zel::kMaxNotificationRows);
+    std::vector<char> bytes;
+    std::size_t loaded = 0;
+    std::size_t floorLoaded = 0;
+    zel::bench::RunBesideFloor(
+        state, [&] { loaded = zel::LoadIssuedEInvoiceRecord(path).Notifications.size(); },
+        [&] { floorLoaded = ReadRecordFloor(nativePath.constData(), bytes); }, count);
+    zel::bench::ReportGrowth(state, "LoadFullRecord", double(count));
+    if (loaded != floorLoaded)
+        state.SkipWithError("the record and its floor read different rows");
 }
-BENCHMARK(LoadFullRecordBesideRawRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadFullRecordBesideReadAndDecode)->Arg(99)->Arg(998)->Unit(benchmark::kMicrosecond);
 
 void ExtractSignedInvoiceBesideRawRead(benchmark::State& state)
 {

@@ -1,10 +1,12 @@
 // A journal sheet is loaded whole whenever a form opens it, a registration is removed or the monthly
 // totals are rebuilt. Loading sheets of 5,000 and 50,000 registrations (the larger prints its growth)
-// and totalling its income and expense runs beside its floor: one plain read of the same file.
+// and totalling its income and expense runs beside its floor: one read of the same file with each
+// line parsed as a number or decoded as a text.
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_sheets.h"
 #include "bench/bench_journal.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/program_folders.h"
 
 #include <benchmark/benchmark.h>
@@ -12,9 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace {
 
-void LoadAndTotalSheetBesideRawRead(benchmark::State& state)
+void LoadAndTotalSheetBesideReadAndDecode(benchmark::State& state)
 {
     const int registrations = int(state.range(0));
     QTemporaryDir dir;
@@ -22,7 +26,9 @@ void LoadAndTotalSheetBesideRawRead(benchmark::State& state)
     zel::JournalFolder = zel::DataFolder;
     const QString path = zel::bench::SaveMarchCashSheet(registrations, QStringLiteral(" (Tot)"));
     const QByteArray nativePath = QFile::encodeName(path);
-    zel::bench::RunBesideFileRead(
+    std::vector<char> bytes;
+    zel::bench::ValueLines values;
+    zel::bench::RunBesideFloor(
         state,
         [&] {
             zel::LoadJournalSheet(path, true);
@@ -33,10 +39,11 @@ void LoadAndTotalSheetBesideRawRead(benchmark::State& state)
             benchmark::DoNotOptimize(income);
             benchmark::DoNotOptimize(expense);
         },
-        nativePath.constData(), registrations, zel::bench::TimeUnit::Nanoseconds);
+        [&] { zel::bench::ReadValueLines(nativePath.constData(), bytes, values); }, registrations,
+        zel::bench::TimeUnit::Nanoseconds);
     zel::bench::ReportGrowth(state, "LoadAndTotalSheet", double(registrations));
     zel::FreeJournalSheet();
 }
-BENCHMARK(LoadAndTotalSheetBesideRawRead)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndTotalSheetBesideReadAndDecode)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A label layout is read each time the label form opens and written before each print of a changed
 // layout. A layout with a value in every item (8,372 lines) is read and written beside the floor of
-// the same bytes: the bare read(2) of the file, and the write(2) of its bytes to a temporary file
-// flushed to disk and renamed over the layout, which any safe save must do.
+// the same bytes: one read(2) of the file with each line parsed as a number or decoded as a text,
+// and the write(2) of its bytes to a temporary file flushed to disk and renamed over the layout,
+// which any safe save must do.
 #include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/program_folders.h"
 #include "printing/label_layout.h"
 
@@ -58,16 +60,18 @@ struct LabelFolder {
     }
 };
 
-void ReadLabelLayoutBesideRawRead(benchmark::State& state)
+void ReadLabelLayoutBesideReadAndDecode(benchmark::State& state)
 {
     LabelFolder folder;
     const QByteArray path = QFile::encodeName(folder.file);
-    zel::bench::RunBesideFileRead(
+    std::vector<char> bytes;
+    zel::bench::ValueLines values;
+    zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::ReadLabelLayoutFile(QStringLiteral("AScaffale"))); },
-        path.constData());
+        [&] { zel::bench::ReadValueLines(path.constData(), bytes, values); });
     state.counters["bytes"] = double(QFile(folder.file).size());
 }
-BENCHMARK(ReadLabelLayoutBesideRawRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadLabelLayoutBesideReadAndDecode)->Unit(benchmark::kMicrosecond);
 
 void WriteLabelLayoutBesideRawWrite(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 // A pre-printed form is read again and its values computed for every record printed. A layout with
 // every entry in use (templates with two merge tokens, three positions each) is read and merged
-// with a record of twenty fields beside the floor of the same bytes: the bare read(2) of the file.
+// with a record of twenty fields beside its floor: one read(2) of the file, each line parsed as a
+// number or decoded as a text, and each merge token of the texts replaced by its field's text.
 #include "archive/archive_model.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/program_folders.h"
 #include "output/module_layout.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +52,13 @@ struct ModuleFolder {
     }
 };
 
-void ReadModuleAndComputeValuesBesideRawRead(benchmark::State& state)
+void ReadModuleAndComputeValuesBesideReadAndMerge(benchmark::State& state)
 {
     ModuleFolder folder;
     const QByteArray path = QFile::encodeName(folder.file);
     std::vector<char> bytes;
+    zel::bench::ValueLines lines;
+    std::vector<QString> merged;
     zel::ModuleLayoutData layout;
     zel::ModuleFormValues values;
     zel::bench::RunBesideFloor(
@@ -66,11 +71,33 @@ void ReadModuleAndComputeValuesBesideRawRead(benchmark::State& state)
             benchmark::DoNotOptimize(values.values[2].data());
         },
         [&] {
-            zel::bench::ReadWholeFile(path.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
+            // Each line parsed or decoded, and each "[...]" token of the texts replaced by the text
+            // of the record's field it names, trimmed.
+            zel::bench::ReadValueLines(path.constData(), bytes, lines);
+            merged.clear();
+            for (const QString& text : lines.texts) {
+                QString out;
+                qsizetype at = 0;
+                for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', at)) {
+                    const qsizetype close = text.indexOf(u']', open);
+                    if (close < 0)
+                        break;
+                    out += QStringView(text).mid(at, open - at);
+                    const qsizetype blank = text.lastIndexOf(u' ', close);
+                    const int field = QStringView(text).mid(blank + 1, close - blank - 1).toInt();
+                    if (field >= 1 && field <= folder.archive->Arita) {
+                        const zel::INF_CAMPI& f = folder.archive->DatiCampi[field];
+                        out += QStringView(folder.record).mid(f.InizioCampo - 1, f.LunghCampo).trimmed();
+                    }
+                    at = close + 1;
+                }
+                out += QStringView(text).mid(at);
+                merged.push_back(std::move(out));
+            }
+            benchmark::DoNotOptimize(merged.data());
         });
     state.counters["bytes"] = double(QFile(folder.file).size());
 }
-BENCHMARK(ReadModuleAndComputeValuesBesideRawRead);
+BENCHMARK(ReadModuleAndComputeValuesBesideReadAndMerge);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The work bill's explosion of a production run of 20 and 200 finished products (`growth` over the
 // 20 run) through a deep, shared bill of materials: six levels of 20 articles, each article of a
 // level made of three of the next level's, with the stock considered so that the sub-assemblies draw
-// on one shared stock. Each node's bill is read from the bill-of-materials files as the run does.
-// Beside it the floor of the same explosion with every bill already in memory: the same walk, the
-// same arithmetic and the same sorted totals, without a file read.
+// on one shared stock. The run reads each bill it meets from the bill-of-materials files once.
+// Beside it the floor of the same explosion with the bill files read once each and every bill then
+// in memory: the same walk, the same arithmetic and the same sorted totals.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -11,13 +11,16 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/goods/bill_of_materials.h"
+#include "documents/goods/price_list_bom_files.h"
 #include "retail/production/production_run.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
-#include <map>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,11 +50,31 @@ std::vector<Part> partsOf(int level, int i)
     return parts;
 }
 
-// The same explosion over bills held in memory.
+// The same explosion over bills held in memory: each article's total summed in its own slot, and
+// the totals of the articles met sorted by their codes once, at the end.
 struct MemoryExplosion {
     std::vector<std::vector<Part>> bills;
     std::vector<double> stock;
-    std::map<QString, double> totals;
+    std::vector<QString> codes;
+    std::vector<double> sums;
+    std::vector<int> met;
+    std::vector<std::pair<QString, double>> totals;
+
+    void start()
+    {
+        for (int article : met)
+            sums[size_t(article)] = 0;
+        met.clear();
+        totals.clear();
+    }
+
+    void add(int article, double quantity)
+    {
+        double& sum = sums[size_t(article)];
+        if (sum == 0)
+            met.push_back(article);
+        sum += quantity;
+    }
 
     void explode(int article, double quantity, int depth)
     {
@@ -59,12 +82,12 @@ struct MemoryExplosion {
             return;
         const std::vector<Part>& parts = bills[size_t(article)];
         if (parts.empty()) {
-            totals[zel::bench::ScrewCode(article)] += quantity;
+            add(article, quantity);
             return;
         }
         if (depth >= 2 && stock[size_t(article)] > 0) {
             const double taken = std::min(stock[size_t(article)], quantity);
-            totals[zel::bench::ScrewCode(article)] += taken;
+            add(article, taken);
             stock[size_t(article)] -= taken;
             quantity -= taken;
             if (quantity == 0)
@@ -73,9 +96,17 @@ struct MemoryExplosion {
         for (const Part& p : parts)
             explode(p.article, (1 + p.scrap / 100) * quantity * p.quantity, depth + 1);
     }
+
+    void finish()
+    {
+        std::sort(met.begin(), met.end(), [&](int a, int b) { return codes[size_t(a)] < codes[size_t(b)]; });
+        totals.reserve(met.size());
+        for (int article : met)
+            totals.emplace_back(codes[size_t(article)], sums[size_t(article)]);
+    }
 };
 
-void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
+void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
 {
     const int kProducts = int(state.range(0));
     QTemporaryDir dir;
@@ -85,6 +116,9 @@ void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
     MemoryExplosion floorData;
     floorData.bills.resize(size_t(kLevels * kWidth));
     floorData.stock.assign(size_t(kLevels * kWidth), 1000);
+    floorData.sums.assign(size_t(kLevels * kWidth), 0);
+    for (int article = 0; article < kLevels * kWidth; ++article)
+        floorData.codes.push_back(zel::bench::ScrewCode(article));
     for (int level = 0; level < kLevels; ++level) {
         for (int i = 0; i < kWidth; ++i) {
             const int owner = articleAt(level, i);
@@ -113,6 +147,10 @@ void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
         row.REC.QTA1 = 1 + i % 5;
         zel::AppendDetailRow(row);
     }
+    const QByteArray keyPath = QFile::encodeName(zel::GetBomFilePath(QStringLiteral("KEY")));
+    const QByteArray billPath = QFile::encodeName(zel::GetBomFilePath(QStringLiteral("DTT")));
+    std::vector<char> keyBytes;
+    std::vector<char> billBytes;
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -121,18 +159,24 @@ void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
             benchmark::DoNotOptimize(zel::WorkBill.requirements.size());
         },
         [&] {
-            floorData.totals.clear();
+            // The bills' files read once each.
+            zel::bench::ReadWholeFile(keyPath.constData(), keyBytes);
+            zel::bench::ReadWholeFile(billPath.constData(), billBytes);
+            floorData.start();
             std::fill(floorData.stock.begin(), floorData.stock.end(), 1000);
             for (int i = 0; i < kProducts; ++i)
                 floorData.explode(articleAt(0, i), 1 + i % 5, 1);
+            floorData.finish();
             benchmark::DoNotOptimize(floorData.totals.size());
         },
         kProducts, zel::bench::TimeUnit::Milliseconds);
     zel::bench::ReportGrowth(state, "ExplodeProduction", double(kProducts));
+    if (floorData.totals.size() != zel::WorkBill.requirements.size())
+        state.SkipWithError("the explosion and its floor total different articles");
     zel::FreeWorkBillLists();
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(ExplodeProductionBesideBillsInMemory)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExplodeProductionBesideBillFilesRead)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A month's bank receipts go to the bank in one RiBa file: 500 and 5,000 receipts (the larger prints
 // its growth) become 3,502 and 35,002 records of 120 characters, beside the floor: copying the same
 // lines, already built, into one buffer with their CR LF. The ratio is per receipt.
+#include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "docflow/riba_file.h"
 
@@ -14,7 +15,7 @@ namespace {
 zel::RibaFileInput MakeInput(int receipts)
 {
     zel::RibaFileInput input;
-    input.bankValues = QStringList{QString(), "AB123", "03069", QString(), QString(), "03069", "12345", QString(),
+    input.bankValues = QStringList{QString(), "AB123", "03069", QString(), QString(), "03069", "12345", "000000123456",
                                    QString(), "01234567890", "DITTA ESEMPIO SRL", QString(), "1234567", "01/02/2020",
                                    "DITTA ESEMPIO SRL VIA ROMA 1 20121 MILANO MI"};
     input.creationDate = "05/03/2026";
@@ -41,6 +42,9 @@ zel::RibaFileInput MakeInput(int receipts)
 
 void WriteRibaFileBesideCopyingItsLines(benchmark::State& state)
 {
+    // A message the file's checks show is answered, not met by a program without its windows.
+    zel::bench::OffscreenApp();
+    zel::bench::InstallAnswerHost();
     const int receipts = int(state.range(0));
     zel::RibaFileInput input = MakeInput(receipts);
     const QByteArray expected = zel::BuildRibaFileBytes(input);

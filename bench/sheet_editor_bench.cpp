@@ -1,7 +1,7 @@
 // The sheet editor fills its grid from the whole sheet and totals it each time it opens, and the totals
 // are summed again over the rows above the cursor on every move. Months of 300 and 3,000 registrations
-// (the larger prints its growth) are loaded into the editor and totalled beside its floor: one plain
-// read of the same file and std::from_chars over its amount lines.
+// (the larger prints its growth) are loaded into the editor and totalled beside its floor: one read of
+// the same file, each line decoded into a cell of a grid, and std::from_chars over its amount lines.
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/monthly_sheet_editor.h"
@@ -9,21 +9,24 @@
 #include "bench/bench_app.h"
 #include "bench/bench_journal.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/program_folders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTemporaryDir>
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
+void LoadAndTotalSheetEditorBesideReadIntoGrid(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     const int registrations = int(state.range(0));
@@ -38,6 +41,7 @@ void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
     const QByteArray nativePath = QFile::encodeName(path);
     std::vector<char> bytes;
     zel::TFormpScheda form;
+    QTableWidget floorGrid(0, 4);
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -46,27 +50,33 @@ void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
             benchmark::DoNotOptimize(form.StringGrid1->rowCount());
         },
         [&] {
+            // Each registration's four lines decoded into its row's cells; every second line of four
+            // is an amount, also totalled.
             zel::bench::ReadWholeFile(nativePath.constData(), bytes);
-            // Every second line of four is an amount.
+            zel::bench::LineCursor lines(bytes.data(), bytes.size());
             double total = 0;
-            const char* p = bytes.data();
-            const char* end = p + bytes.size();
-            for (int line = 0; p < end; ++line) {
-                const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-                if (!eol)
-                    eol = end;
+            int row = 0;
+            for (int line = 0; !lines.atEnd(); ++line) {
+                const std::string_view text = lines.next();
+                if (line % 4 == 0 && floorGrid.rowCount() <= line / 4)
+                    floorGrid.setRowCount(line / 4 + 1);
+                row = line / 4;
+                const QString cell = zel::bench::DecodeByTable(text);
+                if (QTableWidgetItem* item = floorGrid.item(row, line % 4))
+                    item->setText(cell);
+                else
+                    floorGrid.setItem(row, line % 4, new QTableWidgetItem(cell));
                 if (line % 4 == 1) {
                     double value = 0;
-                    std::from_chars(p + 1, eol - 1, value);
+                    std::from_chars(text.data() + (text.empty() ? 0 : 1), text.data() + text.size(), value);
                     total += value;
                 }
-                p = eol + 1;
             }
             benchmark::DoNotOptimize(total);
         },
         registrations, zel::bench::TimeUnit::Nanoseconds);
     zel::bench::ReportGrowth(state, "LoadAndTotalSheetEditor", double(registrations));
 }
-BENCHMARK(LoadAndTotalSheetEditorBesideRawRead)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndTotalSheetEditorBesideReadIntoGrid)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

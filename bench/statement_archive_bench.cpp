@@ -1,7 +1,8 @@
 // The account statements: the keys are linked to the parties at every start and before every posting, a
 // party's statement is read along its chain whenever it is shown or changed, and every posting loads,
 // changes and writes it back. Each runs beside its floor: one plain read of the bytes it needs (the key
-// file; the party's records), and for a posting the writes and flushes it cannot do without, with
+// file; the party's key and each record of its chain, decoded), and for a posting the
+// writes and flushes it cannot do without, with
 // 2,000 and 20,000 parties (the larger prints its growth: the linking follows the parties, a party's
 // reading and posting only its own operations).
 #include "accounting/statement_archive.h"
@@ -9,6 +10,7 @@
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 
@@ -21,7 +23,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +90,53 @@ void ReadBytesAt(const char* path, off_t offset, std::vector<char>& bytes)
     ::close(fd);
 }
 
+// One operation as the floor reads it.
+struct FloorOperation {
+    quint16 day = 0, month = 0, year = 0;
+    QString description, reference;
+    double avere = 0, dare = 0;
+    qint32 document = 0;
+};
+
+// The floor of reading a party's statement: its key read, then its chain followed with one read of
+// each record (the chain runs in date order, not in the order the records were written), each
+// record's numbers taken and its two texts decoded. The records lie as the files lay them out: the
+// first record's number at 4 in the key, the next one's at 142 in a record.
+int ReadChainFloor(const char* keyPath, const char* arcPath, qint64 keyRecord, std::vector<FloorOperation>& read)
+{
+    read.clear();
+    char key[zel::kStatementKeySize];
+    const int keys = ::open(keyPath, O_RDONLY);
+    if (keys < 0)
+        return 0;
+    const ssize_t keyRead = ::pread(keys, key, sizeof key, off_t(keyRecord) * zel::kStatementKeySize);
+    ::close(keys);
+    if (keyRead != ssize_t(sizeof key))
+        return 0;
+    qint32 current = 0;
+    std::memcpy(&current, key + 4, 4);
+    const int records = ::open(arcPath, O_RDONLY);
+    if (records < 0)
+        return 0;
+    char b[zel::kStatementRecordSize];
+    while (current >= 0 && current != zel::kStatementNone
+           && ::pread(records, b, sizeof b, off_t(current) * zel::kStatementRecordSize) == ssize_t(sizeof b)) {
+        FloorOperation o;
+        std::memcpy(&o.day, b, 2);
+        std::memcpy(&o.month, b + 2, 2);
+        std::memcpy(&o.year, b + 4, 2);
+        o.description = zel::bench::DecodeByTable(b + 7, std::min<std::size_t>(quint8(b[6]), zel::kStatementDescriptionLength));
+        o.reference = zel::bench::DecodeByTable(b + 80, std::min<std::size_t>(quint8(b[79]), zel::kStatementReferenceLength));
+        std::memcpy(&o.avere, b + 95, 8);
+        std::memcpy(&o.dare, b + 103, 8);
+        std::memcpy(&o.document, b + 111, 4);
+        read.push_back(std::move(o));
+        std::memcpy(&current, b + 142, 4);
+    }
+    ::close(records);
+    return int(read.size());
+}
+
 // The linking's result is every party's link set: its floor reads the key file and sets each
 // party's link, the party found by its code in a table made beforehand (the least any linking can
 // do is touch every party once and every key once; what grows faster than the parties is the
@@ -121,7 +172,7 @@ void LinkStatementKeysBesideRawRead(benchmark::State& state)
 BENCHMARK(LinkStatementKeysBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // A party's statement of 200 operations grown by postings among those of other parties.
-void LoadStatementBesideRawRead(benchmark::State& state)
+void LoadStatementBesideChainRead(benchmark::State& state)
 {
     StatementArchive s(int(state.range(0)));
     zel::LoadStatementKeys(s.archive.get(), false, false);
@@ -133,22 +184,23 @@ void LoadStatementBesideRawRead(benchmark::State& state)
                                     1, 0, 0, 0);
     }
     const QByteArray arcPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("ARC")));
-    std::vector<char> bytes(std::size_t(kOperations) * zel::kStatementRecordSize);
+    const QByteArray keyPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
+    std::vector<FloorOperation> read;
+    int floorRead = 0;
     zel::bench::RunBesideFloor(
         state,
         [&] {
             zel::LoadPartyStatement(s.archive.get(), party);
             benchmark::DoNotOptimize(zel::StatementOperations.data());
         },
-        [&] {
-            ReadBytesAt(arcPath.constData(), off_t(s.parties) * zel::kStatementRecordSize, bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        },
+        [&] { floorRead = ReadChainFloor(keyPath.constData(), arcPath.constData(), party->NREC_FILE1, read); },
         kOperations, zel::bench::TimeUnit::Nanoseconds);
+    if (floorRead != int(zel::StatementOperations.size()))
+        state.SkipWithError("the statement and its floor read different operations");
     zel::bench::ReportGrowth(state, "LoadStatement", double(s.parties));
     zel::FreeStatementOperations();
 }
-BENCHMARK(LoadStatementBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadStatementBesideChainRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Posting one operation to a party of 50 operations and reversing it again: keys linked, the
 // statement loaded, written back and freed, twice. Beside it the floor of the same work: each time

@@ -1,6 +1,7 @@
 // The monthly stock summary and the stock rotation read every movement of the year's stock ledger and
 // find its article among the searched ones. Ledgers of 10,000 and 100,000 movements over 3,000 articles
-// (the larger prints its growth) run beside its floor: one plain read of the ledger file.
+// (the larger prints its growth) run beside their floor: the ledger read once, each movement's
+// quantity added to its article's month, found by code in a hash table, and the rows' cells written.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ledger.h"
@@ -17,6 +18,13 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -67,7 +75,46 @@ struct LedgerFolder {
     ~LedgerFolder() { zel::FreeArchiveDescriptor(zel::ArticlesArchive); }
 };
 
-void MonthlySummaryBesideLedgerRead(benchmark::State& state)
+// The floor of a pass over the year's ledger for the searched articles: their codes put in a hash
+// table, the ledger read once, each movement's date, kind, quantity and article code taken (the code
+// is the first of the record's texts, up to its "~") and its quantity added to its article's month,
+// loaded or unloaded; then every numeric cell of each article's row written as text.
+template <std::size_t Columns>
+void LedgerPassFloor(const char* path, std::vector<char>& bytes, std::vector<std::array<QString, Columns>>& rows)
+{
+    std::unordered_map<std::string, int> articles;
+    std::vector<zel::ELEM*> elements;
+    for (zel::ELEM* e = zel::ArticlesArchive->PE(); e; e = e->Psucc) {
+        articles.emplace(e->STR_ELEM.text().left(16).trimmed().toStdString(), int(elements.size()));
+        elements.push_back(e);
+    }
+    std::vector<std::array<double, 24>> sums(elements.size());
+    zel::bench::ReadWholeFile(path, bytes);
+    constexpr std::size_t kSize = zel::kStockMovementRecordSize;
+    std::string code;
+    for (std::size_t at = kSize; at + kSize <= bytes.size(); at += kSize) {
+        const char* r = bytes.data() + at;
+        if (r[360] != 'N')
+            continue;
+        std::uint16_t kind = 0, month = 0;
+        double quantity = 0;
+        std::memcpy(&kind, r + 4, 2);
+        std::memcpy(&month, r + 8, 2);
+        std::memcpy(&quantity, r + 12, 8);
+        const std::string_view texts(r + 74, std::min<std::size_t>(static_cast<unsigned char>(r[73]), 282));
+        code.assign(texts.substr(0, texts.find('~')));
+        const auto found = articles.find(code);
+        if (found == articles.end() || month < 1 || month > 12)
+            continue;
+        sums[std::size_t(found->second)][std::size_t(month - 1) * 2 + (kind == 1 ? 0 : 1)] += quantity;
+    }
+    rows.resize(elements.size());
+    for (std::size_t a = 0; a < elements.size(); ++a)
+        for (std::size_t c = 2; c < Columns; ++c)
+            rows[a][c] = QString::number(sums[a][(c - 2) % 24], 'f', 2);
+}
+
+void MonthlySummaryBesideLedgerPass(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost(zel::kAnswerNo);
@@ -78,14 +125,16 @@ void MonthlySummaryBesideLedgerRead(benchmark::State& state)
     options.firstYear = options.lastYear = kYear;
     options.lastDate = zel::MakeDateKey35(31, 12, kYear);
     QStringList report;
-    zel::bench::RunBesideFileRead(
+    std::vector<char> bytes;
+    std::vector<std::array<QString, zel::kSummaryColumns>> rows;
+    zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::ComputeMonthlyStockSummary(grid, options, report)); },
-        folder.ledgerPath.constData(), double(state.range(0)));
+        [&] { LedgerPassFloor(folder.ledgerPath.constData(), bytes, rows); }, double(state.range(0)));
     zel::bench::ReportGrowth(state, "MonthlySummary", double(state.range(0)));
 }
-BENCHMARK(MonthlySummaryBesideLedgerRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(MonthlySummaryBesideLedgerPass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-void StockRotationBesideLedgerRead(benchmark::State& state)
+void StockRotationBesideLedgerPass(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost(zel::kAnswerNo);
@@ -97,12 +146,14 @@ void StockRotationBesideLedgerRead(benchmark::State& state)
     options.lastDate = zel::MakeDateKey35(31, 12, kYear);
     QStringList report;
     int year = 0;
-    zel::bench::RunBesideFileRead(
+    std::vector<char> bytes;
+    std::vector<std::array<QString, zel::kRotationColumns>> rows;
+    zel::bench::RunBesideFloor(
         state,
         [&] { benchmark::DoNotOptimize(zel::ComputeStockRotation(grid, options, report, year)); },
-        folder.ledgerPath.constData(), double(state.range(0)));
+        [&] { LedgerPassFloor(folder.ledgerPath.constData(), bytes, rows); }, double(state.range(0)));
     zel::bench::ReportGrowth(state, "StockRotation", double(state.range(0)));
 }
-BENCHMARK(StockRotationBesideLedgerRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(StockRotationBesideLedgerPass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

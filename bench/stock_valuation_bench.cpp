@@ -1,11 +1,13 @@
 // The stock valuation values every article of the archive: it reads the quantity and the unit cost of
 // each record, filters, totals and writes one list row per article. 10,000 and 100,000 articles (the
 // larger prints its growth) run beside the floor of the same reading: the two number slices of every
-// loaded record parsed with std::from_chars and multiplied.
+// loaded record parsed with std::from_chars and multiplied, and its list row made of the decoded
+// code, description and unit and the three figures written as text.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_archive.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/program_folders.h"
 #include "warehouse/stock_valuation.h"
 
@@ -13,7 +15,9 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -50,7 +54,7 @@ double SliceNumber(const char* begin, int width)
     return value;
 }
 
-void ValuationBesideFieldParsing(benchmark::State& state)
+void ValuationBesideFieldsAndRows(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     const int count = int(state.range(0));
@@ -73,6 +77,7 @@ void ValuationBesideFieldParsing(benchmark::State& state)
     options.filterItem = zel::FilterAll;
     const int quantityStart = kWidths[0] + kWidths[1] + kWidths[2];
     const int costStart = quantityStart + kWidths[3];
+    std::vector<std::array<QString, 6>> rows;
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -81,11 +86,22 @@ void ValuationBesideFieldParsing(benchmark::State& state)
         },
         [&] {
             double total = 0;
+            rows.clear();
             for (const zel::ELEM& element : articles->Elements) {
                 const char* bytes = element.STR_ELEM.bytes();
                 if (!bytes || !element.ValidoSel)
                     continue;
-                total += SliceNumber(bytes + quantityStart, kWidths[3]) * SliceNumber(bytes + costStart, kWidths[4]);
+                const double quantity = SliceNumber(bytes + quantityStart, kWidths[3]);
+                const double cost = SliceNumber(bytes + costStart, kWidths[4]);
+                total += quantity * cost;
+                // The list row: code, description and unit decoded, the three figures written.
+                std::array<QString, 6>& row = rows.emplace_back();
+                row[0] = zel::bench::DecodeByTable(bytes, kWidths[0]);
+                row[1] = zel::bench::DecodeByTable(bytes + kWidths[0], kWidths[1]);
+                row[2] = zel::bench::DecodeByTable(bytes + kWidths[0] + kWidths[1], kWidths[2]);
+                row[3] = QString::number(quantity, 'f', 2);
+                row[4] = QString::number(cost, 'f', 2);
+                row[5] = QString::number(quantity * cost, 'f', 2);
             }
             benchmark::DoNotOptimize(total);
         },
@@ -93,6 +109,6 @@ void ValuationBesideFieldParsing(benchmark::State& state)
     zel::bench::ReportGrowth(state, "StockValuation", double(count));
     zel::FreeArchiveDescriptor(articles);
 }
-BENCHMARK(ValuationBesideFieldParsing)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ValuationBesideFieldsAndRows)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

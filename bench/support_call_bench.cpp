@@ -1,9 +1,10 @@
 // A customer's support-call register of 500 and 5,000 calls (the larger prints its growth): reading it
-// and computing the totals, and the search with its running balance, each beside its floor: reading the
-// file's bytes and counting its field separators, which any reading of the lines must do.
+// and computing the totals, and the search with its running balance, each beside its floor: one read
+// of the file, every call's fields decoded and their minutes added up.
 
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_text.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "masterdata/support_call_register.h"
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,26 +44,32 @@ struct Register {
     }
 };
 
-// Reading the bytes and finding every separator.
-void Floor(const QString& path)
+// One read of the file, each line cut at its "|" into the nine fields of a call, each decoded into a
+// string of its own, and the minutes of the calls added up.
+void Floor(const QByteArray& path, std::vector<char>& bytes, std::vector<std::array<QString, 9>>& calls)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    int count = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, '|', size_t(end - p))))) {
-        ++count;
-        ++p;
+    zel::bench::ReadWholeFile(path.constData(), bytes);
+    zel::bench::LineCursor lines(bytes.data(), bytes.size());
+    calls.clear();
+    int minutes = 0;
+    while (!lines.atEnd()) {
+        const std::string_view line = lines.next();
+        if (line.empty())
+            continue;
+        std::array<QString, 9>& call = calls.emplace_back();
+        zel::bench::DecodeFields(line, '|', call.data(), call.size());
+        minutes += call[2].toInt();
     }
-    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(minutes);
 }
 
-void RegisterTotalsBesideRawRead(benchmark::State& state)
+void RegisterTotalsBesideReadAndDecode(benchmark::State& state)
 {
     const int calls = int(state.range(0));
     const Register data(calls);
+    const QByteArray path = QFile::encodeName(data.path);
+    std::vector<char> bytes;
+    std::vector<std::array<QString, 9>> read;
     zel::bench::RunBesideFloor(
         state,
         [] {
@@ -67,24 +77,27 @@ void RegisterTotalsBesideRawRead(benchmark::State& state)
             zel::ReadSupportCallFile(QStringLiteral("12"), lines);
             benchmark::DoNotOptimize(zel::ComputeSupportCallTotals(lines).remaining);
         },
-        [&] { Floor(data.path); }, calls);
+        [&] { Floor(path, bytes, read); }, calls);
     zel::bench::ReportGrowth(state, "RegisterTotals", double(calls));
 }
-BENCHMARK(RegisterTotalsBesideRawRead)->Arg(500)->Arg(5000);
+BENCHMARK(RegisterTotalsBesideReadAndDecode)->Arg(500)->Arg(5000);
 
-void SearchBesideRawRead(benchmark::State& state)
+void SearchBesideReadAndDecode(benchmark::State& state)
 {
     const int calls = int(state.range(0));
     const Register data(calls);
+    const QByteArray path = QFile::encodeName(data.path);
+    std::vector<char> bytes;
+    std::vector<std::array<QString, 9>> read;
     zel::SupportCallCriteria criteria;
     criteria.codeOn = true;
     criteria.code = QStringLiteral("12");
     criteria.name = {true, QStringLiteral("CLIENTE 1"), true, true, false};
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::RunSupportCallSearch(criteria).totals.balance); },
-        [&] { Floor(data.path); }, calls);
+        [&] { Floor(path, bytes, read); }, calls);
     zel::bench::ReportGrowth(state, "SupportCallSearch", double(calls));
 }
-BENCHMARK(SearchBesideRawRead)->Arg(500)->Arg(5000);
+BENCHMARK(SearchBesideReadAndDecode)->Arg(500)->Arg(5000);
 
 }  // namespace

@@ -749,10 +749,31 @@ void TodayPlusDays(int n, int& day, int& month, int& year)
     AddDaysToDate(day, month, year, n);
 }
 
+namespace {
+
+// Days from 1 January 1582 to a real date of the years the calendar steps as today's (Gregorian leap
+// years, no days dropped); -1 for any other day, month or year.
+int DayNumberFrom1582(int day, int month, int year)
+{
+    if (year < 1582 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, year))
+        return -1;
+    static constexpr int kBeforeMonth[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const auto leapYearsUpTo = [](int y) { return y / 4 - y / 100 + y / 400; };
+    return 365 * (year - 1582) + leapYearsUpTo(year - 1) - leapYearsUpTo(1581) + kBeforeMonth[month - 1]
+           + (month > 2 && IsLeapYear(year) ? 1 : 0) + day - 1;
+}
+
+}  // namespace
+
 int CountDaysBetween(int day1, int month1, int year1, int day2, int month2, int year2)
 {
     if (day2 == 0 || month2 == 0)
         return 0;
+    // Two real dates: the difference of their day numbers, as the walk below counts it.
+    const int from = DayNumberFrom1582(day1, month1, year1);
+    const int to = DayNumberFrom1582(day2, month2, year2);
+    if (from >= 0 && to >= 0)
+        return std::max(to - from, 0);
     const int target = MakeDateKey35Checked(day2, month2, year2);
     int count = 0;
     while (MakeDateKey35Checked(day1, month1, year1) < target) {
@@ -767,6 +788,16 @@ int CountDaysBetweenKeys(int key1, int key2)
     if (key1 == 0 || key2 == 0 || key1 >= key2)
         return 0;
     int d = 0, m = 0, y = 0;
+    // Two real dates: the difference of their day numbers, as the walk below counts it.
+    {
+        int d2 = 0, m2 = 0, y2 = 0;
+        SplitDateKey35(key1, d, m, y);
+        SplitDateKey35(key2, d2, m2, y2);
+        const int from = DayNumberFrom1582(d, m, y);
+        const int to = DayNumberFrom1582(d2, m2, y2);
+        if (from >= 0 && to >= 0)
+            return to - from;
+    }
     SplitDateKey35(key1, d, m, y);
     int count = 0;
     while (MakeDateKey35Checked(d, m, y) < key2) {

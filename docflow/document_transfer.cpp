@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/record_bytes.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -90,6 +91,19 @@ std::vector<int> booksDescending(const TransferRunOptions& o)
 bool isStored(const FILEKEY_TESTFATT2f& key)
 {
     return key.NOMECLIFATT >= 0 && key.STATO1 != 'A' && key.STATO1 != 'V';
+}
+
+// The fields of a key record that the candidate scan tests; the filler text, which it never reads,
+// is left undecoded.
+FILEKEY_TESTFATT2f scannedKeyFields(const QByteArray& r)
+{
+    FILEKEY_TESTFATT2f key;
+    key.DataDoc = GetRecordI32(r, 8);
+    key.TrasfIncass = GetRecordU8(r, 13);
+    key.ScaricatoMag = GetRecordU8(r, 14);
+    key.STATO1 = r.at(15);
+    key.NOMECLIFATT = GetRecordI32(r, 24);
+    return key;
 }
 
 int groupKeyOf(const TransferRun& run, RecArchivio* archive, int party)
@@ -282,7 +296,7 @@ void CollectTransferCandidates(TransferRun& run)
                     file.Seek(first * DocumentKeyRecordSize);
                     const QByteArray bytes = file.Read((last - first + 1) * DocumentKeyRecordSize);
                     for (qint64 n = last; n >= first; --n) {
-                        const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(
+                        const FILEKEY_TESTFATT2f key = scannedKeyFields(
                             QByteArray::fromRawData(bytes.constData() + (n - first) * DocumentKeyRecordSize,
                                                     DocumentKeyRecordSize));
                         if (!isStored(key) || key.DataDoc < run.FromDateKey || key.DataDoc > run.ToDateKey)

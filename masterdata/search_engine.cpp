@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zel {
@@ -418,9 +419,35 @@ void SearchEngine::ScanContains(bool wholeArchive)
             e.ValidoGrd = ContainsBytes(form.bytes + start, size, needle);
         }
     };
-    const FieldBytesColumn* column = c.allFields ? nullptr : FieldBytesOf(archive, c.fieldNumber);
+    const FieldBytesColumn* column = c.allFields ? RecordBytesOf(archive) : FieldBytesOf(archive, c.fieldNumber);
     if (!column) {
         ForEach(archive, test);
+        return;
+    }
+    if (c.allFields) {
+        // Each record up to its last byte that is no blank, and as many blanks after it as end the
+        // searched text: no match lies further on, and the blanks that pad a record to its full
+        // length are most of it.
+        qsizetype trailingBlanks = 0;
+        while (trailingBlanks < needle.size() && needle.at(needle.size() - 1 - trailingBlanks) == ' ')
+            ++trailingBlanks;
+        for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
+            ELEM* e = column->elements[slot];
+            if (!e || (!wholeArchive && !e->ValidoGrd))
+                continue;
+            if (!column->inBytes[slot]) {
+                test(*e);
+                continue;
+            }
+            if (trailingBlanks == 0) {
+                e->ValidoGrd = encodable && ContainsFoldedBytes(column->bytes.data() + column->offsets[slot],
+                                                                column->sizes[slot], needle);
+                continue;
+            }
+            const ElementRecordText& text = e->STR_ELEM;
+            const std::size_t size = std::min<std::size_t>(text.byteCount(), column->sizes[slot] + std::size_t(trailingBlanks));
+            e->ValidoGrd = encodable && ContainsFoldedBytes(text.bytes(), size, needle);
+        }
         return;
     }
     // One field: its bytes packed together, so that the scan does not walk every record.

@@ -4,6 +4,7 @@
 #include "archive/element_list.h"
 #include "archive/field_values.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "core/file_io.h"
 #include "core/folder_names.h"
@@ -424,26 +425,39 @@ void ArticleImportRun::Insert(const QString& key)
             continue;
         Store(record_, value, f, named);
     }
-    const QString text = record_;
-    record_ = QString(kBlankRecordLength, u' ');
-    if (numericError_ || stop_)
+    // The working record is blanked in place for the next line; the article keeps the text its
+    // record class holds, as it reads back from the file.
+    const auto blank = [this] { record_.fill(u' '); };
+    if (numericError_ || stop_) {
+        blank();
         return;
+    }
     if (!articleCode.isEmpty())
         codes_.insert(articleCode.toUpper());
+    const int capacity = TextCapacityOfClass(archive_->TP_ARC);
     ELEM element;
-    element.STR_ELEM.set(text);
+    element.STR_ELEM.set(capacity > 0 && capacity < record_.size() ? record_.left(capacity) : QString(record_));
     element.CodiceInt = NextInternalCode(archive_);
     element.NumCodAuto = -1;
     element.NREC_FILE1 = kNoRecordLink;
     std::int32_t number = element.CodiceInt;
-    if (!ApriArchivio(archive_, true, false))
-        return;  // refused: the engine has said why
-    element.NUM_REC = AppendArchiveRecord(archive_, text, number, MultiUserMode);
-    CHIUDI_ARC_REC(archive_);
+    if (appends_) {
+        element.NUM_REC = std::max(appends_->Add(record_, number), 0);
+    } else {
+        if (!ApriArchivio(archive_, true, false)) {
+            blank();
+            return;  // refused: the engine has said why
+        }
+        element.NUM_REC = AppendArchiveRecord(archive_, record_, number, MultiUserMode);
+        CHIUDI_ARC_REC(archive_);
+    }
+    blank();
     element.CodiceInt = number;
     element.ValidoGrd = true;
     element.ValidoSel = true;
     ELEM* added = archive_->Elements.append(std::move(element));
+    if (appends_)
+        unwritten_.push_back(added);
     if (indexed_)
         IndexKeys(added);
     ++written_;
@@ -487,22 +501,45 @@ bool ArticleImportRun::ImportaAggiorna()
         for (int i = 0; i < setup_.skipLines && !file.AtEnd(); ++i)
             file.ReadRawLine();
     }
-    while (!file.AtEnd() && !numericError_ && !stop_) {
-        line_ = file.ReadLine();
-        const QString key = ReadFieldValue(keyField_);
-        if (numericError_ || IsBlank(key))
-            continue;
-        ELEM* article = FindArticle(key);
-        ++linesWithKey_;
-        if (lineRead)
-            lineRead(linesWithKey_, line_);
-        if (setup_.newArticles) {
-            if (!article && Confirm())
-                Insert(key);
-        } else if (article && Confirm()) {
-            Update(article);
+    // New articles' records are written a block at a time; an article stays in memory only once its
+    // record is written, so one that an IO error leaves unwritten goes again.
+    ArchiveAppendBatch appends(archive_, MultiUserMode);
+    constexpr qsizetype kAppendBlockBytes = 1 << 20;
+    auto flush = [&] {
+        appends.Flush();
+        unwritten_.clear();
+    };
+    if (held)
+        appends_ = &appends;
+    try {
+        while (!file.AtEnd() && !numericError_ && !stop_) {
+            line_ = file.ReadLine();
+            const QString key = ReadFieldValue(keyField_);
+            if (numericError_ || IsBlank(key))
+                continue;
+            ELEM* article = FindArticle(key);
+            ++linesWithKey_;
+            if (lineRead)
+                lineRead(linesWithKey_, line_);
+            if (setup_.newArticles) {
+                if (!article && Confirm())
+                    Insert(key);
+            } else if (article && Confirm()) {
+                Update(article);
+            }
+            if (appends.PendingBytes() >= kAppendBlockBytes)
+                flush();
         }
+        flush();
+    } catch (...) {
+        appends_ = nullptr;
+        for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
+            archive_->Elements.remove(*it);
+        written_ -= int(unwritten_.size());
+        unwritten_.clear();
+        throw;
     }
+    appends_ = nullptr;
     if (held)
         CHIUDI_ARC_REC(archive_);
     file.Close();

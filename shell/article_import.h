@@ -27,6 +27,8 @@ class QTableWidget;
 
 namespace zel {
 
+class ArchiveAppendBatch;
+
 struct ELEM;
 struct RecArchivio;
 class RadioGroupBox;
@@ -132,6 +134,10 @@ private:
     QSet<QString> codes_;
     QStringList refusedCodes_;
     std::map<int, FieldWriteLog> fieldWrites_;
+    // While the run holds the archive open: the new articles' records, written together, and the
+    // articles added whose records still wait.
+    ArchiveAppendBatch* appends_ = nullptr;
+    std::vector<ELEM*> unwritten_;
 };
 
 class TFormImportaDati : public QDialog {

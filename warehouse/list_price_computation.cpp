@@ -5,6 +5,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/field_writes.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "core/dialog_parts.h"
@@ -85,6 +86,8 @@ ListPriceOutcome ComputeListPrices(RecArchivio* a, const ListPriceRun& run)
     if (!ApriArchivio(a, true, false)) {
         outcome = ListPriceOutcome::ArchiveRefused;
     } else {
+        // The changed records are written a block at a time.
+        ElementRecordUpdates updates(a);
         for (ELEM* element = a->PE(); element; element = element->Psucc) {
             if (!element->ValidoSel)
                 continue;
@@ -136,8 +139,9 @@ ListPriceOutcome ComputeListPrices(RecArchivio* a, const ListPriceRun& run)
             // A price the field cannot hold whole leaves the article's price as it was.
             if (written == FieldWrite::Refused)
                 continue;
-            UpdateElementRecord(a, element, record.s);
+            updates.Update(element, record.s);
         }
+        updates.Flush();
         CHIUDI_ARC_REC(a);
     }
     ReportNumericError(numericError, QString());

@@ -5,6 +5,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/field_writes.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "core/dates.h"
 #include "core/dialog_parts.h"
@@ -163,6 +164,8 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
         if (!ApriArchivio(a, true, false)) {
             outcome = SalesAverageOutcome::ArchiveRefused;
         } else {
+            // The changed records are written a block at a time.
+            ElementRecordUpdates updates(a);
             for (ELEM* element = a->PE(); element; element = element->Psucc) {
                 if (!element->ValidoSel)
                     continue;
@@ -179,8 +182,9 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
                 writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
                 if (written == FieldWrite::Refused)
                     continue;
-                UpdateElementRecord(a, element, record.s);
+                updates.Update(element, record.s);
             }
+            updates.Flush();
             CHIUDI_ARC_REC(a);
         }
     }

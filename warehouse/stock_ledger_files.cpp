@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zel {
 
@@ -55,12 +56,28 @@ struct OpenLedger {
     int slot = -1;
     // The first damaged movement the reads met since the open.
     QString damage;
+    // Movements read ahead in one read: `ahead` holds the file's bytes from `aheadStart`, and `next`
+    // is where the file would stand had each movement been read on its own (-1: nothing read ahead).
+    QByteArray ahead;
+    qint64 aheadStart = 0;
+    qint64 next = -1;
 };
 
 OpenLedger& ledger()
 {
     static OpenLedger state;
     return state;
+}
+
+// Drops the movements read ahead; with `seek`, the file is left where reading them one at a time
+// would have left it, for a routine that goes on from there.
+void dropReadAhead(bool seek)
+{
+    OpenLedger& l = ledger();
+    const qint64 next = std::exchange(l.next, -1);
+    l.ahead.clear();
+    if (seek && next >= 0 && l.file.isOpen())
+        l.file.file().Seek(next);
 }
 
 void releaseSlot()
@@ -80,6 +97,7 @@ public:
     LedgerScope& operator=(const LedgerScope&) = delete;
     ~LedgerScope()
     {
+        dropReadAhead(false);
         OpenLedger& l = ledger();
         if (l.file.isOpen()) {
             l.file.Close();
@@ -173,6 +191,7 @@ QByteArray ClearStockMovementDiskRecord()
 
 bool OpenStockLedger(int year, bool readOnly, bool quantityFile)
 {
+    dropReadAhead(false);
     OpenLedger& l = ledger();
     if (l.file.isOpen()) {
         // A file left open by an interrupted caller: close it rather than refuse every later open.
@@ -236,6 +255,7 @@ void RestoreStockLedgerHeader(BinaryFile& file)
 
 bool ChiudiPnot(int year)
 {
+    dropReadAhead(false);
     OpenLedger& l = ledger();
     if (l.file.isOpen())
         l.file.Close();
@@ -261,40 +281,59 @@ QString StockLedgerDamage()
 
 bool ReadStockMovement(REC_PNOT2v& movement, int n)
 {
-    BinaryFile& file = ledger().file.file();
-    if (n >= 0)
-        file.Seek(qint64(n) * kStockMovementRecordSize);
-    QByteArray record(kStockMovementRecordSize, '\0');
+    // Movements are mostly read one after the other: a block of them comes in one read.
+    constexpr qint64 kAheadRecords = 256;
+    constexpr qint64 size = kStockMovementRecordSize;
+    OpenLedger& l = ledger();
+    BinaryFile& file = l.file.file();
+    qint64 at = n >= 0 ? qint64(n) * size : l.next >= 0 ? l.next : file.Position();
     for (;;) {
-        const qint64 place = file.Position() / kStockMovementRecordSize;
-        const qint64 got = file.ReadSome(record.data(), kStockMovementRecordSize);
-        if (got < kStockMovementRecordSize) {
-            if (got > 0 && place >= 1)
+        if (l.next < 0 || at < l.aheadStart || at + size > l.aheadStart + l.ahead.size()) {
+            l.next = -1;
+            l.ahead.resize(qsizetype(kAheadRecords * size));
+            const qint64 got = file.ReadSomeAt(at, l.ahead.data(), l.ahead.size());
+            l.ahead.truncate(qsizetype(std::max<qint64>(got, 0)));
+            l.aheadStart = at;
+        }
+        const qint64 place = at / size;
+        const qint64 have = l.aheadStart + l.ahead.size() - at;
+        if (have < size) {
+            if (have > 0 && place >= 1)
                 noteDamage(place, true);
+            l.next = at + std::max<qint64>(have, 0);
             return false;
         }
-        if (place >= 1 && IsDamagedStockMovementRecord(record.constData())) {
+        l.next = at + size;
+        const char* record = l.ahead.constData() + (at - l.aheadStart);
+        if (place >= 1 && IsDamagedStockMovementRecord(record)) {
             noteDamage(place, false);
             // The next movement read in turn is the one after it; record n asked by its place is not
             // there.
-            if (n < 0 && n != -33)
+            if (n < 0 && n != -33) {
+                at = l.next;
                 continue;
+            }
             return n == -33;
         }
         if (n != -33)
-            movement = StockMovementFromDiskRecord(record);
+            movement = StockMovementFromDiskRecord(QByteArray::fromRawData(record, kStockMovementRecordSize));
         return true;
     }
 }
 
 bool ReadFirstStockMovement(REC_PNOT2v& movement)
 {
-    ledger().file.file().Seek(kStockMovementRecordSize);
+    // From record 1 (record 0 holds no movement), wherever a read ahead stood.
+    OpenLedger& l = ledger();
+    l.next = kStockMovementRecordSize;
+    l.ahead.clear();
+    l.aheadStart = 0;
     return ReadStockMovement(movement, -1);
 }
 
 void WriteStockMovementAtEnd(REC_PNOT2v& movement)
 {
+    dropReadAhead(true);
     BinaryFile& file = ledger().file.file();
     const qint64 count = recordCount();
     movement.NumPN = std::int32_t(count);
@@ -304,6 +343,7 @@ void WriteStockMovementAtEnd(REC_PNOT2v& movement)
 
 void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>& visit)
 {
+    dropReadAhead(true);
     constexpr qint64 kBlockRecords = 2048;
     BinaryFile& file = ledger().file.file();
     file.Seek(0);
@@ -370,6 +410,7 @@ bool RewriteStockMovement(const REC_PNOT2v& movement, bool quantityFile, int yea
     LedgerScope scope;
     bool written = false;
     if (movement.NumPN >= 1 && movement.NumPN < recordCount()) {
+        dropReadAhead(true);
         BinaryFile& file = ledger().file.file();
         file.Seek(qint64(movement.NumPN) * kStockMovementRecordSize);
         file.Write(StockMovementToDiskRecord(movement));

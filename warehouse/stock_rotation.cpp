@@ -283,31 +283,34 @@ RotationOutcome ComputeStockRotation(StockRotationGrid& grid, StockRotationOptio
         replay.yearStart = MakeDateKey35(1, 1, year);
         if (!OpenStockLedger(year, true, false))
             continue;
-        REC_PNOT2v m;
-        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1)) {
+        // The ledger in large blocks, from its first movement (record 0 is none); a movement dated
+        // before its article's previous one stops the pass, and the question comes once the ledger
+        // is closed.
+        bool outOfOrder = false;
+        qint64 position = -1;
+        ForEachOpenStockLedgerRecord([&](const char* record) {
+            if (++position == 0 || outOfOrder)
+                return;
+            const REC_PNOT2v m =
+                StockMovementFromDiskRecord(QByteArray::fromRawData(record, kStockMovementRecordSize));
             const int date = MakeDateKey35(m.PNG, m.PNM, m.PNA);
             if (date < o.firstDate || date > o.lastDate)
-                continue;
+                return;
             if (o.severalYears && o.excludeOpening && year > o.firstYear && m.PNG == 1 && m.PNM == 1
                 && m.nBolFat.trimmed() == QLatin1String("DA_INV"))
-                continue;
+                return;
             const bool outgoing = IsOutgoingMovementType(m.TpMovPN);
             if (o.customerFilter && outgoing && m.ForCli.toUpper() != o.customer)
-                continue;
+                return;
             if (o.skipProduction && (m.TpMovPN == 6 || m.TpMovPN == 7))
-                continue;
+                return;
             const int r = rowOfCode.value(m.CodArt3, 0);
             if (r < 1)
-                continue;
+                return;
             const double vat = o.vatIncluded ? 1 + double(m.PnIva) / 100 : 1;
             if (!replayMovement(grid.row(r), replay, date, outgoing, m.QTA, m.PnImporto * vat, m.PnCosto * vat)) {
-                ChiudiPnot(year);
-                if (AskYesNo(QStringLiteral("Attenzione! Effettuare prima la riscrittura della prima nota Magazzino "
-                                            "dell'anno ")
-                             + QString::number(year)))
-                    outOfOrderYear = year;
-                emptyResults(grid);
-                return RotationOutcome::OutOfOrder;
+                outOfOrder = true;
+                return;
             }
             if (o.errorList) {
                 const QString fault = LedgerMovementFault(m, year);
@@ -318,6 +321,15 @@ RotationOutcome ComputeStockRotation(StockRotationGrid& grid, StockRotationOptio
                     report << InventoryErrorReportLine(shown, fault);
                 }
             }
+        });
+        if (outOfOrder) {
+            ChiudiPnot(year);
+            if (AskYesNo(QStringLiteral("Attenzione! Effettuare prima la riscrittura della prima nota Magazzino "
+                                        "dell'anno ")
+                         + QString::number(year)))
+                outOfOrderYear = year;
+            emptyResults(grid);
+            return RotationOutcome::OutOfOrder;
         }
         ChiudiPnot(year);
     }

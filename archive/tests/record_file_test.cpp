@@ -1,6 +1,8 @@
 #include "archive/record_file.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "archive/record_appends.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -427,6 +430,87 @@ TEST_F(RecordFileTest, RecordFileCopiedFromWindowsInAnotherCaseIsFound)
     makeArchive(0, {{1, "a"}});
     ASSERT_TRUE(QFile::rename(path(kClienti), path("Dati/Archivi/Clienti.A1R")));
     EXPECT_EQ(read(0), "a");
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// Records rewritten together leave the file, and the elements' texts, as one rewrite at a time
+// does: the stored number kept, a deleted record revived, the records between as they were, and a
+// place past the end written on its own.
+TEST_F(RecordFileTest, RecordsRewrittenTogetherMatchOneRewriteAtATime)
+{
+    const std::vector<test::RecordSpec> records = {{10, "uno"}, {11, "due"}, {12, "tre"}, {13, "quattro"}};
+    struct Change {
+        int position;
+        std::int32_t number;
+        QString text;
+    };
+    const std::vector<Change> changes = {{3, 99, "QUATTRO"}, {0, 50, "UNO"}, {1, 11, "DUE"}, {5, 60, "SEI"}};
+    const auto run = [&](bool together) {
+        makeArchive(1, records);
+        ApriArchivio(archive.get(), true, false);
+        MarkArchiveRecordDeleted(archive.get(), 1);
+        std::vector<ELEM> elements(changes.size());
+        ElementRecordUpdates updates(archive.get());
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            elements[i].NUM_REC = changes[i].position;
+            elements[i].CodiceInt = changes[i].number;
+            if (together)
+                updates.Update(&elements[i], changes[i].text);
+            else
+                UpdateElementRecord(archive.get(), &elements[i], changes[i].text);
+        }
+        updates.Flush();
+        EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        QStringList texts;
+        for (const ELEM& element : elements)
+            texts << element.STR_ELEM.text();
+        return std::make_pair(readFile(kClienti), texts);
+    };
+    const auto alone = run(false);
+    const auto together = run(true);
+    EXPECT_EQ(together.first, alone.first);
+    EXPECT_EQ(together.second, alone.second);
+    EXPECT_EQ(together.second, QStringList({"QUATTRO", "UNO", "DUE", "SEI"}));
+    EXPECT_EQ(qFromLittleEndian<qint32>(together.first.constData() + 3 * 56), 13);
+    EXPECT_EQ(read(2), "tre");
+    EXPECT_EQ(read(1), "DUE");
+}
+
+// A record between two rewritten together, changed or deleted by another writer after the batch
+// read the file, keeps that writer's bytes: only the rewritten records are written.
+TEST_F(RecordFileTest, RecordsRewrittenTogetherLeaveTheRecordsBetweenAsTheFileHoldsThem)
+{
+    struct Meanwhile {
+        const char* name;
+        void (*change)(RecArchivio*);
+        QString text;
+        bool deleted;
+    };
+    const std::vector<Meanwhile> cases = {
+        {"rewritten", [](RecArchivio* a) { UpdateArchiveRecord(a, 1, "ALTRO", true, 0); }, "ALTRO", false},
+        {"deleted", [](RecArchivio* a) { MarkArchiveRecordDeleted(a, 1); }, "due", true},
+    };
+    for (const Meanwhile& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeArchive(1, {{10, "uno"}, {11, "due"}, {12, "tre"}});
+        ASSERT_TRUE(ApriArchivio(archive.get(), true, false));
+        ArchiveRecordUpdates updates(archive.get());
+        ASSERT_TRUE(updates.Update(0, "UNO"));
+        c.change(archive.get());
+        ASSERT_TRUE(updates.Update(2, "TRE"));
+        updates.Flush();
+        EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        const QByteArray file = readFile(kClienti);
+        EXPECT_EQ(file.at(56 + 4) == 'A', c.deleted);
+        EXPECT_EQ(read(1), c.text);
+        EXPECT_EQ(read(0), "UNO");
+        EXPECT_EQ(read(2), "TRE");
+    }
 }
 
 }  // namespace

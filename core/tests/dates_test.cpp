@@ -343,6 +343,24 @@ TEST_F(DatesTest, CalendarArithmetic)
     EXPECT_EQ(CountDaysUpToLimit(MakeDateKey35(30, 12, 2023), MakeDateKey35(2, 1, 2024), 2), 2);
     EXPECT_EQ(CountDaysUpToLimit(MakeDateKey35(3, 1, 2024), MakeDateKey35(2, 1, 2024), 10), 0);
 
+    // Long spans, century years, the calendar reform's year, the years before it, and a date no
+    // calendar has (counted up to the first real day after it); backwards, no days.
+    struct Span {
+        int d1, m1, y1, d2, m2, y2;
+        int days;
+    };
+    const Span spans[] = {
+        {28, 2, 1900, 1, 3, 1900, 1},     {28, 2, 2000, 1, 3, 2000, 2},       {31, 12, 1999, 1, 1, 2000, 1},
+        {1, 1, 2001, 1, 1, 2101, 36524},  {15, 10, 1582, 15, 10, 1583, 365},  {1, 1, 1580, 1, 1, 1581, 366},
+        {31, 12, 1581, 1, 1, 1582, 1},    {1, 2, 2024, 31, 2, 2024, 29},      {1, 7, 2026, 31, 12, 2035, 3470},
+    };
+    for (const Span& s : spans) {
+        SCOPED_TRACE(testing::Message() << s.d1 << '/' << s.m1 << '/' << s.y1 << " - " << s.d2 << '/' << s.m2 << '/' << s.y2);
+        EXPECT_EQ(CountDaysBetweenKeys(MakeDateKey35(s.d1, s.m1, s.y1), MakeDateKey35(s.d2, s.m2, s.y2)), s.days);
+        EXPECT_EQ(CountDaysBetween(s.d1, s.m1, s.y1, s.d2, s.m2, s.y2), s.days);
+        EXPECT_EQ(CountDaysBetween(s.d2, s.m2, s.y2, s.d1, s.m1, s.y1), 0);
+    }
+
     int d = 31, m = 12, y = 2023;
     StepDateForward(d, m, y);
     EXPECT_EQ(std::tie(d, m, y), std::make_tuple(1, 1, 2024));

@@ -189,5 +189,99 @@ TEST_F(ContainsSearchTest, FollowsRoundsOfNewTextsRemovalsAndAdditions)
     EXPECT_LT(largestStore, std::size_t(2) * 250 * 32 + (std::size_t(64) << 10));
 }
 
+// Records as a load leaves them: the fields, then blanks up to the full record length, sometimes with
+// text left far past the fields. A search on every field finds what lies anywhere in the record, kept
+// as bytes or as text, and nothing that only the padding would complete.
+struct PaddedRecordCase {
+    const char* what;
+    QStringList values;  // code, name (14), town (12)
+    QString tail;        // text well past the fields
+    QString typed;
+    bool found;
+    int tailAt = 1500;
+};
+
+const PaddedRecordCase kPaddedRecordCases[] = {
+    {"match in the last field", {"P1", "Rossi", "Napoli"}, {}, "napoli", true},
+    {"match in a padded field", {"P2", "Rossi", "Milano"}, {}, "ross", true},
+    {"no match", {"P3", "Rossi", "Milano"}, {}, "napoli", false},
+    {"the last field full to its width", {"P4", "Bianchi", "Reggio Emili"}, {}, "emili", true},
+    {"the typed text runs on past the last field", {"P5", "Verdi", "Napoli"}, {}, "napoli s", false},
+    {"match in a text past the fields", {"P6", "Neri", "Bari"}, "Vecchia nota", "nota", true},
+    {"match across two fields", {"P7", "Gialli S.r.l.", "Roma"}, {}, "s.r.l. roma", true},
+    {"match in the record's last bytes", {"P8", "Neri", "Bari"}, "Fine", "fine", true, kBlankRecordLength - 4},
+    {"typed blanks around the record's last bytes", {"P9", "Neri", "Bari"}, "Fine", " fine ", true, kBlankRecordLength - 4},
+    {"typed blanks after the last field", {"PA", "Neri", "Bari"}, {}, "bari  ", true},
+};
+
+class ContainsOnPaddedRecordsTest : public test::ProgramFolderTest {};
+
+TEST_F(ContainsOnPaddedRecordsTest, FindsWhatTheRecordHoldsWhereverItLies)
+{
+    ArchiveDescriptor archive;
+    test::BuildSearchArchive(archive, AClienti7, {{"Codice", 6, 0}, {"Nome", 14, 0}, {"Citta", 12, 0}});
+    for (const PaddedRecordCase& row : kPaddedRecordCases) {
+        for (bool asBytes : {true, false}) {
+            QStringList values = row.values;
+            values[0] += asBytes ? u'B' : u'T';
+            ELEM* element = test::AddSearchElement(*archive, values);
+            QString record = element->STR_ELEM.text().leftJustified(kBlankRecordLength, u' ');
+            record.replace(row.tailAt, row.tail.size(), row.tail);
+            if (asBytes)
+                ASSERT_TRUE(StoreElementTextAsBytes(archive->Elements, *element, record));
+            else
+                element->STR_ELEM.set(record);
+        }
+    }
+    SearchEngine engine;
+    engine.BindArchive(archive.get());
+    engine.activeChoice = kActiveAll;
+    for (const PaddedRecordCase& row : kPaddedRecordCases) {
+        engine.conditionSlots[0] = SearchSlot{kAllFieldsChoice, kChoiceContains, row.typed};
+        engine.RunSearchConditions(true, true, false, false);
+        const QStringList shown = test::ShownCodes(*archive);
+        for (const char* kept : {"B", "T"})
+            EXPECT_EQ(shown.contains(row.values[0] + QLatin1String(kept)), row.found)
+                << row.what << (kept[0] == 'B' ? " (kept as bytes)" : " (kept as text)");
+    }
+}
+
+// The text far past the fields changed, dropped or added after a first search: the next search
+// sees each record as it is then.
+TEST_F(ContainsOnPaddedRecordsTest, FollowsFarTextsChangedAfterASearch)
+{
+    ArchiveDescriptor archive;
+    test::BuildSearchArchive(archive, AClienti7, {{"Codice", 6, 0}, {"Nome", 14, 0}, {"Citta", 12, 0}});
+    const auto farText = [](ELEM& element, const QString& text, int at) {
+        QString record = element.STR_ELEM.text().leftJustified(kBlankRecordLength, u' ');
+        record.replace(at, text.size(), text);
+        return record;
+    };
+    std::vector<ELEM*> elements;
+    for (const char* code : {"F1", "F2", "F3", "F4"}) {
+        ELEM* element = test::AddSearchElement(*archive, {QString::fromLatin1(code), "Rossi", "Roma"});
+        ASSERT_TRUE(StoreElementTextAsBytes(archive->Elements, *element, farText(*element, "Vecchia nota", 1500)));
+        elements.push_back(element);
+    }
+    SearchEngine engine;
+    engine.BindArchive(archive.get());
+    engine.activeChoice = kActiveAll;
+    const auto search = [&](const QString& typed) {
+        engine.conditionSlots[0] = SearchSlot{kAllFieldsChoice, kChoiceContains, typed};
+        engine.RunSearchConditions(true, true, false, false);
+        return test::ShownCodes(*archive);
+    };
+    ASSERT_EQ(search("nota"), (QStringList{"F1", "F2", "F3", "F4"}));
+    ASSERT_TRUE(StoreElementTextAsBytes(archive->Elements, *elements[0], farText(*elements[0], "Nuovo testo ", 1500)));
+    archive->Elements.remove(elements[1]);
+    elements[2]->STR_ELEM.set(farText(*elements[2], "Nuova nota", kBlankRecordLength - 10).replace(1500, 12, "            "));
+    ASSERT_TRUE(StoreElementTextAsBytes(archive->Elements, *elements[3], farText(*elements[3], "Più", kBlankRecordLength - 3)));
+    ELEM* added = test::AddSearchElement(*archive, {"F5", "Verdi", "Roma"});
+    ASSERT_TRUE(StoreElementTextAsBytes(archive->Elements, *added, farText(*added, "Altra nota", 700)));
+    EXPECT_EQ(search("nota"), (QStringList{"F3", "F4", "F5"}));
+    EXPECT_EQ(search("nuov"), (QStringList{"F1", "F3"}));
+    EXPECT_EQ(search("PIÙ"), (QStringList{"F4"}));
+}
+
 }  // namespace
 }  // namespace zel

@@ -20,6 +20,11 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace zel {
 
@@ -105,6 +110,33 @@ QStringList extraCaptions()
     for (int i = 1; i <= 6; ++i)
         captions << GetExtraColumnCaptionOrC(i);
     return captions;
+}
+
+// The bills read during one explosion, by their source (a document row's own list or an article's
+// bill): a sub-assembly met at many places of the tree is read from the files once. Nothing writes a
+// bill while an explosion runs.
+using BillSource = std::pair<int, std::int32_t>;
+std::map<BillSource, std::list<ArtcDbase>>* explosionBills = nullptr;
+
+// LoadBomForDocumentRow, from the bills already read by this explosion when it has read the row's.
+void LoadBomForExplosion(const ARTC& row)
+{
+    std::optional<BillSource> source;
+    if (HasRowBomRecord(row.REC.nRecDbase))
+        source = BillSource{0, row.REC.nRecDbase};
+    else if (row.PArtc3)
+        source = BillSource{1, row.PArtc3->CodiceInt};
+    if (!explosionBills || !source) {
+        LoadBomForDocumentRow(&row);
+        return;
+    }
+    const auto known = explosionBills->find(*source);
+    if (known != explosionBills->end()) {
+        LoadedBom = known->second;
+        return;
+    }
+    LoadBomForDocumentRow(&row);
+    explosionBills->emplace(*source, LoadedBom);
 }
 
 }  // namespace
@@ -229,6 +261,11 @@ void ExplodeProductionRows(ARTC* rows, bool considerStock, bool makeLines)
         for (ELEM& element : articles()->Elements)
             element.QtaAtt = kUnreadStock;
     workBill.finishedCount = 0;
+    std::map<BillSource, std::list<ArtcDbase>> bills;
+    explosionBills = &bills;
+    struct Forget {
+        ~Forget() { explosionBills = nullptr; }
+    } forget;
     for (ARTC* row = rows; row; row = row->Pasucc) {
         if (!GetRowArticle(row))
             continue;
@@ -280,7 +317,7 @@ void ExplodeBomNode(ARTC& row, int depth)
     ELEM* article = GetRowArticle(&row);
     if (!article)
         return;
-    LoadBomForDocumentRow(&row);
+    LoadBomForExplosion(row);
     if (LoadedBom.empty()) {
         AddRequirementTotal(row, true);
         return;

@@ -274,6 +274,48 @@ TEST_F(ProductionRunTest, TheExplosionAddsUpTheLeavesAndDrawsSubAssembliesFromSt
     EXPECT_EQ(requirements(), (QStringList{"TELAIO=10", "TUBO=2", "VITE=22"}));
 }
 
+// One session, several runs: each run explodes the bills as the files hold them at that run, a
+// sub-assembly met at many places of the tree included.
+TEST_F(ProductionRunTest, EachRunExplodesTheBillsAsTheyAreThen)
+{
+    ELEM* table = add("TAVOLO");
+    add("VITE");
+    ELEM* frame = add("TELAIO");
+    add("TUBO");
+    add("COLLA");
+    bill(table, {{"VITE", 2}, {"TELAIO", 1}});
+    struct Round {
+        const char* name;
+        std::vector<Component> frameBill;
+        QStringList requirements;
+    };
+    const std::vector<Round> rounds{
+        {"first run", {{"TUBO", 2}}, {"TUBO=4", "VITE=4"}},
+        {"the frame's bill changed", {{"TUBO", 3}, {"COLLA", 1}}, {"COLLA=2", "TUBO=6", "VITE=4"}},
+        {"the frame's bill emptied", {}, {"TELAIO=2", "VITE=4"}},
+        {"the frame's bill given again", {{"TUBO", 1}}, {"TUBO=2", "VITE=4"}},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        FreeBomList();
+        for (const Component& c : round.frameBill) {
+            ArtcDbase node;
+            node.Rec.CodArt = QString::fromLatin1(c.code);
+            node.Rec.Qta = c.quantity;
+            node.Rec.Sfrido = c.scrap;
+            node.PArtc = FindArticle(node.Rec.CodArt, 1);
+            LoadedBom.push_back(node);
+        }
+        ASSERT_TRUE(SaveArticleBom(frame->CodiceInt));
+        FreeBomList();
+        // Two tables: the frame is met twice in each run.
+        produce({{"TAVOLO", 1}, {"TAVOLO", 1}});
+        FreeWorkBillLists();
+        ExplodeProductionRows(CurrentDocumentRows.head(), false, true);
+        EXPECT_EQ(requirements(), round.requirements);
+    }
+}
+
 TEST_F(ProductionRunTest, ABillInsideItselfStopsAtTheTwelfthLevel)
 {
     ELEM* loop = add("CICLO");

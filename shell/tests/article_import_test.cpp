@@ -9,14 +9,17 @@
 #include "archive/personalisation.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/grid_helpers.h"
+#include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "core/slot_file.h"
 #include "core/windows1252.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -420,6 +423,68 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
     };
     ShowArticleImport(articles(), 0);
 }
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+struct AppendCase {
+    bool multiUser;
+    std::vector<std::int32_t> numbers;  // of the three new records
+};
+
+class ArticleImportAppendTest : public ArticleImportTest, public ::testing::WithParamInterface<AppendCase> {};
+
+// New articles' records are written together: each article in memory names the place and the
+// number its record has in the file, also when another station's record came last (then a station
+// sharing the archive numbers on from it, a single station keeps its own numbers).
+TEST_P(ArticleImportAppendTest, NewArticlesNameTheRecordsTheFileHolds)
+{
+    const AppendCase& c = GetParam();
+    // A record another station appended after this one loaded the archive.
+    {
+        QFile file(path("Dati/Archivi/ARTICOLI.A1R"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(EncodeArchiveRecord(recordClass, 9, record({"ALTRO"})));
+    }
+    writeLines("nuovi.txt", {"N1", "A1", "N2", "N3", "N2"});
+    ArticleImportSetup s = setup(true, kArticleKeyCode);
+    s.dataFile = path("nuovi.txt");
+    map(s, 1, 1, 16);
+    if (c.multiUser) {
+        MultiUserMode = true;
+        StationCount = 2;
+        StationNumber = 1;
+        ASSERT_TRUE(CreaRecMultiUt());
+    }
+    ArticleImportRun run(articles(), s);
+    const bool done = run.ImportaAggiorna();
+    MultiUserMode = false;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(run.Written(), 3);
+    const std::vector<ArchiveRecord> disk = recordsOnDisk("ARTICOLI.A1R", recordClass);
+    ASSERT_EQ(disk.size(), 6u);
+    std::vector<std::int32_t> numbers;
+    int index = 0;
+    for (const ELEM& article : articles()->Elements) {
+        if (index++ < 2)
+            continue;
+        ASSERT_GE(article.NUM_REC, 0);
+        ASSERT_LT(article.NUM_REC, 6);
+        const ArchiveRecord& stored = disk[std::size_t(article.NUM_REC)];
+        EXPECT_EQ(stored.number, article.CodiceInt);
+        EXPECT_FALSE(stored.deleted);
+        EXPECT_EQ(stored.text.trimmed(), article.STR_ELEM.text().trimmed());
+        numbers.push_back(article.CodiceInt);
+    }
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(column(1), QStringList({"A2", "A1", "ALTRO", "N1", "N2", "N3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ArticleImportAppendTest,
+                         ::testing::Values(AppendCase{false, {3, 4, 5}}, AppendCase{true, {10, 11, 12}}));
 
 }  // namespace
 }  // namespace zel

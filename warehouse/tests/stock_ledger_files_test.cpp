@@ -334,3 +334,54 @@ TEST_F(StockLedgerMultiUserTest, AMovementThatCannotBeWrittenIsReported)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// Movements read in sequence see what is written between the reads: a movement appended at the end
+// by the same open (which leaves the file at its end) and a movement rewritten in place.
+TEST_F(StockLedgerFilesTest, ReadsInSequenceSeeTheWritesOfTheSameOpen)
+{
+    for (int i = 1; i <= 3; ++i) {
+        REC_PNOT2v m = movement(2026, QStringLiteral("A%1").arg(i), i);
+        ASSERT_TRUE(AppendStockMovement(m, false));
+    }
+    ASSERT_TRUE(OpenStockLedger(2026, false, false));
+    REC_PNOT2v read;
+    ASSERT_TRUE(ReadStockMovement(read, 1));
+    EXPECT_EQ(read.CodArt3, "A1");
+    REC_PNOT2v added = movement(2026, QStringLiteral("A4"), 4);
+    WriteStockMovementAtEnd(added);
+    EXPECT_EQ(added.NumPN, 4);
+    EXPECT_FALSE(ReadStockMovement(read, -1));  // the write left the file at its end
+    ASSERT_TRUE(ReadStockMovement(read, 2));
+    QStringList codes = {read.CodArt3};
+    while (ReadStockMovement(read, -1))
+        codes << read.CodArt3;
+    EXPECT_EQ(codes, QStringList({"A2", "A3", "A4"}));
+    EXPECT_FALSE(ReadStockMovement(read, 5));
+
+    // A walk of the whole file after a read.
+    ASSERT_TRUE(ReadStockMovement(read, 2));
+    int walked = 0;
+    ForEachOpenStockLedgerRecord([&](const char*) { ++walked; });
+    EXPECT_EQ(walked, 5);
+    EXPECT_TRUE(ChiudiPnot(2026));
+
+    REC_PNOT2v changed = movement(2026, QStringLiteral("B3"), 30);
+    changed.NumPN = 3;
+    ASSERT_TRUE(OpenStockLedger(2026, true, false));
+    ASSERT_TRUE(ReadStockMovement(read, 3));
+    EXPECT_EQ(read.CodArt3, "A3");
+    EXPECT_TRUE(ChiudiPnot(2026));
+    ASSERT_TRUE(RewriteStockMovement(changed, false, 2026));
+    ASSERT_TRUE(OpenStockLedger(2026, true, false));
+    ASSERT_TRUE(ReadStockMovement(read, 3));
+    EXPECT_EQ(read.CodArt3, "B3");
+    ASSERT_TRUE(ReadStockMovement(read, -1));
+    EXPECT_EQ(read.CodArt3, "A4");
+    EXPECT_TRUE(ChiudiPnot(2026));
+}
+
+}  // namespace
+}  // namespace zel

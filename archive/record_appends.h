@@ -1,0 +1,90 @@
+#pragma once
+
+// Records appended to an archive's open record file in a row, written together. The record count
+// (and, when renumbering, the last record's number) is read once at the first record; each record's
+// place and number then follow from those, as AppendArchiveRecord would give them one at a time, and
+// the records' bytes wait in memory until Flush writes them in one write. Only for a caller that
+// holds the archive open for writing (its slot keeps the other stations out) for the whole batch.
+
+#include "archive/archive_model.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace zel {
+
+class ArchiveAppendBatch {
+public:
+    ArchiveAppendBatch(RecArchivio* archive, bool renumber);
+    ArchiveAppendBatch(const ArchiveAppendBatch&) = delete;
+    ArchiveAppendBatch& operator=(const ArchiveAppendBatch&) = delete;
+
+    // The record's place in the file once written; its number raised as AppendArchiveRecord raises
+    // it. -1 for an archive of an unknown class (which has no file). An IO error reading the file's
+    // size or last record closes the open as AppendArchiveRecord does and is thrown.
+    int Add(const QString& text, std::int32_t& number);
+    // Writes the waiting records; an IO error closes the open and is thrown, the records unwritten.
+    void Flush();
+    // The first place not yet written: records added at or past it wait for Flush.
+    int Written() const { return written_; }
+    qsizetype PendingBytes() const { return pending_.size(); }
+
+private:
+    RecArchivio* archive_;
+    bool renumber_;
+    bool started_ = false;
+    int size_ = 0;
+    int written_ = 0;  // records in the file
+    int added_ = 0;    // records waiting
+    std::int32_t lastNumber_ = 0;
+    bool haveLast_ = false;
+    QByteArray pending_;
+};
+
+// Records rewritten in place in a row, during one open for writing (its slot keeps the other stations
+// out), written together: the record file is read once at the first record; each record is made in
+// that copy, keeping the number stored at its place as UpdateArchiveRecord does, and Flush writes the
+// changed records, each run of neighbours in one write: a record between them is never written back
+// from the copy, so a change made to it after the read stays.
+class ArchiveRecordUpdates {
+public:
+    explicit ArchiveRecordUpdates(RecArchivio* archive) : archive_(archive) {}
+    ArchiveRecordUpdates(const ArchiveRecordUpdates&) = delete;
+    ArchiveRecordUpdates& operator=(const ArchiveRecordUpdates&) = delete;
+
+    // False, with nothing done, for an archive of an unknown class or a place the file does not
+    // hold whole: the caller writes that record on its own.
+    bool Update(int position, const QString& text);
+    // Writes the changed records; an IO error closes the open as UpdateArchiveRecord does and is thrown.
+    void Flush();
+    int Pending() const { return pending_; }
+
+private:
+    RecArchivio* archive_;
+    bool started_ = false;
+    int size_ = 0;
+    QByteArray image_;
+    std::vector<qsizetype> changed_;  // the changed records' offsets
+    int pending_ = 0;
+};
+
+// UpdateElementRecord for many elements of one open for writing: the formulas run on each record at
+// once, the records are written together, a block at a time, and each element takes its text once
+// the file holds it. Flush before the open is closed.
+class ElementRecordUpdates {
+public:
+    explicit ElementRecordUpdates(RecArchivio* archive) : archive_(archive), records_(archive) {}
+    void Update(ELEM* element, const QString& record);
+    void Flush();
+
+private:
+    RecArchivio* archive_;
+    ArchiveRecordUpdates records_;
+    std::vector<std::pair<ELEM*, QString>> texts_;
+};
+
+}  // namespace zel
