@@ -12,8 +12,10 @@
 #include "warehouse/warehouse_services.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -381,6 +383,159 @@ TEST_F(StockLedgerFilesTest, ReadsInSequenceSeeTheWritesOfTheSameOpen)
     ASSERT_TRUE(ReadStockMovement(read, -1));
     EXPECT_EQ(read.CodArt3, "A4");
     EXPECT_TRUE(ChiudiPnot(2026));
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// A ledger of `count` movements "M<place>" written as bytes, with records zeroed and the last one
+// cut to `tornBytes` when given.
+struct AheadLedgerCase {
+    const char* name;
+    int count;
+    std::vector<int> zeroed;
+    int tornBytes;
+};
+
+// What reading one record at a time from the bytes gives: the code at each place (empty for a
+// damaged or missing record) and the first damage met going forward.
+struct PlainLedgerReading {
+    std::vector<QString> codeAt;  // index = place; 0 unused
+    qint64 records = 0;           // whole and cut records after the header
+    QString firstDamage;          // "il movimento N" ... "(azzerato)" / "(troncato)"
+};
+
+PlainLedgerReading readLedgerPlainly(const QByteArray& bytes)
+{
+    constexpr int size = kStockMovementRecordSize;
+    PlainLedgerReading plain;
+    plain.records = (bytes.size() - size + size - 1) / size;
+    plain.codeAt.resize(size_t(plain.records + 1));
+    for (qint64 place = 1; place <= plain.records; ++place) {
+        const QByteArray record = bytes.mid(place * size, size);
+        const bool cut = record.size() < size;
+        if (cut || record.back() == '\0') {
+            if (plain.firstDamage.isEmpty())
+                plain.firstDamage = QStringLiteral("il movimento %1 ").arg(place)
+                                    + (cut ? QStringLiteral("(troncato)") : QStringLiteral("(azzerato)"));
+            continue;
+        }
+        plain.codeAt[size_t(place)] = StockMovementFromDiskRecord(record).CodArt3;
+    }
+    return plain;
+}
+
+// The damage as the ledger names it, its file's path left out.
+QString ledgerDamageWithoutPath()
+{
+    const QString damage = StockLedgerDamage();
+    if (damage.isEmpty())
+        return damage;
+    const qsizetype file = damage.indexOf(QStringLiteral("del file "));
+    const qsizetype state = damage.lastIndexOf(u'(');
+    return damage.left(file) + damage.mid(state);
+}
+
+// Movements read ahead in a block, in sequence and by place, give what reading each record on its own
+// gives: the same movements, the same first damage, and a sequence that goes on from the place last
+// read, across the block's bounds and the file's end.
+TEST_F(StockLedgerFilesTest, ReadAheadGivesWhatARecordAtATimeGives)
+{
+    const AheadLedgerCase cases[] = {
+        {"sound", 300, {}, 0},
+        {"zeroed at 1", 300, {1}, 0},
+        {"zeroed at 256", 300, {256}, 0},
+        {"zeroed at 257", 300, {257}, 0},
+        {"zeroed at 256 and 257", 300, {256, 257}, 0},
+        {"zeroed at the last", 300, {300}, 0},
+        {"torn last", 300, {}, 100},
+        {"block ends at the file's end", 256, {}, 0},
+        {"torn after a whole block", 257, {}, 100},
+        {"torn last of a whole block", 256, {}, 360},
+        {"header only", 0, {}, 0},
+    };
+    constexpr int size = kStockMovementRecordSize;
+    QString path;
+    BuildStockLedgerFileName(2026, false, path);
+    for (const AheadLedgerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = ClearStockMovementDiskRecord();
+        for (int place = 1; place <= c.count; ++place) {
+            REC_PNOT2v m = movement(2026, QStringLiteral("M%1").arg(place), place);
+            m.NumPN = place;
+            bytes += StockMovementToDiskRecord(m);
+        }
+        for (int place : c.zeroed)
+            std::memset(bytes.data() + qsizetype(place) * size, 0, size);
+        if (c.tornBytes > 0)
+            bytes.truncate(bytes.size() - size + c.tornBytes);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        const PlainLedgerReading plain = readLedgerPlainly(bytes);
+        const auto plainFrom = [&](qint64 place) {
+            QStringList codes;
+            for (qint64 p = std::max<qint64>(place, 1); p <= plain.records; ++p)
+                if (!plain.codeAt[size_t(p)].isEmpty())
+                    codes << plain.codeAt[size_t(p)];
+            return codes;
+        };
+        REC_PNOT2v m;
+
+        // In sequence from the first.
+        ASSERT_TRUE(OpenStockLedger(2026, true, false));
+        QStringList codes;
+        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1))
+            codes << m.CodArt3;
+        EXPECT_EQ(codes, plainFrom(1));
+        EXPECT_EQ(ledgerDamageWithoutPath(), plain.firstDamage);
+        EXPECT_TRUE(ChiudiPnot(2026));
+
+        // By place, each one, and past the end.
+        ASSERT_TRUE(OpenStockLedger(2026, true, false));
+        for (qint64 place = 1; place <= plain.records + 2; ++place) {
+            const bool whole = place <= plain.records && !plain.codeAt[size_t(place)].isEmpty();
+            ASSERT_EQ(ReadStockMovement(m, int(place)), whole) << "record " << place;
+            if (whole) {
+                EXPECT_EQ(m.CodArt3, plain.codeAt[size_t(place)]);
+            }
+        }
+        EXPECT_EQ(ledgerDamageWithoutPath(), plain.firstDamage);
+        EXPECT_TRUE(ChiudiPnot(2026));
+
+        // A read by place, then the first; a read by place again, then the rest in sequence.
+        for (qint64 place : {qint64(1), qint64(255), qint64(256), qint64(257), plain.records}) {
+            if (place < 1 || place > plain.records)
+                continue;
+            SCOPED_TRACE(place);
+            ASSERT_TRUE(OpenStockLedger(2026, true, false));
+            ReadStockMovement(m, int(place));
+            const bool first = ReadFirstStockMovement(m);
+            EXPECT_EQ(first, !plainFrom(1).isEmpty());
+            if (first) {
+                EXPECT_EQ(m.CodArt3, plainFrom(1).front());
+            }
+            ReadStockMovement(m, int(place));
+            codes.clear();
+            while (ReadStockMovement(m, -1))
+                codes << m.CodArt3;
+            EXPECT_EQ(codes, plainFrom(place + 1));
+            EXPECT_TRUE(ChiudiPnot(2026));
+        }
+
+        // A skip over each record in turn meets the records there are.
+        ASSERT_TRUE(OpenStockLedger(2026, true, false));
+        ASSERT_TRUE(ReadStockMovement(m, 0));
+        qint64 skipped = 0;
+        while (ReadStockMovement(m, -33))
+            ++skipped;
+        EXPECT_EQ(skipped, c.tornBytes > 0 ? plain.records - 1 : plain.records);
+        EXPECT_TRUE(ChiudiPnot(2026));
+    }
 }
 
 }  // namespace
