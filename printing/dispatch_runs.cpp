@@ -685,6 +685,21 @@ private:
     bool made_ = false;
 };
 
+// The completion of a document's stock record: its rows come from the record, the rest from the
+// current document's header.
+StockPostingRequest stockCompletionOf(const Rec_TestFatt2v& h)
+{
+    StockPostingRequest completion;
+    // A busy name gives the posting up at once while the locks this one holds are held.
+    completion.busyQuestionsWithheld = BusyQuestionsAreWithheld();
+    completion.partyName = h.DestFattNom1;
+    completion.documentReference = FormatDocumentNumberWithSeries();
+    completion.day = h.DGG;
+    completion.month = h.DMM;
+    completion.year = h.DAA;
+    return completion;
+}
+
 // "Fattura N.2/A-2024 (Rossi & Figli)"
 QString dispatchDocumentTitle()
 {
@@ -716,15 +731,7 @@ bool completeStockOnlyRun(const DispatchRunRecord& run)
     const bool read = ReadDocumentWithRecovery() && CurrentDocumentKey.STATO1 == 'N';
     const QString title = read ? dispatchDocumentTitle() : QStringLiteral("N.") + QString::number(run.numbers.back());
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    StockPostingRequest completion;
-    // A busy name gives the posting up at once while the locks this one holds are held.
-    completion.busyQuestionsWithheld = BusyQuestionsAreWithheld();
-    completion.partyName = h.DestFattNom1;
-    completion.documentReference = FormatDocumentNumberWithSeries();
-    completion.day = h.DGG;
-    completion.month = h.DMM;
-    completion.year = h.DAA;
-    WarehouseServices().PostDocumentRowsToStock(completion);
+    WarehouseServices().PostDocumentRowsToStock(stockCompletionOf(h));
     if (OwnFileExists(stationRecord))
         return false;
     ReportPostingCompleted(QStringLiteral("Lo scarico del solo Magazzino del documento ") + title
@@ -924,14 +931,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             // holds (completing writes only what is missing).
             if ((postedAreas & kPostedStock) != 0 && OwnFileExists(stockRecord)) {
                 // The record is completed whatever the rows given.
-                StockPostingRequest completion;
-                // A busy name gives the posting up at once while the locks this one holds are held.
-                completion.busyQuestionsWithheld = BusyQuestionsAreWithheld();
-                completion.partyName = h.DestFattNom1;
-                completion.documentReference = FormatDocumentNumberWithSeries();
-                completion.day = h.DGG;
-                completion.month = h.DMM;
-                completion.year = h.DAA;
+                StockPostingRequest completion = stockCompletionOf(h);
                 completion.recordPath = stockRecord;
                 const bool completed = WarehouseServices().PostDocumentRowsToStock(completion);
                 if (completed)
