@@ -649,6 +649,20 @@ const FolderFiles& CrashStateList::operator[](std::size_t i) const
     if (found != built_.end())
         return found->second;
     const Kept& state = kept_.at(i);
+    // ZEL_CRASH_TRACE=1 also names what each state opened keeps and loses.
+    if (!qgetenv("ZEL_CRASH_TRACE").isEmpty()) {
+        static const char* const kinds[] = {"write", "truncate", "create", "rename", "remove", "flush", "flush folder"};
+        std::cout << "  state " << i << ": the first " << state.prefix << " operations";
+        for (const std::size_t lost : state.lost) {
+            const FileOperation& op = source_->operations[lost];
+            std::cout << (lost == state.lost.front() ? ", lost: " : "; ") << lost << ' ' << kinds[op.kind] << ' '
+                      << QFileInfo(op.path).fileName().toStdString()
+                      << (op.target.isEmpty() ? std::string() : " -> " + QFileInfo(op.target).fileName().toStdString());
+        }
+        for (const auto& [torn, cut] : state.torn)
+            std::cout << ", torn: " << torn << " after " << cut << " bytes";
+        std::cout << std::endl;
+    }
     Simulated fs = simulatedFolder(source_->root, source_->before);
     std::size_t l = 0;
     for (std::size_t k = 0; k < state.prefix; ++k) {
