@@ -230,16 +230,19 @@ QString ReadCounters(bool& corrected)
     return warning;
 }
 
-// Within a posting, the counters written over the file where it stands in one write when they
-// take no fewer bytes than it holds (they only grow): a power cut keeps the old count or the new,
-// never a new name without its bytes, and the write reaches the disk with the posting's flush. False
-// when the file is not there, or shorter counters would leave old bytes behind: it is saved whole.
-bool writeCountersInPlace(const QString& path, const QByteArray& bytes)
+// The counters written over the file where it stands, in one write of less than a sector, when
+// they take no fewer bytes than it holds (they only grow), or into the file made under its own name
+// when there is none; never renamed into place: a share may keep a later rename in the folder and
+// lose this one, and with it the numbers reserved, to be handed out again. A power cut keeps the
+// old count or the new (a file just made may be left empty: read as damaged, it is corrected past
+// the numbers stored). Durable: flushed before it returns; kill-safe, within a posting: the caller
+// has it flushed with the posting. False when shorter counters would leave old bytes behind, or the
+// file could not be written: it is then saved whole.
+bool writeCountersInPlace(const QString& path, const QByteArray& bytes, Durability durability)
 {
-    if (!FileExists(path))
-        return false;
+    const bool existing = FileExists(path);
     BinaryFile file;
-    const bool opened = file.OpenReadWrite(path);
+    const bool opened = existing ? file.OpenReadWrite(path) : file.Create(path);
     TakeIOResult();
     if (!opened)
         return false;
@@ -254,6 +257,8 @@ bool writeCountersInPlace(const QString& path, const QByteArray& bytes)
     }
     written = file.Close() && written;
     TakeIOResult();
+    if (written && durability == Durability::Durable)
+        written = FlushFilesToDisk({path}, existing ? QStringList() : QStringList{FolderOfPath(path)});
     return written;
 }
 
@@ -262,7 +267,7 @@ bool WriteCounters(SharedFile* lock, int journal, int statement, Durability dura
 {
     const QString path = GetNumProgrPNotaPath();
     const QByteArray bytes = QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n";
-    const bool inPlace = durability == Durability::KillSafe && writeCountersInPlace(path, bytes);
+    const bool inPlace = writeCountersInPlace(path, bytes, durability);
     const bool written =
         inPlace || (lock ? lock->Replace(path, bytes, durability) : ReplaceFileContents(path, bytes, durability));
     if (written)

@@ -198,38 +198,56 @@ TEST_F(JournalNumbersTest, NumbersTakenWithinAPostingAreWrittenWhereTheFileStand
 {
     struct Case {
         bool shared;
-        const char* before;
+        const char* before;  // nullptr: no file yet
         const char* after;
         bool inPlace;
+        bool inPosting;
     };
+    // Outside a posting the count is flushed before the number is given; a missing file is made
+    // under its own name (a share may lose a rename behind a later one, and with it the numbers).
     const Case cases[] = {
-        {true, "2000\r\n3000\r\n", "2001\r\n3000\r\n", true},
-        {true, "999\r\n3000\r\n", "1000\r\n3000\r\n", true},
-        {true, "2000\r\n3000\r\n\r\n", "2001\r\n3000\r\n", false},
-        {false, "2000\r\n3000\r\n", "2101\r\n3000\r\n", true},
+        {true, "2000\r\n3000\r\n", "2001\r\n3000\r\n", true, true},
+        {true, "999\r\n3000\r\n", "1000\r\n3000\r\n", true, true},
+        {true, "2000\r\n3000\r\n\r\n", "2001\r\n3000\r\n", false, true},
+        {false, "2000\r\n3000\r\n", "2101\r\n3000\r\n", true, true},
+        {true, "2000\r\n3000\r\n", "2001\r\n3000\r\n", true, false},
+        {false, "2000\r\n3000\r\n", "2101\r\n3000\r\n", true, false},
+        {true, nullptr, "1001\r\n1000\r\n", true, false},
+        {false, nullptr, "1101\r\n1000\r\n", true, false},
+        {false, nullptr, "1101\r\n1000\r\n", true, true},
     };
     const QString counters = QStringLiteral("Dati/Archivi/NumPrgPN.dat");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.before) + (c.shared ? " shared" : " alone"));
+        SCOPED_TRACE(std::string(c.before ? c.before : "no file") + (c.shared ? " shared" : " alone")
+                     + (c.inPosting ? " in a posting" : ""));
         MultiUserMode = c.shared;
-        writeFile(counters, c.before);
+        if (c.before)
+            writeFile(counters, c.before);
+        else
+            QFile::remove(path(counters));
         LoadNumProgrPNota(true);
         test::FileOperationLog log;
-        {
+        if (c.inPosting) {
             PostingTransaction transaction;
             EXPECT_GT(TakeNextProgressiveNumbers(true, 1, &transaction), 0);
             EXPECT_TRUE(transaction.pending());
             EXPECT_TRUE(transaction.Finish());
+        } else {
+            EXPECT_GT(TakeNextProgressiveNumbers(true, 1), 0);
         }
         log.Stop();
         EXPECT_EQ(readFile(counters), c.after);
-        bool renamed = false, flushed = false;
+        bool renamed = false, flushed = false, named = false;
         for (const FileOperation& op : log.operations()) {
             renamed = renamed || (op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral("NumPrgPN.dat")));
             flushed = flushed || (op.kind == FileOperation::FlushFile && op.path.endsWith(QStringLiteral("NumPrgPN.dat")));
+            named = named || (flushed && op.kind == FileOperation::FlushFolder);
         }
         EXPECT_EQ(renamed, !c.inPlace);
         EXPECT_TRUE(flushed);
+        if (!c.before) {
+            EXPECT_TRUE(named);
+        }
     }
     MultiUserMode = false;
 }

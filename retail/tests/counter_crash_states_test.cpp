@@ -182,8 +182,10 @@ protected:
             if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
                 record = op.target;
         EXPECT_FALSE(record.isEmpty());
-        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, record,
-                                                               test::StockPostingCrashKinds());
+        // Renames kept out of order among them in every run: the sale stands them.
+        test::CrashStateKinds kinds = test::StockPostingCrashKinds();
+        kinds.renamesReorderedAlways = true;
+        const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, record, kinds);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(what, crash, checked, seed);
         EXPECT_GT(crash.states.size(), 20U);
@@ -312,18 +314,24 @@ TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDisk
     EXPECT_LE(postingFlushes, 2);
     EXPECT_LE(waits.posting, 2);
     EXPECT_EQ(waits.numberReservation, 0);
-    // The count's new file is flushed (its data, then its name in the folder) before the first row
-    // is written to a sheet.
+    // The count's file, written under its own name (never renamed into place, which a share may
+    // lose behind a later rename), is flushed (its data, then its name in the folder when made)
+    // before the first row is written to a sheet.
     std::size_t countSaved = 0, countFlushed = 0, countNamed = 0, firstRow = 0;
+    bool countMade = false;
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const FileOperation& op = operations[i];
-        if (op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral("NumPrgPN.dat")) && countSaved == 0)
+        const bool countFile = op.path.endsWith(QStringLiteral("NumPrgPN.dat"));
+        EXPECT_FALSE(op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral("NumPrgPN.dat")));
+        if (countSaved == 0 && countFile && op.kind == FileOperation::Create)
+            countMade = true;
+        if (op.kind == FileOperation::Write && countFile && countSaved == 0)
             countSaved = i + 1;
         else if (countSaved != 0 && countFlushed == 0 && op.kind == FileOperation::FlushFile
                  && op.path.endsWith(QStringLiteral("NumPrgPN.dat")))
             countFlushed = i + 1;
         else if (countSaved != 0 && countNamed == 0 && op.kind == FileOperation::FlushFolder
-                 && QDir::cleanPath(op.path) == QDir::cleanPath(QFileInfo(operations[countSaved - 1].target).path()))
+                 && QDir::cleanPath(op.path) == QDir::cleanPath(QFileInfo(operations[countSaved - 1].path).path()))
             countNamed = i + 1;
         else if (firstRow == 0 && op.kind == FileOperation::Write && QFileInfo(op.path).fileName().startsWith(u'M')
                  && QFileInfo(op.path).fileName().contains(QStringLiteral("0000")))
@@ -332,9 +340,11 @@ TEST_F(CounterCrashStatesTest, AMultiUserSaleWaitsTwiceAndItsNumbersReachTheDisk
     ASSERT_NE(countSaved, 0U);
     ASSERT_NE(firstRow, 0U);
     EXPECT_NE(countFlushed, 0U);
-    EXPECT_NE(countNamed, 0U);
     EXPECT_LT(countFlushed, firstRow);
-    EXPECT_LT(countNamed, firstRow);
+    if (countMade) {
+        EXPECT_NE(countNamed, 0U);
+        EXPECT_LT(countNamed, firstRow);
+    }
 }
 
 // A power cut of the folder's disk that the server's program outlives: the slot file is not made
