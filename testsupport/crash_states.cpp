@@ -233,6 +233,16 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                              const std::vector<FileOperation>& all, quint64 seed, int samples, const QString& record,
                              CrashStateKinds kinds)
 {
+    // ZEL_CRASH_KINDS=all builds every kind for every posting: writes torn (in every file, unless
+    // the test names its own), names kept without bytes and renames kept out of order.
+    if (qgetenv("ZEL_CRASH_KINDS").trimmed().toLower() == "all") {
+        if (!kinds.tornWrites)
+            kinds.tornFiles.clear();
+        kinds.tornWrites = true;
+        kinds.namesWithoutBytes = true;
+        kinds.renamesReordered = true;
+        kinds.renamesReorderedAlways = true;
+    }
     QString root = QDir(folder).absolutePath();
     if (!root.endsWith(u'/'))
         root += u'/';

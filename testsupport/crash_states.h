@@ -136,6 +136,8 @@ struct CrashStateKinds {
     bool renamesReorderedAlways = false;
 };
 
+// ZEL_CRASH_KINDS=all builds every kind above for every posting, whatever its test asks.
+
 // The kinds a stock posting is checked under: the writes of the articles' record file and of the
 // stock ledgers torn, and names kept without bytes.
 CrashStateKinds StockPostingCrashKinds();
