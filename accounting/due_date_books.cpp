@@ -192,7 +192,7 @@ void LoadDueDateBook()
     SortDueDateList();
 }
 
-bool SaveDueDateBook()
+bool SaveDueDateBook(PostingTransaction* posting)
 {
     const QString path = GetDueDateBookPath(CurrentDueDateBookNumber);
     if (DueDateList.empty())
@@ -200,7 +200,8 @@ bool SaveDueDateBook()
     TextFile file;
     // Within a posting the book is saved kill-safe and reaches the disk with the posting's flush,
     // before its record goes.
-    if (!file.OpenRewrite(path, PostingTransaction::Following() ? Durability::KillSafe : Durability::Durable)) {
+    const bool withinPosting = posting && posting->following();
+    if (!file.OpenRewrite(path, withinPosting ? Durability::KillSafe : Durability::Durable)) {
         TakeIOResult();
         return false;
     }

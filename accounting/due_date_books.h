@@ -22,6 +22,8 @@
 
 namespace zel {
 
+class PostingTransaction;
+
 // The two start-up settings of the due dates, kept in the personalisation file:
 // "Visualizzare le scadenze all'avvio del programma" (line 68) and
 // "Visualizzare le sole scadenze e poi uscire quando si avvia il programma con il parametro SCAD"
@@ -91,8 +93,10 @@ QString GetDueDateBookCodesPath();
 // of an earlier year moves to this year, unpaid (the file changes at the next save).
 void LoadDueDateBook();
 // Writes DueDateList in the current layout, dropping due dates with a blank description; an empty
-// list deletes the file. False when the book could not be written (or deleted).
-bool SaveDueDateBook();
+// list deletes the file. False when the book could not be written (or deleted). Within a posting
+// that follows its writes (`posting`) the book is saved kill-safe and reaches the disk with the
+// posting's flush, before its record goes; else it is saved durable.
+bool SaveDueDateBook(PostingTransaction* posting = nullptr);
 void FreeDueDateList();
 // By date, then by the description's sort key; equal pairs keep their order.
 void SortDueDateList();

@@ -364,7 +364,7 @@ int CountDueDates(int book, const QString& description, const QString& type)
 }
 
 bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
-                            int documentYear, int book)
+                            int documentYear, int book, PostingTransaction* posting)
 {
     const QString wantedParty = TrimUpperCase(party);
     if (wantedParty.isEmpty())
@@ -385,7 +385,7 @@ bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber,
     std::erase_if(DueDateList, [&](const RecGSCA& r) {
         return ContainsUpperText(r.Annotz, wantedParty) && ContainsUpperText(r.Annotz, wantedReference);
     });
-    const bool removed = DueDateList.size() != before && SaveDueDateBook();
+    const bool removed = DueDateList.size() != before && SaveDueDateBook(posting);
     FreeDueDateList();
     return removed;
 }

@@ -120,8 +120,9 @@ int CountDueDates(int book, const QString& description, const QString& type);
 
 // Removes from the book, paid or not, every due date whose description holds the party and the
 // document's " F <n> del <date>", both compared in upper case; an empty party matches nothing. The
-// book is left unloaded. True when due dates were removed and the book written.
+// book is left unloaded. True when due dates were removed and the book written. `posting`: the
+// posting it is written within, if any (SaveDueDateBook).
 bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
-                            int documentYear, int book);
+                            int documentYear, int book, PostingTransaction* posting = nullptr);
 
 }  // namespace zel

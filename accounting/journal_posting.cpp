@@ -90,10 +90,11 @@ void ActivateAccountNumber(int accountNumber)
 bool tryTakeTotals(int month, int year, std::unique_ptr<HeldNamedLock>& lock, bool& busy);
 
 // A sheet of the active account and its month's totals, both taken or neither: each without
-// asking, and one held by another station lets go of the other (and what a posting transaction
-// open on the thread wrote is flushed) before the user is asked to retry. False when given up.
+// asking, and one held by another station lets go of the other (and what the posting, if any,
+// wrote is flushed) before the user is asked to retry. False when given up.
 bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QString& subject,
-                        std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals)
+                        std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals,
+                        PostingTransaction* posting)
 {
     for (;;) {
         bool busy = false;
@@ -109,8 +110,8 @@ bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QSt
         sheet.reset();
         if (!busy || BusyQuestionsAreWithheld())
             return false;
-        if (PostingTransaction* open = PostingTransaction::Open(); open && open->pending())
-            open->Flush();
+        if (posting && posting->pending())
+            posting->Flush();
         if (!AskYesNoAround(subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
                             QStringLiteral(". Riprovare")))
             return false;
@@ -125,12 +126,15 @@ struct HeldAccountSheet {
     std::unique_ptr<HeldNamedLock> lock, totals;
     QString path;
     // The month's sheet, or the one named; false when the sheet stays held by another station.
-    bool Take(int accountNumber, int month, int year, const QString& named = QString())
+    // Within a posting, what it wrote is flushed before the user is asked to wait for the sheet.
+    bool Take(int accountNumber, int month, int year, const QString& named = QString(),
+              PostingTransaction* posting = nullptr)
     {
         ActivateAccountNumber(accountNumber);
         ActiveAccountName.clear();
         path = named.isEmpty() ? GetJournalSheetPath(month, year) : named;
-        return takeSheetAndTotals(path, month, year, QStringLiteral("L'Archivio Prima Nota Contabile"), lock, totals);
+        return takeSheetAndTotals(path, month, year, QStringLiteral("L'Archivio Prima Nota Contabile"), lock, totals,
+                                  posting);
     }
 };
 
@@ -551,7 +555,7 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
         return;
     const QString subject = PostingLockSubject(accountNumber);
     std::unique_ptr<HeldNamedLock> sheet, totals;
-    if (takeSheetAndTotals(sheetPath, month, year, subject, sheet, totals) && OwnFileExists(mark)
+    if (takeSheetAndTotals(sheetPath, month, year, subject, sheet, totals, nullptr) && OwnFileExists(mark)
         && RecomputeMonthFromSheet(month, year, sheetPath, subject))
         RemoveFile(mark);
 }
@@ -1163,14 +1167,14 @@ std::vector<PostingLockName> JournalPlacementLockNames(const std::vector<Journal
 
 
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
-                               const QString& annotation)
+                               const QString& annotation, PostingTransaction* posting)
 {
     const JournalErrorsHeld heldErrors;
     if (accountNumber <= 0 || IsBlank(code))
         return false;
     // The sheet as the posting chose it.
     HeldAccountSheet sheet;
-    if (!sheet.Take(accountNumber, month, year))
+    if (!sheet.Take(accountNumber, month, year, QString(), posting))
         return false;
     const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(accountNumber);
@@ -1204,12 +1208,12 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
 namespace {
 
 // The sheet's bytes; false when it cannot be read (a sheet not made yet is empty).
-bool readSheet(const QString& sheetPath, QByteArray& bytes)
+bool readSheet(const QString& sheetPath, QByteArray& bytes, const PostingTransaction* posting)
 {
     bytes.clear();
     // A sheet this posting saved already (a second row of it taken out) is read as it will be, from
     // the save that waits for the posting's flush.
-    const QString held = PostingTransaction::HeldContentOf(sheetPath);
+    const QString held = posting ? posting->heldContentOf(sheetPath) : QString();
     if (held.isEmpty() && !FileExists(sheetPath))
         return true;
     BinaryFile file;
@@ -1264,16 +1268,16 @@ void codeAndAmountOf(const QByteArray& row, QString& code, double& amount)
 
 JournalRowOutcome FindJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                           const QString& annotation, JournalPlacement& found,
-                                          const std::vector<JournalPlacement>& taken)
+                                          const std::vector<JournalPlacement>& taken, PostingTransaction* posting)
 {
     if (accountNumber <= 0 || IsBlank(code) || annotation.isEmpty())
         return JournalRowOutcome::Missing;
     HeldAccountSheet sheet;
-    if (!sheet.Take(accountNumber, month, year))
+    if (!sheet.Take(accountNumber, month, year, QString(), posting))
         return JournalRowOutcome::Failed;
     const QString& sheetPath = sheet.path;
     QByteArray bytes;
-    if (!readSheet(sheetPath, bytes))
+    if (!readSheet(sheetPath, bytes, posting))
         return JournalRowOutcome::Failed;
     LoadJournalSheet(sheetPath, true);
     const QString wantedCode = code.left(5);
@@ -1306,7 +1310,7 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
     if (placement.accountNumber <= 0 || placement.bytes.isEmpty())
         return JournalRowOutcome::Missing;
     HeldAccountSheet sheet;
-    if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+    if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath, &transaction))
         return JournalRowOutcome::Failed;
     const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(placement.accountNumber);
@@ -1320,7 +1324,7 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
     if (!joined && !pending->Begin())
         return JournalRowOutcome::Failed;
     QByteArray bytes;
-    if (!readSheet(sheetPath, bytes))
+    if (!readSheet(sheetPath, bytes, &transaction))
         return JournalRowOutcome::Failed;
     const std::vector<qint64> starts = rowStarts(bytes);
     const auto rowAt = [&](std::size_t i) {
@@ -1363,7 +1367,7 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
     change->amounts.emplace_back(code, -amount);
     later->Add([placement, subject, change, &transaction] {
         HeldAccountSheet again;
-        if (!again.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+        if (!again.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath, &transaction))
             return false;
         const bool added =
             AddManyToMonthlyTotals(placement.month, placement.year, change->amounts, subject, transaction);
@@ -1426,7 +1430,7 @@ bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction&
         return true;
     const auto sum = [placement, &transaction] {
         HeldAccountSheet sheet;
-        if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath))
+        if (!sheet.Take(placement.accountNumber, placement.month, placement.year, placement.sheetPath, &transaction))
             return false;
         if (ActiveAccountSingleSheet)
             return true;
@@ -1438,34 +1442,6 @@ bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction&
         return true;
     }
     return sum();
-}
-
-void RecomputeMonthlyTotals(const QString& numberText, int year)
-{
-    ActiveAccountNumber = numberText;
-    if (ActiveAccountSingleSheet)
-        return;
-    HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(numberText, year),
-                             QStringLiteral("Il conto ") + numberText + QStringLiteral(" di Prima Nota"))) {
-        ShowError(kTotalsError);
-        return;
-    }
-    MonthlyIncomeTotals.fill(0);
-    MonthlyExpenseTotals.fill(0);
-    for (int month = 1; month <= 12; ++month) {
-        LoadJournalSheet(GetJournalSheetPath(month, year), true);
-        for (const RecJournalRow& row : JournalSheetRows) {
-            if (IsIncomeMovementCode(row.code))
-                MonthlyIncomeTotals[month] += row.amount;
-            else
-                MonthlyExpenseTotals[month] += row.amount;
-        }
-    }
-    // The year's totals rebuilt from its sheets on the user's request, no posting's.
-    const PostingFileWritesOutsideTransaction rebuild("a year's totals summed again from its sheets");
-    SaveMonthlyTotals(numberText, year);
-    FreeJournalSheet();
 }
 
 void WarnMissingCashVatAccounts()

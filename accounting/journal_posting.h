@@ -218,8 +218,9 @@ private:
 // Only for posting records written before rows were recorded by their places (an undo of such a
 // record, UndoRecordedPosting): it may take another station's row alike. Everything posted now
 // records its places, and is taken back by them (RemovePlacedJournalRegistration).
+// Within a posting (`posting`), what it wrote is flushed before the user is asked to wait for a sheet.
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
-                               const QString& annotation);
+                               const QString& annotation, PostingTransaction* posting = nullptr);
 
 // A registration a removal takes away, recognised by what only its posting wrote: found once (the
 // first of that day and code whose annotation holds the text, as RemoveJournalRegistration finds
@@ -230,10 +231,12 @@ enum class JournalRowOutcome { Done, Missing, Failed };
 // Done with the row's place and bytes; Missing when the sheet holds none; Failed when the sheet
 // could not be had or read.
 // `taken`: rows other lines of the same removal found already (by sheet and place), passed over, so
-// that lines alike each find a row of their own before any goes.
+// that lines alike each find a row of their own before any goes. `posting`: the posting looking for
+// it, whose sheets saved and waiting for its flush are read as they will be.
 JournalRowOutcome FindJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                                           const QString& annotation, JournalPlacement& found,
-                                          const std::vector<JournalPlacement>& taken = {});
+                                          const std::vector<JournalPlacement>& taken = {},
+                                          PostingTransaction* posting = nullptr);
 // Removes the row found with these bytes (at its place, or elsewhere on its sheet when rows before
 // it went), the sheet saved whole and the month's totals updated within the transaction, the
 // month's mark removed once it flushed. Missing when the sheet holds the row no more (removed
@@ -279,10 +282,6 @@ private:
     std::vector<std::function<bool()>> totals_;
     std::map<QString, std::shared_ptr<SheetChange>> sheets_;
 };
-
-// Rebuilds the totals file of the account (made active under numberText) from its twelve month
-// sheets; nothing for a single-sheet active account. The active account is left as set here.
-void RecomputeMonthlyTotals(const QString& numberText, int year);
 
 // Warns when the collections or cash-VAT rules are on and their journal accounts or codes are missing.
 void WarnMissingCashVatAccounts();

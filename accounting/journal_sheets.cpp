@@ -1,6 +1,8 @@
 #include "accounting/journal_sheets.h"
 
+#include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_movement_codes.h"
 #include "accounting/text_lines.h"
 #include "archive/column_widths_counters.h"
 #include "core/dates.h"
@@ -407,6 +409,34 @@ bool ContainsUpperText(const QString& text, const QString& search)
 {
     const QString wanted = TrimUpperCase(search);
     return !wanted.isEmpty() && UpperCaseText(text).contains(wanted);
+}
+
+void RecomputeMonthlyTotals(const QString& numberText, int year)
+{
+    ActiveAccountNumber = numberText;
+    if (ActiveAccountSingleSheet)
+        return;
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(numberText, year),
+                             QStringLiteral("Il conto ") + numberText + QStringLiteral(" di Prima Nota"))) {
+        ShowError(QStringLiteral("Nel salvataggio saldi"));
+        return;
+    }
+    MonthlyIncomeTotals.fill(0);
+    MonthlyExpenseTotals.fill(0);
+    for (int month = 1; month <= 12; ++month) {
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        for (const RecJournalRow& row : JournalSheetRows) {
+            if (IsIncomeMovementCode(row.code))
+                MonthlyIncomeTotals[month] += row.amount;
+            else
+                MonthlyExpenseTotals[month] += row.amount;
+        }
+    }
+    // The year's totals rebuilt from its sheets on the user's request, no posting's.
+    const PostingFileWritesOutsideTransaction rebuild("a year's totals summed again from its sheets");
+    SaveMonthlyTotals(numberText, year);
+    FreeJournalSheet();
 }
 
 }  // namespace zel

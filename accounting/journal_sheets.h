@@ -85,6 +85,10 @@ void LoadMonthlyTotals(const QString& numberText, int year);
 enum class Durability;
 bool SaveMonthlyTotals(const QString& numberText, int year);
 bool SaveMonthlyTotals(const QString& numberText, int year, Durability durability);
+// Rebuilds the totals file of the account (made active under numberText) from its twelve month
+// sheets, under the totals' lock; nothing for a single-sheet active account. The active account is
+// left as set here.
+void RecomputeMonthlyTotals(const QString& numberText, int year);
 enum class MonthTotalsUpdate { Updated, NotInLayout, Failed };
 // Adds to one month's totals by rewriting that month's two lines where they stand, in one write,
 // when the file is laid out as SaveMonthlyTotals writes it (24 lines of one width); the 24 totals

@@ -637,6 +637,10 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
                 placedBefore.push_back(&line);
     // Flushed by the run's last flush when the run holds their sheets, else each before its locks go.
     const auto completePlacedLines = [&] {
+        if (placedBefore.empty())
+            return;
+        // An end flush of its own is not the run's: what the run writes next is followed again.
+        const PostingTransaction::GoesOnAfter goesOn(transaction);
         for (JournalLine* line : placedBefore)
             line->done = CompleteJournalPlacements(
                 line->placements, transaction,
@@ -645,9 +649,6 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
                     return true;
                 },
                 true);
-        // An end flush of its own is not the run's: what the run writes next is followed again.
-        if (!placedBefore.empty())
-            transaction.Resume();
     };
     // Once everything is worked out and recorded: the one flush, then the writes of the stock and of
     // the counted areas. False when the rest is not to be written.
@@ -672,7 +673,8 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             if (!stockDone && steps.restAfterStock)
                 return writing = false;
         }
-        postCounted(kPostedStatement, record.statementBefore, steps.countStatement, steps.statement);
+        postCounted(kPostedStatement, record.statementBefore, steps.countStatement,
+                    [&] { return steps.statement(transaction); });
         postCounted(kPostedDueDates, record.dueDatesBefore, steps.countDueDates, steps.dueDates);
         completePlacedLines();
         return true;
@@ -788,10 +790,10 @@ int lineAccountNumber(const QString& account)
 // posting began; false when one could not be removed. Only for a line of a record written before
 // the journal's places were recorded: lines posted now carry their places.
 bool removeExcess(int count, int before, int day, int month, int year, int accountNumber, const QString& code,
-                  const QString& annotation)
+                  const QString& annotation, PostingTransaction& transaction)
 {
     for (int n = count; n > std::max(before, 0); --n) {
-        if (!RemoveJournalRegistration(day, month, year, accountNumber, code, annotation))
+        if (!RemoveJournalRegistration(day, month, year, accountNumber, code, annotation, &transaction))
             return false;
     }
     return true;
@@ -843,7 +845,7 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
         {
             StockPostingRequest terms;
             terms.recordPath = reversalPath;
-            reversed = undo.stock && undo.stock(terms);
+            reversed = undo.stock && undo.stock(terms, transaction);
         }
         if (reversed) {
             record.intended &= ~kPostedStock;
@@ -866,8 +868,10 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
         if (written && !remove())
             left |= area;
     };
-    removeCounted(kPostedStatement, record.statementBefore, undo.countStatement, undo.removeStatement);
-    removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates, undo.removeDueDates);
+    removeCounted(kPostedStatement, record.statementBefore, undo.countStatement,
+                  [&] { return undo.removeStatement(transaction); });
+    removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates,
+                  [&] { return undo.removeDueDates(transaction); });
 
     // The sheets the rows leave are saved whole: each new sheet waits beside the old one and all go
     // in place after one flush (made when a sheet is read again, at the latest at the end), where
@@ -891,11 +895,11 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
             // An older record's line, written before places were recorded.
             removed = removeExcess(CountJournalLine(line), line.before, line.day, line.month, line.year,
                                    line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account),
-                                   line.code, line.description);
+                                   line.code, line.description, transaction);
             JournalMirror mirror;
             if (removed && line.mirrorBefore >= 0 && JournalMirrorOf(requestOf(line), mirror))
                 removed = removeExcess(CountJournalLineMirror(line), line.mirrorBefore, line.day, line.month,
-                                       line.year, mirror.accountNumber, mirror.code, mirror.annotation);
+                                       line.year, mirror.accountNumber, mirror.code, mirror.annotation, transaction);
         }
         // A line never placed wrote nothing.
         if (!removed)
@@ -919,12 +923,13 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
 }
 
 JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
-                                          const std::vector<JournalPlacement>& taken)
+                                          const std::vector<JournalPlacement>& taken, PostingTransaction* posting)
 {
     JournalPlacement found;
     const int account = line.accountNumber > 0 ? line.accountNumber : lineAccountNumber(line.account);
     const JournalRowOutcome search =
-        FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found, taken);
+        FindJournalRegistration(line.day, line.month, line.year, account, line.code, line.description, found, taken,
+                                posting);
     if (search == JournalRowOutcome::Done)
         line.placements = {found};
     return search;

@@ -217,7 +217,8 @@ struct RecordedPostingSteps {
     // again, and the run's plan.
     std::function<bool(const StockPostingRequest& terms)> stock;
     std::function<int()> countStatement;
-    std::function<bool()> statement;
+    // Posts the statement's operation within the run's transaction.
+    std::function<bool(PostingTransaction& transaction)> statement;
     std::function<int()> countDueDates;
     std::function<bool()> dueDates;
     // The lines to post, asked once: the rerun posts the recorded ones.
@@ -247,9 +248,11 @@ struct RecordedPostingSteps {
 // removed by those places and bytes within the undo's transaction: a row found gone (taken back
 // before a kill) counts as done, so another station's row with the same text stays; a rerun
 // (`again`) sums each month again from its sheet, which a power cut may have kept without its
-// totals. Failed when a sheet was busy or could not be written.
+// totals. Failed when a sheet was busy or could not be written. `posting`: the undo's transaction
+// the row is looked for within.
 JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& line,
-                                          const std::vector<JournalPlacement>& taken = {});
+                                          const std::vector<JournalPlacement>& taken = {},
+                                          PostingTransaction* posting = nullptr);
 JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::JournalLine& line,
                                             PostingTransaction& transaction, bool again);
 
@@ -289,12 +292,13 @@ struct RecordedPostingUndo {
     // short, so that the files agree before it is taken back.
     std::function<bool(const StockPostingRequest& terms)> completeStock;
     // Takes back the stock movements of a whole stock posting, with the request given filled in
-    // (naming the reversal's own record).
-    std::function<bool(const StockPostingRequest& terms)> stock;
+    // (naming the reversal's own record), within the undo's transaction.
+    std::function<bool(const StockPostingRequest& terms, PostingTransaction& transaction)> stock;
+    // The statement's operation and the due dates taken back within the undo's transaction.
     std::function<int()> countStatement;
-    std::function<bool()> removeStatement;
+    std::function<bool(PostingTransaction& transaction)> removeStatement;
     std::function<int()> countDueDates;
-    std::function<bool()> removeDueDates;
+    std::function<bool(PostingTransaction& transaction)> removeDueDates;
 };
 
 // Takes back what the ledgers hold of the record's posting, within one transaction: what an area's

@@ -651,7 +651,8 @@ void freeRecord(SharedFile& file, const ChainRecord& c)
 // written after the file's end and on disk before one write (that link, or the key) puts them in
 // its place; that write reaches the disk before the part's records are freed (they stay in the file
 // until it is compacted). So a power cut leaves the old statement or the new one.
-bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, StatementSlot& slot, qint32 first)
+bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, StatementSlot& slot, qint32 first,
+                    PostingTransaction* posting)
 {
     const qint32 code = party->CodiceInt;
     const qint64 count = RecordCount(file, kStatementRecordSize);
@@ -778,7 +779,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     if (written > 0) {
         const std::vector<qint32> places = recordsToWrite(count, written);
         // Free records or past the end: nothing reads them before the link below.
-        const PostingTransaction::UnlinkedWrites unlinked;
+        const PostingTransaction::UnlinkedWrites unlinked(posting);
         for (std::size_t n = 0; n < written; ++n) {
             const qint32 next = n + 1 < written ? places[n + 1] : after;
             QByteArray record;
@@ -804,7 +805,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
     // flush, which comes before its record goes: a power cut before it leaves the old chain whole
     // and the record to take the line out again. So the posting waits for the disk no more than its
     // own flushes.
-    const bool withinPosting = PostingTransaction::Following();
+    const bool withinPosting = posting && posting->following();
     std::vector<std::size_t> left;
     for (std::size_t i = std::size_t(at + 1); i < end && !withinPosting; ++i)
         if (chain[i].own)
@@ -832,7 +833,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
 
 }  // namespace
 
-bool SavePartyStatement(RecArchivio* archive, ELEM* party)
+bool SavePartyStatement(RecArchivio* archive, ELEM* party, PostingTransaction* posting)
 {
     if (!archive || !party)
         return false;
@@ -880,12 +881,12 @@ bool SavePartyStatement(RecArchivio* archive, ELEM* party)
     }
     // A chain carrying lines of another code is corrected as a whole, which keeps them.
     if (keepsOtherCodes || chainHoldsOtherCodeLine(file, count, old, party->CodiceInt))
-        return saveCorrection(archive, party, file, slot, old);
+        return saveCorrection(archive, party, file, slot, old, posting);
     if (!chainKeptInPlace(file, count, old, party->CodiceInt)) {
         // Operations of the chain would be written over one another (one put before lines dated
         // after it, one taken out between others): a power cut could keep some of those writes
         // and lose others. The correction changes no line in place (see saveCorrection).
-        const bool saved = saveCorrection(archive, party, file, slot, old);
+        const bool saved = saveCorrection(archive, party, file, slot, old, posting);
         return saved;
     }
     // Records of the old chain taken in this save: a chain looping back into them ends there.

@@ -26,6 +26,7 @@
 
 namespace zel {
 
+class PostingTransaction;
 struct ELEM;
 struct RecArchivio;
 
@@ -108,7 +109,9 @@ bool LoadPartyStatement(RecArchivio* archive, ELEM* party);
 StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party);
 // Writes StatementOperations back as the party's chain (empty descriptions dropped, sorted) and
 // refreshes its master-data statement fields; the list stays loaded. False when it was not written.
-bool SavePartyStatement(RecArchivio* archive, ELEM* party);
+// Within a posting (`posting`), the parts of the chain it replaces are not freed and its link goes
+// with the posting's flush (see statement_archive.cpp); else each write reaches the disk in turn.
+bool SavePartyStatement(RecArchivio* archive, ELEM* party, PostingTransaction* posting = nullptr);
 // Frees the party's chain from that record on, up to a record not of the party; false when the
 // file could not be written.
 bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord, qint32 partyCode);

@@ -55,7 +55,8 @@ bool hasStatementFile(const RecArchivio* archive)
 
 }  // namespace
 
-bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatementOperation& operation)
+bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatementOperation& operation,
+                           PostingTransaction* posting)
 {
     if (!archive || !party)
         return false;
@@ -75,7 +76,7 @@ bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatement
             return false;
     }
     StatementOperations.insert(StatementOperations.begin(), operation);
-    const bool saved = SavePartyStatement(archive, party);
+    const bool saved = SavePartyStatement(archive, party, posting);
     FreeStatementOperations();
     return saved;
 }
@@ -130,7 +131,7 @@ QString StatementPostingLockName(const RecArchivio* archive, const ELEM* party)
 
 bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                             const QString& description, const QString& reference, double dare, double avere,
-                            int documentNumber, int book)
+                            int documentNumber, int book, PostingTransaction* posting)
 {
     if (!archive || !party) {
         ShowError(QStringLiteral("Aggiornamento E/C"));
@@ -146,13 +147,15 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
         return false;
     return AddStatementOperation(archive, party,
                                  operationOf(day, month, year, documentYear, description, reference, dare, avere,
-                                             documentNumber, book, progressive));
+                                             documentNumber, book, progressive),
+                                 posting);
 }
 
 NumberedOperationOutcome PostNumberedStatementOperation(RecArchivio* archive, ELEM* party, int day, int month,
                                                         int year, int documentYear, const QString& description,
                                                         const QString& reference, double dare, double avere,
-                                                        int documentNumber, int book, int progressive)
+                                                        int documentNumber, int book, int progressive,
+                                                        PostingTransaction* posting)
 {
     if (!archive || !party) {
         ShowError(QStringLiteral("Aggiornamento E/C"));
@@ -184,7 +187,7 @@ NumberedOperationOutcome PostNumberedStatementOperation(RecArchivio* archive, EL
         if (outcome != NumberedOperationOutcome::Written)
             return outcome;
     }
-    return AddStatementOperation(archive, party, operation) ? NumberedOperationOutcome::Written
+    return AddStatementOperation(archive, party, operation, posting) ? NumberedOperationOutcome::Written
                                                             : NumberedOperationOutcome::Failed;
 }
 
@@ -241,7 +244,8 @@ RemovalKey removalKey(int day, int month, int year, int documentYear, const QStr
 }  // namespace
 
 bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
-                              const QString& description, const QString& reference, int documentNumber, int book)
+                              const QString& description, const QString& reference, int documentNumber, int book,
+                              PostingTransaction* posting)
 {
     if (!archive || !party)
         return false;
@@ -260,7 +264,7 @@ bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int mo
     bool removed = false;
     if (found != StatementOperations.end()) {
         StatementOperations.erase(found);
-        removed = SavePartyStatement(archive, party);
+        removed = SavePartyStatement(archive, party, posting);
     }
     FreeStatementOperations();
     return removed;

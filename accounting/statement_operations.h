@@ -9,18 +9,22 @@
 
 namespace zel {
 
+class PostingTransaction;
 struct ELEM;
 struct RecArchivio;
 struct RecStatementOperation;
 
 // Loads the party's statement, adds the operation and saves; true when it was written. A statement
 // that could not be loaded (other than a missing file) is left as it is: nothing is posted.
-bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatementOperation& operation);
+// `posting`, in this header: the posting transaction the statement is written within, if any
+// (SavePartyStatement).
+bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatementOperation& operation,
+                           PostingTransaction* posting = nullptr);
 // One operation with the next progressive number of the statement series, under the party's named
 // lock; false when it was not posted (callers log that it must be repeated).
 bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                             const QString& description, const QString& reference, double dare, double avere,
-                            int documentNumber, int book);
+                            int documentNumber, int book, PostingTransaction* posting = nullptr);
 
 // The named lock under which the party's statement is posted ("L'Archivio Estratti Conto" to the user).
 QString StatementPostingLockName(const RecArchivio* archive, const ELEM* party);
@@ -40,7 +44,8 @@ enum class NumberedOperationOutcome {
 NumberedOperationOutcome PostNumberedStatementOperation(RecArchivio* archive, ELEM* party, int day, int month,
                                                         int year, int documentYear, const QString& description,
                                                         const QString& reference, double dare, double avere,
-                                                        int documentNumber, int book, int progressive);
+                                                        int documentNumber, int book, int progressive,
+                                                        PostingTransaction* posting = nullptr);
 // The files a posting of the archive's statements writes: flushed by the posting's transaction.
 QStringList StatementArchiveFiles(const RecArchivio* archive);
 
@@ -50,7 +55,8 @@ QStringList StatementArchiveFiles(const RecArchivio* archive);
 int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int documentNumber, int documentYear, int book);
 
 bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
-                              const QString& description, const QString& reference, int documentNumber, int book);
+                              const QString& description, const QString& reference, int documentNumber, int book,
+                              PostingTransaction* posting = nullptr);
 // The operations RemoveStatementOperation would match with the same arguments.
 int CountStatementOperationsToRemove(RecArchivio* archive, ELEM* party, int day, int month, int year,
                                      int documentYear, const QString& description, const QString& reference,

@@ -84,7 +84,8 @@ void PostingRunBesideReadWrite(benchmark::State& state)
             r.written = true;
     };
     services.PostStatementOperation = [](zel::RecArchivio*, zel::ELEM*, int, int, int, int, const QString&,
-                                         const QString&, double, double, int, int) { return true; };
+                                         const QString&, double, double, int, int,
+                                         zel::PostingTransaction*) { return true; };
 
     zel::CurrentDocumentKind = 1;
     zel::TFormFattSt form(1, 5);

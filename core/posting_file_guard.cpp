@@ -1,7 +1,7 @@
 #include "core/posting_file_guard.h"
 
 #include "core/file_io.h"
-#include "core/posting_transaction.h"
+#include "core/file_recording.h"
 
 #include <utility>
 #include <vector>
@@ -85,7 +85,8 @@ namespace {
 // The kind of posting file the file at `path` is when a change of it would be refused now, else none.
 const char* refusedKind(const QString& path)
 {
-    if (!refusedHandler() || t_outsideReason || PostingTransaction::Open())
+    // A posting transaction open on the thread follows its file operations (core/file_recording.h).
+    if (!refusedHandler() || t_outsideReason || ThreadFileOperationObserver())
         return nullptr;
     const QString name = fileNameOf(path);
     for (const PostingFileKind& k : kinds())

@@ -14,7 +14,6 @@ namespace {
 
 std::atomic<long long> g_flushes{0};
 thread_local PostingTransaction* t_outermost = nullptr;
-thread_local bool t_unlinkedWrites = false;
 
 void addOnce(QStringList& list, const QString& item)
 {
@@ -68,16 +67,6 @@ PostingTransaction::~PostingTransaction()
     t_outermost = nullptr;
 }
 
-PostingTransaction* PostingTransaction::Open()
-{
-    return t_outermost;
-}
-
-bool PostingTransaction::Following()
-{
-    return t_outermost && !t_outermost->finished_;
-}
-
 bool PostingTransaction::WriteRecord(const QString& path, const QByteArray& bytes)
 {
     return UpdateRecord(path, bytes) && Flush();
@@ -93,17 +82,23 @@ bool PostingTransaction::WriteRecordFirst(const QString& path, const QByteArray&
     return true;
 }
 
-PostingTransaction::UnlinkedWrites::UnlinkedWrites() : previous_(std::exchange(t_unlinkedWrites, true)) {}
+PostingTransaction::UnlinkedWrites::UnlinkedWrites(PostingTransaction* posting)
+    : posting_(posting ? &posting->outermost() : nullptr)
+{
+    if (posting_)
+        previous_ = std::exchange(posting_->unlinkedWrites_, true);
+}
 
 PostingTransaction::UnlinkedWrites::~UnlinkedWrites()
 {
-    t_unlinkedWrites = previous_;
+    if (posting_)
+        posting_->unlinkedWrites_ = previous_;
 }
 
 void PostingTransaction::flushRecordFirst(const QString& path)
 {
     // The record's own later states, and writes nothing reads yet, go before its flush.
-    if (recordFirst_.isEmpty() || t_unlinkedWrites || NativePath(path) == recordFirst_)
+    if (recordFirst_.isEmpty() || unlinkedWrites_ || NativePath(path) == recordFirst_)
         return;
     flushNow(true);
 }
@@ -221,13 +216,6 @@ bool PostingTransaction::Finish()
     if (!outer_)
         finished_ = true;
     return true;
-}
-
-void PostingTransaction::Resume()
-{
-    if (outer_)
-        return outer_->Resume();
-    finished_ = false;
 }
 
 void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, const QString& target)
@@ -350,10 +338,10 @@ void PostingTransaction::BeforeOpen(const QString& path)
         flushNow(true);
 }
 
-QString PostingTransaction::HeldContentOf(const QString& path)
+QString PostingTransaction::heldContentOf(const QString& path) const
 {
-    const PostingTransaction* t = t_outermost;
-    if (!t || t->renames_.empty())
+    const PostingTransaction* t = &outermost();
+    if (t->renames_.empty())
         return QString();
     const QString native = NativePath(path);
     for (auto r = t->renames_.crbegin(); r != t->renames_.crend(); ++r)

@@ -24,7 +24,7 @@
 //   they were made, and their names reach the disk with the next flush. Until then the file layer
 //   shows the old file, so a routine that opens or looks for such a file (a read back of what it
 //   saved) has the flush and the renames made first, unless it reads the waiting save itself
-//   (HeldContentOf);
+//   (heldContentOf);
 // - a flush asked of the file layer is the transaction's flush, of everything it holds;
 // - a file removed (a record, a mark) goes only once everything written before is flushed.
 // A transaction made while another is open on the thread joins the outermost: its saves and
@@ -94,30 +94,48 @@ public:
     }
     // Whether this transaction joined another open on its thread.
     bool joined() const { return outer_ != nullptr; }
-    // While it lives, the thread's writes are of places nothing reads until a later write links them
-    // in (a store's new records before the link to them): a record saved by WriteRecordFirst does
-    // not have to reach the disk before them.
+    // The transaction the posting's writes go to: this one, or the one it joined.
+    PostingTransaction& outermost() { return outer_ ? *outer_ : *this; }
+    const PostingTransaction& outermost() const { return outer_ ? *outer_ : *this; }
+    // Whether the posting follows its thread's writes now (it was not ended by Finish, or saved
+    // again since): what the thread writes now is flushed by it before its record goes.
+    bool following() const { return !outermost().finished_; }
+    // The new content of a file the posting saved whole and holds until its next flush: the
+    // temporary file that will be renamed over it (the latest one), or an empty name. A routine
+    // that reads the file to change it again reads this instead, so that the save needs no flush
+    // of its own before the read; a read through the file layer puts every held save in place.
+    QString heldContentOf(const QString& path) const;
+
+    // While it lives, the posting's writes are of places nothing reads until a later write links
+    // them in (a store's new records before the link to them): a record saved by WriteRecordFirst
+    // does not have to reach the disk before them. With no posting (a write outside one) it
+    // changes nothing.
     class UnlinkedWrites {
     public:
-        UnlinkedWrites();
+        explicit UnlinkedWrites(PostingTransaction* posting);
+        explicit UnlinkedWrites(PostingTransaction& posting) : UnlinkedWrites(&posting) {}
         ~UnlinkedWrites();
         UnlinkedWrites(const UnlinkedWrites&) = delete;
         UnlinkedWrites& operator=(const UnlinkedWrites&) = delete;
 
     private:
-        bool previous_;
+        PostingTransaction* posting_;
+        bool previous_ = false;
     };
 
-    // The outermost transaction open on the calling thread, or none.
-    static PostingTransaction* Open();
-    // The new content of a file this thread's posting saved whole and holds until its next flush:
-    // the temporary file that will be renamed over it (the latest one), or an empty name. A routine
-    // that reads the file to change it again reads this instead, so that the save needs no flush
-    // of its own before the read; a read through the file layer puts every held save in place.
-    static QString HeldContentOf(const QString& path);
-    // Whether a transaction open on the calling thread follows its writes (one not finished): what
-    // the thread writes now is flushed by it before its record goes.
-    static bool Following();
+    // A stretch of the posting within which a routine may end it (Finish, when it had to give its
+    // locks back before the posting's end): when the stretch ends, the posting goes on, and what
+    // its thread writes is followed again, to be flushed by the next flush.
+    class GoesOnAfter {
+    public:
+        explicit GoesOnAfter(PostingTransaction& posting) : posting_(posting.outermost()) {}
+        ~GoesOnAfter() { posting_.finished_ = false; }
+        GoesOnAfter(const GoesOnAfter&) = delete;
+        GoesOnAfter& operator=(const GoesOnAfter&) = delete;
+
+    private:
+        PostingTransaction& posting_;
+    };
 
     // Makes everything noted reach the disk: one flush however many files. False when a file could
     // not be flushed; nothing deferred is removed then.
@@ -126,9 +144,6 @@ public:
     // order they were asked. The posting ends there: what the thread writes afterwards is no longer
     // followed, until the transaction saves again.
     bool Finish();
-    // The posting goes on after a routine within it made its end (Finish): what the thread writes
-    // is followed again, to be flushed by the next flush.
-    void Resume();
 
     // The flushes made by postings since the program started (for the measures).
     static long long flushCount();
@@ -154,6 +169,8 @@ private:
     QString recordFirst_;
     // Whole-file saves put in place after the next flush (HoldReplacementsUntilFlush).
     bool holdReplacements_ = false;
+    // Writes nothing reads yet (UnlinkedWrites): a record saved first need not precede them.
+    bool unlinkedWrites_ = false;
     // Ended by Finish: the file layer's operations are no longer followed.
     bool finished_ = false;
     // A record of the posting being saved: flushed before what it protects, not before its

@@ -17,9 +17,9 @@ WarehouseServiceHooks DefaultWarehouseServices()
     SetHookDefault(hooks.PresetDocumentStockLedgerRewrite, "WarehouseServices()", "PresetDocumentStockLedgerRewrite",
                    [](int, int, const QString&) {});
     SetHookDefault(hooks.RewriteStockLedger, "WarehouseServices()", "RewriteStockLedger",
-                   [](bool, bool, const QString&) { return false; });
+                   [](bool, bool, const QString&, PostingTransaction*) { return false; });
     SetHookDefault(hooks.RewriteStockLedgerBoth, "WarehouseServices()", "RewriteStockLedgerBoth",
-                   [](bool, bool, const QString&) {});
+                   [](bool, bool, const QString&, PostingTransaction*) {});
     SetHookDefault(hooks.CountDocumentStockMovements, "WarehouseServices()", "CountDocumentStockMovements",
                    [](int, bool, int, const QString&, const QString&, int, int) { return -1; });
     SetHookDefault(hooks.ShowStockLedgerSearch, "WarehouseServices()", "ShowStockLedgerSearch",

@@ -13,6 +13,7 @@
 namespace zel {
 
 struct ARTC;
+class PostingTransaction;
 class StockPostingPlan;
 
 // The movements a stock posting leaves out, for a caller that has already rewritten those files
@@ -72,10 +73,14 @@ struct WarehouseServiceHooks {
     // nothing.
     std::function<void(int year, int movementType, const QString& documentReference)> PresetDocumentStockLedgerRewrite;
     // The rewrite of the form's year with its options, of the quantity file or of the stock ledger;
-    // true when the file was rewritten. Default: nothing is rewritten, false.
-    std::function<bool(bool documentMode, bool quantityFile, const QString& partyName)> RewriteStockLedger;
+    // true when the file was rewritten. Within a posting (an undo), `posting` is its transaction:
+    // the files are saved for it, reaching the disk with its flush. Default: nothing is rewritten,
+    // false.
+    std::function<bool(bool documentMode, bool quantityFile, const QString& partyName, PostingTransaction* posting)>
+        RewriteStockLedger;
     // The quantity file first (when asked), then the stock ledger. Default: nothing.
-    std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName)> RewriteStockLedgerBoth;
+    std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName, PostingTransaction* posting)>
+        RewriteStockLedgerBoth;
     // How many movements of one document (its movement type, reference and party, as the rewrite in
     // document mode matches them; on that day and month of the year, day 0 on any day) the year's
     // quantity file or stock ledger holds; 0 without the file, -1 when the file cannot be read.

@@ -624,7 +624,7 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
         bool written = true;
         post = [&](RecArchivio* archive, ELEM* agent, int day, int month, int year, int documentYear,
                    const QString& description, const QString& reference, double dare, double avere, int documentNumber,
-                   int book) {
+                   int book, PostingTransaction*) {
             written = countedWritten(t,
                                      [&] {
                                          return CountDocumentStatementOperations(archive, agent, documentNumber,
@@ -781,7 +781,7 @@ bool PostRecordedStatementOperation(RecArchivio* archive, ELEM* party, int day, 
         }
         const NumberedOperationOutcome outcome = CollectionPostingServices().PostStatementOperation(
             archive, party, day, month, year, documentYear, description, reference, dare, avere, documentNumber, book,
-            progressive);
+            progressive, &transaction);
         switch (outcome) {
         case NumberedOperationOutcome::Written:
         case NumberedOperationOutcome::Found:

@@ -80,7 +80,8 @@ struct CollectionPostingServiceHooks {
     // PostNumberedStatementOperation: the operation with the number its posting recorded.
     std::function<NumberedOperationOutcome(RecArchivio* archive, ELEM* party, int day, int month, int year,
                                            int documentYear, const QString& description, const QString& reference,
-                                           double dare, double avere, int documentNumber, int book, int progressive)>
+                                           double dare, double avere, int documentNumber, int book, int progressive,
+                                           PostingTransaction* posting)>
         PostStatementOperation;
     std::function<bool(int book, int day, int month, int year, const QString& description, const QString& type,
                        double amount, bool paid, int paymentDate)>

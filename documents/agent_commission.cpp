@@ -165,7 +165,7 @@ void PostAgentCommission(bool agent, int day, int month, const QString& prefix, 
                                     + FormatNumber(AmountFormatCode, false, sum) + note + QStringLiteral("] ") + suffix;
         DocumentPostingServices().PostStatementOperation(customers, agentElement, day, month, year, CurrentDocumentYear,
                                                          description, reference, commission, 0, CurrentDocumentNumber,
-                                                         GetCurrentSeriesIndex());
+                                                         GetCurrentSeriesIndex(), nullptr);
         AgentCommissionResultText = description + QStringLiteral(" --> ") + FormatNumber(AmountFormatCode, false, commission);
     }
 

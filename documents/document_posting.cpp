@@ -241,7 +241,7 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
         record = DocumentPostingRecord();
         return true;
     }
-    undo.stock = [&](const StockPostingRequest& terms) {
+    undo.stock = [&](const StockPostingRequest& terms, PostingTransaction& transaction) {
         DetailRowList rows;
         for (qsizetype at = 0; at + DocumentDetailRecordSize <= o.rows.size(); at += DocumentDetailRecordSize) {
             ARTC row;
@@ -275,7 +275,7 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
             return false;
         // The movements and their reversal both leave the ledger, as the undo of a posted invoice does.
         WarehouseServices().PresetDocumentStockLedgerRewrite(o.stockYear, o.movementType, o.stockReference);
-        WarehouseServices().RewriteStockLedgerBoth(true, o.quantity, o.name);
+        WarehouseServices().RewriteStockLedgerBoth(true, o.quantity, o.name, &transaction);
         return true;
     };
     RecArchivio* archive = DocumentPartyArchive();
@@ -284,16 +284,17 @@ bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRe
         return party ? CountDocumentStatementOperations(archive, party, o.documentNumber, o.documentYear, o.series)
                      : 0;
     };
-    undo.removeStatement = [&] {
+    undo.removeStatement = [&](PostingTransaction& transaction) {
         return party
                && RemoveStatementOperation(archive, party, o.day, o.month, o.year, o.documentYear,
-                                           o.statementDescription, o.numberText, o.documentNumber, o.series);
+                                           o.statementDescription, o.numberText, o.documentNumber, o.series,
+                                           &transaction);
     };
     undo.countDueDates = [&] {
         return CountDocumentDueDates(o.name, o.reference, o.day, o.month, o.year, o.dueDateBook);
     };
-    undo.removeDueDates = [&] {
-        return RemoveDocumentDueDates(o.name, o.reference, o.day, o.month, o.year, o.dueDateBook);
+    undo.removeDueDates = [&](PostingTransaction& transaction) {
+        return RemoveDocumentDueDates(o.name, o.reference, o.day, o.month, o.year, o.dueDateBook, &transaction);
     };
     const int left = UndoRecordedPosting(ledgerRecord, stockRecord, record, undo);
     const QString which = QStringLiteral("del documento N.") + o.reference.trimmed() + QStringLiteral(" di ")
@@ -316,6 +317,51 @@ QString postingIdentity()
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     return QString::number(h.NOMECLIFATT) + u'|' + QString::number(MakeDateKey35(h.DGG, h.DMM, h.DAA));
+}
+
+// What the record keeps of the current document for an undo of its posting that it reads from the
+// document itself: the party, the dates, the numbers and the rows. The posting's own choices (the
+// movement, the texts, the series, the book) are set by the caller.
+PostingOrigin originOfCurrentDocument()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    PostingOrigin o;
+    o.party = h.NOMECLIFATT;
+    o.name = h.DestFattNom1;
+    o.day = h.DGG;
+    o.month = h.DMM;
+    o.year = h.DAA;
+    o.category[0] = h.CodCli1;
+    o.category[1] = h.CodCli2;
+    o.category[2] = h.CodCli3;
+    o.province = h.Prov;
+    o.postalCode = h.Cap;
+    o.zone = h.Zona;
+    o.city = h.DestFattCit;
+    o.newParty = h.NuovoCli;
+    o.reverse = h.NotaCreditoOk;
+    o.deferred = h.TipoDocForn2 == 10;
+    o.numberText = GetDocumentNumberText();
+    o.documentNumber = h.NumDoc;
+    o.documentYear = CurrentDocumentYear;
+    o.stockReference = DocumentStockReference();
+    GetDocumentStockDate(o.stockDay, o.stockMonth, o.stockYear);
+    o.rows = EncodeRowsPayload(CurrentDocumentRows);
+    return o;
+}
+
+// Whether the document's registration date falls in a month still to come: the user is told that
+// the document was not posted.
+bool registrationMonthToCome()
+{
+    int day = 0, month = 0, year = 0;
+    GetDocumentCompetenceDate(day, month, year);
+    const QDate today(TodayYear, TodayMonth, TodayDay);
+    if (!today.isValid() || year * 12 + month <= TodayYear * 12 + TodayMonth)
+        return false;
+    ShowWarning(QStringLiteral("La data di registrazione ") + FormatDateText(day, month, year) +
+                QStringLiteral(" è in un mese che deve ancora venire: il documento non è stato contabilizzato"));
+    return true;
 }
 
 }  // namespace
@@ -343,16 +389,8 @@ void PostDocument(bool stockOnly)
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const int kind = CurrentDocumentKind;
     // The journal lines go to the registration's day: never in a month still to come.
-    if (!stockOnly && kind == 5 && f.CheckBox_Pnota->isChecked()) {
-        int day = 0, month = 0, year = 0;
-        GetDocumentCompetenceDate(day, month, year);
-        const QDate today(TodayYear, TodayMonth, TodayDay);
-        if (today.isValid() && year * 12 + month > TodayYear * 12 + TodayMonth) {
-            ShowWarning(QStringLiteral("La data di registrazione ") + FormatDateText(day, month, year) +
-                        QStringLiteral(" è in un mese che deve ancora venire: il documento non è stato contabilizzato"));
-            return;
-        }
-    }
+    if (!stockOnly && kind == 5 && f.CheckBox_Pnota->isChecked() && registrationMonthToCome())
+        return;
     const int subType = h.TipoDocForn2;
     const bool immediate = subType == 3 || subType == 11;
     const int movementType = PurchasePostingMovementType(kind, subType);
@@ -422,35 +460,14 @@ void PostDocument(bool stockOnly)
             record = DocumentPostingRecord();
             record.intended = areas;
             record.identity = postingIdentity();
-            PostingOrigin o;
-            o.party = h.NOMECLIFATT;
-            o.name = h.DestFattNom1;
-            o.day = h.DGG;
-            o.month = h.DMM;
-            o.year = h.DAA;
-            o.category[0] = h.CodCli1;
-            o.category[1] = h.CodCli2;
-            o.category[2] = h.CodCli3;
-            o.province = h.Prov;
-            o.postalCode = h.Cap;
-            o.zone = h.Zona;
-            o.city = h.DestFattCit;
-            o.newParty = h.NuovoCli;
+            PostingOrigin o = originOfCurrentDocument();
             o.movementType = movementType;
             o.quantity = quantityFlag;
             o.value = valueFlag;
-            o.reverse = h.NotaCreditoOk;
-            o.deferred = subType == 10;
             o.statementDescription = statementDescription;
-            o.numberText = GetDocumentNumberText();
-            o.documentNumber = h.NumDoc;
-            o.documentYear = CurrentDocumentYear;
             o.series = series;
             o.reference = dueDateReference;
-            o.stockReference = DocumentStockReference();
-            GetDocumentStockDate(o.stockDay, o.stockMonth, o.stockYear);
             o.dueDateBook = f.SpinEdit5->value();
-            o.rows = EncodeRowsPayload(CurrentDocumentRows);
             record.payload = encodeOrigin(o);
             // Written once the posting holds what it will lock (below).
             newRecord = true;
@@ -490,13 +507,13 @@ void PostDocument(bool stockOnly)
     steps.countStatement = [&] {
         return party ? CountDocumentStatementOperations(archive, party, h.NumDoc, CurrentDocumentYear, series) : 0;
     };
-    steps.statement = [&] {
+    steps.statement = [&](PostingTransaction& transaction) {
         if (!party)
             return false;
         return services.PostStatementOperation(archive, party, h.DGG, h.DMM, h.DAA, CurrentDocumentYear,
                                                statementDescription,
                                                GetDocumentNumberText(), h.NotaCreditoOk ? total : 0,
-                                               h.NotaCreditoOk ? 0 : total, h.NumDoc, series);
+                                               h.NotaCreditoOk ? 0 : total, h.NumDoc, series, &transaction);
     };
     // 6.3.
     steps.countDueDates = [&] {

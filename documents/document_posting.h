@@ -29,7 +29,7 @@ struct DocumentPostingServiceSet {
     std::function<bool(const StockPostingRequest& request)> PostDocumentRowsToStock;
     std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                        const QString& description, const QString& reference, double dare, double avere,
-                       int documentNumber, int book)>
+                       int documentNumber, int book, PostingTransaction* posting)>
         PostStatementOperation;
     std::function<bool(const QString& instalments, const QString& party, const QString& documentNumber,
                        const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,

@@ -272,8 +272,8 @@ bool writeCountInPlace(const QString& path, qint64 value, bool onlyUpward, qint6
 void flushToDisk(SharedFile& file)
 {
     // Within a posting transaction, the transaction's flush: of this file with everything else the
-    // posting wrote, in one wait.
-    if (PostingTransaction::Open()) {
+    // posting wrote, in one wait (the file layer hands it to the posting that follows this thread).
+    if (ThreadFileOperationObserver()) {
         if (!FlushFilesToDisk({file.file().path()}, {}))
             throw IoError(QStringLiteral("Scrittura su disco"), file.path(), IoCodeFromErrno(EIO, file.path()));
         return;

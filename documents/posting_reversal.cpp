@@ -425,16 +425,16 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
     bool dueDatesDone = false;
     bool journalDone = true;
     {
-        const PostingTransaction::UnlinkedWrites unlinked;
+        const PostingTransaction::UnlinkedWrites unlinked(transaction);
         if (ledgerToRewrite) {
             // The document's movements dropped, from the files as they are: dropping them again
             // drops nothing.
             WarehouseServices().PresetDocumentStockLedgerRewrite(run.stockYear, run.movementType,
                                                                  run.stockReference);
             if (run.bothFiles)
-                WarehouseServices().RewriteStockLedgerBoth(true, run.quantityFile, run.party);
+                WarehouseServices().RewriteStockLedgerBoth(true, run.quantityFile, run.party, &transaction);
             else
-                WarehouseServices().RewriteStockLedger(true, true, run.party);
+                WarehouseServices().RewriteStockLedger(true, true, run.party, &transaction);
         }
 
         if (pending(kPostedDueDates)) {
@@ -447,7 +447,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 record.dueDatesBefore, kAllOfThem, count,
                 [&] {
                     return services.RemoveDocumentDueDates(run.party, run.dueReference, run.day, run.month,
-                                                           run.documentYearDate, run.dueBook);
+                                                           run.documentYearDate, run.dueBook, &transaction);
                 },
                 QStringLiteral("Scadenze non trovate"));
         }
@@ -468,7 +468,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 if (line.placements.empty() && !notFound) {
                     // Its sheet could not be read when the undo began: found now, and recorded before
                     // its row goes.
-                    outcome = services.FindJournalRegistration(line, taken);
+                    outcome = services.FindJournalRegistration(line, taken, &transaction);
                     if (outcome == JournalRowOutcome::Done) {
                         taken.insert(taken.end(), line.placements.begin(), line.placements.end());
                         if (!save() || !transaction.Flush())
@@ -558,7 +558,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 [&] {
                     return services.RemoveStatementOperation(archive, party, run.day, run.month, run.documentYearDate,
                                                              run.year, run.statementText, run.statementReference,
-                                                             run.number, run.statementBook);
+                                                             run.number, run.statementBook, &transaction);
                 },
                 statementMissingTold ? QString() : QStringLiteral("E/C non trovato"));
         }
@@ -687,7 +687,7 @@ void locateStockMovements(UndoRun& run)
 // Everything the undo takes back, found before it is recorded: the journal rows by their places and
 // bytes (a line whose row is not there is done, and told), the statement operations and due dates
 // by their counts.
-void findWhatGoesBack(DocumentPostingRecord& record, const UndoRun& run)
+void findWhatGoesBack(DocumentPostingRecord& record, const UndoRun& run, PostingTransaction& transaction)
 {
     PostingReversalServiceSet& services = PostingReversalServices();
     if ((record.intended & kPostedStatement) != 0) {
@@ -705,7 +705,7 @@ void findWhatGoesBack(DocumentPostingRecord& record, const UndoRun& run)
     for (DocumentPostingRecord::JournalLine& line : record.journal) {
         DocumentPostingRecord::JournalLine found = line;
         found.accountNumber = ParseIntegerOrZero(line.account.left(3).trimmed());
-        const JournalRowOutcome outcome = services.FindJournalRegistration(found, taken);
+        const JournalRowOutcome outcome = services.FindJournalRegistration(found, taken, &transaction);
         line.placements = found.placements;
         taken.insert(taken.end(), line.placements.begin(), line.placements.end());
         // Nothing of it to take back: told at its turn. One whose sheet could not be read is looked
@@ -722,7 +722,7 @@ void findWhatGoesBack(DocumentPostingRecord& record, const UndoRun& run)
 bool startUndo(DocumentPostingRecord& record, UndoRun& run, PostingTransaction& transaction)
 {
     record.intended |= kUndoDocument | kUndoLogged;
-    findWhatGoesBack(record, run);
+    findWhatGoesBack(record, run, transaction);
     record.payload = encodeUndo(run);
     // A stock posting record of an earlier undo, left by a power cut after that undo's end, is not
     // this one's.

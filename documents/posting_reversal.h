@@ -22,14 +22,18 @@ class PostingTransaction;
 // The accounting removals the invoice undo calls; replaceable by tests, a state reset brings back
 // the accounting subsystem's routines.
 struct PostingReversalServiceSet {
+    // Each within the undo's transaction (`posting`).
     std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
-                       const QString& description, const QString& reference, int documentNumber, int book)>
+                       const QString& description, const QString& reference, int documentNumber, int book,
+                       PostingTransaction* posting)>
         RemoveStatementOperation;
-    std::function<bool(const QString& party, const QString& documentNumber, int day, int month, int year, int book)>
+    std::function<bool(const QString& party, const QString& documentNumber, int day, int month, int year, int book,
+                       PostingTransaction* posting)>
         RemoveDocumentDueDates;
     // One journal line of the document, before the undo is recorded (FindRecordedJournalLine): its
     // row's place and bytes kept in the line, past the rows other lines found (`taken`).
-    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::vector<JournalPlacement>& taken)>
+    std::function<JournalRowOutcome(DocumentPostingRecord::JournalLine& line, const std::vector<JournalPlacement>& taken,
+                                    PostingTransaction* posting)>
         FindJournalRegistration;
     // Its rows removed by those places and bytes within the undo's transaction (RemoveRecordedJournalLine);
     // `again` on a rerun.

@@ -473,7 +473,7 @@ DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int n
     steps.countStatement = [&] {
         return party ? CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series) : 0;
     };
-    steps.statement = [&] {
+    steps.statement = [&](PostingTransaction& transaction) {
         if (!party)
             return false;
         QString description = !h.NomeDoc.trimmed().isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc.trimmed()
@@ -488,7 +488,8 @@ DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int n
         const double first = h.NotaCreditoOk ? collected : h.TOT_FATTURA;
         const double second = h.NotaCreditoOk ? h.TOT_FATTURA : collected;
         return services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA, description,
-                                               GetDocumentNumberText(), first, second, CurrentDocumentNumber, series);
+                                               GetDocumentNumberText(), first, second, CurrentDocumentNumber, series,
+                                               &transaction);
     };
     const QString dueDateReference = FormatDocumentNumberWithSeries();
     steps.countDueDates = [&] {

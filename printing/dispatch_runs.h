@@ -37,7 +37,7 @@ struct DispatchServiceHooks {
         PrintDocumentWithLayout;
     std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                        const QString& description, const QString& reference, double dare, double avere,
-                       int documentNumber, int book)>
+                       int documentNumber, int book, PostingTransaction* posting)>
         PostStatementOperation;
     std::function<bool(const QString& instalments, const QString& party, const QString& documentNumber,
                        const QString& address, const QString& identity, double sign, int day, int month, int year,

@@ -227,25 +227,11 @@ std::vector<FileOperation> coalesceDurableReplacements(std::vector<FileOperation
     return merged;
 }
 
-}  // namespace
-
-CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
-                             const std::vector<FileOperation>& all, quint64 seed, int samples, const QString& record,
-                             CrashStateKinds kinds)
+// The operations of the run within the folder (`root`, ending in "/"), their paths cleaned, a
+// durable save's steps as one; ZEL_CRASH_TRACE=1 lists them, to see where a posting's flushes and
+// removals stand.
+std::vector<FileOperation> operationsWithin(const QString& root, const std::vector<FileOperation>& all)
 {
-    // ZEL_CRASH_KINDS=all builds every kind for every posting: writes torn (in every file, unless
-    // the test names its own), names kept without bytes and renames kept out of order.
-    if (qgetenv("ZEL_CRASH_KINDS").trimmed().toLower() == "all") {
-        if (!kinds.tornWrites)
-            kinds.tornFiles.clear();
-        kinds.tornWrites = true;
-        kinds.namesWithoutBytes = true;
-        kinds.renamesReordered = true;
-        kinds.renamesReorderedAlways = true;
-    }
-    QString root = QDir(folder).absolutePath();
-    if (!root.endsWith(u'/'))
-        root += u'/';
     std::vector<FileOperation> ops;
     for (const FileOperation& op : all)
         if (inside(root, QDir::cleanPath(op.path) + (op.kind == FileOperation::FlushFolder ? QStringLiteral("/") : QString())))
@@ -256,7 +242,6 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
             op.target = QDir::cleanPath(op.target);
     }
     ops = coalesceDurableReplacements(std::move(ops));
-    // ZEL_CRASH_TRACE=1 lists the operations, to see where a posting's flushes and removals stand.
     if (!qgetenv("ZEL_CRASH_TRACE").isEmpty()) {
         static const char* const kinds[] = {"write", "truncate", "create", "rename", "remove", "flush", "flush folder"};
         for (const FileOperation& op : ops)
@@ -264,11 +249,187 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                       << (op.target.isEmpty() ? std::string() : " -> " + op.target.mid(root.size()).toStdString())
                       << std::endl;
     }
+    return ops;
+}
+
+// The kinds a test asked for, or every kind when ZEL_CRASH_KINDS=all: writes torn (in every file,
+// unless the test names its own), names kept without bytes and renames kept out of order.
+CrashStateKinds kindsAsAsked(CrashStateKinds kinds)
+{
+    if (qgetenv("ZEL_CRASH_KINDS").trimmed().toLower() != "all")
+        return kinds;
+    if (!kinds.tornWrites)
+        kinds.tornFiles.clear();
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    kinds.renamesReordered = true;
+    kinds.renamesReorderedAlways = true;
+    return kinds;
+}
+
+// Each rename (later) with every earlier rename into the same folder whose names no operation
+// between them touches (what went on under the name would otherwise be another file's): the
+// earlier one a share may lose while it keeps the later.
+std::vector<std::pair<std::size_t, std::size_t>> renamesThatMayComeApart(const std::vector<FileOperation>& ops)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t j = 0; j < ops.size(); ++j) {
+        if (ops[j].kind != FileOperation::Rename)
+            continue;
+        const QString folderOfLater = parentOf(ops[j].target);
+        for (std::size_t i = 0; i < j; ++i) {
+            const FileOperation& earlier = ops[i];
+            if (earlier.kind != FileOperation::Rename || parentOf(earlier.target) != folderOfLater
+                || earlier.target == ops[j].target)
+                continue;
+            bool touched = false;
+            for (std::size_t k = i + 1; k <= j && !touched; ++k) {
+                const FileOperation& o = ops[k];
+                if (o.kind == FileOperation::FlushFile || o.kind == FileOperation::FlushFolder)
+                    continue;
+                touched = o.path == earlier.target || o.path == earlier.path || o.target == earlier.target
+                          || o.target == earlier.path;
+            }
+            if (!touched)
+                pairs.emplace_back(i, j);
+        }
+    }
+    return pairs;
+}
+
+// Marks the operations before the flush at `i` that it makes durable (`coveredAt`): a file's
+// writes by the flush of the file they went to (`target`), a folder's names by the flush of the
+// folder. A flush of nothing the simulation knows covers nothing.
+void markCoveredBy(std::size_t i, const std::vector<FileOperation>& ops, const std::vector<int>& target,
+                   std::vector<std::size_t>& coveredAt)
+{
+    const FileOperation& op = ops[i];
+    if (op.kind == FileOperation::FlushFile && target[i] != 0) {
+        for (std::size_t j = 0; j < i; ++j)
+            if (coveredAt[j] == SIZE_MAX && target[j] == target[i]
+                && (ops[j].kind == FileOperation::Write || ops[j].kind == FileOperation::Truncate))
+                coveredAt[j] = i;
+    } else if (op.kind == FileOperation::FlushFolder) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const FileOperation& o = ops[j];
+            const bool names = o.kind == FileOperation::Create || o.kind == FileOperation::Rename
+                               || o.kind == FileOperation::Remove;
+            if (coveredAt[j] == SIZE_MAX && names
+                && (parentOf(o.path) == op.path || (!o.target.isEmpty() && parentOf(o.target) == op.path)))
+                coveredAt[j] = i;
+        }
+    }
+}
+
+// The removals made while something written before them (to another file still in the folder at
+// the end: `named`) was not flushed yet, "<removed>: <files>". A save's temporary file given up is
+// no record.
+std::vector<QString> removalsBeforeTheirFlush(const QString& root, const std::vector<FileOperation>& ops,
+                                              const std::vector<int>& target,
+                                              const std::vector<std::size_t>& coveredAt, const std::set<int>& named)
+{
+    static const QRegularExpression temporary(QStringLiteral("\\.~\\d+-\\d+\\.tmp$"));
+    std::vector<QString> removals;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind != FileOperation::Remove || temporary.match(ops[i].path).hasMatch())
+            continue;
+        QStringList unflushed;
+        for (std::size_t j = 0; j < i; ++j) {
+            const FileOperation& o = ops[j];
+            const bool change = o.kind == FileOperation::Write || o.kind == FileOperation::Truncate
+                                || o.kind == FileOperation::Create || o.kind == FileOperation::Rename;
+            // The register of named resources holds only who holds what: a name a power cut
+            // leaves taken is let go at the station's next start, and nothing a record
+            // protects is in it.
+            const bool lockRegister =
+                QFileInfo(o.path).fileName().compare(QStringLiteral("InfoMuCf.dat"), Qt::CaseInsensitive) == 0;
+            if (change && !lockRegister && coveredAt[j] > i && target[j] != 0 && target[j] != target[i]
+                && named.count(target[j]) != 0) {
+                const QString written = (o.kind == FileOperation::Rename ? o.target : o.path).mid(root.size());
+                if (!unflushed.contains(written))
+                    unflushed << written;
+            }
+        }
+        if (!unflushed.isEmpty())
+            removals.push_back(ops[i].path.mid(root.size()) + QStringLiteral(": ")
+                               + unflushed.join(QStringLiteral(", ")));
+    }
+    return removals;
+}
+
+// The files a posting's record protected written again after the record was removed, before another
+// record was made: "<record>: <file>", each once.
+std::vector<QString> writesAfterTheirRecordWent(const QString& root, const FolderFiles& before,
+                                                const std::vector<FileOperation>& ops)
+{
+    std::vector<QString> entries;
+    // The posting records ("PsC", "PcM", ... and a stock record's ".pst"), and what no record
+    // protects: logs, the register of named resources, a save's temporary file.
+    static const QRegularExpression postingRecord(QStringLiteral("\\.(P[sc][CM]R?|pst)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unprotected(QStringLiteral("(\\.log|\\.txt|InfoMuCf\\.dat|\\.~\\d+-\\d+\\.tmp)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    // Each record, from its making to its removal, protects the files written meanwhile. Once it
+    // is removed, a write of one of them, before another record is made, is a write it no longer
+    // covers: whatever other records stay in the folder.
+    std::map<QString, std::set<QString>> live;
+    for (const auto& [name, bytes] : before)
+        if (postingRecord.match(name).hasMatch())
+            live[root + name];
+    // The records removed since the last record was made, with what each protected.
+    std::vector<std::pair<QString, std::set<QString>>> removed;
+    for (const FileOperation& op : ops) {
+        if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder)
+            continue;
+        const bool gone = op.kind == FileOperation::Remove || op.kind == FileOperation::Rename;
+        if (gone) {
+            const auto found = live.find(op.path);
+            if (found != live.end()) {
+                removed.emplace_back(found->first, std::move(found->second));
+                live.erase(found);
+            }
+        }
+        if (op.kind == FileOperation::Remove)
+            continue;
+        const QString written = op.kind == FileOperation::Rename ? op.target : op.path;
+        if (postingRecord.match(written).hasMatch()) {
+            // A record made anew begins another posting; a later state of a live one does not.
+            if (live.count(written) == 0) {
+                live[written];
+                removed.clear();
+            }
+            continue;
+        }
+        if (unprotected.match(written).hasMatch())
+            continue;
+        for (auto& [record, files] : live)
+            files.insert(written);
+        for (const auto& [record, files] : removed) {
+            if (files.count(written) == 0)
+                continue;
+            const QString entry = record.mid(root.size()) + QStringLiteral(": ") + written.mid(root.size());
+            if (std::find(entries.begin(), entries.end(), entry) == entries.end())
+                entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
+CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
+                             const std::vector<FileOperation>& all, quint64 seed, int samples, const QString& record,
+                             CrashStateKinds kinds)
+{
+    kinds = kindsAsAsked(kinds);
+    QString root = QDir(folder).absolutePath();
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    std::vector<FileOperation> ops = operationsWithin(root, all);
     const Simulated start = simulatedFolder(root, before);
-    // Which flush makes each operation durable: a file's writes by the flush of the file they went
-    // to, a folder's names by the flush of the folder. Found on the run that kept everything.
     const std::size_t n = ops.size();
     CrashStates result;
+    // Which flush makes each operation durable (markCoveredBy), found on the run that kept everything.
     std::vector<std::size_t> coveredAt(n, SIZE_MAX);
     // Where each write began in its file.
     std::vector<qint64> writtenAt(n, 0);
@@ -286,110 +447,17 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
                                                   : (found == fs.names.end() ? 0 : fs.data[found->second].size());
             }
             target[i] = apply(fs, ops[i]);
-            const FileOperation& op = ops[i];
-            if (op.kind == FileOperation::FlushFile && target[i] != 0) {
-                for (std::size_t j = 0; j < i; ++j)
-                    if (coveredAt[j] == SIZE_MAX && target[j] == target[i]
-                        && (ops[j].kind == FileOperation::Write || ops[j].kind == FileOperation::Truncate))
-                        coveredAt[j] = i;
-            } else if (op.kind == FileOperation::FlushFolder) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    const FileOperation& o = ops[j];
-                    const bool names = o.kind == FileOperation::Create || o.kind == FileOperation::Rename
-                                       || o.kind == FileOperation::Remove;
-                    if (coveredAt[j] == SIZE_MAX && names
-                        && (parentOf(o.path) == op.path || (!o.target.isEmpty() && parentOf(o.target) == op.path)))
-                        coveredAt[j] = i;
-                }
-            } else if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder) {
-                // A flush of nothing the simulation knows.
-            }
+            markCoveredBy(i, ops, target, coveredAt);
         }
-        // The removals made while something written before them (to another file still in the
-        // folder at the end) was not flushed yet. A save's temporary file given up is no record.
-        static const QRegularExpression temporary(QStringLiteral("\\.~\\d+-\\d+\\.tmp$"));
+        // The files still in the folder at the end.
         std::set<int> named;
         for (const auto& [path, id] : fs.names)
             named.insert(id);
         for (std::size_t i = 0; i < n; ++i)
             ofGoneFile[i] = target[i] != 0 && named.count(target[i]) == 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (ops[i].kind != FileOperation::Remove || temporary.match(ops[i].path).hasMatch())
-                continue;
-            QStringList unflushed;
-            for (std::size_t j = 0; j < i; ++j) {
-                const FileOperation& o = ops[j];
-                const bool change = o.kind == FileOperation::Write || o.kind == FileOperation::Truncate
-                                    || o.kind == FileOperation::Create || o.kind == FileOperation::Rename;
-                // The register of named resources holds only who holds what: a name a power cut
-                // leaves taken is let go at the station's next start, and nothing a record
-                // protects is in it.
-                const bool lockRegister =
-                    QFileInfo(o.path).fileName().compare(QStringLiteral("InfoMuCf.dat"), Qt::CaseInsensitive) == 0;
-                if (change && !lockRegister && coveredAt[j] > i && target[j] != 0 && target[j] != target[i]
-                    && named.count(target[j]) != 0) {
-                    const QString written = (o.kind == FileOperation::Rename ? o.target : o.path).mid(root.size());
-                    if (!unflushed.contains(written))
-                        unflushed << written;
-                }
-            }
-            if (!unflushed.isEmpty())
-                result.removedBeforeFlush.push_back(ops[i].path.mid(root.size()) + QStringLiteral(": ")
-                                                    + unflushed.join(QStringLiteral(", ")));
-        }
+        result.removedBeforeFlush = removalsBeforeTheirFlush(root, ops, target, coveredAt, named);
     }
-    {
-        // The posting records ("PsC", "PcM", ... and a stock record's ".pst"), and what no record
-        // protects: logs, the register of named resources, a save's temporary file.
-        static const QRegularExpression postingRecord(QStringLiteral("\\.(P[sc][CM]R?|pst)$"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression unprotected(QStringLiteral("(\\.log|\\.txt|InfoMuCf\\.dat|\\.~\\d+-\\d+\\.tmp)$"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        // Each record, from its making to its removal, protects the files written meanwhile. Once it
-        // is removed, a write of one of them, before another record is made, is a write it no longer
-        // covers: whatever other records stay in the folder.
-        std::map<QString, std::set<QString>> live;
-        for (const auto& [name, bytes] : before)
-            if (postingRecord.match(name).hasMatch())
-                live[root + name];
-        // The records removed since the last record was made, with what each protected.
-        std::vector<std::pair<QString, std::set<QString>>> removed;
-        for (const FileOperation& op : ops) {
-            if (op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder)
-                continue;
-            const bool gone = op.kind == FileOperation::Remove || op.kind == FileOperation::Rename;
-            if (gone) {
-                const auto found = live.find(op.path);
-                if (found != live.end()) {
-                    removed.emplace_back(found->first, std::move(found->second));
-                    live.erase(found);
-                }
-            }
-            if (op.kind == FileOperation::Remove)
-                continue;
-            const QString written = op.kind == FileOperation::Rename ? op.target : op.path;
-            if (postingRecord.match(written).hasMatch()) {
-                // A record made anew begins another posting; a later state of a live one does not.
-                if (live.count(written) == 0) {
-                    live[written];
-                    removed.clear();
-                }
-                continue;
-            }
-            if (unprotected.match(written).hasMatch())
-                continue;
-            for (auto& [record, files] : live)
-                files.insert(written);
-            for (const auto& [record, files] : removed) {
-                if (files.count(written) == 0)
-                    continue;
-                const QString entry = record.mid(root.size()) + QStringLiteral(": ") + written.mid(root.size());
-                if (std::find(result.writtenAfterRemoval.begin(), result.writtenAfterRemoval.end(), entry)
-                    == result.writtenAfterRemoval.end())
-                    result.writtenAfterRemoval.push_back(entry);
-            }
-        }
-    }
+    result.writtenAfterRemoval = writesAfterTheirRecordWent(root, before, ops);
     // A state is the operations it keeps: those before its prefix but the ones lost. Flushes change
     // no file, so two ways that keep the same other operations are one state; each way is known by a
     // sum of a random key of each operation it keeps (two 64-bit sums, never alike by chance), and
@@ -611,27 +679,8 @@ CrashStates BuildCrashStates(const QString& folder, const FolderFiles& before,
         // Right after each rename, every earlier rename into the same folder lost alone: one whose
         // names no later operation of the prefix touches (what went on under the name would
         // otherwise be another file's).
-        for (std::size_t j = 0; j < n; ++j) {
-            if (ops[j].kind != FileOperation::Rename)
-                continue;
-            const QString folderOfLater = parentOf(ops[j].target);
-            for (std::size_t i = 0; i < j; ++i) {
-                const FileOperation& earlier = ops[i];
-                if (earlier.kind != FileOperation::Rename || parentOf(earlier.target) != folderOfLater
-                    || earlier.target == ops[j].target)
-                    continue;
-                bool touched = false;
-                for (std::size_t k = i + 1; k <= j && !touched; ++k) {
-                    const FileOperation& o = ops[k];
-                    if (o.kind == FileOperation::FlushFile || o.kind == FileOperation::FlushFolder)
-                        continue;
-                    touched = o.path == earlier.target || o.path == earlier.path || o.target == earlier.target
-                              || o.target == earlier.path;
-                }
-                if (!touched)
-                    keep(j + 1, {i}, {}, Kind::Reordered);
-            }
-        }
+        for (const auto& [earlier, later] : renamesThatMayComeApart(ops))
+            keep(later + 1, {earlier}, {}, Kind::Reordered);
     }
     // A kill right after each removal: checked first, whatever the budget.
     for (std::size_t i = 0; i < n; ++i) {

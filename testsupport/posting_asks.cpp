@@ -1,7 +1,7 @@
 #include "testsupport/posting_asks.h"
 
 #include "core/io_checks.h"
-#include "core/posting_transaction.h"
+#include "core/file_recording.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "testsupport/program_folder_fixture.h"
@@ -41,7 +41,7 @@ bool HoldAsAnotherStation(const QString& name)
 SeenWhileAsked LookWhileAsked(const QStringList& names, const QStringList& records, const QString& release)
 {
     SeenWhileAsked seen;
-    seen.transactionOpen = PostingTransaction::Open() != nullptr;
+    seen.transactionOpen = ThreadFileOperationObserver() != nullptr;
     for (const QString& record : records)
         if (QFile::exists(record))
             seen.records << record;

@@ -279,7 +279,8 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
     }
     // Within a posting (an undo), the copy and the new file are saved kill-safe and reach the disk
     // with the posting's flush, before its record goes.
-    const Durability durability = PostingTransaction::Following() ? Durability::KillSafe : Durability::Durable;
+    const bool withinPosting = options.posting && options.posting->following();
+    const Durability durability = withinPosting ? Durability::KillSafe : Durability::Durable;
     // The old file is copied, never moved: until the new one is in place the year keeps its file.
     const bool copied = CopyFileReplacing(path, GetStockLedgerBackupFileName(), {}, durability);
     TakeIOResult();

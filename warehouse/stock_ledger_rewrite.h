@@ -11,6 +11,7 @@
 
 namespace zel {
 
+class PostingTransaction;
 struct REC_PNOT2v;
 
 // The options of a rewrite, as the rewrite form's check boxes and fields hold them.
@@ -39,6 +40,10 @@ struct StockLedgerRewriteOptions {
     bool analysisArticles = false;
     bool analysisParties = false;
     bool convertToLire = false;
+
+    // Within a posting (an undo): its transaction, for which the copy and the new file are saved
+    // kill-safe, reaching the disk with its flush before its record goes. None: saved durable.
+    PostingTransaction* posting = nullptr;
 
     bool anyCorrection() const;
 };

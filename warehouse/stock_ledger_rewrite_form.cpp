@@ -507,14 +507,16 @@ void PresetDocumentStockLedgerRewrite(int year, int movementType, const QString&
     form.SetOptions(o);
 }
 
-bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& party)
+bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& party, PostingTransaction* posting)
 {
     TFormCanPnM& form = StockLedgerRewriteForm();
     const int year = form.SpinEdit1->value();
     QProgressBar* bar = form.ProgressBar1;
     const PostingFileWritesOutsideTransaction rewrite("the ledger rewritten by its maintenance form");
+    StockLedgerRewriteOptions options = form.Options();
+    options.posting = posting;
     const StockLedgerRewriteResult result = RewriteStockLedgerFile(
-        year, quantityFile, form.Options(), documentMode, party, [bar](int done, int total) {
+        year, quantityFile, options, documentMode, party, [bar](int done, int total) {
             bar->setMaximum(std::max(1, total));
             bar->setValue(std::min(done, total));
         });
@@ -543,11 +545,12 @@ bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& par
     return result.status == StockLedgerRewriteStatus::Done;
 }
 
-void RewriteStockLedgerBoth(bool documentMode, bool alsoQuantityFile, const QString& party)
+void RewriteStockLedgerBoth(bool documentMode, bool alsoQuantityFile, const QString& party,
+                            PostingTransaction* posting)
 {
     if (alsoQuantityFile)
-        RewriteStockLedger(documentMode, true, party);
-    RewriteStockLedger(documentMode, false, party);
+        RewriteStockLedger(documentMode, true, party, posting);
+    RewriteStockLedger(documentMode, false, party, posting);
 }
 
 bool RewriteStockLedgerOfYear(int year)

@@ -111,10 +111,13 @@ extern int& DroppedStockMovementCount;
 void PresetDocumentStockLedgerRewrite(int year, int movementType, const QString& documentReference);
 
 // The rewrite of the form's year with its current options; tells the user of failures and, in
-// document mode, of a run that dropped nothing. True when the file was rewritten.
-bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& party);
+// document mode, of a run that dropped nothing. True when the file was rewritten. Within a posting
+// (an undo), `posting` is its transaction (StockLedgerRewriteOptions::posting).
+bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& party,
+                        PostingTransaction* posting = nullptr);
 // The quantity file first (when asked), then the ledger.
-void RewriteStockLedgerBoth(bool documentMode, bool alsoQuantityFile, const QString& party);
+void RewriteStockLedgerBoth(bool documentMode, bool alsoQuantityFile, const QString& party,
+                            PostingTransaction* posting = nullptr);
 // The ledger of a year with every option cleared; true when rewritten.
 bool RewriteStockLedgerOfYear(int year);
 

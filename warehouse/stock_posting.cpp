@@ -1164,7 +1164,7 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request)
                               : writePosting(a, context, path, transaction);
                 // Within the caller's posting, its own record goes at the caller's end.
                 if (posted && callerPath.isEmpty())
-                    (transaction.joined() ? *PostingTransaction::Open() : transaction).RemoveAfterFlush(path);
+                    transaction.outermost().RemoveAfterFlush(path);
                 reportPostingLosses(context);
             }
         }

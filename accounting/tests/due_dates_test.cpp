@@ -418,7 +418,7 @@ TEST_F(DueDatesTest, ABookEmptiedByAPostingGoesWithThePosting)
     {
         PostingTransaction transaction;
         ASSERT_TRUE(transaction.WriteRecord(record, "undo"));
-        EXPECT_TRUE(RemoveDocumentDueDates("Rossi", "7", 15, 1, 2024, 1));
+        EXPECT_TRUE(RemoveDocumentDueDates("Rossi", "7", 15, 1, 2024, 1, &transaction));
         transaction.RemoveAfterFlush(record);
         ASSERT_TRUE(transaction.Finish());
     }

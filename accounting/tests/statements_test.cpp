@@ -369,7 +369,7 @@ TEST_F(StatementsTest, ALineTakenOutWithinAPostingWaitsOnlyForThePostingsFlushes
         ASSERT_TRUE(transaction.WriteRecord(path("Dati/Archivi/posting.rec"), "record"));
         ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(7)));
         StatementOperations.erase(StatementOperations.begin() + 2);
-        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7)));
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(7), &transaction));
         transaction.RemoveAfterFlush(path("Dati/Archivi/posting.rec"));
         ASSERT_TRUE(transaction.Finish());
     }

@@ -276,7 +276,8 @@ TEST_F(PostingTransactionTest, RemovalsFlushesAndInnerTransactionsWithinFollowTh
         {
             PostingTransaction inner;
             EXPECT_TRUE(inner.joined());
-            EXPECT_EQ(PostingTransaction::Open(), &outer);
+            EXPECT_EQ(&inner.outermost(), &outer);
+            EXPECT_NE(ThreadFileOperationObserver(), nullptr);
             appendTo("ledger.dat", "45");
             EXPECT_TRUE(inner.pending());
             EXPECT_TRUE(outer.pending());
@@ -290,13 +291,111 @@ TEST_F(PostingTransactionTest, RemovalsFlushesAndInnerTransactionsWithinFollowTh
         // The flush asked by another routine is its own wait, not one of the posting's.
         EXPECT_EQ(outer.flushes(), 1);
     }
-    EXPECT_EQ(PostingTransaction::Open(), nullptr);
+    EXPECT_EQ(ThreadFileOperationObserver(), nullptr);
     appendTo("ledger.dat", "6");
     log.Stop();
     const QStringList done = steps(log.operations());
     EXPECT_EQ(done, (QStringList{"write ledger.dat", "flush ledger.dat", "remove mark.dat", "write other.dat",
                                  "flush other.dat", "write ledger.dat"}))
         << done.join(u'|').toStdString();
+}
+
+// What a posting's writers ask of it is asked of the transaction they are handed, or of the one it
+// joined: writes it is told are unlinked do not wait for its record saved first (the others do),
+// only while the setting lives and only for that posting; a stretch within which a routine ends the
+// posting has it follow its thread's writes again afterwards; a save held until the record's flush
+// is found by its new content's name.
+TEST_F(PostingTransactionTest, SettingsAndQuestionsOfAPostingAreThoseOfItsTransaction)
+{
+    // Whether the record saved first reached the disk before the ledger's append.
+    const auto recordFlushedBeforeAppend = [&](const std::function<void(PostingTransaction&)>& append) {
+        writeFile("ledger.dat", "0123");
+        test::FileOperationLog log;
+        {
+            PostingTransaction transaction;
+            EXPECT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
+            append(transaction);
+            transaction.RemoveAfterFlush(path("posting.rec"));
+            EXPECT_TRUE(transaction.Finish());
+        }
+        log.Stop();
+        const QStringList done = steps(log.operations());
+        return done.indexOf("flush posting.rec") < done.indexOf("write ledger.dat");
+    };
+    struct UnlinkedCase {
+        const char* name;
+        std::function<void(PostingTransaction&)> append;
+        bool recordFirst;
+    };
+    const std::vector<UnlinkedCase> unlinkedCases{
+        {"a linked write", [&](PostingTransaction&) { appendTo("ledger.dat", "45"); }, true},
+        {"an unlinked write",
+         [&](PostingTransaction& t) {
+             const PostingTransaction::UnlinkedWrites unlinked(t);
+             appendTo("ledger.dat", "45");
+         },
+         false},
+        {"unlinked through a transaction joined to it",
+         [&](PostingTransaction&) {
+             PostingTransaction inner;
+             const PostingTransaction::UnlinkedWrites unlinked(inner);
+             appendTo("ledger.dat", "45");
+         },
+         false},
+        {"a write after the unlinked ones",
+         [&](PostingTransaction& t) {
+             { const PostingTransaction::UnlinkedWrites unlinked(t); }
+             appendTo("ledger.dat", "45");
+         },
+         true},
+        {"no posting named", [&](PostingTransaction&) {
+             const PostingTransaction::UnlinkedWrites unlinked(nullptr);
+             appendTo("ledger.dat", "45");
+         },
+         true},
+    };
+    for (const UnlinkedCase& c : unlinkedCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recordFlushedBeforeAppend(c.append), c.recordFirst);
+    }
+
+    // A routine within the stretch ends the posting; after the stretch its thread's writes are the
+    // posting's again, flushed by its end.
+    writeFile("ledger.dat", "0123");
+    test::FileOperationLog log;
+    {
+        PostingTransaction transaction;
+        EXPECT_TRUE(transaction.following());
+        {
+            const PostingTransaction::GoesOnAfter goesOn(transaction);
+            PostingTransaction inner;
+            EXPECT_TRUE(transaction.Finish());
+            EXPECT_FALSE(inner.following());
+        }
+        EXPECT_TRUE(transaction.following());
+        appendTo("ledger.dat", "45");
+        EXPECT_TRUE(transaction.pending());
+        EXPECT_TRUE(transaction.Finish());
+    }
+    log.Stop();
+    EXPECT_EQ(steps(log.operations()), (QStringList{"write ledger.dat", "flush ledger.dat"}));
+
+    // A save held until the record's flush, seen by the transaction and by one joined to it.
+    writeFile("book.dat", "old book");
+    {
+        PostingTransaction transaction;
+        ASSERT_TRUE(transaction.WriteRecordFirst(path("posting.rec"), "record"));
+        ASSERT_TRUE(ReplaceFileContents(path("book.dat"), "new book", Durability::KillSafe));
+        const QString held = transaction.heldContentOf(path("book.dat"));
+        EXPECT_FALSE(held.isEmpty());
+        EXPECT_EQ(PostingTransaction().heldContentOf(path("book.dat")), held);
+        EXPECT_TRUE(transaction.heldContentOf(path("ledger.dat")).isEmpty());
+        ASSERT_TRUE(transaction.Flush());
+        EXPECT_TRUE(transaction.heldContentOf(path("book.dat")).isEmpty());
+        transaction.RemoveAfterFlush(path("posting.rec"));
+        EXPECT_TRUE(transaction.Finish());
+    }
+    EXPECT_EQ(readFile("book.dat"), "new book");
 }
 
 // A flush of many files at once (more than are started together) and of a folder: each one flushed

@@ -96,7 +96,7 @@ protected:
         };
         s.PostStatementOperation = [this](RecArchivio* archive, ELEM*, int day, int month, int year, int documentYear,
                                           const QString& description, const QString& reference, double dare,
-                                          double avere, int documentNumber, int book, int) {
+                                          double avere, int documentNumber, int book, int, PostingTransaction*) {
             statement.push_back({archive != nullptr, day, month, year, documentYear, description, reference, dare,
                                  avere, documentNumber, book});
             return NumberedOperationOutcome::Written;

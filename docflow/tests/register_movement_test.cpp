@@ -103,7 +103,7 @@ protected:
         CollectionPostingServiceHooks& s = CollectionPostingServices();
         s.PostStatementOperation = [this](RecArchivio*, ELEM*, int, int, int, int, const QString& description,
                                           const QString& reference, double dare, double avere, int documentNumber,
-                                          int book, int) {
+                                          int book, int, PostingTransaction*) {
             statement.push_back({description, reference, dare, avere, documentNumber, book});
             return NumberedOperationOutcome::Written;
         };

@@ -82,7 +82,7 @@ protected:
         agent = test::AppendTestElement(c, 8, test::MakeTestRecord(c, {{1, "Verdi Agente"}, {2, "AG1"}, {3, "10"}}));
         DocumentPostingServices().PostStatementOperation =
             [this](RecArchivio*, ELEM* party, int, int, int, int, const QString& description, const QString& reference,
-                   double dare, double, int, int) {
+                   double dare, double, int, int, PostingTransaction*) {
                 posted.push_back({party, description, reference, dare});
                 return true;
             };

@@ -60,7 +60,7 @@ protected:
         CurrentDocumentHeader.REC.RISPOSTE3[4] = QStringLiteral("SUB");
         DocumentPostingServices().PostStatementOperation =
             [this](RecArchivio*, ELEM* party, int day, int month, int year, int documentYear, const QString& description,
-                   const QString& reference, double dare, double avere, int number, int book) {
+                   const QString& reference, double dare, double avere, int number, int book, PostingTransaction*) {
                 posted.push_back({party, day, month, year, documentYear, description, reference, dare, avere, number, book});
                 return true;
             };

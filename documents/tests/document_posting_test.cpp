@@ -92,7 +92,8 @@ protected:
             return stockSucceeds;
         };
         s.PostStatementOperation = [this](RecArchivio*, ELEM* party, int, int, int, int, const QString& description,
-                                          const QString& reference, double dare, double avere, int number, int) {
+                                          const QString& reference, double dare, double avere, int number, int,
+                                          PostingTransaction*) {
             EXPECT_EQ(party, supplier);
             statement.push_back({description, reference, dare, avere, number});
             return true;

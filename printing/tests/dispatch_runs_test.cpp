@@ -121,7 +121,7 @@ protected:
             return !failingPrints.contains(CurrentDocumentNumber);
         };
         s.PostStatementOperation = [this](RecArchivio*, ELEM* party, int, int, int, int, const QString&, const QString&,
-                                          double dare, double avere, int number, int) {
+                                          double dare, double avere, int number, int, PostingTransaction*) {
             EXPECT_NE(party, nullptr);
             statement.push_back({number, dare, avere});
             return true;

@@ -254,7 +254,7 @@ ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q
 
 // The lot's article made within the run's transaction, appended unlinked; the request then names it.
 // Its photo, the product's, is copied as it is linked in (copyProductPhoto), not saved beside the run.
-void makeUnlinkedArticle(ProductionSheetPostingRequest& q)
+void makeUnlinkedArticle(ProductionSheetPostingRequest& q, PostingTransaction& transaction)
 {
     q.articlePlace = -1;
     RecArchivio* a = ArticlesArchive.get();
@@ -264,7 +264,7 @@ void makeUnlinkedArticle(ProductionSheetPostingRequest& q)
     const std::size_t before = a->Elements.size();
     {
         // Nothing reads it before the run links it in: the run's record need not precede it.
-        const PostingTransaction::UnlinkedWrites unlinkedWrites;
+        const PostingTransaction::UnlinkedWrites unlinkedWrites(transaction);
         const UnlinkedArchiveAppends unlinked;
         const QScopedValueRollback<bool> noPhoto(a->DAT.GestFotoOk, false);
         CreateProductionLotArticle(q);
@@ -440,7 +440,7 @@ ProductionSheetPostingOutcome RunProductionSheetPosting(ProductionSheetPostingRe
     // The article first: the load posts to it, and the record names it. One an earlier "Crea" made
     // is only linked in.
     if (request.makeArticle && request.articlePlace < 0)
-        makeUnlinkedArticle(request);
+        makeUnlinkedArticle(request, transaction);
     DocumentPostingRecord record;
     record.intended = kPostedStock;
     record.payload = encodeRequest(request);
@@ -488,7 +488,7 @@ QStringList CompleteInterruptedProductionSheets()
         PostingTransaction transaction;
         if (q.makeArticle && !q.articleExisted && !FindArticle(q.lotCode, 1) && !adoptUnlinkedArticle(q)
             && (record.done & kPostedStock) == 0) {
-            makeUnlinkedArticle(q);
+            makeUnlinkedArticle(q, transaction);
             record.payload = encodeRequest(q);
         }
         const ProductionSheetPostingOutcome outcome = continueRun(q, record);

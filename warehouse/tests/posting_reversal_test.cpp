@@ -145,17 +145,17 @@ protected:
         PostingReversalServiceSet& s = PostingReversalServices();
         s.RemoveStatementOperation = [this](RecArchivio*, ELEM* party, int day, int month, int year, int documentYear,
                                             const QString& description, const QString& reference, int number,
-                                            int book) {
+                                            int book, PostingTransaction*) {
             statement.push_back({party, day, month, year, documentYear, description, reference, number, book});
             return found;
         };
         s.RemoveDocumentDueDates = [this](const QString& party, const QString& number, int day, int month, int year,
-                                          int book) {
+                                          int book, PostingTransaction*) {
             dueDates.push_back({party, number, day, month, year, book});
             return found;
         };
         s.FindJournalRegistration = [this](DocumentPostingRecord::JournalLine& line,
-                                           const std::vector<JournalPlacement>& taken) {
+                                           const std::vector<JournalPlacement>& taken, PostingTransaction*) {
             journal.push_back({line.day, line.month, line.year, line.accountNumber, line.code, line.description});
             if (!found)
                 return JournalRowOutcome::Missing;
@@ -453,7 +453,7 @@ TEST_F(PostingReversalTest, InvoiceStockUndoTakesThePostingsTypeAndFlags)
     w.PresetDocumentStockLedgerRewrite = [&](int year, int type, const QString& reference) {
         presets.emplace_back(type, QString::number(year) + u' ' + reference);
     };
-    w.RewriteStockLedgerBoth = [&](bool documentMode, bool quantityFile, const QString& party) {
+    w.RewriteStockLedgerBoth = [&](bool documentMode, bool quantityFile, const QString& party, PostingTransaction*) {
         EXPECT_TRUE(documentMode);
         EXPECT_EQ(party, QStringLiteral("Rossi"));
         alsoQuantity.push_back(quantityFile);
@@ -730,12 +730,12 @@ TEST_F(PostingReversalTest, ACompletionAtTheOpeningAsksNothingWhileABookIsBusy)
     const auto removeStatement = s.RemoveStatementOperation;
     s.RemoveStatementOperation = [&](RecArchivio* archive, ELEM* party, int day, int month, int year,
                                      int documentYear, const QString& description, const QString& reference,
-                                     int number, int book) {
+                                     int number, int book, PostingTransaction* posting) {
         QFile record(PostingUndoRecordPath());
         EXPECT_TRUE(record.open(QIODevice::ReadOnly));
         cutShort = record.readAll();
         return removeStatement(archive, party, day, month, year, documentYear, description, reference, number,
-                               book);
+                               book, posting);
     };
     InvoiceReversalChoice choice = everything(true);
     choice.stock = false;

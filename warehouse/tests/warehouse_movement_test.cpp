@@ -332,7 +332,7 @@ TEST_F(WarehouseMovementTest, ACompletionTakesTheArchiveAndTheLedgerBeforeItWrit
         bool transactionOpen = true;
         bool ledgerFree = false;
         dialogs().QueueScript([&](const DomandRequest&) {
-            transactionOpen = PostingTransaction::Open() != nullptr;
+            transactionOpen = ThreadFileOperationObserver() != nullptr;
             asStation3([&] {
                 const BusyQuestionsWithheld noQuestion;
                 ledgerFree = LockMultiUserSlot(ledgerSlot, false) == 0;
