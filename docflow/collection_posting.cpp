@@ -183,6 +183,8 @@ struct CollectionStep {
     qint32 statementNumber = 0;
     // Due date: its place in the book, recorded before its write.
     DueDatePlacement placement;
+    // Commission: what it posted in this run (not recorded), for the caller's message.
+    QString posted;
 };
 
 struct CollectionPlan {
@@ -636,6 +638,7 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
             return written;
         };
         services.PostAgentCommission(t.agent, t.day, t.month, t.prefix, t.reference, t.suffix, t.year, t.factor);
+        t.posted = written ? AgentCommissionResultText : QString();
         t.done = written;
         break;
     }
@@ -1036,6 +1039,61 @@ void RunCollectionPosting(const CollectionPostingInput& input)
             amounts.append(input.account2AmountText);
         RememberedAccount2Amounts = amounts;
     }
+}
+
+QString PostRecordedAgentCommissions(int day, int month, int year, const QString& prefix, const QString& reference,
+                                     const QString& suffix, double factor, const QString& subject)
+{
+    // A run of the station left unfinished is completed first: the record holds one run.
+    if (!CompleteInterruptedCollection())
+        return QString();
+    CollectionPlan plan;
+    plan.collection = IsCollectionSide();
+    plan.kind = CurrentDocumentKind;
+    plan.documentYear = CurrentDocumentYear;
+    plan.series = GetCurrentSeriesIndex();
+    plan.subject = subject;
+    // The sub-agent first: the agent's description then names the sub-agent.
+    for (const bool agent : {false, true}) {
+        CollectionStep t;
+        t.kind = kStepCommission;
+        t.number = CurrentDocumentNumber;
+        t.agent = agent;
+        t.day = day;
+        t.month = month;
+        t.year = year;
+        t.prefix = prefix;
+        t.reference = reference;
+        t.suffix = suffix;
+        t.factor = factor;
+        plan.steps.push_back(t);
+    }
+    DocumentPostingRecord record;
+    record.intended = kCollectionSteps;
+    // Nothing of a collection's own log: the commissions are told to the user by the caller.
+    record.done = kCollectionLogged;
+    PostingTransaction transaction;
+    // Both operations take their numbers now, and the record holds them before either is written: the
+    // opening, or the next run, posts the one a kill left out under its number, never the other again.
+    if (int next = TakeNextProgressiveNumbers(false, int(plan.steps.size()), &transaction); next > 0)
+        for (CollectionStep& t : plan.steps)
+            t.statementNumber = next++;
+    record.payload = encodePlan(plan);
+    if (!transaction.WriteRecordFirst(CollectionRecordPath(), EncodeDocumentPostingRecord(record))) {
+        transaction.Finish();
+        PostingLocks none;
+        GiveUpUnrecordedPosting(CollectionRecordPath(), none, subject);
+        return QString();
+    }
+    const bool whole = continueCollection(record, plan, NextStoredJournalNumber());
+    if (!whole)
+        ShowError(QStringLiteral("§§§ Nell'aggiornamento: ") + subject
+                  + QStringLiteral(" non è stato registrato per intero. Esegui successivamente l'aggiornamento"));
+    const QString sub = plan.steps[0].posted;
+    const QString agent = plan.steps[1].posted;
+    if (agent.isEmpty() || sub.isEmpty())
+        return agent + sub;
+    return agent + u' ' + sub;
 }
 
 }  // namespace zel

@@ -104,6 +104,15 @@ extern QStringList& RememberedAccount2Amounts;
 // by CompleteInterruptedCollection, never posted twice.
 void RunCollectionPosting(const CollectionPostingInput& input);
 
+// The commissions of the current document's sub-agent and agent (PostAgentCommission, in that
+// order), each posted into its agent's statement, as one run with its record, the numbers of both
+// operations taken and recorded before either is written: a kill between them leaves the record,
+// whose completion (the opening's, or the next run's, as for a collection) posts the one left out,
+// never the other twice. `subject` names the run in the messages. The texts of what was posted, the
+// agent's then the sub-agent's.
+QString PostRecordedAgentCommissions(int day, int month, int year, const QString& prefix, const QString& reference,
+                                     const QString& suffix, double factor, const QString& subject);
+
 // The journal progressive the next registration takes, read from its file (a posting logs its range
 // from it).
 int NextStoredJournalNumber();

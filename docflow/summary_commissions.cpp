@@ -10,6 +10,7 @@
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "docflow/collection_posting.h"
 #include "docflow/summary_checks.h"
 #include "documents/agent_commission.h"
 #include "documents/article_lookup.h"
@@ -232,14 +233,10 @@ QString PostRowAgentCommission(double factor)
     const QString prefix = QStringLiteral("Cl:") + h.DestFattNom1;
     const QString reference = QString(GetDocumentKindLetter()) + u'.' + GetDocumentNumberText();
     const QString note = QStringLiteral("-Registrato Manualmente");
-    // The sub-agent first: the agent's description then names the sub-agent.
-    PostAgentCommission(false, day, month, prefix, reference, note, year, factor);
-    const QString sub = AgentCommissionResultText;
-    PostAgentCommission(true, day, month, prefix, reference, note, year, factor);
-    const QString agent = AgentCommissionResultText;
-    if (agent.isEmpty() || sub.isEmpty())
-        return agent + sub;
-    return agent + u' ' + sub;
+    // The sub-agent's and the agent's as one run with its record: a kill between them never leaves
+    // one posted to be posted again by the next calculation.
+    return PostRecordedAgentCommissions(day, month, year, prefix, reference, note, factor,
+                                        QStringLiteral("Il calcolo provvigione del documento ") + reference);
 }
 
 bool CalculateAgentCommissionForRow(DocumentSummary& summary, int row, bool& noQuestions)

@@ -14,6 +14,7 @@
 #include "docflow/document_summary.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/summary_checks.h"
+#include "docflow/collection_posting.h"
 #include "docflow/summary_commissions.h"
 #include "docflow/summary_settings.h"
 #include "docflow/summary_tools_form.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,8 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <functional>
 #include <vector>
@@ -86,10 +90,18 @@ protected:
                 posted.push_back({party, description, reference, dare});
                 return true;
             };
+        // A commission posted from the summary goes through the recorded run's numbered operation.
+        CollectionPostingServices().PostStatementOperation =
+            [this](RecArchivio*, ELEM* party, int, int, int, int, const QString& description, const QString& reference,
+                   double dare, double, int, int, int, PostingTransaction*) {
+                posted.push_back({party, description, reference, dare});
+                return NumberedOperationOutcome::Written;
+            };
     }
 
     void TearDown() override
     {
+        RestoreDefaultCollectionPostingServices();
         FreeDetailRows();
         FreeArchiveDescriptor(CustomersArchive);
         test::ProgramFolderTest::TearDown();
@@ -596,6 +608,61 @@ TEST_F(SummaryToolsTest, AgentCommissionOfAPartlyCollectedInvoiceAsksAboutTheAdv
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_DOUBLE_EQ(posted[0].amount, 10);
     EXPECT_EQ(dialogs().shown().size(), 2u);
+}
+
+// The sub-agent's and the agent's commissions of a document are one run with its record: a kill
+// between the two operations leaves the record, and the opening posts the one left out under the
+// number the record holds, never the first again.
+TEST_F(SummaryToolsTest, AKillBetweenTheSubAgentsAndTheAgentsCommissionsLeavesEachPostedOnce)
+{
+    RecArchivio& c = *CustomersArchive;
+    ELEM* sub = test::AppendTestElement(c, 9, test::MakeTestRecord(c, {{1, "Bianchi Sub"}, {2, "SUB1"}, {4, "5"}}));
+    store(1, 1, [](Rec_TestFatt2v& h) {
+        h.RISPOSTE3[3] = QStringLiteral("AG1");
+        h.RISPOSTE3[4] = QStringLiteral("SUB1");
+    });
+    DocumentSummary s;
+    load(s, 1);
+    struct Killed {};
+    std::map<int, PostedCommission> byNumber;
+    int calls = 0;
+    bool killTheSecond = true;
+    CollectionPostingServices().PostStatementOperation =
+        [&](RecArchivio*, ELEM* party, int, int, int, int, const QString& description, const QString& reference,
+            double dare, double, int, int, int progressive, PostingTransaction*) {
+            if (++calls == 2 && killTheSecond)
+                throw Killed{};
+            if (byNumber.count(progressive) != 0)
+                return NumberedOperationOutcome::Found;
+            byNumber[progressive] = {party, description, reference, dare};
+            return NumberedOperationOutcome::Written;
+        };
+    bool noQuestions = false;
+    dialogs().QueueAnswer(kAnswerYes);  // the document
+    EXPECT_THROW(CalculateAgentCommissionForRow(s, 1, noQuestions), Killed);
+    ASSERT_EQ(byNumber.size(), 1u);
+    EXPECT_EQ(byNumber.begin()->second.party, sub);
+    EXPECT_TRUE(QFile::exists(CollectionRecordPath()));
+
+    killTheSecond = false;
+    dialogs().Clear();
+    EXPECT_TRUE(CompleteInterruptedCollection());
+    ASSERT_EQ(byNumber.size(), 2u);
+    const PostedCommission& first = byNumber.begin()->second;
+    const PostedCommission& second = std::next(byNumber.begin())->second;
+    EXPECT_EQ(first.party, sub);
+    EXPECT_DOUBLE_EQ(first.amount, 5);  // 5 % of the rows' 100
+    EXPECT_EQ(second.party, agent);
+    EXPECT_DOUBLE_EQ(second.amount, 10);
+    EXPECT_TRUE(second.description.startsWith("Prov.: Sub Bianchi Sub/Cl:Rossi spa")) << second.description.toStdString();
+    EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+    EXPECT_TRUE(dialogs().texts().join(u'\n').contains(
+        "Il calcolo provvigione del documento F.01, rimasto interrotto, è stato completato"))
+        << dialogs().texts().join(u'\n').toStdString();
+    // A second calculation of the same document is the user's: posted again, under new numbers.
+    dialogs().QueueAnswer(kAnswerYes);
+    EXPECT_TRUE(CalculateAgentCommissionForRow(s, 1, noQuestions));
+    EXPECT_EQ(byNumber.size(), 4u);
 }
 
 TEST_F(SummaryToolsTest, AgentCommissionsOfAllDocumentsCountThePostedOnes)
