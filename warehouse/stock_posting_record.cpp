@@ -352,11 +352,50 @@ void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath
         DeleteFileIfExists(firstPath);
         return;
     }
+    // One record whole and the other not: the other torn by a power cut before that flush, or
+    // damaged since it reached the disk. While none of the whole one's movements is at its place
+    // the flush was never made (they are written only after it) and both go, to be planned again:
+    // completing the whole one alone would post half the plan. Once any of them is there (or the
+    // ledger cannot be read), each decides for itself: a whole one is completed, a damaged one is
+    // checked against the movements on disk and named.
+    StockPostingRecord first, second;
+    const StockRecordState firstState = ReadStockPostingRecord(firstPath, first);
+    const StockRecordState secondState = ReadStockPostingRecord(secondPath, second);
+    const bool oneDamaged = (firstState == StockRecordState::Whole && secondState == StockRecordState::Damaged)
+                            || (firstState == StockRecordState::Damaged && secondState == StockRecordState::Whole);
+    if (oneDamaged && !AnyRecordedMovementOnDisk(firstState == StockRecordState::Whole ? first : second)) {
+        DeleteFileIfExists(secondPath);
+        DeleteFileIfExists(firstPath);
+        return;
+    }
     // A first record there but not whole may be one that reached the disk and was damaged since: the
-    // second then decides for itself (a whole one is completed, a damaged one is checked against the
-    // movements on disk).
+    // second then decides for itself.
     if (OwnFileExists(secondPath) && !OwnFileExists(firstPath))
         DeleteFileIfExists(secondPath);
+}
+
+bool AnyRecordedMovementOnDisk(const StockPostingRecord& record)
+{
+    bool any = false;
+    bool blocks = false;
+    for (const bool quantityFile : {false, true}) {
+        const QByteArray& block = quantityFile ? record.quantities : record.ledger;
+        const qint32 start = quantityFile ? record.quantitiesStart : record.ledgerStart;
+        if (block.isEmpty())
+            continue;
+        blocks = true;
+        QString path;
+        BuildStockLedgerFileName(record.year, quantityFile, path);
+        const qint64 place = qint64(start) * kStockMovementRecordSize;
+        // A file missing, or ending at or before the place, holds none of them (an earlier posting
+        // of the plan places its movements before these).
+        const QFileInfo file(FindExistingPath(path));
+        if (!file.exists() || file.size() <= place)
+            continue;
+        any = any || ReadRecordedPlace(path, place, block) != RecordedPlace::Free;
+    }
+    // A record with no movement tells nothing of its flush: taken as written.
+    return any || !blocks;
 }
 
 QString StationStockPostingRecordPath()

@@ -118,9 +118,15 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
 // done: the plan's first flush never ended, so nothing of either was written, and the second record
 // is removed, to be planned again with the first. A record completed alone would write its
 // movements where the first's, planned again, then go. Either kept with its name and no bytes (a
-// power cut before that flush) removes both. A first record there but not whole leaves the second
-// to decide for itself.
+// power cut before that flush) removes both, and so does one whole and the other not while none of
+// the whole one's movements is on disk. A first record there but not whole leaves the second to
+// decide for itself.
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath);
+
+// Whether any movement the record places is in its ledger or quantity file, whole or in part (or
+// a file cannot be read, or the record places none): what a completion must not take for a
+// posting never begun.
+bool AnyRecordedMovementOnDisk(const StockPostingRecord& record);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();

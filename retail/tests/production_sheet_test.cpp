@@ -871,18 +871,26 @@ void ProductionSheetTest::checkSheetRunStates(bool makeArticle)
             }
         }
         // A power cut before the run's first flush that kept one stock record's name and not its
-        // bytes, the other record whole: neither was flushed, so nothing they name was written.
-        for (const bool unloadEmptied : {false, true}) {
-            SCOPED_TRACE(unloadEmptied ? "unload's stock record without bytes" : "load's stock record without bytes");
-            const QString emptied = QDir(data).relativeFilePath(ProductionSheetRecordPath(2024, 5, unloadEmptied, true));
-            test::WriteFolderFiles(data, beforeFirstFlush(data, before, log.operations(), emptied));
-            ASSERT_TRUE(test::ReadFolderFiles(data).count(emptied));
-            reopenArticles();
-            CompleteInterruptedProductionSheets();
-            reopenArticles();
-            const QString state = found();
-            EXPECT_TRUE(state == whole || state == none) << state.toStdString();
-        }
+        // bytes, or only its first sector, the other record whole: neither was flushed, so nothing
+        // they name was written.
+        for (const bool unloadEmptied : {false, true})
+            for (const bool torn : {false, true}) {
+                SCOPED_TRACE(std::string(unloadEmptied ? "unload's" : "load's")
+                             + (torn ? " stock record kept for its first sector" : " stock record without bytes"));
+                const QString emptied = QDir(data).relativeFilePath(ProductionSheetRecordPath(2024, 5, unloadEmptied, true));
+                test::FolderFiles files = beforeFirstFlush(data, before, log.operations(), torn ? QString() : emptied);
+                if (torn) {
+                    ASSERT_GT(files[emptied].size(), 512);
+                    files[emptied].truncate(512);
+                }
+                test::WriteFolderFiles(data, files);
+                ASSERT_TRUE(test::ReadFolderFiles(data).count(emptied));
+                reopenArticles();
+                CompleteInterruptedProductionSheets();
+                reopenArticles();
+                const QString state = found();
+                EXPECT_TRUE(state == whole || state == none) << state.toStdString();
+            }
     }
 }
 
