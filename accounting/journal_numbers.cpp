@@ -206,9 +206,25 @@ QString ReadCounters(bool& corrected)
     const QString second = file.ReadLine().trimmed();
     file.Close();
     TakeIOResult();
+    // A file with no count in it (empty, blanks or zeros) is what a power cut leaves of a file just
+    // made: both series start past the numbers stored, told in one warning.
+    const auto blank = [](const QString& line) {
+        return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isNull() || c.isSpace(); });
+    };
+    if (blank(first) && blank(second)) {
+        TraceDebugEvent(kLoadTag, 106);
+        NextJournalProgressive = std::max(kDefaultNumber, HighestStoredJournalNumber() + 1);
+        NextStatementProgressive = std::max(kDefaultNumber, HighestStoredStatementNumber() + 1);
+        corrected = true;
+        return QStringLiteral("Il file NumPrgPN.dat è vuoto (scrittura interrotta): i numeri progressivi ripartono "
+                              "dopo quelli registrati, prima nota da ")
+               + QString::number(NextJournalProgressive) + QStringLiteral(", estratti conto da ")
+               + QString::number(NextStatementProgressive) + u'.';
+    }
     QString warning;
     int journal = 0;
-    if (!ReadCounterLine(first, false, journal)) {
+    const bool journalRead = ReadCounterLine(first, false, journal);
+    if (!journalRead) {
         TraceDebugEvent(kLoadTag, 106);
         journal = std::max(kDefaultNumber, HighestStoredJournalNumber() + 1);
         warning = CorrectionWarning(true, first, journal);
@@ -222,6 +238,12 @@ QString ReadCounters(bool& corrected)
         statement = std::max(kDefaultNumber, HighestStoredStatementNumber() + 1);
         warning += (warning.isEmpty() ? QString() : QStringLiteral("\n")) + CorrectionWarning(false, second, statement);
         corrected = true;
+    } else if (statement == 0 && !journalRead) {
+        // The statement's count was the journal's, which is lost: it starts past the statements
+        // stored as well as at the journal's corrected count.
+        statement = std::max(journal, HighestStoredStatementNumber() + 1);
+        if (statement != journal)
+            warning += QStringLiteral("\n") + CorrectionWarning(false, second, statement);
     } else {
         onFile.statement = statement == 0 ? journal : statement;
     }

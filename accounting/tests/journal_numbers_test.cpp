@@ -95,7 +95,9 @@ TEST_F(JournalNumbersTest, FileIsReadAndWrittenWhenForcedOrShared)
         LoadNumProgrPNota(true);
         EXPECT_EQ(NextJournalProgressive, journal) << bytes;
         EXPECT_EQ(NextStatementProgressive, statement) << bytes;
-        EXPECT_EQ(int(dialogs().texts().join("\n").count("non è valido")), warnings) << bytes;
+        // An empty file (what a power cut leaves of one just made) is told as such, once.
+        const QString told = dialogs().texts().join("\n");
+        EXPECT_EQ(int(told.count("non è valido") + told.count("NumPrgPN.dat è vuoto")), warnings) << bytes;
         if (warnings > 0) {
             EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
                       QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n");
@@ -137,6 +139,140 @@ TEST_F(JournalNumbersTest, ADamagedCounterIsCorrectedPastTheStoredNumbers)
     EXPECT_EQ(dialogs().texts().size(), 1);
     // The statement line 0 reads as the journal number.
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "4323\r\n4322\r\n");
+}
+
+// A file with no count in it, as a power cut leaves a file just made (empty, or zeros), or a journal
+// count lost whose statement count was the journal's: each series starts past its own numbers
+// stored, the statements' past theirs even when the journal's are fewer.
+TEST_F(JournalNumbersTest, ACountLostToAPowerCutStartsEachSeriesPastItsStoredNumbers)
+{
+    writeFile("Dati/Archivi/M0300002.24", "1012112\r\n 1.25000000000000E+0001\r\nUno\r\nE0001|1500\r\n");
+    RecStatementOperation operation;
+    operation.Description = QStringLiteral("Fattura");
+    operation.ProgressiveNumber = 2500;
+    writeFile("Dati/Archivi/EstCon1.ARC", EncodeStatementRecord(operation, kStatementNone, 1, 'N'));
+    struct Case {
+        bool shared;
+        QByteArray file;
+        int journal;
+        int statement;
+        const char* told;  // a part of the one warning shown
+    };
+    const Case cases[] = {
+        {false, QByteArray(), 1501, 2501, "NumPrgPN.dat è vuoto"},
+        {true, QByteArray(), 1501, 2501, "NumPrgPN.dat è vuoto"},
+        {false, QByteArray(12, '\0'), 1501, 2501, "prima nota da 1501, estratti conto da 2501"},
+        {true, QByteArray(12, '\0'), 1501, 2501, "prima nota da 1501, estratti conto da 2501"},
+        {false, "\r\n\r\n", 1501, 2501, "NumPrgPN.dat è vuoto"},
+        {false, "x\r\n0\r\n", 1501, 2501, "corretto in 2501"},
+        {true, "x\r\n\r\n", 1501, 2501, "corretto in 2501"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toHex().toStdString() + (c.shared ? " shared" : " alone"));
+        MultiUserMode = c.shared;
+        dialogs().Clear();
+        writeFile("Dati/Archivi/NumPrgPN.dat", c.file);
+        if (c.shared) {
+            EXPECT_EQ(TakeNextProgressiveNumber(false), c.statement);
+            EXPECT_EQ(TakeNextProgressiveNumber(true), c.journal);
+            EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                      QByteArray::number(c.journal + 1) + "\r\n" + QByteArray::number(c.statement + 1) + "\r\n");
+        } else {
+            LoadNumProgrPNota(true);
+            EXPECT_EQ(NextJournalProgressive, c.journal);
+            EXPECT_EQ(NextStatementProgressive, c.statement);
+            EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                      QByteArray::number(c.journal) + "\r\n" + QByteArray::number(c.statement) + "\r\n");
+        }
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts().first().contains(QString::fromUtf8(c.told))) << dialogs().texts().first().toStdString();
+        EXPECT_FALSE(dialogs().texts().first().contains(QChar(0)));
+    }
+    MultiUserMode = false;
+}
+
+// A kill or a power cut at any point of a take (outside a posting and within one, one station or
+// several, the file there or not; names kept without their bytes, writes torn, renames reordered):
+// the next opening starts each series past the numbers stored, when the file is found, and past
+// every number the take gave, when it returned.
+TEST_F(JournalNumbersTest, ATakeCutAtAnyPointNeverLeadsToANumberGivenAgain)
+{
+    writeFile("Dati/Archivi/M0300002.24", "1012112\r\n 1.25000000000000E+0001\r\nUno\r\nE0001|1500\r\n");
+    RecStatementOperation operation;
+    operation.Description = QStringLiteral("Fattura");
+    operation.ProgressiveNumber = 2500;
+    writeFile("Dati/Archivi/EstCon1.ARC", EncodeStatementRecord(operation, kStatementNone, 1, 'N'));
+    const QString data = path("Dati");
+    const quint64 seed = test::CrashSeed();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    kinds.renamesReorderedAlways = true;
+    struct Case {
+        bool shared;
+        bool inPosting;
+        const char* file;  // nullptr: no file yet
+    };
+    const Case cases[] = {
+        {false, false, "1501\r\n2501\r\n"}, {false, false, nullptr}, {true, false, "1501\r\n2501\r\n"},
+        {true, false, nullptr},           {false, true, "1501\r\n2501\r\n"}, {false, true, nullptr},
+        {true, true, "1501\r\n2501\r\n"},  {true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.file ? "file" : "no file") + (c.shared ? " shared" : " alone")
+                                 + (c.inPosting ? " in a posting" : "");
+        SCOPED_TRACE(what);
+        MultiUserMode = c.shared;
+        if (c.file)
+            writeFile("Dati/Archivi/NumPrgPN.dat", c.file);
+        else
+            QFile::remove(path("Dati/Archivi/NumPrgPN.dat"));
+        QFile::remove(path("Dati/Archivi/NumPrgPN.dat.Lck"));
+        LoadNumProgrPNota(true);
+        const int journalBefore = NextJournalProgressive, statementBefore = NextStatementProgressive;
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        int journal = 0, statement = 0;
+        test::FileOperationLog log;
+        if (c.inPosting) {
+            PostingTransaction transaction;
+            journal = TakeNextProgressiveNumbers(true, 3, &transaction);
+            statement = TakeNextProgressiveNumbers(false, 1, &transaction);
+            EXPECT_TRUE(transaction.Finish());
+        } else {
+            journal = TakeNextProgressiveNumbers(true, 3);
+            statement = TakeNextProgressiveNumbers(false, 1);
+        }
+        log.Stop();
+        ASSERT_GT(journal, 0);
+        ASSERT_GT(statement, 0);
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {}, kinds);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+        test::PrintCrashStates(what.c_str(), crash, checked, seed, {QStringLiteral("Archivi/NumPrgPN.dat.Lck")});
+        int failures = 0;
+        for (const std::size_t s : checked) {
+            if (failures >= 3)
+                break;
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(data, crash.states[s]);
+            dialogs().Clear();
+            LoadNumProgrPNota(true);
+            // A file found without its count (made, its bytes lost) is corrected past the numbers
+            // stored; a missing one gives the first numbers of a new folder.
+            const auto file = crash.states[s].find(QStringLiteral("Archivi/NumPrgPN.dat"));
+            const QByteArray counts = file != crash.states[s].end() ? file->second : QByteArray("(none)");
+            const bool blank = file != crash.states[s].end() && QByteArray(counts).replace('\0', "").trimmed().isEmpty();
+            const bool last = s + 1 == crash.states.size();
+            const int journalLeast = last ? journal + 3 : std::max(journalBefore, blank ? 1501 : 0);
+            const int statementLeast = last ? statement + 1 : std::max(statementBefore, blank ? 2501 : 0);
+            if (NextJournalProgressive < journalLeast || NextStatementProgressive < statementLeast) {
+                ++failures;
+                ADD_FAILURE() << "next " << NextJournalProgressive << " and " << NextStatementProgressive
+                              << ", at least " << journalLeast << " and " << statementLeast << " from \""
+                              << counts.toHex().toStdString() << '"';
+            }
+        }
+    }
+    MultiUserMode = false;
 }
 
 TEST_F(JournalNumbersTest, TheLastNumbersOfTheSeriesAreNotPassed)
