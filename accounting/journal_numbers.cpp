@@ -277,10 +277,13 @@ bool writeCountersInPlace(const QString& path, const QByteArray& bytes, Durabili
     } catch (const IoError&) {
         written = false;
     }
+    // The file as it stands (its name may differ from ours in letter case): a flush of a name not
+    // there would flush nothing and tell no failure.
+    const QString writtenPath = file.path();
     written = file.Close() && written;
     TakeIOResult();
     if (written && durability == Durability::Durable)
-        written = FlushFilesToDisk({path}, existing ? QStringList() : QStringList{FolderOfPath(path)});
+        written = FlushFilesToDisk({writtenPath}, existing ? QStringList() : QStringList{FolderOfPath(writtenPath)});
     return written;
 }
 
@@ -435,7 +438,7 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
                                    : WriteCounters(nullptr, std::max(NextJournalProgressive, onFile.journal), reserved,
                                                    durability);
             if (saved && transaction)
-                transaction->Replaced(GetNumProgrPNotaPath());
+                transaction->Replaced(FindExistingPath(GetNumProgrPNotaPath()));
         }
         const int number = counter;
         counter = next;
@@ -460,7 +463,7 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
             return 0;
         }
         if (transaction)
-            transaction->Replaced(GetNumProgrPNotaPath());
+            transaction->Replaced(FindExistingPath(GetNumProgrPNotaPath()));
     } else if (corrected) {
         WriteCounters(&lock);
     }

@@ -388,6 +388,77 @@ TEST_F(JournalNumbersTest, NumbersTakenWithinAPostingAreWrittenWhereTheFileStand
     MultiUserMode = false;
 }
 
+// The counters' file named in another letter case is written and flushed where it stands, within a
+// posting and outside one (a flush of our own spelling would flush nothing); a link in its place, to
+// a file or to none, is never written through.
+TEST_F(JournalNumbersTest, TheCountersAreFlushedWhereTheyStandAndNeverWrittenThroughALink)
+{
+    struct Case {
+        const char* name;    // what stands in the archive folder
+        const char* target;  // a link's target, from the data folder; nullptr: a file
+        bool shared;
+        bool inPosting;
+    };
+    const Case cases[] = {
+        {"NUMPRGPN.DAT", nullptr, false, false}, {"NUMPRGPN.DAT", nullptr, true, false},
+        {"NUMPRGPN.DAT", nullptr, false, true},  {"NUMPRGPN.DAT", nullptr, true, true},
+        {"NumPrgPN.dat", "Altro.dat", false, false}, {"NumPrgPN.dat", "Altro.dat", true, true},
+        {"NumPrgPN.dat", "Nessuno.dat", false, false}, {"NumPrgPN.dat", "Nessuno.dat", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.target ? c.target : "") + (c.shared ? " shared" : " alone")
+                     + (c.inPosting ? " in a posting" : ""));
+        MultiUserMode = c.shared;
+        for (const QString& name : QDir(path("Dati/Archivi")).entryList(QDir::Files | QDir::System))
+            QFile::remove(path("Dati/Archivi/") + name);
+        QFile::remove(path("Dati/Altro.dat"));
+        QFile::remove(path("Dati/Nessuno.dat"));
+        const QString stands = path("Dati/Archivi/") + QString::fromLatin1(c.name);
+        if (c.target) {
+            if (QByteArray(c.target) == "Altro.dat")
+                writeFile("Dati/Altro.dat", "2000\r\n3000\r\n");
+            ASSERT_TRUE(QFile::link(path("Dati/") + QString::fromLatin1(c.target), stands));
+        } else {
+            writeFile(QStringLiteral("Dati/Archivi/") + QString::fromLatin1(c.name), "2000\r\n3000\r\n");
+        }
+        LoadNumProgrPNota(true);
+        test::FileOperationLog log;
+        int number = 0;
+        if (c.inPosting) {
+            PostingTransaction transaction;
+            number = TakeNextProgressiveNumbers(true, 1, &transaction);
+            EXPECT_TRUE(transaction.Finish());
+        } else {
+            number = TakeNextProgressiveNumbers(true, 1);
+        }
+        log.Stop();
+        const int expected = c.target && QByteArray(c.target) == "Nessuno.dat" ? 1000 : 2000;
+        EXPECT_EQ(number, expected);
+        if (c.target) {
+            // The link's target as it was; the count saved in a file of its own, never through it.
+            EXPECT_EQ(fileExists("Dati/Nessuno.dat"), false);
+            if (QByteArray(c.target) == "Altro.dat") {
+                EXPECT_EQ(readFile("Dati/Altro.dat"), "2000\r\n3000\r\n");
+            }
+            EXPECT_FALSE(QFileInfo(stands).isSymLink());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path("Dati/Archivi/NumPrgPN.dat")));
+        }
+        // Whatever stood there, the count that is read next is flushed past the number given:
+        // written where it stands, or (in place of a link) saved whole and renamed there.
+        bool flushed = false;
+        for (const FileOperation& op : log.operations())
+            flushed = flushed
+                      || (op.kind == FileOperation::FlushFile && QDir::cleanPath(op.path) == QDir::cleanPath(stands))
+                      || (op.kind == FileOperation::Rename && c.target
+                          && QDir::cleanPath(op.target) == QDir::cleanPath(stands));
+        EXPECT_TRUE(flushed);
+        LoadNumProgrPNota(true);
+        EXPECT_GT(NextJournalProgressive, number);
+    }
+    MultiUserMode = false;
+}
+
 // A power cut may keep a posting's record, with the statement numbers it took, and take back the
 // count saved with it: the completion moves the count past them before it posts, so that no other
 // operation takes them; a count already past stays where it is.
