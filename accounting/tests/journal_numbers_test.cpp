@@ -531,50 +531,59 @@ TEST_F(JournalNumbersTest, ANumberIsNeverGivenWithoutTheLock)
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2001\r\n2501\r\n");
 }
 
+// Two stations at once, the file there (its count growing a digit as it is written in place) or
+// made by the first take of either.
 TEST_F(JournalNumbersTest, TwoStationsNeverTakeTheSameNumber)
 {
     MultiUserMode = true;
     SetWaitSecondsHandler([](double seconds) { ::usleep(useconds_t(seconds * 1e6)); });
-    writeFile("Dati/Archivi/NumPrgPN.dat", "1000\r\n0\r\n");
-    constexpr int kTakes = 60;
-    int numbers[2], go[2];
-    ASSERT_EQ(::pipe(numbers), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(numbers[0]);
-        ::close(go[1]);
-        char c;
-        (void)!::read(go[0], &c, 1);
-        for (int i = 0; i < kTakes; ++i) {
-            const int n = TakeNextProgressiveNumber(true);
-            (void)!::write(numbers[1], &n, sizeof n);
+    for (const int first : {990, 1000}) {
+        SCOPED_TRACE(first);
+        if (first == 1000)
+            QFile::remove(path("Dati/Archivi/NumPrgPN.dat"));
+        else
+            writeFile("Dati/Archivi/NumPrgPN.dat", QByteArray::number(first) + "\r\n0\r\n");
+        constexpr int kTakes = 60;
+        int numbers[2], go[2];
+        ASSERT_EQ(::pipe(numbers), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(numbers[0]);
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            for (int i = 0; i < kTakes; ++i) {
+                const int n = TakeNextProgressiveNumber(true);
+                (void)!::write(numbers[1], &n, sizeof n);
+            }
+            ::_exit(0);
         }
-        ::_exit(0);
-    }
-    ::close(numbers[1]);
-    ::close(go[0]);
-    ::close(go[1]);  // both start now
+        ::close(numbers[1]);
+        ::close(go[0]);
+        ::close(go[1]);  // both start now
 
-    QSet<int> seen;
-    for (int i = 0; i < kTakes; ++i)
-        seen.insert(TakeNextProgressiveNumber(true));
-    int n = 0;
-    int fromChild = 0;
-    while (::read(numbers[0], &n, sizeof n) == sizeof n) {
-        seen.insert(n);
-        ++fromChild;
-    }
-    ::close(numbers[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        QSet<int> seen;
+        for (int i = 0; i < kTakes; ++i)
+            seen.insert(TakeNextProgressiveNumber(true));
+        int n = 0;
+        int fromChild = 0;
+        while (::read(numbers[0], &n, sizeof n) == sizeof n) {
+            seen.insert(n);
+            ++fromChild;
+        }
+        ::close(numbers[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
 
-    EXPECT_EQ(fromChild, kTakes);
-    EXPECT_EQ(seen.size(), 2 * kTakes);
-    EXPECT_TRUE(seen.contains(1000));
-    EXPECT_TRUE(seen.contains(1000 + 2 * kTakes - 1));
-    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), QByteArray::number(1000 + 2 * kTakes) + "\r\n1000\r\n");
+        EXPECT_EQ(fromChild, kTakes);
+        EXPECT_EQ(seen.size(), 2 * kTakes);
+        EXPECT_TRUE(seen.contains(first));
+        EXPECT_TRUE(seen.contains(first + 2 * kTakes - 1));
+        EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                  QByteArray::number(first + 2 * kTakes) + "\r\n" + QByteArray::number(first) + "\r\n");
+    }
 }
 
 TEST_F(JournalNumbersTest, ASingleStationKilledAfterTakingNumbersNeverGivesThemAgain)
