@@ -371,10 +371,23 @@ void SaveNumProgrPNota(bool force)
         return;
     }
     SharedFile lock(SharedFile::LockOn::Companion);
-    if (LockCounters(lock, GetNumProgrPNotaPath()))
+    if (LockCounters(lock, GetNumProgrPNotaPath())) {
+        // A count this station has not changed since it last read or wrote the file (the
+        // workspace's close) is left as the file holds it now: another station may have taken
+        // numbers since, which would be handed out again. A count set here (by hand) is written.
+        const CountersOnFile known = onFile;
+        const int journal = NextJournalProgressive;
+        const int statement = NextStatementProgressive;
+        bool corrected = false;
+        ReadCounters(corrected);
+        if (journal != known.journal)
+            NextJournalProgressive = journal;
+        if (statement != known.statement)
+            NextStatementProgressive = statement;
         WriteCounters(&lock);
-    else
+    } else {
         TraceDebugEvent(kSaveTag, kIoSharingViolation);
+    }
     lock.Close();
     TakeIOResult();
 }

@@ -459,6 +459,41 @@ TEST_F(JournalNumbersTest, TheCountersAreFlushedWhereTheyStandAndNeverWrittenThr
     MultiUserMode = false;
 }
 
+// Several stations: a station saving its counters (the workspace's close) never sets back a count
+// another station moved since this one last read or wrote it; a count set by hand is written as set.
+TEST_F(JournalNumbersTest, ASavingStationNeverSetsBackTheNumbersAnotherTook)
+{
+    MultiUserMode = true;
+    struct Case {
+        bool takes;        // this station takes a journal number first
+        const char* other;  // the file as another station left it after
+        int byHand;        // both counts set by hand before the save; 0 none
+        const char* after;
+    };
+    const Case cases[] = {
+        {false, "2050\r\n3010\r\n", 0, "2050\r\n3010\r\n"},
+        {true, "2050\r\n3000\r\n", 0, "2050\r\n3000\r\n"},
+        {false, "2050\r\n3010\r\n", 5000, "5000\r\n5000\r\n"},
+        {false, "2050\r\n3010\r\n", 1500, "1500\r\n1500\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.other) + (c.takes ? " taken" : "") + " " + std::to_string(c.byHand));
+        writeFile("Dati/Archivi/NumPrgPN.dat", "2000\r\n3000\r\n");
+        LoadNumProgrPNota(true);
+        if (c.takes) {
+            EXPECT_EQ(TakeNextProgressiveNumber(true), 2000);
+        }
+        writeFile("Dati/Archivi/NumPrgPN.dat", c.other);
+        if (c.byHand != 0) {
+            NextJournalProgressive = c.byHand;
+            NextStatementProgressive = c.byHand;
+        }
+        SaveNumProgrPNota(true);
+        EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), c.after);
+    }
+    MultiUserMode = false;
+}
+
 // A power cut may keep a posting's record, with the statement numbers it took, and take back the
 // count saved with it: the completion moves the count past them before it posts, so that no other
 // operation takes them; a count already past stays where it is.
