@@ -173,6 +173,10 @@ bool ReadCounterLine(const QString& line, bool statement, int& number)
         number = 0;
         return true;
     }
+    // Digits only: a conversion stops at a zero byte, and "25" followed by the zeros a power cut
+    // leaves would read as 25.
+    if (line.isEmpty() || !std::all_of(line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
     bool ok = false;
     const qint64 value = line.toLongLong(&ok);
     if (!ok || value < 1 || value > kLargestProgressive)
@@ -181,8 +185,17 @@ bool ReadCounterLine(const QString& line, bool statement, int& number)
     return true;
 }
 
-QString CorrectionWarning(bool journal, const QString& text, int number)
+QString CorrectionWarning(bool journal, const QString& line, int number)
 {
+    // The line as far as it reads: no zeros or control characters of a damaged file, and not all of
+    // a long one.
+    constexpr qsizetype kShown = 20;
+    QString text;
+    for (const QChar c : line)
+        if (c.isPrint())
+            text += c;
+    if (text.size() > kShown)
+        text = text.left(kShown) + QStringLiteral("...");
     return QStringLiteral("Il numero progressivo ")
            + (journal ? QStringLiteral("di prima nota") : QStringLiteral("degli estratti conto"))
            + QStringLiteral(" (\"") + text + QStringLiteral("\") del file NumPrgPN.dat non è valido: è stato corretto in ")

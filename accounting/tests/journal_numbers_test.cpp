@@ -166,6 +166,9 @@ TEST_F(JournalNumbersTest, ACountLostToAPowerCutStartsEachSeriesPastItsStoredNum
         {false, "\r\n\r\n", 1501, 2501, "NumPrgPN.dat è vuoto"},
         {false, "x\r\n0\r\n", 1501, 2501, "corretto in 2501"},
         {true, "x\r\n\r\n", 1501, 2501, "corretto in 2501"},
+        // A count's end zeroed: the line is told as far as it can be read, without the zeros.
+        {false, QByteArray("1600\r\n25\0\0\0\0", 12), 1600, 2501, "(\"25\") del file NumPrgPN.dat non è valido"},
+        {false, "1600\r\n" + QByteArray(5000, 'x') + "\r\n", 1600, 2501, "(\"xxxxxxxxxxxxxxxxxxxx...\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toHex().toStdString() + (c.shared ? " shared" : " alone"));
