@@ -173,6 +173,10 @@ bool ReadCounterLine(const QString& line, bool statement, int& number)
         number = 0;
         return true;
     }
+    // Digits only: a conversion stops at a zero byte, and "25" followed by the zeros a power cut
+    // leaves would read as 25.
+    if (line.isEmpty() || !std::all_of(line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
     bool ok = false;
     const qint64 value = line.toLongLong(&ok);
     if (!ok || value < 1 || value > kLargestProgressive)
@@ -181,8 +185,17 @@ bool ReadCounterLine(const QString& line, bool statement, int& number)
     return true;
 }
 
-QString CorrectionWarning(bool journal, const QString& text, int number)
+QString CorrectionWarning(bool journal, const QString& line, int number)
 {
+    // The line as far as it reads: no zeros or control characters of a damaged file, and not all of
+    // a long one.
+    constexpr qsizetype kShown = 20;
+    QString text;
+    for (const QChar c : line)
+        if (c.isPrint())
+            text += c;
+    if (text.size() > kShown)
+        text = text.left(kShown) + QStringLiteral("...");
     return QStringLiteral("Il numero progressivo ")
            + (journal ? QStringLiteral("di prima nota") : QStringLiteral("degli estratti conto"))
            + QStringLiteral(" (\"") + text + QStringLiteral("\") del file NumPrgPN.dat non è valido: è stato corretto in ")
@@ -206,9 +219,25 @@ QString ReadCounters(bool& corrected)
     const QString second = file.ReadLine().trimmed();
     file.Close();
     TakeIOResult();
+    // A file with no count in it (empty, blanks or zeros) is what a power cut leaves of a file just
+    // made: both series start past the numbers stored, told in one warning.
+    const auto blank = [](const QString& line) {
+        return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isNull() || c.isSpace(); });
+    };
+    if (blank(first) && blank(second)) {
+        TraceDebugEvent(kLoadTag, 106);
+        NextJournalProgressive = std::max(kDefaultNumber, HighestStoredJournalNumber() + 1);
+        NextStatementProgressive = std::max(kDefaultNumber, HighestStoredStatementNumber() + 1);
+        corrected = true;
+        return QStringLiteral("Il file NumPrgPN.dat è vuoto (scrittura interrotta): i numeri progressivi ripartono "
+                              "dopo quelli registrati, prima nota da ")
+               + QString::number(NextJournalProgressive) + QStringLiteral(", estratti conto da ")
+               + QString::number(NextStatementProgressive) + u'.';
+    }
     QString warning;
     int journal = 0;
-    if (!ReadCounterLine(first, false, journal)) {
+    const bool journalRead = ReadCounterLine(first, false, journal);
+    if (!journalRead) {
         TraceDebugEvent(kLoadTag, 106);
         journal = std::max(kDefaultNumber, HighestStoredJournalNumber() + 1);
         warning = CorrectionWarning(true, first, journal);
@@ -222,6 +251,12 @@ QString ReadCounters(bool& corrected)
         statement = std::max(kDefaultNumber, HighestStoredStatementNumber() + 1);
         warning += (warning.isEmpty() ? QString() : QStringLiteral("\n")) + CorrectionWarning(false, second, statement);
         corrected = true;
+    } else if (statement == 0 && !journalRead) {
+        // The statement's count was the journal's, which is lost: it starts past the statements
+        // stored as well as at the journal's corrected count.
+        statement = std::max(journal, HighestStoredStatementNumber() + 1);
+        if (statement != journal)
+            warning += QStringLiteral("\n") + CorrectionWarning(false, second, statement);
     } else {
         onFile.statement = statement == 0 ? journal : statement;
     }
@@ -255,10 +290,13 @@ bool writeCountersInPlace(const QString& path, const QByteArray& bytes, Durabili
     } catch (const IoError&) {
         written = false;
     }
+    // The file as it stands (its name may differ from ours in letter case): a flush of a name not
+    // there would flush nothing and tell no failure.
+    const QString writtenPath = file.path();
     written = file.Close() && written;
     TakeIOResult();
     if (written && durability == Durability::Durable)
-        written = FlushFilesToDisk({path}, existing ? QStringList() : QStringList{FolderOfPath(path)});
+        written = FlushFilesToDisk({writtenPath}, existing ? QStringList() : QStringList{FolderOfPath(writtenPath)});
     return written;
 }
 
@@ -346,10 +384,23 @@ void SaveNumProgrPNota(bool force)
         return;
     }
     SharedFile lock(SharedFile::LockOn::Companion);
-    if (LockCounters(lock, GetNumProgrPNotaPath()))
+    if (LockCounters(lock, GetNumProgrPNotaPath())) {
+        // A count this station has not changed since it last read or wrote the file (the
+        // workspace's close) is left as the file holds it now: another station may have taken
+        // numbers since, which would be handed out again. A count set here (by hand) is written.
+        const CountersOnFile known = onFile;
+        const int journal = NextJournalProgressive;
+        const int statement = NextStatementProgressive;
+        bool corrected = false;
+        ReadCounters(corrected);
+        if (journal != known.journal)
+            NextJournalProgressive = journal;
+        if (statement != known.statement)
+            NextStatementProgressive = statement;
         WriteCounters(&lock);
-    else
+    } else {
         TraceDebugEvent(kSaveTag, kIoSharingViolation);
+    }
     lock.Close();
     TakeIOResult();
 }
@@ -413,7 +464,7 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
                                    : WriteCounters(nullptr, std::max(NextJournalProgressive, onFile.journal), reserved,
                                                    durability);
             if (saved && transaction)
-                transaction->Replaced(GetNumProgrPNotaPath());
+                transaction->Replaced(FindExistingPath(GetNumProgrPNotaPath()));
         }
         const int number = counter;
         counter = next;
@@ -438,7 +489,7 @@ int TakeNextProgressiveNumbers(bool journal, int count, PostingTransaction* tran
             return 0;
         }
         if (transaction)
-            transaction->Replaced(GetNumProgrPNotaPath());
+            transaction->Replaced(FindExistingPath(GetNumProgrPNotaPath()));
     } else if (corrected) {
         WriteCounters(&lock);
     }

@@ -25,6 +25,8 @@ QString GetNumProgrPNotaPath();
 // Act only when force is set or in multi-user mode. A missing file leaves 1000 and 1000; a read
 // failure is traced under "LoadNumProgrPNota", a write failure under "SaveNumProgrPNota".
 void LoadNumProgrPNota(bool force);
+// In multi-user mode a count this station has not changed since it last read or wrote the file is
+// left as the file holds it (another station may have moved it); one set here is written as set.
 void SaveNumProgrPNota(bool force);
 // The current number of the journal series (journal) or the statement series, which then goes up
 // by one. In multi-user mode a file held by another station after every attempt asks "Archivio

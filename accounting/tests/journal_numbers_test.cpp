@@ -95,7 +95,9 @@ TEST_F(JournalNumbersTest, FileIsReadAndWrittenWhenForcedOrShared)
         LoadNumProgrPNota(true);
         EXPECT_EQ(NextJournalProgressive, journal) << bytes;
         EXPECT_EQ(NextStatementProgressive, statement) << bytes;
-        EXPECT_EQ(int(dialogs().texts().join("\n").count("non è valido")), warnings) << bytes;
+        // An empty file (what a power cut leaves of one just made) is told as such, once.
+        const QString told = dialogs().texts().join("\n");
+        EXPECT_EQ(int(told.count("non è valido") + told.count("NumPrgPN.dat è vuoto")), warnings) << bytes;
         if (warnings > 0) {
             EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
                       QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n");
@@ -137,6 +139,143 @@ TEST_F(JournalNumbersTest, ADamagedCounterIsCorrectedPastTheStoredNumbers)
     EXPECT_EQ(dialogs().texts().size(), 1);
     // The statement line 0 reads as the journal number.
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "4323\r\n4322\r\n");
+}
+
+// A file with no count in it, as a power cut leaves a file just made (empty, or zeros), or a journal
+// count lost whose statement count was the journal's: each series starts past its own numbers
+// stored, the statements' past theirs even when the journal's are fewer.
+TEST_F(JournalNumbersTest, ACountLostToAPowerCutStartsEachSeriesPastItsStoredNumbers)
+{
+    writeFile("Dati/Archivi/M0300002.24", "1012112\r\n 1.25000000000000E+0001\r\nUno\r\nE0001|1500\r\n");
+    RecStatementOperation operation;
+    operation.Description = QStringLiteral("Fattura");
+    operation.ProgressiveNumber = 2500;
+    writeFile("Dati/Archivi/EstCon1.ARC", EncodeStatementRecord(operation, kStatementNone, 1, 'N'));
+    struct Case {
+        bool shared;
+        QByteArray file;
+        int journal;
+        int statement;
+        const char* told;  // a part of the one warning shown
+    };
+    const Case cases[] = {
+        {false, QByteArray(), 1501, 2501, "NumPrgPN.dat è vuoto"},
+        {true, QByteArray(), 1501, 2501, "NumPrgPN.dat è vuoto"},
+        {false, QByteArray(12, '\0'), 1501, 2501, "prima nota da 1501, estratti conto da 2501"},
+        {true, QByteArray(12, '\0'), 1501, 2501, "prima nota da 1501, estratti conto da 2501"},
+        {false, "\r\n\r\n", 1501, 2501, "NumPrgPN.dat è vuoto"},
+        {false, "x\r\n0\r\n", 1501, 2501, "corretto in 2501"},
+        {true, "x\r\n\r\n", 1501, 2501, "corretto in 2501"},
+        // A count's end zeroed: the line is told as far as it can be read, without the zeros.
+        {false, QByteArray("1600\r\n25\0\0\0\0", 12), 1600, 2501, "(\"25\") del file NumPrgPN.dat non è valido"},
+        {false, "1600\r\n" + QByteArray(5000, 'x') + "\r\n", 1600, 2501, "(\"xxxxxxxxxxxxxxxxxxxx...\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toHex().toStdString() + (c.shared ? " shared" : " alone"));
+        MultiUserMode = c.shared;
+        dialogs().Clear();
+        writeFile("Dati/Archivi/NumPrgPN.dat", c.file);
+        if (c.shared) {
+            EXPECT_EQ(TakeNextProgressiveNumber(false), c.statement);
+            EXPECT_EQ(TakeNextProgressiveNumber(true), c.journal);
+            EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                      QByteArray::number(c.journal + 1) + "\r\n" + QByteArray::number(c.statement + 1) + "\r\n");
+        } else {
+            LoadNumProgrPNota(true);
+            EXPECT_EQ(NextJournalProgressive, c.journal);
+            EXPECT_EQ(NextStatementProgressive, c.statement);
+            EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                      QByteArray::number(c.journal) + "\r\n" + QByteArray::number(c.statement) + "\r\n");
+        }
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts().first().contains(QString::fromUtf8(c.told))) << dialogs().texts().first().toStdString();
+        EXPECT_FALSE(dialogs().texts().first().contains(QChar(0)));
+    }
+    MultiUserMode = false;
+}
+
+// A kill or a power cut at any point of a take (outside a posting and within one, one station or
+// several, the file there or not; names kept without their bytes, writes torn, renames reordered):
+// the next opening starts each series past the numbers stored, when the file is found, and past
+// every number the take gave, when it returned.
+TEST_F(JournalNumbersTest, ATakeCutAtAnyPointNeverLeadsToANumberGivenAgain)
+{
+    writeFile("Dati/Archivi/M0300002.24", "1012112\r\n 1.25000000000000E+0001\r\nUno\r\nE0001|1500\r\n");
+    RecStatementOperation operation;
+    operation.Description = QStringLiteral("Fattura");
+    operation.ProgressiveNumber = 2500;
+    writeFile("Dati/Archivi/EstCon1.ARC", EncodeStatementRecord(operation, kStatementNone, 1, 'N'));
+    const QString data = path("Dati");
+    const quint64 seed = test::CrashSeed();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    kinds.renamesReorderedAlways = true;
+    struct Case {
+        bool shared;
+        bool inPosting;
+        const char* file;  // nullptr: no file yet
+    };
+    const Case cases[] = {
+        {false, false, "1501\r\n2501\r\n"}, {false, false, nullptr}, {true, false, "1501\r\n2501\r\n"},
+        {true, false, nullptr},           {false, true, "1501\r\n2501\r\n"}, {false, true, nullptr},
+        {true, true, "1501\r\n2501\r\n"},  {true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.file ? "file" : "no file") + (c.shared ? " shared" : " alone")
+                                 + (c.inPosting ? " in a posting" : "");
+        SCOPED_TRACE(what);
+        MultiUserMode = c.shared;
+        if (c.file)
+            writeFile("Dati/Archivi/NumPrgPN.dat", c.file);
+        else
+            QFile::remove(path("Dati/Archivi/NumPrgPN.dat"));
+        QFile::remove(path("Dati/Archivi/NumPrgPN.dat.Lck"));
+        LoadNumProgrPNota(true);
+        const int journalBefore = NextJournalProgressive, statementBefore = NextStatementProgressive;
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        int journal = 0, statement = 0;
+        test::FileOperationLog log;
+        if (c.inPosting) {
+            PostingTransaction transaction;
+            journal = TakeNextProgressiveNumbers(true, 3, &transaction);
+            statement = TakeNextProgressiveNumbers(false, 1, &transaction);
+            EXPECT_TRUE(transaction.Finish());
+        } else {
+            journal = TakeNextProgressiveNumbers(true, 3);
+            statement = TakeNextProgressiveNumbers(false, 1);
+        }
+        log.Stop();
+        ASSERT_GT(journal, 0);
+        ASSERT_GT(statement, 0);
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {}, kinds);
+        const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
+        test::PrintCrashStates(what.c_str(), crash, checked, seed, {QStringLiteral("Archivi/NumPrgPN.dat.Lck")});
+        int failures = 0;
+        for (const std::size_t s : checked) {
+            if (failures >= 3)
+                break;
+            SCOPED_TRACE("state " + std::to_string(s) + " of " + std::to_string(crash.states.size()));
+            test::WriteFolderFiles(data, crash.states[s]);
+            dialogs().Clear();
+            LoadNumProgrPNota(true);
+            // A file found without its count (made, its bytes lost) is corrected past the numbers
+            // stored; a missing one gives the first numbers of a new folder.
+            const auto file = crash.states[s].find(QStringLiteral("Archivi/NumPrgPN.dat"));
+            const QByteArray counts = file != crash.states[s].end() ? file->second : QByteArray("(none)");
+            const bool blank = file != crash.states[s].end() && QByteArray(counts).replace('\0', "").trimmed().isEmpty();
+            const bool last = s + 1 == crash.states.size();
+            const int journalLeast = last ? journal + 3 : std::max(journalBefore, blank ? 1501 : 0);
+            const int statementLeast = last ? statement + 1 : std::max(statementBefore, blank ? 2501 : 0);
+            if (NextJournalProgressive < journalLeast || NextStatementProgressive < statementLeast) {
+                ++failures;
+                ADD_FAILURE() << "next " << NextJournalProgressive << " and " << NextStatementProgressive
+                              << ", at least " << journalLeast << " and " << statementLeast << " from \""
+                              << counts.toHex().toStdString() << '"';
+            }
+        }
+    }
+    MultiUserMode = false;
 }
 
 TEST_F(JournalNumbersTest, TheLastNumbersOfTheSeriesAreNotPassed)
@@ -252,6 +391,112 @@ TEST_F(JournalNumbersTest, NumbersTakenWithinAPostingAreWrittenWhereTheFileStand
     MultiUserMode = false;
 }
 
+// The counters' file named in another letter case is written and flushed where it stands, within a
+// posting and outside one (a flush of our own spelling would flush nothing); a link in its place, to
+// a file or to none, is never written through.
+TEST_F(JournalNumbersTest, TheCountersAreFlushedWhereTheyStandAndNeverWrittenThroughALink)
+{
+    struct Case {
+        const char* name;    // what stands in the archive folder
+        const char* target;  // a link's target, from the data folder; nullptr: a file
+        bool shared;
+        bool inPosting;
+    };
+    const Case cases[] = {
+        {"NUMPRGPN.DAT", nullptr, false, false}, {"NUMPRGPN.DAT", nullptr, true, false},
+        {"NUMPRGPN.DAT", nullptr, false, true},  {"NUMPRGPN.DAT", nullptr, true, true},
+        {"NumPrgPN.dat", "Altro.dat", false, false}, {"NumPrgPN.dat", "Altro.dat", true, true},
+        {"NumPrgPN.dat", "Nessuno.dat", false, false}, {"NumPrgPN.dat", "Nessuno.dat", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.target ? c.target : "") + (c.shared ? " shared" : " alone")
+                     + (c.inPosting ? " in a posting" : ""));
+        MultiUserMode = c.shared;
+        for (const QString& name : QDir(path("Dati/Archivi")).entryList(QDir::Files | QDir::System))
+            QFile::remove(path("Dati/Archivi/") + name);
+        QFile::remove(path("Dati/Altro.dat"));
+        QFile::remove(path("Dati/Nessuno.dat"));
+        const QString stands = path("Dati/Archivi/") + QString::fromLatin1(c.name);
+        if (c.target) {
+            if (QByteArray(c.target) == "Altro.dat")
+                writeFile("Dati/Altro.dat", "2000\r\n3000\r\n");
+            ASSERT_TRUE(QFile::link(path("Dati/") + QString::fromLatin1(c.target), stands));
+        } else {
+            writeFile(QStringLiteral("Dati/Archivi/") + QString::fromLatin1(c.name), "2000\r\n3000\r\n");
+        }
+        LoadNumProgrPNota(true);
+        test::FileOperationLog log;
+        int number = 0;
+        if (c.inPosting) {
+            PostingTransaction transaction;
+            number = TakeNextProgressiveNumbers(true, 1, &transaction);
+            EXPECT_TRUE(transaction.Finish());
+        } else {
+            number = TakeNextProgressiveNumbers(true, 1);
+        }
+        log.Stop();
+        const int expected = c.target && QByteArray(c.target) == "Nessuno.dat" ? 1000 : 2000;
+        EXPECT_EQ(number, expected);
+        if (c.target) {
+            // The link's target as it was; the count saved in a file of its own, never through it.
+            EXPECT_EQ(fileExists("Dati/Nessuno.dat"), false);
+            if (QByteArray(c.target) == "Altro.dat") {
+                EXPECT_EQ(readFile("Dati/Altro.dat"), "2000\r\n3000\r\n");
+            }
+            EXPECT_FALSE(QFileInfo(stands).isSymLink());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path("Dati/Archivi/NumPrgPN.dat")));
+        }
+        // Whatever stood there, the count that is read next is flushed past the number given:
+        // written where it stands, or (in place of a link) saved whole and renamed there.
+        bool flushed = false;
+        for (const FileOperation& op : log.operations())
+            flushed = flushed
+                      || (op.kind == FileOperation::FlushFile && QDir::cleanPath(op.path) == QDir::cleanPath(stands))
+                      || (op.kind == FileOperation::Rename && c.target
+                          && QDir::cleanPath(op.target) == QDir::cleanPath(stands));
+        EXPECT_TRUE(flushed);
+        LoadNumProgrPNota(true);
+        EXPECT_GT(NextJournalProgressive, number);
+    }
+    MultiUserMode = false;
+}
+
+// Several stations: a station saving its counters (the workspace's close) never sets back a count
+// another station moved since this one last read or wrote it; a count set by hand is written as set.
+TEST_F(JournalNumbersTest, ASavingStationNeverSetsBackTheNumbersAnotherTook)
+{
+    MultiUserMode = true;
+    struct Case {
+        bool takes;        // this station takes a journal number first
+        const char* other;  // the file as another station left it after
+        int byHand;        // both counts set by hand before the save; 0 none
+        const char* after;
+    };
+    const Case cases[] = {
+        {false, "2050\r\n3010\r\n", 0, "2050\r\n3010\r\n"},
+        {true, "2050\r\n3000\r\n", 0, "2050\r\n3000\r\n"},
+        {false, "2050\r\n3010\r\n", 5000, "5000\r\n5000\r\n"},
+        {false, "2050\r\n3010\r\n", 1500, "1500\r\n1500\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.other) + (c.takes ? " taken" : "") + " " + std::to_string(c.byHand));
+        writeFile("Dati/Archivi/NumPrgPN.dat", "2000\r\n3000\r\n");
+        LoadNumProgrPNota(true);
+        if (c.takes) {
+            EXPECT_EQ(TakeNextProgressiveNumber(true), 2000);
+        }
+        writeFile("Dati/Archivi/NumPrgPN.dat", c.other);
+        if (c.byHand != 0) {
+            NextJournalProgressive = c.byHand;
+            NextStatementProgressive = c.byHand;
+        }
+        SaveNumProgrPNota(true);
+        EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), c.after);
+    }
+    MultiUserMode = false;
+}
+
 // A power cut may keep a posting's record, with the statement numbers it took, and take back the
 // count saved with it: the completion moves the count past them before it posts, so that no other
 // operation takes them; a count already past stays where it is.
@@ -324,50 +569,59 @@ TEST_F(JournalNumbersTest, ANumberIsNeverGivenWithoutTheLock)
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2001\r\n2501\r\n");
 }
 
+// Two stations at once, the file there (its count growing a digit as it is written in place) or
+// made by the first take of either.
 TEST_F(JournalNumbersTest, TwoStationsNeverTakeTheSameNumber)
 {
     MultiUserMode = true;
     SetWaitSecondsHandler([](double seconds) { ::usleep(useconds_t(seconds * 1e6)); });
-    writeFile("Dati/Archivi/NumPrgPN.dat", "1000\r\n0\r\n");
-    constexpr int kTakes = 60;
-    int numbers[2], go[2];
-    ASSERT_EQ(::pipe(numbers), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(numbers[0]);
-        ::close(go[1]);
-        char c;
-        (void)!::read(go[0], &c, 1);
-        for (int i = 0; i < kTakes; ++i) {
-            const int n = TakeNextProgressiveNumber(true);
-            (void)!::write(numbers[1], &n, sizeof n);
+    for (const int first : {990, 1000}) {
+        SCOPED_TRACE(first);
+        if (first == 1000)
+            QFile::remove(path("Dati/Archivi/NumPrgPN.dat"));
+        else
+            writeFile("Dati/Archivi/NumPrgPN.dat", QByteArray::number(first) + "\r\n0\r\n");
+        constexpr int kTakes = 60;
+        int numbers[2], go[2];
+        ASSERT_EQ(::pipe(numbers), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(numbers[0]);
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            for (int i = 0; i < kTakes; ++i) {
+                const int n = TakeNextProgressiveNumber(true);
+                (void)!::write(numbers[1], &n, sizeof n);
+            }
+            ::_exit(0);
         }
-        ::_exit(0);
-    }
-    ::close(numbers[1]);
-    ::close(go[0]);
-    ::close(go[1]);  // both start now
+        ::close(numbers[1]);
+        ::close(go[0]);
+        ::close(go[1]);  // both start now
 
-    QSet<int> seen;
-    for (int i = 0; i < kTakes; ++i)
-        seen.insert(TakeNextProgressiveNumber(true));
-    int n = 0;
-    int fromChild = 0;
-    while (::read(numbers[0], &n, sizeof n) == sizeof n) {
-        seen.insert(n);
-        ++fromChild;
-    }
-    ::close(numbers[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        QSet<int> seen;
+        for (int i = 0; i < kTakes; ++i)
+            seen.insert(TakeNextProgressiveNumber(true));
+        int n = 0;
+        int fromChild = 0;
+        while (::read(numbers[0], &n, sizeof n) == sizeof n) {
+            seen.insert(n);
+            ++fromChild;
+        }
+        ::close(numbers[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
 
-    EXPECT_EQ(fromChild, kTakes);
-    EXPECT_EQ(seen.size(), 2 * kTakes);
-    EXPECT_TRUE(seen.contains(1000));
-    EXPECT_TRUE(seen.contains(1000 + 2 * kTakes - 1));
-    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), QByteArray::number(1000 + 2 * kTakes) + "\r\n1000\r\n");
+        EXPECT_EQ(fromChild, kTakes);
+        EXPECT_EQ(seen.size(), 2 * kTakes);
+        EXPECT_TRUE(seen.contains(first));
+        EXPECT_TRUE(seen.contains(first + 2 * kTakes - 1));
+        EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                  QByteArray::number(first + 2 * kTakes) + "\r\n" + QByteArray::number(first) + "\r\n");
+    }
 }
 
 TEST_F(JournalNumbersTest, ASingleStationKilledAfterTakingNumbersNeverGivesThemAgain)
