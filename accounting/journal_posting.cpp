@@ -91,7 +91,8 @@ bool tryTakeTotals(int month, int year, std::unique_ptr<HeldNamedLock>& lock, bo
 
 // A sheet of the active account and its month's totals, both taken or neither: each without
 // asking, and one held by another station lets go of the other (and what the posting, if any,
-// wrote is flushed) before the user is asked to retry. False when given up.
+// wrote is flushed) before the user is asked to retry. False when given up, or when the posting's
+// writes could not be flushed (nothing is asked then).
 bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QString& subject,
                         std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals,
                         PostingTransaction* posting)
@@ -110,8 +111,10 @@ bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QSt
         sheet.reset();
         if (!busy || BusyQuestionsAreWithheld())
             return false;
-        if (posting && posting->pending())
-            posting->Flush();
+        // A posting whose writes cannot reach the disk asks nothing: the sheet is given up, its
+        // failure told by the caller.
+        if (posting && posting->pending() && !posting->Flush())
+            return false;
         if (!AskYesNoAround(subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
                             QStringLiteral(". Riprovare")))
             return false;
