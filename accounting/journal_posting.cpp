@@ -17,6 +17,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/posting_file_guard.h"
+#include "core/posting_handed.h"
 #include "core/posting_transaction.h"
 #include "core/windows1252.h"
 #include "core/message_dialogs.h"
@@ -97,6 +98,7 @@ bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QSt
                         std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals,
                         PostingTransaction* posting)
 {
+    CheckPostingHanded("takeSheetAndTotals", posting);
     for (;;) {
         bool busy = false;
         sheet = std::make_unique<HeldNamedLock>();
