@@ -10,6 +10,7 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/posting_file_guard.h"
+#include "core/posting_handed.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -194,6 +195,7 @@ void LoadDueDateBook()
 
 bool SaveDueDateBook(PostingTransaction* posting)
 {
+    CheckPostingHanded("SaveDueDateBook", posting);
     const QString path = GetDueDateBookPath(CurrentDueDateBookNumber);
     if (DueDateList.empty())
         return DeleteBookFile(path);

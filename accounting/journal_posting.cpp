@@ -17,6 +17,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/posting_file_guard.h"
+#include "core/posting_handed.h"
 #include "core/posting_transaction.h"
 #include "core/windows1252.h"
 #include "core/message_dialogs.h"
@@ -91,11 +92,13 @@ bool tryTakeTotals(int month, int year, std::unique_ptr<HeldNamedLock>& lock, bo
 
 // A sheet of the active account and its month's totals, both taken or neither: each without
 // asking, and one held by another station lets go of the other (and what the posting, if any,
-// wrote is flushed) before the user is asked to retry. False when given up.
+// wrote is flushed) before the user is asked to retry. False when given up, or when the posting's
+// writes could not be flushed (nothing is asked then).
 bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QString& subject,
                         std::unique_ptr<HeldNamedLock>& sheet, std::unique_ptr<HeldNamedLock>& totals,
                         PostingTransaction* posting)
 {
+    CheckPostingHanded("takeSheetAndTotals", posting);
     for (;;) {
         bool busy = false;
         sheet = std::make_unique<HeldNamedLock>();
@@ -110,8 +113,10 @@ bool takeSheetAndTotals(const QString& sheetPath, int month, int year, const QSt
         sheet.reset();
         if (!busy || BusyQuestionsAreWithheld())
             return false;
-        if (posting && posting->pending())
-            posting->Flush();
+        // A posting whose writes cannot reach the disk asks nothing: the sheet is given up, its
+        // failure told by the caller.
+        if (posting && posting->pending() && !posting->Flush())
+            return false;
         if (!AskYesNoAround(subject + QStringLiteral(" risulta occupato dalla postazione N° "), holder,
                             QStringLiteral(". Riprovare")))
             return false;

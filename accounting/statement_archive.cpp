@@ -12,6 +12,7 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/posting_file_guard.h"
+#include "core/posting_handed.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
@@ -835,6 +836,7 @@ bool saveCorrection(RecArchivio* archive, ELEM* party, SharedFile& file, Stateme
 
 bool SavePartyStatement(RecArchivio* archive, ELEM* party, PostingTransaction* posting)
 {
+    CheckPostingHanded("SavePartyStatement", posting);
     if (!archive || !party)
         return false;
     DropEmptyStatementOperations();

@@ -2,6 +2,7 @@
 
 #include "core/file_io.h"
 #include "core/file_recording.h"
+#include "core/posting_handed.h"
 
 #include <utility>
 #include <vector>
@@ -102,6 +103,14 @@ void tellRefusal(const char* change, const QString& path, const char* kind)
 }
 
 }  // namespace
+
+void TellPostingNotHanded(const char* routine)
+{
+    if (!refusedHandler() || t_outsideReason)
+        return;
+    refusedHandler()(QString::fromUtf8(routine)
+                     + QStringLiteral(" chiamata senza la registrazione aperta che segue le scritture"));
+}
 
 void CheckPostingFileWrite(const QString& path)
 {

@@ -1,6 +1,7 @@
 #include "core/posting_transaction.h"
 
 #include "core/file_io.h"
+#include "core/posting_handed.h"
 
 #include <QRegularExpression>
 
@@ -355,6 +356,12 @@ void PostingTransaction::HoldReplacementsUntilFlush()
     if (outer_)
         return outer_->HoldReplacementsUntilFlush();
     holdReplacements_ = true;
+}
+
+void CheckPostingHanded(const char* routine, const PostingTransaction* posting)
+{
+    if (!posting && t_outermost && t_outermost->following())
+        TellPostingNotHanded(routine);
 }
 
 long long PostingTransaction::flushCount()

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
+#include "core/posting_handed.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/record_bytes.h"
@@ -263,6 +264,7 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
                                                 const std::function<void(int, int)>& progress)
 {
     StockLedgerRewriteResult result;
+    CheckPostingHanded("RewriteStockLedgerFile", options.posting);
     const QString upperParty = UpperCaseText(party.trimmed());
     const int slot = StockLedgerSlot(year);
     if (LockMultiUserSlot(slot, false) != 0) {

@@ -16,6 +16,7 @@
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/posting_file_guard.h"
+#include "core/posting_handed.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
@@ -512,6 +513,8 @@ bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& par
     TFormCanPnM& form = StockLedgerRewriteForm();
     const int year = form.SpinEdit1->value();
     QProgressBar* bar = form.ProgressBar1;
+    // Within an undo the rewrite is its posting's, handed on below.
+    CheckPostingHanded("RewriteStockLedger", posting);
     const PostingFileWritesOutsideTransaction rewrite("the ledger rewritten by its maintenance form");
     StockLedgerRewriteOptions options = form.Options();
     options.posting = posting;

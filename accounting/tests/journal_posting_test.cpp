@@ -871,6 +871,80 @@ TEST_F(JournalPostingTest, AMarkFoundWhileTheTotalsAreBusyIsSummedOnceTheyAreFre
     EXPECT_FALSE(exists("M0300002.24.sld"));
 }
 
+// A row looked for or taken off within a posting (an undo) while another station holds its sheet:
+// what the posting wrote before is flushed ahead of the question; when that flush fails, nothing
+// is asked and the row is given up, the posting's failure not hidden behind a later answer.
+TEST_F(JournalPostingTest, WithinAPostingABusySheetIsAskedAboutOnlyOnceThePostingsWritesAreOnDisk)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    struct Case {
+        const char* name;
+        // The routine within the posting; true when it did its work.
+        std::function<bool(PostingTransaction&, const JournalPlacement&)> run;
+    };
+    const Case cases[] = {
+        {"a row taken off by its text",
+         [](PostingTransaction& t, const JournalPlacement&) {
+             return RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1", &t);
+         }},
+        {"a row looked for",
+         [](PostingTransaction& t, const JournalPlacement&) {
+             JournalPlacement found;
+             return FindJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1", found, {}, &t)
+                    == JournalRowOutcome::Done;
+         }},
+        {"a row taken off at its place",
+         [](PostingTransaction& t, const JournalPlacement& placement) {
+             return RemovePlacedJournalRegistration(placement, t) == JournalRowOutcome::Done;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool flushFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (flushFails ? ", its posting's flush failing" : ""));
+            dialogs().Clear();
+            QFile::remove(path("Dati/Archivi/M0300002.24"));
+            QFile::remove(path("Dati/Archivi/SLD00002.24"));
+            post(2, "E0001", "Fattura 1", "Banca", 100);
+            JournalPlacement placement;
+            ASSERT_EQ(FindJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1", placement),
+                      JournalRowOutcome::Done);
+            becomeStation(3, "CASSA");
+            ASSERT_TRUE(TakeNamedLock("M0300002.24"));
+            becomeStation(1, "SERVER");
+            bool pendingWhileAsked = true;
+            bool done = false;
+            {
+                PostingTransaction transaction;
+                ASSERT_TRUE(transaction.Save(path("Dati/Archivi/Prima.txt"), "scritto prima"));
+                // A file under a file: no flush of the posting can succeed.
+                if (flushFails)
+                    transaction.Wrote(path("Dati/Archivi/Prima.txt/oltre"));
+                dialogs().QueueScript([&](const DomandRequest&) {
+                    pendingWhileAsked = transaction.pending();
+                    lockedForTheOtherStation({}, "M0300002.24");
+                    return DomandResult{kAnswerYes, false};
+                });
+                done = c.run(transaction, placement);
+            }
+            if (flushFails) {
+                EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+                EXPECT_FALSE(done);
+                lockedForTheOtherStation({}, "M0300002.24");
+                dialogs().Clear();
+            } else {
+                EXPECT_EQ(dialogs().texts().join(u'|').toStdString(),
+                          "L'Archivio Prima Nota Contabile risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+                EXPECT_FALSE(pendingWhileAsked);
+                EXPECT_TRUE(done);
+            }
+        }
+    }
+}
+
 TEST_F(JournalPostingTest, TotalsAreRebuiltFromTheSheets)
 {
     writeFile("Dati/Archivi/M0100002.24", registration(1012035, " 1.00000000000000E+0002", "a", "E0001|1")

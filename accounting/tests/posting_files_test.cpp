@@ -1,3 +1,4 @@
+#include "accounting/due_date_books.h"
 #include "core/file_io.h"
 #include "core/posting_file_guard.h"
 #include "core/posting_transaction.h"
@@ -139,6 +140,74 @@ TEST_F(BooksFilesGuardTest, AChangeOfABooksFileWithNoPostingTransactionOpenIsRef
                                    + QStringLiteral(" senza una registrazione aperta"));
         // Nothing is left beside the file by a save refused.
         EXPECT_EQ(QDir(path("Dati/Archivi")).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+    }
+}
+
+// A routine that writes differently within a posting, handed no posting while one follows the
+// thread's writes (a caller that forgot to hand its transaction on), is told by its name; handed
+// the posting, with none open, after the posting ended or beside it on purpose, it is not.
+TEST_F(BooksFilesGuardTest, ARoutineHandedNoPostingWhileOneFollowsTheThreadIsToldByItsName)
+{
+    QStringList refusals;
+    struct HandlerBack {
+        std::function<void(const QString&)> previous;
+        ~HandlerBack() { RefusePostingFileWritesOutsideTransactions(std::move(previous)); }
+    } back{RefusePostingFileWritesOutsideTransactions([&](const QString& text) { refusals << text; })};
+    // An empty book: its file is removed, whatever the posting.
+    DueDateList.clear();
+    CurrentDueDateBookNumber = QStringLiteral("0001");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no posting open", [] { SaveDueDateBook(); }, false},
+        {"a posting open, none handed",
+         [] {
+             PostingTransaction transaction;
+             SaveDueDateBook();
+             EXPECT_TRUE(transaction.Finish());
+         },
+         true},
+        {"a posting open and handed",
+         [] {
+             PostingTransaction transaction;
+             SaveDueDateBook(&transaction);
+             EXPECT_TRUE(transaction.Finish());
+         },
+         false},
+        {"a joined transaction handed",
+         [] {
+             PostingTransaction transaction;
+             PostingTransaction joined;
+             SaveDueDateBook(&joined);
+         },
+         false},
+        {"the posting ended",
+         [] {
+             PostingTransaction transaction;
+             EXPECT_TRUE(transaction.Finish());
+             SaveDueDateBook();
+         },
+         false},
+        {"beside the posting on purpose",
+         [] {
+             PostingTransaction transaction;
+             const PostingFileWritesOutsideTransaction beside("a test's own book");
+             SaveDueDateBook();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusals.clear();
+        c.call();
+        if (c.told)
+            EXPECT_EQ(refusals, QStringList{QStringLiteral(
+                                    "SaveDueDateBook chiamata senza la registrazione aperta che segue le scritture")});
+        else
+            EXPECT_TRUE(refusals.isEmpty()) << refusals.join(" | ").toStdString();
     }
 }
 
