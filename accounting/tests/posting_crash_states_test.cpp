@@ -296,7 +296,7 @@ TEST_F(PostingCrashStatesTest, ACompletionAtTheOpeningAsksNothingWhileASheetIsBu
     const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), test::CrashSeed());
     std::size_t killed = crash.states.size();
     for (std::size_t s = 0; s < crash.states.size() && killed == crash.states.size(); ++s)
-        if (crash.states[s].count(recordName) != 0)
+        if (!crash.states.extra(s) && crash.states[s].count(recordName) != 0)
             killed = s;
     ASSERT_LT(killed, crash.states.size());
     test::WriteFolderFiles(folder(), crash.states[killed]);
