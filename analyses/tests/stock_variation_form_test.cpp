@@ -16,6 +16,8 @@
 #include "core/radio_group.h"
 #include "masterdata/tests/search_window_script.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
+#include "warehouse/warehouse_services.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QCheckBox>
@@ -184,6 +186,39 @@ TEST_F(StockVariationTest, BadMonthsAndZeroValuesAreReadButNotUsed)
     for (int month = 1; month <= 12; ++month)
         total += value(1, month);
     EXPECT_DOUBLE_EQ(total, 20);
+}
+
+// The ledger goes in blocks of records: a zeroed movement inside the second block and a last record
+// cut short are skipped, every whole movement on either side of a block's bound is counted once.
+TEST_F(StockVariationTest, DamagedAndCutMovementsAreSkippedAcrossTheReadBlocks)
+{
+    constexpr int kMovements = 2100;
+    std::vector<Move> moves;
+    for (int i = 0; i < kMovements; ++i)
+        moves.push_back({3, 1, 10, 4, 5, 1 + i % 12});
+    post(2023, moves);
+    post(2024, {});
+    QString path;
+    BuildStockLedgerFileName(2023, false, path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(2050) * kStockMovementRecordSize));
+        ASSERT_EQ(file.write(QByteArray(kStockMovementRecordSize, '\0')), kStockMovementRecordSize);
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write(QByteArray(100, 'N')), 100);
+    }
+    years(2023, 2024);
+    analyse();
+    EXPECT_EQ(VariationReadCount, std::uint32_t(kMovements - 1));
+    EXPECT_EQ(VariationUsedCount, std::uint32_t(kMovements - 1));
+    double total = 0;
+    for (int month = 1; month <= 12; ++month)
+        total += value(1, month);
+    EXPECT_DOUBLE_EQ(total, 10.0 * (kMovements - 1));
+    // 175 movements a month; record 2050 held the 2,050th, of October.
+    EXPECT_DOUBLE_EQ(value(1, 10), 10.0 * 174);
+    EXPECT_DOUBLE_EQ(value(1, 9), 10.0 * 175);
 }
 
 TEST_F(StockVariationTest, MeasuresAndSides)
