@@ -7,6 +7,7 @@
 #include "archive/field_values.h"
 #include "archive/field_writes.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -623,19 +624,28 @@ void TextImportRun::Insert()
         record_ = QString(kBlankRecordLength, u' ');
         return;
     }
+    // The element keeps the text its record class holds, as it reads back from the file; the working
+    // record is blanked in place for the next line.
+    const int capacity = TextCapacityOfClass(archive_->TP_ARC);
     ELEM element;
-    element.STR_ELEM.set(record_);
+    element.STR_ELEM.set(capacity > 0 && capacity < record_.size() ? record_.left(capacity) : QString(record_));
     element.CodiceInt = NextInternalCode(archive_);
     element.NumCodAuto = -1;
     element.NREC_FILE1 = kNoRecordLink;
     std::int32_t number = element.CodiceInt;
-    const QString text = record_;
-    record_ = QString(kBlankRecordLength, u' ');
-    if (!ApriArchivio(archive_, true, false))
-        return;  // refused: the engine has said why
-    // An IO error closes the file on its way up.
-    element.NUM_REC = AppendArchiveRecord(archive_, text, number, MultiUserMode);
-    CHIUDI_ARC_REC(archive_);
+    if (appends_) {
+        element.NUM_REC = std::max(appends_->Add(record_, number), 0);
+        ++waiting_;
+        record_.fill(u' ');
+    } else {
+        const QString text = record_;
+        record_ = QString(kBlankRecordLength, u' ');
+        if (!ApriArchivio(archive_, true, false))
+            return;  // refused: the engine has said why
+        // An IO error closes the file on its way up.
+        element.NUM_REC = AppendArchiveRecord(archive_, text, number, MultiUserMode);
+        CHIUDI_ARC_REC(archive_);
+    }
     element.CodiceInt = number;
     archive_->MAX_NUMCOD_EL = std::max(archive_->MAX_NUMCOD_EL, number);
     ++archive_->NUM_EL_ARCH;
@@ -647,7 +657,9 @@ void TextImportRun::Insert()
         return;
     element.ValidoGrd = true;
     element.ValidoSel = true;
-    archive_->Elements.append(std::move(element));
+    ELEM* added = archive_->Elements.append(std::move(element));
+    if (appends_)
+        unwritten_.push_back(added);
 }
 
 void TextImportRun::Update(ELEM* element)
@@ -773,13 +785,16 @@ bool TextImportRun::ImportaAggiorna()
     veryLarge_ = lineCount > kVeryLargeImportLines;
     const QString title = (setup_.newElements ? QStringLiteral("Importa Nuovi ") : QStringLiteral("Aggiorna Dati "))
                           + archive_->DAT.NomeElementi2p;
-    // A large run keeps the archive's slot for its whole length instead of one take per record.
+    // A large run, or one that asks nothing line by line, keeps the archive's slot for its whole
+    // length instead of one take per record.
     bool heldOpen = false;
-    if (large_) {
+    if (large_)
         ShowWaitWindow(QStringLiteral("Importo i dati"), true);
+    if (large_ || !setup_.confirmEach) {
         heldOpen = ApriArchivio(archive_, true, false);
         if (!heldOpen) {
-            HideWaitWindow();
+            if (large_)
+                HideWaitWindow();
             file.Close();
             return false;
         }
@@ -789,6 +804,17 @@ bool TextImportRun::ImportaAggiorna()
     results_ << QStringLiteral("Inizio - ") + title;
     QElapsedTimer elapsed;
     elapsed.start();
+    // While the archive is held, the new records are written a block at a time; a new element stays
+    // in memory only once its record is written.
+    ArchiveAppendBatch appends(archive_, MultiUserMode);
+    constexpr qsizetype kAppendBlockBytes = 1 << 20;
+    const auto flush = [&] {
+        appends.Flush();
+        unwritten_.clear();
+        waiting_ = 0;
+    };
+    if (heldOpen)
+        appends_ = &appends;
     auto finish = [&] {
         if (heldOpen)
             CHIUDI_ARC_REC(archive_);
@@ -841,12 +867,24 @@ bool TextImportRun::ImportaAggiorna()
                 UpdateWaitProgress(QStringLiteral("Importo i dati ")
                                        + QTime(0, 0).addMSecs(int(elapsed.elapsed())).toString(QStringLiteral("hh:mm:ss")),
                                    linesRead_, std::max(1, limit));
+            if (appends.PendingBytes() >= kAppendBlockBytes)
+                flush();
         }
+        flush();
     } catch (...) {
+        // The records that never reached the file are not counted nor kept as elements.
+        appends_ = nullptr;
+        for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
+            archive_->Elements.remove(*it);
+        written_ -= waiting_;
+        archive_->NUM_EL_ARCH -= waiting_;
+        unwritten_.clear();
+        waiting_ = 0;
         if (large_)
             HideWaitWindow();
         throw;
     }
+    appends_ = nullptr;
     file.Close();
     TakeIOResult();
     results_ << QStringLiteral("Fine - ") + title;

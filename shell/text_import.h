@@ -26,6 +26,7 @@ namespace zel {
 
 struct ELEM;
 struct RecArchivio;
+class ArchiveAppendBatch;
 class RadioGroupBox;
 
 // Columns of the field grid.
@@ -174,6 +175,11 @@ private:
     std::set<QString> codes_;      // the article codes given (trimmed, upper case)
     QStringList refusedCodes_;
     QStringList results_;
+    // While the run holds the archive open, the new records wait here and go a block at a time;
+    // the elements kept in memory whose records still wait, and how many new records wait.
+    ArchiveAppendBatch* appends_ = nullptr;
+    std::vector<ELEM*> unwritten_;
+    int waiting_ = 0;
 };
 
 class TFormImpTxt : public QDialog {

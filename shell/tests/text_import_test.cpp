@@ -197,6 +197,37 @@ TEST_F(TextImportTest, AnUnassignedKeyInsertsEveryLineAndAVeryLargeRunKnowsItsOw
     EXPECT_EQ(customers()->Elements.size(), 1u);   // reloaded at the end
 }
 
+// The records of a run go to the file a block at a time: each new element kept in memory holds the
+// place, the number and the text that a load of the archive gives it, in a run of any size.
+TEST_F(TextImportTest, NewElementsHoldWhatALoadOfTheFileGivesThem)
+{
+    writeLines("clienti.txt", {"C1;Rossi Mario;01234567890;1234,5", "C2;Bianchi;;", "C3;Città Srl;;7"});
+    for (const int lines : {-1, 5000}) {
+        SCOPED_TRACE(lines);
+        writeRecords("CLIENTI", GetRecordClassOfLength(81), {}, AClienti7);
+        NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+        customers()->DAT.NomeElementi2p = "Clienti";
+        customers()->DAT.CorrCampiDef3 = {};
+        customers()->DAT.CorrCampiDef3[1] = 2;
+        TextImportRun run(customers(), customerSetup("clienti.txt"));
+        run.lineCount = lines;
+        ASSERT_TRUE(run.ImportaAggiorna());
+        ArchiveDescriptor loaded;
+        NewArchiveDescriptor(loaded, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(loaded.get(), "CLIENTI", false, true));
+        ASSERT_EQ(customers()->Elements.size(), 3u);
+        ASSERT_EQ(loaded->Elements.size(), 3u);
+        auto kept = customers()->Elements.begin();
+        for (const ELEM& read : loaded->Elements) {
+            EXPECT_EQ(kept->STR_ELEM.text(), read.STR_ELEM.text());
+            EXPECT_EQ(kept->NUM_REC, read.NUM_REC);
+            EXPECT_EQ(kept->CodiceInt, read.CodiceInt);
+            ++kept;
+        }
+    }
+}
+
 TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
 {
     makeArticles();
