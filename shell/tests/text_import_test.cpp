@@ -13,6 +13,7 @@
 #include "core/radio_group.h"
 #include "core/text_file_window.h"
 #include "core/windows1252.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -368,6 +369,50 @@ TEST_F(TextImportTest, ADiskFullInABlockLeavesTheFileAsMemoryHasIt)
         EXPECT_EQ(kept->CodiceInt, read.CodiceInt);
         ++kept;
     }
+}
+
+// A kill or a power cut anywhere in the block of new records, torn at any sector: the next load
+// trusts no record cut short, and the customers it finds are the file's first lines, each once.
+TEST_F(TextImportTest, ABlockCutByAKillOrAPowerCutLoadsAsTheFirstLinesOnly)
+{
+    QStringList lines, names;
+    for (int i = 1; i <= 24; ++i) {
+        names << QStringLiteral("Cliente %1").arg(i);
+        lines << QStringLiteral("C%1;%2;;%1").arg(i).arg(names.last());
+    }
+    writeLines("clienti.txt", lines);
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    const QString archives = path("Dati/Archivi");
+    const quint64 seed = test::CrashSeed();
+    const test::FolderFiles before = test::ReadFolderFiles(archives);
+    test::FileOperationLog log;
+    TextImportRun run(customers(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    log.Stop();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    const test::CrashStates crash = test::BuildCrashStates(archives, before, log.operations(), seed, 8, {}, kinds);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::size_t s = checked[k];
+        test::WriteFolderFiles(archives, crash.states[s]);
+        dialogs().Clear();
+        ArchiveDescriptor loaded;
+        NewArchiveDescriptor(loaded, AClienti7, "CLIENTI");
+        const bool opened = LoadArchive(loaded.get(), "CLIENTI", false, true);
+        QStringList found;
+        for (const ELEM& element : loaded->Elements)
+            found << GetArchiveFieldText(loaded.get(), element.STR_ELEM.text(), 2).trimmed();
+        if (!opened || found != names.mid(0, found.size())
+            || int(loaded->Elements.size()) != loaded->NUM_EL_ARCH) {
+            ++failures;
+            ADD_FAILURE() << "state " << s << " of " << crash.states.size() << ": "
+                          << found.join(", ").toStdString();
+        }
+    }
+    EXPECT_GT(checked.size(), 2u);
 }
 
 TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
