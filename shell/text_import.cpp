@@ -946,6 +946,15 @@ bool TextImportRun::ImportaAggiorna()
         held_ = false;
         if (large_)
             HideWaitWindow();
+        // A very large run keeps no new element in memory: the list is read again, so that it holds
+        // the records already written (a later rewrite from the list would drop them).
+        if (veryLarge_) {
+            try {
+                LoadArchive(archive_, archive_->NOME_ARCH7, false, true);
+            } catch (...) {
+                // The first error is the one to report; a load that fails leaves no partial list.
+            }
+        }
         throw;
     }
     appends_ = nullptr;

@@ -415,6 +415,37 @@ TEST_F(TextImportTest, ABlockCutByAKillOrAPowerCutLoadsAsTheFirstLinesOnly)
     EXPECT_GT(checked.size(), 2u);
 }
 
+// A run that fails in the middle, past records already written (a numeric error's question writes
+// what waits): the archive is let go, and memory holds what the file holds, in a run that keeps its
+// new elements in memory and in one too large to.
+TEST_F(TextImportTest, ARunThatFailsHalfwayLetsTheArchiveGoAndMemoryHoldsTheFile)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;1", "C2;Bianchi;;x", "C3;Verdi;;3", "C4;Neri;;4", "C5;Gialli;;5"});
+    for (const int lineCount : {-1, 20000}) {
+        SCOPED_TRACE(lineCount);
+        emptyCustomers();
+        TextImportSetup setup = customerSetup("clienti.txt");
+        setup.importAll = 1;
+        dialogs().Clear();
+        dialogs().QueueAnswer(kAnswerYes);
+        TextImportRun run(customers(), setup);
+        run.lineCount = lineCount;
+        run.lineRead = [](int linesRead, const QString&) {
+            if (linesRead == 4)
+                throw IoError(QStringLiteral("Lettura"), QStringLiteral("clienti.txt"), 100);
+        };
+        EXPECT_THROW(run.ImportaAggiorna(), IoError);
+        EXPECT_EQ(customers()->NUM_APRI, 0);
+        const QStringList onDisk = column(customers(), 2);
+        EXPECT_EQ(onDisk, QStringList({"Rossi"}));  // Bianchi's record still waited
+        QStringList kept;
+        for (const ELEM& element : customers()->Elements)
+            kept << GetArchiveFieldText(customers(), element.STR_ELEM.text(), 2).trimmed();
+        EXPECT_EQ(kept, onDisk);
+        EXPECT_EQ(customers()->NUM_EL_ARCH, onDisk.size());
+    }
+}
+
 TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
 {
     makeArticles();
