@@ -221,6 +221,48 @@ TEST_F(StockVariationTest, DamagedAndCutMovementsAreSkippedAcrossTheReadBlocks)
     EXPECT_DOUBLE_EQ(value(1, 9), 10.0 * 175);
 }
 
+// Ten years, one without its ledger and one with only the header, one of more movements than a read
+// block with a zeroed one among them: a text filter every movement passes reads the texts of each
+// and gives the same table and counts as no filter, which reads none.
+TEST_F(StockVariationTest, AFilterEveryMovementPassesGivesTheTotalsOfNoFilter)
+{
+    for (int year = 2015; year <= 2024; ++year) {
+        if (year == 2019)
+            continue;  // no ledger
+        std::vector<Move> moves;
+        const int count = year == 2020 ? 0 : year == 2022 ? 2100 : 30 + year % 7;
+        for (int i = 0; i < count; ++i)
+            moves.push_back({i % 5 == 0 ? 1 : 3, double(1 + i % 4), 10.0 + i % 3, 4, 1 + i % 28, 1 + i % 12});
+        post(year, moves);
+    }
+    QString path;
+    BuildStockLedgerFileName(2022, false, path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(2048) * kStockMovementRecordSize));
+        ASSERT_EQ(file.write(QByteArray(kStockMovementRecordSize, '\0')), kStockMovementRecordSize);
+    }
+    years(2015, 2024);
+    std::vector<std::vector<double>> tables;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
+    for (const bool filtered : {false, true}) {
+        form->FilterEdits[3]->setText(filtered ? QStringLiteral("MILANO") : QString());
+        ASSERT_EQ(form->FilterBoxes[3]->isChecked(), filtered);
+        analyse();
+        std::vector<double> table;
+        for (int year = 1; year <= 10; ++year)
+            for (int month = 1; month <= 12; ++month)
+                table.push_back(value(year, month));
+        tables.push_back(table);
+        counts.emplace_back(VariationReadCount, VariationUsedCount);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_GT(counts[0].second, 1500u);  // the sales, across the read blocks
+    EXPECT_DOUBLE_EQ(value(5, 1) + value(6, 1), 0);  // the year without a ledger and the header-only one
+}
+
 TEST_F(StockVariationTest, MeasuresAndSides)
 {
     // Sales of type 3 and a purchase of type 1 in February of both years.
