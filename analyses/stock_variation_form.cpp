@@ -35,6 +35,7 @@
 #include "masterdata/archive_search.h"
 #include "masterdata/category_tables.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -831,6 +832,8 @@ void StockVariationForm::ScanStockLedgersForVariation(int first, int last)
     const int from = MakeDateKey31(SpinEdit_g1->value(), SpinEdit_m1->value(), 2000);
     const int to = MakeDateKey31(SpinEdit_g2->value(), SpinEdit_m2->value(), 2000);
     const bool subPeriod = CheckBox_Per->isChecked();
+    // Only the text filters read a movement's texts: without one, none is decoded.
+    const bool textsRead = std::find(textFiltered_.begin(), textFiltered_.end(), true) != textFiltered_.end();
     REC_PNOT2v m;
     for (int year = first; year <= last; ++year) {
         const int yearFrom = MakeDateKey31(1, 1, year);
@@ -840,19 +843,29 @@ void StockVariationForm::ScanStockLedgersForVariation(int first, int last)
                             QStringLiteral(" non trovato"));
             continue;
         }
-        // Record 0 is the file's header.
-        for (int n = 1; n == 1 ? ReadFirstStockMovement(m) : ReadStockMovement(m, -1); ++n) {
+        // The ledger in large blocks; record 0 is the file's header.
+        bool header = true;
+        ForEachOpenStockLedgerRecord([&](const char* record) {
+            if (header) {
+                header = false;
+                return;
+            }
+            const QByteArray bytes = QByteArray::fromRawData(record, kStockMovementRecordSize);
+            if (textsRead)
+                m = StockMovementFromDiskRecord(bytes);
+            else
+                StockMovementNumbersFromDiskRecord(bytes, m);
             if (!AcceptStockVariationMovement(m))
-                continue;
+                return;
             // A month outside the year has no date to compare: it counts as read and goes no further.
             if (m.PNM < 1 || m.PNM > 12) {
                 AddToVariationTable(m, first, last);
-                continue;
+                return;
             }
             const int key = subPeriod ? MakeDateKey31(m.PNG, m.PNM, 2000) : MakeDateKey31(m.PNG, m.PNM, m.PNA);
             if (subPeriod ? key >= from && key <= to : key >= yearFrom && key <= yearTo)
                 AddToVariationTable(m, first, last);
-        }
+        });
         ChiudiPnot(year);
     }
 }

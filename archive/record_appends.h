@@ -27,8 +27,12 @@ public:
     // it. -1 for an archive of an unknown class (which has no file). An IO error reading the file's
     // size or last record closes the open as AppendArchiveRecord does and is thrown.
     int Add(const QString& text, std::int32_t& number);
-    // Writes the waiting records; an IO error closes the open and is thrown, the records unwritten.
+    // Writes the waiting records; an IO error closes the open and is thrown, the records unwritten:
+    // a write cut short is cut back off the file.
     void Flush();
+    // The file let go and opened again, nothing waiting: another station may have appended
+    // meanwhile, so the next Add reads the record count and the last number again.
+    void Reopened() { started_ = false; }
     // The first place not yet written: records added at or past it wait for Flush.
     int Written() const { return written_; }
     qsizetype PendingBytes() const { return pending_.size(); }

@@ -410,7 +410,19 @@ void ArchiveAppendBatch::Flush()
         return;
     GuardedRecordWork(archive_, [&] {
         BinaryFile& file = OpenFileOf(archive_);
-        file.WriteAt(qint64(written_) * size_, pending_.constData(), pending_.size());
+        try {
+            file.WriteAt(qint64(written_) * size_, pending_.constData(), pending_.size());
+        } catch (const IoError&) {
+            // A full disk may have taken the block's first records whole: the file holds no record
+            // that the caller is told was not written.
+            try {
+                file.Seek(qint64(written_) * size_);
+                file.Truncate();
+            } catch (const IoError&) {
+                // The first error is the one to report.
+            }
+            throw;
+        }
     });
     written_ += added_;
     added_ = 0;

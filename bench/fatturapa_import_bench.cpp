@@ -10,6 +10,8 @@
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
 #include "documents/article_lookup.h"
+#include "documents/detail_editing.h"
+#include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "edocs/fatturapa_import.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -123,8 +126,10 @@ public:
 
     bool written() const { return written_; }
 
-    // Times the import, and `after` it, beside the floor; false when a run did not import.
-    bool RunBesideParsing(const char* growthName, const std::function<void()>& after = {})
+    // Times the import, and `after` it, beside the floor, and `built` with the parsed file in the
+    // floor; false when a run did not import.
+    bool RunBesideParsing(const char* growthName, const std::function<void()>& after = {},
+                          const std::function<void(xmlDocPtr)>& built = {})
     {
         const QByteArray native = QFile::encodeName(path_);
         std::vector<char> bytes;
@@ -142,6 +147,8 @@ public:
                 zel::bench::ReadWholeFile(native.constData(), bytes);
                 xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
                 benchmark::DoNotOptimize(doc);
+                if (built)
+                    built(doc);
                 xmlFreeDoc(doc);
             },
             1, zel::bench::TimeUnit::Milliseconds);
@@ -174,8 +181,10 @@ BENCHMARK(ImportLargeInvoiceBesideParsingIt)->Arg(10000)->Arg(100000)->Unit(benc
 
 // One line whose description is n characters long, words and line breaks as a sender writes a long
 // text: the import spreads it over the rows that carry a long description and checks them against
-// the file. The floor again parses the file with libxml2. At 100,000 and 1,000,000 characters, so
-// that a cost growing with the square of the text shows in its growth.
+// the file. The floor parses the file with libxml2 and builds the same rows' texts: the description
+// taken as text, each of its lines trimmed and wrapped at a blank within the long-description width,
+// each piece kept as a row's description. At 100,000 and 1,000,000 characters, so that a cost
+// growing with the square of the text shows in its growth.
 QByteArray LongDescriptionInvoice(int characters)
 {
     QByteArray text = LargeInvoice(0);
@@ -199,20 +208,72 @@ QByteArray LongDescriptionInvoice(int characters)
     return text;
 }
 
-void ImportLongDescriptionBesideParsingIt(benchmark::State& state)
+// The first element named `name` under `node`, depth first.
+xmlNodePtr FindElement(xmlNodePtr node, const char* name)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name))
+            return node;
+        if (xmlNodePtr inside = FindElement(node->children, name))
+            return inside;
+    }
+    return nullptr;
+}
+
+// The description's rows as the floor builds them: each line trimmed and cut at its last blank
+// within `width`.
+void DescriptionRowsFloor(xmlDocPtr doc, int width, std::vector<QString>& rows)
+{
+    rows.clear();
+    xmlNodePtr line = FindElement(xmlDocGetRootElement(doc), "DettaglioLinee");
+    xmlNodePtr description = line ? FindElement(line->children, "Descrizione") : nullptr;
+    xmlChar* content = description ? xmlNodeGetContent(description) : nullptr;
+    if (!content)
+        return;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    for (QStringView rest : QStringView(text).split(u'\n')) {
+        rest = rest.trimmed();
+        while (!rest.isEmpty()) {
+            qsizetype take = std::min<qsizetype>(rest.size(), width);
+            if (take < rest.size()) {
+                const qsizetype blank = rest.left(take).lastIndexOf(u' ');
+                if (blank > 0)
+                    take = blank;
+            }
+            rows.push_back(rest.left(take).trimmed().toString());
+            rest = rest.mid(take).trimmed();
+        }
+    }
+}
+
+void ImportLongDescriptionBesideParsingAndRows(benchmark::State& state)
 {
     zel::ArticlesArchive = zel::test::MakeTestArchive({{"Codice", 15}}, zel::AArticoli78, "ARTICOLI");
     zel::ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
     InvoiceImportRun run(state, QStringLiteral("IT01234567890_0L0NG.xml"), LongDescriptionInvoice(int(state.range(0))));
     if (!run.written())
         return;
-    const bool imported = run.RunBesideParsing("ImportLongDescription", [] {
-        zel::StoreImportedInvoiceTotals();
-        zel::CheckImportedInvoiceFigures();
-    });
+    const int width = std::min(zel::GetLongDescriptionWidth(), zel::kDetailDescriptionLength);
+    std::vector<QString> rows;
+    const bool imported = run.RunBesideParsing(
+        "ImportLongDescription",
+        [] {
+            zel::StoreImportedInvoiceTotals();
+            zel::CheckImportedInvoiceFigures();
+        },
+        [&](xmlDocPtr doc) {
+            DescriptionRowsFloor(doc, width, rows);
+            benchmark::DoNotOptimize(rows.data());
+        });
+    state.counters["floor_rows"] = double(rows.size());
+    int documentRows = 0;
+    for (const zel::ARTC* row = zel::CurrentDocumentRows.head(); row; row = row->Pasucc)
+        ++documentRows;
+    state.counters["rows"] = documentRows;
     if (!imported || !zel::LastFatturaPAImportNotes.isEmpty())
         state.SkipWithError("the invoice did not import whole");
 }
-BENCHMARK(ImportLongDescriptionBesideParsingIt)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportLongDescriptionBesideParsingAndRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

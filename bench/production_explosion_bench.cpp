@@ -2,8 +2,8 @@
 // 20 run) through a deep, shared bill of materials: six levels of 20 articles, each article of a
 // level made of three of the next level's, with the stock considered so that the sub-assemblies draw
 // on one shared stock. The run reads each bill it meets from the bill-of-materials files once.
-// Beside it the floor of the same explosion with the bill files read once each and every bill then
-// in memory: the same walk, the same arithmetic and the same sorted totals.
+// Beside it the floor of the same explosion with the bill files read once each and each bill decoded
+// from those bytes when first met: the same walk, the same arithmetic and the same sorted totals.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -17,9 +17,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -50,10 +53,48 @@ std::vector<Part> partsOf(int level, int i)
     return parts;
 }
 
-// The same explosion over bills held in memory: each article's total summed in its own slot, and
-// the totals of the articles met sorted by their codes once, at the end.
+// The same explosion over the bill files read once each: each bill decoded from those bytes when the
+// walk first meets it (its key, then its chain of records, each component's code found among the
+// articles), each article's total summed in its own slot, and the totals of the articles met sorted
+// by their codes once, at the end.
 struct MemoryExplosion {
     std::vector<std::vector<Part>> bills;
+    std::vector<char> decoded;
+    const std::vector<char>* keyBytes = nullptr;
+    const std::vector<char>* billBytes = nullptr;
+    std::vector<int> internalCodes;
+    QHash<QString, int> articleOfCode;
+
+    static std::int32_t I32At(const std::vector<char>& bytes, std::size_t at)
+    {
+        std::int32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
+
+    void decode(int article)
+    {
+        decoded[size_t(article)] = 1;
+        std::vector<Part>& parts = bills[size_t(article)];
+        parts.clear();
+        const std::size_t key = std::size_t(std::max(internalCodes[size_t(article)], 1)) * 4;
+        if (key + 4 > keyBytes->size())
+            return;
+        std::int32_t n = std::abs(I32At(*keyBytes, key));
+        const std::int32_t count = std::int32_t(billBytes->size() / zel::kBomRecordSize);
+        std::int32_t previous = -1;
+        for (std::int32_t steps = 0; n < count && n != previous && steps < count; ++steps) {
+            const zel::BomFileRecord r = zel::DecodeBomRecord(QByteArray::fromRawData(
+                billBytes->data() + std::size_t(n) * zel::kBomRecordSize, zel::kBomRecordSize));
+            const qsizetype tilde = r.text.indexOf(u'~');
+            const QString code = (tilde < 0 ? r.text : r.text.left(tilde)).trimmed();
+            parts.push_back({articleOfCode.value(code, -1), r.quantity, r.scrap});
+            previous = n;
+            n = r.next;
+            if (n < 0)
+                break;
+        }
+    }
     std::vector<double> stock;
     std::vector<QString> codes;
     std::vector<double> sums;
@@ -62,6 +103,7 @@ struct MemoryExplosion {
 
     void start()
     {
+        decoded.assign(bills.size(), 0);
         for (int article : met)
             sums[size_t(article)] = 0;
         met.clear();
@@ -78,8 +120,10 @@ struct MemoryExplosion {
 
     void explode(int article, double quantity, int depth)
     {
-        if (depth > zel::kProductionDepthLimit || quantity == 0)
+        if (depth > zel::kProductionDepthLimit || quantity == 0 || article < 0)
             return;
+        if (!decoded[size_t(article)])
+            decode(article);
         const std::vector<Part>& parts = bills[size_t(article)];
         if (parts.empty()) {
             add(article, quantity);
@@ -106,7 +150,7 @@ struct MemoryExplosion {
     }
 };
 
-void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
+void ExplodeProductionBesideBillFilesDecoded(benchmark::State& state)
 {
     const int kProducts = int(state.range(0));
     QTemporaryDir dir;
@@ -117,13 +161,15 @@ void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
     floorData.bills.resize(size_t(kLevels * kWidth));
     floorData.stock.assign(size_t(kLevels * kWidth), 1000);
     floorData.sums.assign(size_t(kLevels * kWidth), 0);
-    for (int article = 0; article < kLevels * kWidth; ++article)
+    for (int article = 0; article < kLevels * kWidth; ++article) {
         floorData.codes.push_back(zel::bench::ScrewCode(article));
+        floorData.articleOfCode.insert(floorData.codes.back(), article);
+        floorData.internalCodes.push_back(zel::FindArticle(floorData.codes.back(), 1)->CodiceInt);
+    }
     for (int level = 0; level < kLevels; ++level) {
         for (int i = 0; i < kWidth; ++i) {
             const int owner = articleAt(level, i);
             const std::vector<Part> parts = partsOf(level, i);
-            floorData.bills[size_t(owner)] = parts;
             if (parts.empty())
                 continue;
             zel::FreeBomList();
@@ -151,6 +197,8 @@ void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
     const QByteArray billPath = QFile::encodeName(zel::GetBomFilePath(QStringLiteral("DTT")));
     std::vector<char> keyBytes;
     std::vector<char> billBytes;
+    floorData.keyBytes = &keyBytes;
+    floorData.billBytes = &billBytes;
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -177,6 +225,6 @@ void ExplodeProductionBesideBillFilesRead(benchmark::State& state)
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(ExplodeProductionBesideBillFilesRead)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExplodeProductionBesideBillFilesDecoded)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The search window's engine on generated archives: "che contengono" on one field and on the whole
 // record, and the duplicates search, each with the filling of the result table. The condition of
 // "contains" alone also runs beside its floor, on the records as the archive's file holds them, one
-// after the other: the field's bytes (the whole record for all fields) of each upper-cased as read
-// and searched with memmem, at two sizes of the archive (the larger prints its growth): one field
-// over 100,000 and 1,000,000 elements, also as the first search after a load, which makes what the
-// search keeps of the field.
+// after the other: one memmem pass over each record's searched bytes (the field, or the whole record)
+// up to the last that is no blank, upper-cased beforehand and laid one after the other (a true lower
+// bound: the search folds the case as it compares and searches each record on its own), the record
+// of each match marked. Two sizes of the archive (the larger prints its growth): one
+// field over 100,000 and 1,000,000 elements, also as the first search after a load, which makes what
+// the search keeps of the field and so has the floor of the field's bytes of each record upper-cased
+// as read and searched with memmem.
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -169,13 +172,61 @@ struct SearchSides {
         upper.assign(width, ' ');
     }
 
-    int floor() { return ContainsFloor(records, archive->Elements.size(), recordLength, from, width, needle, upper); }
+    // For the searches after the first: the searched bytes of each record (the field, or the whole
+    // record) up to the last one that is no blank (no match lies in the padding), upper-cased
+    // beforehand, one after the other, each followed by a line end that no searched text holds.
+    std::string usedUpper;
+    std::vector<std::size_t> usedEnds;
+    std::vector<char> marks;
+
+    void PrepareUsedUpper()
+    {
+        const std::size_t count = archive->Elements.size();
+        usedEnds.reserve(count);
+        for (std::size_t n = 0; n < count; ++n) {
+            const char* text = records + n * recordLength + from;
+            std::size_t used = width;
+            while (used > 0 && text[used - 1] == ' ')
+                --used;
+            for (std::size_t i = 0; i < used; ++i)
+                usedUpper.push_back(char(std::toupper(static_cast<unsigned char>(text[i]))));
+            usedEnds.push_back(usedUpper.size());
+            usedUpper.push_back('\n');
+        }
+        marks.assign(count, 0);
+    }
+
+    int floor()
+    {
+        if (usedEnds.empty())
+            return ContainsFloor(records, archive->Elements.size(), recordLength, from, width, needle, upper);
+        // The least a search can do: every mark cleared, one pass of a plain byte search over the used
+        // bytes, already upper-cased, and the record of each match marked.
+        std::memset(marks.data(), 0, marks.size());
+        int found = 0;
+        const char* bytes = usedUpper.data();
+        std::size_t at = 0;
+        std::size_t record = 0;
+        while (at < usedUpper.size()) {
+            const void* hit = ::memmem(bytes + at, usedUpper.size() - at, needle.data(), needle.size());
+            if (!hit)
+                break;
+            const std::size_t place = std::size_t(static_cast<const char*>(hit) - bytes);
+            while (usedEnds[record] < place)
+                ++record;
+            marks[record] = 1;
+            ++found;
+            at = usedEnds[record] + 1;
+        }
+        return found;
+    }
 };
 
 void RunSearchBesideFloor(benchmark::State& state, int field, const QString& value)
 {
     App();
     SearchSides sides(static_cast<int>(state.range(0)), field, value);
+    sides.PrepareUsedUpper();
     zel::SearchEngine engine;
     engine.BindArchive(sides.archive.get());
     engine.activeChoice = zel::kActiveAll;
@@ -205,12 +256,12 @@ void RunSearchBesideFloor(benchmark::State& state, int field, const QString& val
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void ContainsOnFieldBesideMemmem(benchmark::State& state)
+void ContainsOnFieldBesideMemmemOfUsedBytes(benchmark::State& state)
 {
     RunSearchBesideFloor(state, 2, QStringLiteral("nte 79"));
 }
 
-void ContainsOnAllFieldsBesideMemmem(benchmark::State& state)
+void ContainsOnAllFieldsBesideMemmemOfUsedBytes(benchmark::State& state)
 {
     RunSearchBesideFloor(state, zel::kAllFieldsChoice, QStringLiteral("napoli"));
 }
@@ -251,9 +302,9 @@ void FirstFieldSearchAfterLoadBesideMemmem(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnFieldBesideMemmemOfUsedBytes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFieldSearchAfterLoadBesideMemmem)->Arg(100000)->Arg(1000000)->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(ContainsOnAllFieldsBesideMemmem)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnAllFieldsBesideMemmemOfUsedBytes)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnField)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFields)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Duplicates)->Arg(50000)->Unit(benchmark::kMillisecond);

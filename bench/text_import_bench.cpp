@@ -1,6 +1,7 @@
 // A customers text file of 2,000 and of 20,000 lines (the larger prints its growth) imported as new elements (a very large run: the archive is
 // reloaded once at the end), beside its floor: the same file in one read, the same fields cut into
-// records in memory, and one write.
+// records in memory, each new record's text kept as an element's text, as the archive keeps its
+// elements, and one write.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
@@ -67,7 +68,7 @@ struct ImportFolder {
     }
 };
 
-void BM_TextImportBeside(benchmark::State& state)
+void BM_TextImportBesideRecordsAndElements(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     // Answers the closing "Operazione Terminata" at once.
@@ -84,8 +85,9 @@ void BM_TextImportBeside(benchmark::State& state)
     for (int f = 1; f <= 4; ++f)
         setup.grid[std::size_t(f)][zel::kImportColumnPosition] = QString::number(f);
 
+    // Each run imports into an empty archive, made untimed before it (the making flushes its files).
+    auto emptyArchive = [&] { archive = folder.EmptyArchive(); };
     auto import = [&] {
-        archive = folder.EmptyArchive();
         zel::TextImportRun run(archive.get(), setup);
         run.ImportaAggiorna();
         benchmark::DoNotOptimize(archive->Elements.size());
@@ -96,7 +98,9 @@ void BM_TextImportBeside(benchmark::State& state)
     const std::size_t recordSize = std::size_t(zel::RecordSizeOfClass(folder.recordClass));
     std::vector<char> bytes;
     std::string records;
+    std::vector<QString> elementTexts;
     auto floor = [&] {
+        elementTexts.clear();
         zel::bench::ImportLinesFloor(source.constData(), target.constData(), recordSize, bytes, records,
                                      [&](const char* text, std::size_t length, char* record) {
                                          std::size_t from = 0;
@@ -110,12 +114,15 @@ void BM_TextImportBeside(benchmark::State& state)
                                              start += width;
                                              from = to + 1;
                                          }
-                                         return length > 0;
+                                         if (length == 0)
+                                             return false;
+                                         elementTexts.push_back(QString::fromLatin1(record, qsizetype(recordSize - 5)));
+                                         return true;
                                      });
     };
-    zel::bench::RunBesideFloor(state, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::RunBesideFloorAfterSetUp(state, emptyArchive, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
     zel::bench::ReportGrowth(state, "TextImport", double(kLines));
 }
-BENCHMARK(BM_TextImportBeside)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_TextImportBesideRecordsAndElements)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

@@ -87,7 +87,7 @@ void RibaRecordBuilder::addFinding(const QString& text)
 }
 
 void RibaRecordBuilder::WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric,
-                                       bool mandatory, const QString& where)
+                                       bool mandatory, const Place& where)
 {
     if (end < start || start != next_)
         ShowErrorRaw(value.toString() + QStringLiteral(" // [") + type_ + QStringLiteral("] // ") + name);
@@ -104,14 +104,17 @@ void RibaRecordBuilder::WriteRibaField(int start, int end, QStringView value, co
         ++first;
     while (last > first && IsBlankChar(value[last - 1]))
         --last;
-    const QString place = where.isEmpty() ? QString() : QStringLiteral(" - ") + where;
+    const auto place = [&where] {
+        const QString text = where ? where() : QString();
+        return text.isEmpty() ? QString() : QStringLiteral(" - ") + text;
+    };
     if (mandatory && !excludeMandatory_ && first == last)
-        addFinding(name + TranslateText(QStringLiteral(" campo obbligatorio [")) + type_ + QStringLiteral("]") + place);
+        addFinding(name + TranslateText(QStringLiteral(" campo obbligatorio [")) + type_ + QStringLiteral("]") + place());
     QChar* out = line_.data() + (start - 1);
     if (numeric) {
         if (!excludeNumeric_ && !std::all_of(value.begin(), value.end(), [](QChar c) { return IsDigitChar(c); }))
             addFinding(QStringLiteral("(") + value.toString() + TranslateText(QStringLiteral(") sul campo numerico "))
-                       + name + QStringLiteral(" [") + type_ + QStringLiteral("]") + place);
+                       + name + QStringLiteral(" [") + type_ + QStringLiteral("]") + place());
         // Zeros on the left up to the width, then cut keeping the leftmost characters.
         const qsizetype zeros = std::max<qsizetype>(0, width - value.size());
         std::fill(out, out + zeros, QLatin1Char('0'));
@@ -151,12 +154,17 @@ QString RibaFileWriter::bank(int row) const
 
 namespace {
 
-QString BankRowPlace(int row)
+RibaRecordBuilder::Place BankRowPlace(int row)
 {
-    return QStringLiteral("pagina \"Dati Banca\", riga ") + QString::number(row);
+    return [row] { return QStringLiteral("pagina \"Dati Banca\", riga ") + QString::number(row); };
 }
 
-const QString kParametersPlace = QStringLiteral("pagina \"Parametri\"");
+QString ParametersPageText()
+{
+    return QStringLiteral("pagina \"Parametri\"");
+}
+
+const RibaRecordBuilder::Place kParametersPlace = ParametersPageText;
 
 }  // namespace
 
@@ -169,6 +177,14 @@ QString RibaFileWriter::receiptWhere(const QStringList& row, bool fromCustomer) 
     if (fromCustomer)
         text += QStringLiteral(" o anagrafica del cliente");
     return text;
+}
+
+RibaRecordBuilder::Place RibaFileWriter::receiptPlace(const QStringList& row, bool fromCustomer) const
+{
+    // Two pointers each: kept in the function object itself, no allocation per field.
+    if (fromCustomer)
+        return [this, &row] { return receiptWhere(row, true); };
+    return [this, &row] { return receiptWhere(row, false); };
 }
 
 void RibaFileWriter::Finish()
@@ -219,14 +235,14 @@ void RibaFileWriter::BeginReceiptRecord(const QString& type, const QStringList& 
     record_.WriteRibaField(1, 1, {}, {}, false, false);
     record_.WriteRibaField(2, 3, type, QStringLiteral("tipo record"), false, true);
     record_.WriteRibaField(4, 10, Cell(row, kRibaProgressive), QStringLiteral("numero progressivo"), true, true,
-                           receiptWhere(row, false));
+                           receiptPlace(row, false));
 }
 
 void RibaFileWriter::WriteRibaRecord14(const QStringList& row)
 {
     BeginReceiptRecord(QStringLiteral("14"), row);
-    const QString receipt = receiptWhere(row, false);
-    const QString customer = receiptWhere(row, true);
+    const RibaRecordBuilder::Place receipt = receiptPlace(row, false);
+    const RibaRecordBuilder::Place customer = receiptPlace(row, true);
     record_.WriteRibaField(11, 22, {}, {}, false, false);
     record_.WriteRibaField(23, 28, PaymentDate(Cell(row, kRibaPaymentDate)), QStringLiteral("data pagamento"), true,
                            true, receipt);
@@ -265,7 +281,7 @@ void RibaFileWriter::WriteRibaRecord30(const QStringList& row)
 {
     const QString debtor = Cell(row, kRibaDebtorName);
     BeginReceiptRecord(QStringLiteral("30"), row);
-    const QString customer = receiptWhere(row, true);
+    const RibaRecordBuilder::Place customer = receiptPlace(row, true);
     record_.WriteRibaField(11, 40, QStringView(debtor).mid(0, 30), QStringLiteral("Descrizione del debitore"), false, true,
                            customer);
     record_.WriteRibaField(41, 70, QStringView(debtor).mid(30, 30), {}, false, false);
@@ -276,7 +292,7 @@ void RibaFileWriter::WriteRibaRecord30(const QStringList& row)
 void RibaFileWriter::WriteRibaRecord40(const QStringList& row)
 {
     BeginReceiptRecord(QStringLiteral("40"), row);
-    const QString customer = receiptWhere(row, true);
+    const RibaRecordBuilder::Place customer = receiptPlace(row, true);
     record_.WriteRibaField(11, 40, Cell(row, kRibaAddress), QStringLiteral("indirizzo"), false, true, customer);
     record_.WriteRibaField(41, 45, Cell(row, kRibaPostalCode), QStringLiteral("CAP"), true, true, customer);
     record_.WriteRibaField(46, 70, Cell(row, kRibaTown), QStringLiteral("comune"), false, true, customer);
@@ -289,7 +305,7 @@ void RibaFileWriter::WriteRibaRecord50(const QStringList& row)
     const QString references = Cell(row, kRibaReferences);
     BeginReceiptRecord(QStringLiteral("50"), row);
     record_.WriteRibaField(11, 50, QStringView(references).mid(0, 40), QStringLiteral("riferimenti al debito"), false, true,
-                           receiptWhere(row, false));
+                           receiptPlace(row, false));
     record_.WriteRibaField(51, 90, QStringView(references).mid(40, 40), {}, false, false);
     record_.WriteRibaField(91, 100, {}, {}, false, false);
     record_.WriteRibaField(101, 116, bank(9), QStringLiteral("Codifica fiscale del creditore"), false, true,
@@ -301,7 +317,7 @@ void RibaFileWriter::WriteRibaRecord51(const QStringList& row)
 {
     BeginReceiptRecord(QStringLiteral("51"), row);
     record_.WriteRibaField(11, 20, Cell(row, kRibaReceiptNumber), QStringLiteral("numero ricevuta"), true, true,
-                           receiptWhere(row, false));
+                           receiptPlace(row, false));
     record_.WriteRibaField(21, 40, bank(10), QStringLiteral("Denominazione creditore"), false, true, BankRowPlace(10));
     record_.WriteRibaField(41, 55, bank(11), {}, false, false);
     record_.WriteRibaField(56, 65, bank(12), QStringLiteral("Numero autorizzazione"), true, false, BankRowPlace(12));
@@ -313,7 +329,7 @@ void RibaFileWriter::WriteRibaRecord51(const QStringList& row)
 void RibaFileWriter::WriteRibaRecord70(const QStringList& row)
 {
     BeginReceiptRecord(QStringLiteral("70"), row);
-    const QString receipt = receiptWhere(row, false);
+    const RibaRecordBuilder::Place receipt = receiptPlace(row, false);
     record_.WriteRibaField(11, 88, {}, {}, false, false);
     record_.WriteRibaField(89, 100, Cell(row, 15), {}, false, false);
     record_.WriteRibaField(101, 101, Cell(row, 16), QStringLiteral("tipo documento"), true, false, receipt);

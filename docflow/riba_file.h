@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace zel {
@@ -70,9 +71,12 @@ class RibaRecordBuilder {
 public:
     RibaRecordBuilder(bool excludeMandatoryChecks, bool excludeNumericChecks);
     void BeginRibaRecord(const QString& type);
+    // Where a field's value is set, named in a finding: made only when there is one, since a file
+    // holds thousands of fields and the checks rarely find anything.
+    using Place = std::function<QString()>;
     // Positions are 1-based and inclusive.
     void WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric, bool mandatory,
-                        const QString& where = QString());
+                        const Place& where = {});
     const QString& line() const { return line_; }
     const QStringList& findings() const { return findings_; }
 
@@ -115,6 +119,7 @@ private:
     QString bank(int row) const;
     // Where a receipt's value is set: its row of the detail page, or the customer's record.
     QString receiptWhere(const QStringList& row, bool fromCustomer) const;
+    RibaRecordBuilder::Place receiptPlace(const QStringList& row, bool fromCustomer) const;
     void WriteHeaderPart(const QString& type);
     void Finish();
     const QString& PaymentDate(const QString& text);

@@ -322,10 +322,34 @@ QString ArticleImportRun::ReadFieldValue(int f)
     // Asked at every occurrence: "No" leaves the flag set, which ends the run.
     if (failed) {
         numericError_ = true;
-        if (AskYesNo(QStringLiteral("Errore nei dati numerici, continuo")))
+        if (AskWithoutHold(QStringLiteral("Errore nei dati numerici, continuo")))
             numericError_ = false;
     }
     return value;
+}
+
+bool ArticleImportRun::AskWithoutHold(const QString& text)
+{
+    if (!held_)
+        return AskYesNo(text);
+    // What waits is written first: the file is whole for the other stations while the question waits.
+    if (appends_) {
+        appends_->Flush();
+        unwritten_.clear();
+    }
+    held_ = false;
+    CHIUDI_ARC_REC(archive_);
+    const bool yes = AskYesNo(text);
+    held_ = ApriArchivio(archive_, true, false);
+    if (held_) {
+        if (appends_)
+            appends_->Reopened();
+    } else {
+        // Refused (the engine has said why): the run ends here, this line unwritten.
+        appends_ = nullptr;
+        stop_ = true;
+    }
+    return yes;
 }
 
 void ArticleImportRun::IndexKeys(ELEM* element)
@@ -465,15 +489,20 @@ void ArticleImportRun::Insert(const QString& key)
 
 void ArticleImportRun::Update(ELEM* article)
 {
+    // The values first: a question about them comes before the record is read, so the record
+    // written back is the one the file holds after it.
+    std::vector<std::pair<int, QString>> values;
+    for (int f = 1; f <= archive_->Arita; ++f) {
+        if (read_[std::size_t(f)])
+            values.emplace_back(f, ReadFieldValue(f));
+    }
+    if (numericError_ || stop_)
+        return;
     REC_254 record;
     ReadElementRecord(archive_, article, record);
     const QString element = ElementNameForReport(archive_, record.s, article->CodiceInt);
-    for (int f = 1; f <= archive_->Arita; ++f) {
-        if (read_[std::size_t(f)])
-            Store(record.s, ReadFieldValue(f), f, element);
-    }
-    if (numericError_)
-        return;
+    for (const auto& [f, value] : values)
+        Store(record.s, value, f, element);
     if (SaveElementRecord(archive_, article, record.s))
         ++written_;
 }
@@ -491,8 +520,9 @@ bool ArticleImportRun::ImportaAggiorna()
     Prepare();
     // Without questions in between, the run keeps the archive's slot and record file open for its
     // whole length instead of taking them again for every article.
-    const bool held = !setup_.confirmEach;
-    if (held && !ApriArchivio(archive_, true, false)) {
+    held_ = !setup_.confirmEach;
+    if (held_ && !ApriArchivio(archive_, true, false)) {
+        held_ = false;
         file.Close();
         TakeIOResult();
         return false;
@@ -509,7 +539,7 @@ bool ArticleImportRun::ImportaAggiorna()
         appends.Flush();
         unwritten_.clear();
     };
-    if (held)
+    if (held_)
         appends_ = &appends;
     try {
         while (!file.AtEnd() && !numericError_ && !stop_) {
@@ -537,11 +567,16 @@ bool ArticleImportRun::ImportaAggiorna()
             archive_->Elements.remove(*it);
         written_ -= int(unwritten_.size());
         unwritten_.clear();
+        // An IO error of the record file has let the archive go already; any other lets it go here.
+        if (held_ && archive_->NUM_APRI > 0)
+            CHIUDI_ARC_REC(archive_);
+        held_ = false;
         throw;
     }
     appends_ = nullptr;
-    if (held)
+    if (held_)
         CHIUDI_ARC_REC(archive_);
+    held_ = false;
     file.Close();
     TakeIOResult();
     return true;

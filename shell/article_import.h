@@ -110,6 +110,8 @@ private:
     void Insert(const QString& key);
     void Update(ELEM* article);
     void Store(QString& record, const QString& value, int f, const QString& element);
+    // A question of the run: asked with the archive let go when the run holds it, taken again after.
+    bool AskWithoutHold(const QString& text);
 
     RecArchivio* archive_;
     ArticleImportSetup setup_;
@@ -136,6 +138,7 @@ private:
     std::map<int, FieldWriteLog> fieldWrites_;
     // While the run holds the archive open: the new articles' records, written together, and the
     // articles added whose records still wait.
+    bool held_ = false;
     ArchiveAppendBatch* appends_ = nullptr;
     std::vector<ELEM*> unwritten_;
 };

@@ -7,6 +7,7 @@
 #include "archive/field_values.h"
 #include "archive/field_writes.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -536,16 +537,49 @@ QString TextImportRun::ReadImportFieldValue(int f, bool raw)
     if (numericError_) {
         if (continueSilently_) {
             numericError_ = false;
-        } else if (AskYesNo(QStringLiteral("Errore nei dati numerici (campo ") + QString::number(f) + QStringLiteral(", ")
-                            + (previewRow_ > 0 ? QStringLiteral(" riga ") + QString::number(previewRow_) + QStringLiteral(", ")
-                                               : QString())
-                            + errorContext_ + QStringLiteral("), continuo"))) {
+        } else if (AskWithoutHold(QStringLiteral("Errore nei dati numerici (campo ") + QString::number(f)
+                                  + QStringLiteral(", ")
+                                  + (previewRow_ > 0 ? QStringLiteral(" riga ") + QString::number(previewRow_)
+                                                           + QStringLiteral(", ")
+                                                     : QString())
+                                  + errorContext_ + QStringLiteral("), continuo"))) {
             continueSilently_ = true;
             numericError_ = false;
         }
         errorContext_.clear();
     }
     return value;
+}
+
+void TextImportRun::FlushAppends()
+{
+    if (!appends_)
+        return;
+    appends_->Flush();
+    unwritten_.clear();
+    waiting_ = 0;
+    waitingCounted_ = 0;
+}
+
+bool TextImportRun::AskWithoutHold(const QString& text)
+{
+    if (!held_)
+        return AskYesNo(text);
+    // What waits is written first: the file is whole for the other stations while the question waits.
+    FlushAppends();
+    held_ = false;
+    CHIUDI_ARC_REC(archive_);
+    const bool yes = AskYesNo(text);
+    held_ = ApriArchivio(archive_, true, false);
+    if (held_) {
+        if (appends_)
+            appends_->Reopened();
+    } else {
+        // Refused (the engine has said why): the run ends here, this line unwritten.
+        appends_ = nullptr;
+        stop_ = true;
+    }
+    return yes;
 }
 
 ELEM* TextImportRun::FindByKey(const QString& key)
@@ -623,22 +657,55 @@ void TextImportRun::Insert()
         record_ = QString(kBlankRecordLength, u' ');
         return;
     }
+    // The element keeps the text its record class holds, as it reads back from the file; the working
+    // record is blanked in place for the next line.
+    const int capacity = TextCapacityOfClass(archive_->TP_ARC);
     ELEM element;
-    element.STR_ELEM.set(record_);
+    element.STR_ELEM.set(capacity > 0 && capacity < record_.size() ? record_.left(capacity) : QString(record_));
+    // The next code counts the new element in the archive's element count (unless it reuses a gap):
+    // a record that never reaches the file takes it back.
+    const std::int32_t countBefore = archive_->NUM_EL_ARCH;
     element.CodiceInt = NextInternalCode(archive_);
+    const bool counted = archive_->NUM_EL_ARCH > countBefore;
+    const auto uncount = [&] {
+        if (counted && archive_->NUM_EL_ARCH > 0)
+            --archive_->NUM_EL_ARCH;
+    };
     element.NumCodAuto = -1;
     element.NREC_FILE1 = kNoRecordLink;
     std::int32_t number = element.CodiceInt;
-    const QString text = record_;
-    record_ = QString(kBlankRecordLength, u' ');
-    if (!ApriArchivio(archive_, true, false))
-        return;  // refused: the engine has said why
-    // An IO error closes the file on its way up.
-    element.NUM_REC = AppendArchiveRecord(archive_, text, number, MultiUserMode);
-    CHIUDI_ARC_REC(archive_);
+    if (appends_) {
+        try {
+            element.NUM_REC = std::max(appends_->Add(record_, number), 0);
+        } catch (...) {
+            --written_;
+            uncount();
+            throw;
+        }
+        ++waiting_;
+        if (counted)
+            ++waitingCounted_;
+        record_.fill(u' ');
+    } else {
+        const QString text = record_;
+        record_ = QString(kBlankRecordLength, u' ');
+        if (!ApriArchivio(archive_, true, false)) {
+            --written_;
+            uncount();
+            return;  // refused: the engine has said why
+        }
+        try {
+            // An IO error closes the file on its way up.
+            element.NUM_REC = AppendArchiveRecord(archive_, text, number, MultiUserMode);
+        } catch (...) {
+            --written_;
+            uncount();
+            throw;
+        }
+        CHIUDI_ARC_REC(archive_);
+    }
     element.CodiceInt = number;
     archive_->MAX_NUMCOD_EL = std::max(archive_->MAX_NUMCOD_EL, number);
-    ++archive_->NUM_EL_ARCH;
     if (keyField_ > 0)
         insertedKeys_.insert(GetElementFieldText(archive_, &element, keyField_).trimmed().toUpper());
     if (!code.isEmpty())
@@ -647,7 +714,9 @@ void TextImportRun::Insert()
         return;
     element.ValidoGrd = true;
     element.ValidoSel = true;
-    archive_->Elements.append(std::move(element));
+    ELEM* added = archive_->Elements.append(std::move(element));
+    if (appends_)
+        unwritten_.push_back(added);
 }
 
 void TextImportRun::Update(ELEM* element)
@@ -655,14 +724,20 @@ void TextImportRun::Update(ELEM* element)
     ++written_;
     if (!large_)
         results_ << ResultLine() + ReadImportFieldValue(nameField_, true);
-    REC_254 record;
-    ReadElementRecord(archive_, element, record);
+    // The values first: a numeric error asks before the record is read, so the record written
+    // back is the one the file holds after the question.
+    std::vector<std::pair<int, QString>> values;
     for (int f = 1; f <= lastRead_; ++f) {
         if (read_[std::size_t(f)])
-            SetArchiveFieldText(archive_, record.s, ReadImportFieldValue(f, false), f);
+            values.emplace_back(f, ReadImportFieldValue(f, false));
     }
-    if (!numericError_)
-        SaveElementRecord(archive_, element, record.s);
+    if (numericError_ || stop_)
+        return;
+    REC_254 record;
+    ReadElementRecord(archive_, element, record);
+    for (const auto& [f, value] : values)
+        SetArchiveFieldText(archive_, record.s, value, f);
+    SaveElementRecord(archive_, element, record.s);
 }
 
 TextImportRun::Preview TextImportRun::PreviewTable(bool limitTo1000)
@@ -773,13 +848,16 @@ bool TextImportRun::ImportaAggiorna()
     veryLarge_ = lineCount > kVeryLargeImportLines;
     const QString title = (setup_.newElements ? QStringLiteral("Importa Nuovi ") : QStringLiteral("Aggiorna Dati "))
                           + archive_->DAT.NomeElementi2p;
-    // A large run keeps the archive's slot for its whole length instead of one take per record.
-    bool heldOpen = false;
-    if (large_) {
+    // A run that asks nothing line by line keeps the archive's slot for its whole length instead of
+    // one take per record; one that asks takes it for each record, never across a question.
+    held_ = false;
+    if (large_)
         ShowWaitWindow(QStringLiteral("Importo i dati"), true);
-        heldOpen = ApriArchivio(archive_, true, false);
-        if (!heldOpen) {
-            HideWaitWindow();
+    if (!setup_.confirmEach) {
+        held_ = ApriArchivio(archive_, true, false);
+        if (!held_) {
+            if (large_)
+                HideWaitWindow();
             file.Close();
             return false;
         }
@@ -789,9 +867,16 @@ bool TextImportRun::ImportaAggiorna()
     results_ << QStringLiteral("Inizio - ") + title;
     QElapsedTimer elapsed;
     elapsed.start();
+    // While the archive is held, the new records are written a block at a time; a new element stays
+    // in memory only once its record is written.
+    ArchiveAppendBatch appends(archive_, MultiUserMode);
+    constexpr qsizetype kAppendBlockBytes = 1 << 20;
+    if (held_)
+        appends_ = &appends;
     auto finish = [&] {
-        if (heldOpen)
+        if (held_)
             CHIUDI_ARC_REC(archive_);
+        held_ = false;
         if (large_)
             HideWaitWindow();
     };
@@ -841,12 +926,38 @@ bool TextImportRun::ImportaAggiorna()
                 UpdateWaitProgress(QStringLiteral("Importo i dati ")
                                        + QTime(0, 0).addMSecs(int(elapsed.elapsed())).toString(QStringLiteral("hh:mm:ss")),
                                    linesRead_, std::max(1, limit));
+            if (appends_ && appends_->PendingBytes() >= kAppendBlockBytes)
+                FlushAppends();
         }
+        FlushAppends();
     } catch (...) {
+        // The records that never reached the file are not counted nor kept as elements.
+        appends_ = nullptr;
+        for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
+            archive_->Elements.remove(*it);
+        written_ -= waiting_;
+        archive_->NUM_EL_ARCH -= waitingCounted_;
+        unwritten_.clear();
+        waiting_ = 0;
+        waitingCounted_ = 0;
+        // An IO error of the record file has let the archive go already; any other lets it go here.
+        if (held_ && archive_->NUM_APRI > 0)
+            CHIUDI_ARC_REC(archive_);
+        held_ = false;
         if (large_)
             HideWaitWindow();
+        // A very large run keeps no new element in memory: the list is read again, so that it holds
+        // the records already written (a later rewrite from the list would drop them).
+        if (veryLarge_) {
+            try {
+                LoadArchive(archive_, archive_->NOME_ARCH7, false, true);
+            } catch (...) {
+                // The first error is the one to report; a load that fails leaves no partial list.
+            }
+        }
         throw;
     }
+    appends_ = nullptr;
     file.Close();
     TakeIOResult();
     results_ << QStringLiteral("Fine - ") + title;

@@ -26,6 +26,7 @@ namespace zel {
 
 struct ELEM;
 struct RecArchivio;
+class ArchiveAppendBatch;
 class RadioGroupBox;
 
 // Columns of the field grid.
@@ -143,6 +144,10 @@ private:
     void Insert();
     void Update(ELEM* element);
     QString ResultLine() const;
+    // Writes the new records that wait for the file.
+    void FlushAppends();
+    // A question of the run: asked with the archive let go when the run holds it, taken again after.
+    bool AskWithoutHold(const QString& text);
 
     RecArchivio* archive_;
     TextImportSetup setup_;
@@ -174,6 +179,14 @@ private:
     std::set<QString> codes_;      // the article codes given (trimmed, upper case)
     QStringList refusedCodes_;
     QStringList results_;
+    // While the run holds the archive open, the new records wait here and go a block at a time;
+    // the elements kept in memory whose records still wait, how many new records wait, and how many
+    // of those the archive's element count holds.
+    bool held_ = false;
+    ArchiveAppendBatch* appends_ = nullptr;
+    std::vector<ELEM*> unwritten_;
+    int waiting_ = 0;
+    int waitingCounted_ = 0;
 };
 
 class TFormImpTxt : public QDialog {

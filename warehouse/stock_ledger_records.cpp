@@ -61,9 +61,8 @@ QByteArray StockMovementToDiskRecord(const REC_PNOT2v& m)
     return r;
 }
 
-REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& r)
+void StockMovementNumbersFromDiskRecord(const QByteArray& r, REC_PNOT2v& m)
 {
-    REC_PNOT2v m;
     m.NumPN = GetRecordI32(r, 0);
     m.TpMovPN = GetRecordU16(r, 4);
     m.PNG = GetRecordU16(r, 6);
@@ -78,11 +77,17 @@ REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& r)
     for (int i = 0; i < 7; ++i)
         *codes[i] = GetRecordI32(r, 44 + 4 * i);
     m.PnNuovoCli = GetRecordU8(r, 72) != 0;
+    m.PnIva = GetRecordF32(r, 356);
+}
+
+REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& r)
+{
+    REC_PNOT2v m;
+    StockMovementNumbersFromDiskRecord(r, m);
     QString text = GetRecordText(r, 73, kStockMovementTextCapacity);
     for (QString* field : {&m.CodArt3, &m.Descr3, &m.UM, &m.nBolFat, &m.ForCli, &m.PnCitta, &m.PnProv, &m.PnCap,
                            &m.PnZona})
         *field = TakeTildeField(text);
-    m.PnIva = GetRecordF32(r, 356);
     return m;
 }
 

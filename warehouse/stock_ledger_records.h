@@ -53,5 +53,8 @@ QString PackStockMovementTexts(const REC_PNOT2v& movement);
 QByteArray StockMovementToDiskRecord(const REC_PNOT2v& movement);
 // The movement of a record (texts unpacked in the stored order).
 REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& record);
+// Every field of the record but the texts, which the movement keeps as they were: for a reader that
+// reads no text, which then decodes none.
+void StockMovementNumbersFromDiskRecord(const QByteArray& record, REC_PNOT2v& movement);
 
 }  // namespace zel

@@ -16,6 +16,8 @@
 #include "core/radio_group.h"
 #include "masterdata/tests/search_window_script.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
+#include "warehouse/warehouse_services.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QCheckBox>
@@ -184,6 +186,81 @@ TEST_F(StockVariationTest, BadMonthsAndZeroValuesAreReadButNotUsed)
     for (int month = 1; month <= 12; ++month)
         total += value(1, month);
     EXPECT_DOUBLE_EQ(total, 20);
+}
+
+// The ledger goes in blocks of records: a zeroed movement inside the second block and a last record
+// cut short are skipped, every whole movement on either side of a block's bound is counted once.
+TEST_F(StockVariationTest, DamagedAndCutMovementsAreSkippedAcrossTheReadBlocks)
+{
+    constexpr int kMovements = 2100;
+    std::vector<Move> moves;
+    for (int i = 0; i < kMovements; ++i)
+        moves.push_back({3, 1, 10, 4, 5, 1 + i % 12});
+    post(2023, moves);
+    post(2024, {});
+    QString path;
+    BuildStockLedgerFileName(2023, false, path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(2050) * kStockMovementRecordSize));
+        ASSERT_EQ(file.write(QByteArray(kStockMovementRecordSize, '\0')), kStockMovementRecordSize);
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write(QByteArray(100, 'N')), 100);
+    }
+    years(2023, 2024);
+    analyse();
+    EXPECT_EQ(VariationReadCount, std::uint32_t(kMovements - 1));
+    EXPECT_EQ(VariationUsedCount, std::uint32_t(kMovements - 1));
+    double total = 0;
+    for (int month = 1; month <= 12; ++month)
+        total += value(1, month);
+    EXPECT_DOUBLE_EQ(total, 10.0 * (kMovements - 1));
+    // 175 movements a month; record 2050 held the 2,050th, of October.
+    EXPECT_DOUBLE_EQ(value(1, 10), 10.0 * 174);
+    EXPECT_DOUBLE_EQ(value(1, 9), 10.0 * 175);
+}
+
+// Ten years, one without its ledger and one with only the header, one of more movements than a read
+// block with a zeroed one among them: a text filter every movement passes reads the texts of each
+// and gives the same table and counts as no filter, which reads none.
+TEST_F(StockVariationTest, AFilterEveryMovementPassesGivesTheTotalsOfNoFilter)
+{
+    for (int year = 2015; year <= 2024; ++year) {
+        if (year == 2019)
+            continue;  // no ledger
+        std::vector<Move> moves;
+        const int count = year == 2020 ? 0 : year == 2022 ? 2100 : 30 + year % 7;
+        for (int i = 0; i < count; ++i)
+            moves.push_back({i % 5 == 0 ? 1 : 3, double(1 + i % 4), 10.0 + i % 3, 4, 1 + i % 28, 1 + i % 12});
+        post(year, moves);
+    }
+    QString path;
+    BuildStockLedgerFileName(2022, false, path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(2048) * kStockMovementRecordSize));
+        ASSERT_EQ(file.write(QByteArray(kStockMovementRecordSize, '\0')), kStockMovementRecordSize);
+    }
+    years(2015, 2024);
+    std::vector<std::vector<double>> tables;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
+    for (const bool filtered : {false, true}) {
+        form->FilterEdits[3]->setText(filtered ? QStringLiteral("MILANO") : QString());
+        ASSERT_EQ(form->FilterBoxes[3]->isChecked(), filtered);
+        analyse();
+        std::vector<double> table;
+        for (int year = 1; year <= 10; ++year)
+            for (int month = 1; month <= 12; ++month)
+                table.push_back(value(year, month));
+        tables.push_back(table);
+        counts.emplace_back(VariationReadCount, VariationUsedCount);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_GT(counts[0].second, 1500u);  // the sales, across the read blocks
+    EXPECT_DOUBLE_EQ(value(5, 1) + value(6, 1), 0);  // the year without a ledger and the header-only one
 }
 
 TEST_F(StockVariationTest, MeasuresAndSides)

@@ -179,6 +179,34 @@ TEST_F(RibaFileTest, FieldChecksAndTheirExclusions)
     }
 }
 
+// A failing field in the first, a middle and the last receipt: each finding names its own receipt's
+// number and debtor, on the detail page or on the customer's record as the field comes from.
+TEST_F(RibaFileTest, EachFindingNamesItsReceiptFirstMiddleAndLast)
+{
+    RibaFileInput input = MakeInput();
+    const QStringList debtors = {"ROSSI MARIO", "BIANCHI SRL", "VERDI SPA", "NERI SNC", "GIALLI SAS"};
+    for (int i = 0; i < debtors.size(); ++i) {
+        QStringList row = MakeRow(QString::number(100 * (i + 1)));
+        row[kRibaDebtorName] = debtors[i];
+        if (i == 0 || i == 2 || i == 4) {
+            row[kRibaPostalCode] = QStringLiteral("X%1").arg(i);
+            row[kRibaReceiptNumber] = QStringLiteral("N%1").arg(i);
+        }
+        input.detailRows.push_back(row);
+    }
+    BuildRibaFileBytes(input);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    const QStringList found = dialogs().last().request.text.split(QLatin1Char('\n')).filter(" - ricevuta");
+    QStringList expected;
+    for (const int i : {0, 2, 4}) {
+        const QString receipt = QStringLiteral("ricevuta %1 (%2), pagina \"File   Ri.Ba.\"").arg(i + 1).arg(debtors[i]);
+        expected << QStringLiteral("(X%1) sul campo numerico CAP [40] - ").arg(i) + receipt
+                        + QStringLiteral(" o anagrafica del cliente")
+                 << QStringLiteral("(N%1) sul campo numerico numero ricevuta [51] - ").arg(i) + receipt;
+    }
+    EXPECT_EQ(found, expected) << dialogs().last().request.text.toStdString();
+}
+
 TEST_F(RibaFileTest, CreditNoteAmountFailsTheNumericCheckButIsWritten)
 {
     RibaFileInput input = MakeInput();

@@ -311,11 +311,18 @@ TEST_F(ArticleImportTest, ABadPositionIsAskedAboutAtEveryLine)
     s.grid[3][kArticleColumnPosition] = "4a";
     s.grid[3][kArticleColumnLength] = "3";
     s.grid[3][kArticleColumnRead] = "S";
-    dialogs().QueueAnswer(kAnswerYes);
-    dialogs().QueueAnswer(kAnswerNo);
+    // Asked with the archive let go: the run holds it only between questions.
+    std::vector<int> opensAtQuestions;
+    for (const int answer : {kAnswerYes, kAnswerNo})
+        dialogs().QueueScript([&, answer](const DomandRequest&) {
+            opensAtQuestions.push_back(articles()->NUM_APRI);
+            return DomandResult{answer, false};
+        });
     ArticleImportRun run(articles(), s);
     ASSERT_TRUE(run.ImportaAggiorna());
     EXPECT_EQ(dialogs().texts().filter("Errore nei dati numerici, continuo").size(), 2);
+    EXPECT_EQ(opensAtQuestions, std::vector<int>({0, 0}));
+    EXPECT_EQ(articles()->NUM_APRI, 0);
     // "Sì" goes on with the field left empty, "No" ends the run before the second article.
     EXPECT_EQ(column(1), QStringList({"A2", "A1", "C1"}));
     EXPECT_TRUE(run.Stopped());

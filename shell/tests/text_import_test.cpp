@@ -13,6 +13,7 @@
 #include "core/radio_group.h"
 #include "core/text_file_window.h"
 #include "core/windows1252.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -26,6 +27,10 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <vector>
 
@@ -85,6 +90,16 @@ protected:
         ArchiveFolderTest::TearDown();
     }
     static RecArchivio* customers() { return CustomersArchive.get(); }
+    // The customers' file emptied and loaded again, with the roles of the set-up.
+    void emptyCustomers()
+    {
+        writeRecords("CLIENTI", GetRecordClassOfLength(81), {}, AClienti7);
+        ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+        customers()->DAT.NomeElementi2p = "Clienti";
+        customers()->DAT.CorrCampiDef3 = {};
+        customers()->DAT.CorrCampiDef3[1] = 2;
+        customers()->DAT.CorrCampiDef3[9] = 3;
+    }
 
     void makeArticles()
     {
@@ -195,6 +210,240 @@ TEST_F(TextImportTest, AnUnassignedKeyInsertsEveryLineAndAVeryLargeRunKnowsItsOw
     EXPECT_EQ(column(customers(), 2), QStringList({"Rossi"}));
     EXPECT_TRUE(veryLarge.Results().size() == 2);  // no per-element lines in a large run
     EXPECT_EQ(customers()->Elements.size(), 1u);   // reloaded at the end
+}
+
+// The records of a run go to the file a block at a time: each new element kept in memory holds the
+// place, the number and the text that a load of the archive gives it, in a run of any size.
+TEST_F(TextImportTest, NewElementsHoldWhatALoadOfTheFileGivesThem)
+{
+    writeLines("clienti.txt", {"C1;Rossi Mario;01234567890;1234,5", "C2;Bianchi;;", "C3;Città Srl;;7"});
+    for (const int lines : {-1, 5000}) {
+        SCOPED_TRACE(lines);
+        writeRecords("CLIENTI", GetRecordClassOfLength(81), {}, AClienti7);
+        NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+        customers()->DAT.NomeElementi2p = "Clienti";
+        customers()->DAT.CorrCampiDef3 = {};
+        customers()->DAT.CorrCampiDef3[1] = 2;
+        TextImportRun run(customers(), customerSetup("clienti.txt"));
+        run.lineCount = lines;
+        ASSERT_TRUE(run.ImportaAggiorna());
+        ArchiveDescriptor loaded;
+        NewArchiveDescriptor(loaded, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(loaded.get(), "CLIENTI", false, true));
+        ASSERT_EQ(customers()->Elements.size(), 3u);
+        ASSERT_EQ(loaded->Elements.size(), 3u);
+        auto kept = customers()->Elements.begin();
+        for (const ELEM& read : loaded->Elements) {
+            EXPECT_EQ(kept->STR_ELEM.text(), read.STR_ELEM.text());
+            EXPECT_EQ(kept->NUM_REC, read.NUM_REC);
+            EXPECT_EQ(kept->CodiceInt, read.CodiceInt);
+            ++kept;
+        }
+    }
+}
+
+// The archive counts each new element once, as a load of the file counts it, in a run that holds
+// the archive and in one that takes it line by line; and a second run goes on from that count.
+TEST_F(TextImportTest, TheElementCountIsWhatALoadOfTheFileGives)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;", "C3;Verdi;;"});
+    for (const bool confirmEach : {false, true}) {
+        SCOPED_TRACE(confirmEach);
+        emptyCustomers();
+        TextImportSetup setup = customerSetup("clienti.txt");
+        setup.importAll = 1;
+        setup.confirmEach = confirmEach;
+        dialogs().SetDefaultAnswer(kAnswerYes);
+        for (int run = 1; run <= 2; ++run) {
+            TextImportRun import(customers(), setup);
+            ASSERT_TRUE(import.ImportaAggiorna());
+            ArchiveDescriptor loaded;
+            NewArchiveDescriptor(loaded, AClienti7, "CLIENTI");
+            ASSERT_TRUE(LoadArchive(loaded.get(), "CLIENTI", false, true));
+            EXPECT_EQ(loaded->NUM_EL_ARCH, 3 * run);
+            EXPECT_EQ(customers()->NUM_EL_ARCH, loaded->NUM_EL_ARCH);
+            EXPECT_EQ(customers()->Elements.size(), std::size_t(3 * run));
+        }
+    }
+}
+
+// No question comes while the run holds the archive: neither the confirmation of a line in a large
+// run nor the numeric error of a run that asks nothing line by line. The run stays whole: every line
+// before and after the question is written once, and memory holds what the file holds.
+TEST_F(TextImportTest, NoQuestionComesWhileTheArchiveIsHeld)
+{
+    struct Case {
+        const char* name;
+        bool confirmEach;
+        int lineCount;
+        bool newElements;
+        std::size_t questions;
+    };
+    const std::vector<Case> cases = {
+        {"confirmations of a large run", true, 5000, true, 5},
+        {"numeric error of a small run", false, -1, true, 1},
+        {"numeric error of a large run", false, 5000, true, 1},
+        {"numeric error of an update", false, -1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyCustomers();
+        writeLines("clienti.txt", c.newElements ? QStringList{"C1;Rossi;;1", "C2;Bianchi;;2", "C3;Verdi;;x", "C4;Neri;;4"}
+                                                : QStringList{"C1;Rossi;;", "C2;Bianchi;;", "C3;Verdi;;", "C4;Neri;;"});
+        TextImportSetup setup = customerSetup("clienti.txt");
+        setup.importAll = 1;
+        if (!c.newElements) {
+            TextImportRun first(customers(), setup);
+            ASSERT_TRUE(first.ImportaAggiorna());
+            setup.newElements = false;
+            setup.keyChoice = 1;  // by name
+            writeLines("clienti.txt", {"C1;Rossi;;10", "C2;Bianchi;;20", "C3;Verdi;;x", "C4;Neri;;40"});
+        }
+        setup.confirmEach = c.confirmEach;
+        std::vector<int> opensAtQuestions;
+        dialogs().Clear();
+        for (int i = 0; i < 8; ++i)
+            dialogs().QueueScript([&](const DomandRequest& request) {
+                if (request.text.contains("confermi") || request.text.contains("continuo"))
+                    opensAtQuestions.push_back(customers()->NUM_APRI);
+                return DomandResult{kAnswerYes, false};
+            });
+        TextImportRun run(customers(), setup);
+        run.lineCount = c.lineCount;
+        ASSERT_TRUE(run.ImportaAggiorna());
+        EXPECT_EQ(opensAtQuestions.size(), c.questions) << dialogs().texts().join(" | ").toStdString();
+        for (const int opens : opensAtQuestions)
+            EXPECT_EQ(opens, 0);
+        EXPECT_EQ(customers()->NUM_APRI, 0);
+        EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi", "Verdi", "Neri"}));
+        const QStringList turnovers = column(customers(), 5);
+        EXPECT_EQ(turnovers, c.newElements ? QStringList({"1,00", "2,00", "", "4,00"})
+                                           : QStringList({"10,00", "20,00", "", "40,00"}));
+        QStringList kept;
+        for (const ELEM& element : customers()->Elements)
+            kept << GetArchiveFieldText(customers(), element.STR_ELEM.text(), 5).trimmed();
+        EXPECT_EQ(kept, turnovers);
+    }
+}
+
+// A disk that fills up in the middle of a block of new records: the file keeps none of the block's
+// records whole, as memory keeps none of its elements; the count, the archive's hold and a second
+// run go on from what the file holds.
+TEST_F(TextImportTest, ADiskFullInABlockLeavesTheFileAsMemoryHasIt)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;", "C3;Verdi;;", "C4;Neri;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    const int size = RecordSizeOfClass(customers()->TP_ARC);
+    {
+        // Room for two records and a half.
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = saved;
+        tiny.rlim_cur = rlim_t(size * 2 + size / 2);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        TextImportRun run(customers(), setup);
+        EXPECT_THROW(run.ImportaAggiorna(), IoError);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_EQ(run.ElementsWritten(), 0);
+    }
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R").size(), 0);
+    EXPECT_EQ(customers()->Elements.size(), 0u);
+    EXPECT_EQ(customers()->NUM_EL_ARCH, 0);
+    EXPECT_EQ(customers()->NUM_APRI, 0);
+
+    TextImportRun again(customers(), setup);
+    ASSERT_TRUE(again.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi", "Verdi", "Neri"}));
+    ArchiveDescriptor loaded;
+    NewArchiveDescriptor(loaded, AClienti7, "CLIENTI");
+    ASSERT_TRUE(LoadArchive(loaded.get(), "CLIENTI", false, true));
+    ASSERT_EQ(customers()->Elements.size(), loaded->Elements.size());
+    EXPECT_EQ(customers()->NUM_EL_ARCH, loaded->NUM_EL_ARCH);
+    auto kept = customers()->Elements.begin();
+    for (const ELEM& read : loaded->Elements) {
+        EXPECT_EQ(kept->NUM_REC, read.NUM_REC);
+        EXPECT_EQ(kept->CodiceInt, read.CodiceInt);
+        ++kept;
+    }
+}
+
+// A kill or a power cut anywhere in the block of new records, torn at any sector: the next load
+// trusts no record cut short, and the customers it finds are the file's first lines, each once.
+TEST_F(TextImportTest, ABlockCutByAKillOrAPowerCutLoadsAsTheFirstLinesOnly)
+{
+    QStringList lines, names;
+    for (int i = 1; i <= 24; ++i) {
+        names << QStringLiteral("Cliente %1").arg(i);
+        lines << QStringLiteral("C%1;%2;;%1").arg(i).arg(names.last());
+    }
+    writeLines("clienti.txt", lines);
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    const QString archives = path("Dati/Archivi");
+    const quint64 seed = test::CrashSeed();
+    const test::FolderFiles before = test::ReadFolderFiles(archives);
+    test::FileOperationLog log;
+    TextImportRun run(customers(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    log.Stop();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    const test::CrashStates crash = test::BuildCrashStates(archives, before, log.operations(), seed, 8, {}, kinds);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::size_t s = checked[k];
+        test::WriteFolderFiles(archives, crash.states[s]);
+        dialogs().Clear();
+        ArchiveDescriptor loaded;
+        NewArchiveDescriptor(loaded, AClienti7, "CLIENTI");
+        const bool opened = LoadArchive(loaded.get(), "CLIENTI", false, true);
+        QStringList found;
+        for (const ELEM& element : loaded->Elements)
+            found << GetArchiveFieldText(loaded.get(), element.STR_ELEM.text(), 2).trimmed();
+        if (!opened || found != names.mid(0, found.size())
+            || int(loaded->Elements.size()) != loaded->NUM_EL_ARCH) {
+            ++failures;
+            ADD_FAILURE() << "state " << s << " of " << crash.states.size() << ": "
+                          << found.join(", ").toStdString();
+        }
+    }
+    EXPECT_GT(checked.size(), 2u);
+}
+
+// A run that fails in the middle, past records already written (a numeric error's question writes
+// what waits): the archive is let go, and memory holds what the file holds, in a run that keeps its
+// new elements in memory and in one too large to.
+TEST_F(TextImportTest, ARunThatFailsHalfwayLetsTheArchiveGoAndMemoryHoldsTheFile)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;1", "C2;Bianchi;;x", "C3;Verdi;;3", "C4;Neri;;4", "C5;Gialli;;5"});
+    for (const int lineCount : {-1, 20000}) {
+        SCOPED_TRACE(lineCount);
+        emptyCustomers();
+        TextImportSetup setup = customerSetup("clienti.txt");
+        setup.importAll = 1;
+        dialogs().Clear();
+        dialogs().QueueAnswer(kAnswerYes);
+        TextImportRun run(customers(), setup);
+        run.lineCount = lineCount;
+        run.lineRead = [](int linesRead, const QString&) {
+            if (linesRead == 4)
+                throw IoError(QStringLiteral("Lettura"), QStringLiteral("clienti.txt"), 100);
+        };
+        EXPECT_THROW(run.ImportaAggiorna(), IoError);
+        EXPECT_EQ(customers()->NUM_APRI, 0);
+        const QStringList onDisk = column(customers(), 2);
+        EXPECT_EQ(onDisk, QStringList({"Rossi"}));  // Bianchi's record still waited
+        QStringList kept;
+        for (const ELEM& element : customers()->Elements)
+            kept << GetArchiveFieldText(customers(), element.STR_ELEM.text(), 2).trimmed();
+        EXPECT_EQ(kept, onDisk);
+        EXPECT_EQ(customers()->NUM_EL_ARCH, onDisk.size());
+    }
 }
 
 TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
