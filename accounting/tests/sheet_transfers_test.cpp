@@ -283,7 +283,7 @@ TEST_F(SheetTransfersTest, ACopyGoesIntoTheChosenSheetWithNewNumbersAndItsTotals
     EXPECT_FALSE(QFile::exists(path("Dati/Archivi/SLD00001.24")) && MonthlyIncomeTotals[5] != 0);
 }
 
-TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
+TEST_F(SheetTransfersTest, AMoveTakesTheRowsOutOfTheGridAndTheSheetFileAtOnce)
 {
     TFormpScheda form;
     form.LoadSheetIntoEditor(false);
@@ -319,17 +319,29 @@ TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
     EXPECT_FALSE(form.Modified());
     MultiUserMode = false;
 
-    // A move keeps the numbers and empties the rows; the sheet file keeps them until it is saved,
-    // so closing asks.
+    // A move keeps the numbers and takes the rows out of the grid and of the sheet file at once, both
+    // months' totals following. A row changed since the last save goes as shown; the file keeps it
+    // as it was saved until the next save, so closing asks.
+    set(form, 2, {"07", "U0001", "Caffe lungo", "", "3,00", "12"});
     chooseSheet("Banca", 2, 2024);
+    dialogs().Clear();
     menuAction(form, "Sposta Tutte le righe su ...")->trigger();
     EXPECT_EQ(lines("Dati/Archivi/M0200002.24"),
               QStringList({"5", " 1.25000000000000E+0001", "Vendita", "E0001|11",  //
-                           "7", " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+                           "7", " 3.00000000000000E+0000", "Caffe lungo", "U0001|12"}));
     EXPECT_EQ(NextJournalProgressive, 1000);
     EXPECT_EQ(form.LastUsedRow(), 0);
     EXPECT_EQ(row(form, 1), QStringList({"", "", "", "", "", ""}));
-    EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), february);
+    EXPECT_EQ(lines("Dati/Archivi/M0200001.24"),
+              QStringList({QString::number(MakeDateKey35(7, 2, 2024)), " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+    EXPECT_FALSE(QFile::exists(SheetMoveRecordPath()));
+    EXPECT_EQ(shownTexts(), QStringList());
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[2], 0);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 3);
+    LoadMonthlyTotals("02", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 3);
     EXPECT_TRUE(form.Modified());
     dialogs().Clear();
     dialogs().QueueAnswer(kAnswerYes);
@@ -337,9 +349,32 @@ TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
     EXPECT_EQ(shownTexts(), QStringList({"Salvare le modifiche"}));
     EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0200001.24")));
     LoadMonthlyTotals("01", 2024);
-    EXPECT_EQ(MonthlyIncomeTotals[2], 0);
-    LoadMonthlyTotals("02", 2024);
-    EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 0);
+
+    // Rows the file holds as shown leave nothing unsaved: closing asks nothing.
+    {
+        writeFile("Dati/Archivi/M0200001.24", february);
+        TFormpScheda again;
+        again.LoadSheetIntoEditor(false);
+        again.show();
+        again.StringGrid1->setCurrentCell(1, 1);
+        chooseSheet("Cassa", 3, 2024);
+        dialogs().Clear();
+        menuAction(again, "Sposta Riga attiva su …")->trigger();
+        EXPECT_EQ(lines("Dati/Archivi/M0300001.24"), QStringList({"5", " 1.25000000000000E+0001", "Vendita", "E0001|11"}));
+        EXPECT_EQ(lines("Dati/Archivi/M0200001.24"),
+                  QStringList({QString::number(MakeDateKey35(7, 2, 2024)), " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+        EXPECT_FALSE(again.Modified());
+        // The next save finds the file as the grid expects it.
+        ASSERT_TRUE(again.SaveSheetFromEditor(false, false));
+        EXPECT_EQ(shownTexts(), QStringList());
+        again.reject();
+        EXPECT_EQ(shownTexts(), QStringList());
+        LoadMonthlyTotals("01", 2024);
+        EXPECT_EQ(MonthlyIncomeTotals[3], 12.5);
+        EXPECT_EQ(MonthlyIncomeTotals[2], 0);
+        EXPECT_EQ(MonthlyExpenseTotals[2], 3);
+    }
 
     // A single-sheet account has one sheet for every month: another month of it is the same sheet.
     ActivateAccountByName(QStringLiteral("Cassa unica"));
@@ -438,6 +473,73 @@ TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendin
             ++failures;
             ADD_FAILURE() << "totals " << MonthlyIncomeTotals[3] << "/" << MonthlyExpenseTotals[3] << ", sheet "
                           << income << "/" << expense << " in " << state.toStdString();
+        }
+    }
+}
+
+// A move of February's rows into March: in every state a kill or a power cut leaves (torn writes,
+// names without bytes), once the opening completed what it finds,
+// each row is on one of the two sheets, once, and each month's totals follow its sheet or its
+// "totals pending" mark stands.
+TEST_F(SheetTransfersTest, AMoveLeavesEachRowOnOneSheetOnceInEveryState)
+{
+    // The year's totals as its sheets say: a move not begun leaves them so.
+    RecomputeMonthlyTotals("01", 2024);
+    ActivateAccountByName(QStringLiteral("Cassa"));
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    SaveActiveAccount(SheetTransferTarget);
+    chooseSheet("Cassa", 3, 2024);
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+    log.Stop();
+    ASSERT_EQ(lines("Dati/Archivi/M0300001.24").size(), 8);
+    ASSERT_EQ(lines("Dati/Archivi/M0200001.24").size(), 0);
+    const quint64 seed = test::CrashSeed();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    const test::CrashStates crash =
+        test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed, 24, {}, kinds);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 20);
+    test::PrintCrashStates("a move into another sheet", crash, checked, seed);
+    const QString sheets[] = {path("Dati/Archivi/M0200001.24"), path("Dati/Archivi/M0300001.24")};
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::string state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size()).toStdString();
+        test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+        CompleteInterruptedSheetMove();
+        const int before = failures;
+        if (QFile::exists(SheetMoveRecordPath())) {
+            ++failures;
+            ADD_FAILURE() << "record left in " << state;
+        }
+        QStringList rowsFound;
+        for (int m = 2; m <= 3; ++m) {
+            const QString& sheet = sheets[m - 2];
+            double income = 0, expense = 0;
+            LoadJournalSheet(sheet, true);
+            for (const RecJournalRow& r : JournalSheetRows) {
+                rowsFound << r.annotation;
+                (r.code.startsWith(u'E') ? income : expense) += r.amount;
+            }
+            FreeJournalSheet();
+            if (OwnFileExists(MonthlyTotalsPendingMarkPath(sheet)))
+                continue;
+            LoadMonthlyTotals("01", 2024);
+            if (MonthlyIncomeTotals[size_t(m)] != income || MonthlyExpenseTotals[size_t(m)] != expense) {
+                ++failures;
+                ADD_FAILURE() << "month " << m << " totals " << MonthlyIncomeTotals[size_t(m)] << "/"
+                              << MonthlyExpenseTotals[size_t(m)] << ", sheet " << income << "/" << expense << " in "
+                              << state;
+            }
+        }
+        rowsFound.sort();
+        if (rowsFound != QStringList({"Caffe", "Vendita"}) && failures == before) {
+            ++failures;
+            ADD_FAILURE() << "rows " << rowsFound.join(u',').toStdString() << " in " << state;
         }
     }
 }
