@@ -114,19 +114,17 @@ bool ReplaceMonthTotals(int month, int year)
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
-// Changes the rows of one sheet that pass the test, under the sheet's lock; the number changed.
-int ChangeSheet(const QString& path, int month, int year, const QuickEditChange& change,
-                const std::function<bool(const RecJournalRow&)>& inPeriod)
+// The rows of the sheet whose lock the caller holds changed; `failed` when the sheet or its mark
+// could not be saved, told by the caller once the lock is let go.
+int changeHeldSheet(const QString& path, int month, int year, const QuickEditChange& change,
+                    const std::function<bool(const RecJournalRow&)>& inPeriod, bool& failed)
 {
-    HeldNamedLock lock;
-    if (!lock.TakeArchive(path, kSheetLockTitle))
-        return 0;
     // One posting: the mark, on disk before the sheet changes, tells a later change to sum the month
     // again should the totals not follow.
     PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, path, TotalsLockSubject());
     if (!pending.Begin()) {
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
+        failed = true;
         return 0;
     }
     LoadJournalSheet(path, true);
@@ -139,12 +137,30 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
         return 0;
     }
     if (!SaveJournalSheet(path)) {
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
+        failed = true;
         return 0;
     }
     if (pending.active())
         pending.Finish(ReplaceMonthTotals(month, year), &transaction);
     transaction.Finish();
+    return changed;
+}
+
+// Changes the rows of one sheet that pass the test, under the sheet's lock; the number changed. An
+// error is told once the lock is let go.
+int ChangeSheet(const QString& path, int month, int year, const QuickEditChange& change,
+                const std::function<bool(const RecJournalRow&)>& inPeriod)
+{
+    bool failed = false;
+    int changed = 0;
+    {
+        HeldNamedLock lock;
+        if (!lock.TakeArchive(path, kSheetLockTitle))
+            return 0;
+        changed = changeHeldSheet(path, month, year, change, inPeriod, failed);
+    }
+    if (failed)
+        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
     return changed;
 }
 

@@ -1,6 +1,5 @@
 #include "accounting/sheet_transfers.h"
 
-#include "accounting/held_named_lock.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
@@ -61,26 +60,24 @@ private:
     TSaveContoAttivo saved_;
 };
 
-// Appends registrations to a sheet of the active account under the sheet's lock and adds what they
-// move to the month's totals of a monthly account. The write function reports whether it wrote and
-// what it moved. The pending-totals mark beside the sheet stands while its totals may lack the rows
-// appended, as the postings keep it.
-bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&, double&, double&)>& write)
+// The append itself, under the locks the caller holds; what went wrong in `failure`, told by the
+// caller once they are let go.
+bool appendHeld(int month, int year, const QString& sheetPath,
+                const std::function<void(TextFile&, double&, double&)>& write, QString& failure)
 {
-    const QString sheetPath = GetJournalSheetPath(month, year);
-    HeldNamedLock lock;
-    if (!lock.TakeArchive(sheetPath, kSheetLockSubject))
-        return false;
     // One posting: the mark reaches the disk before the rows, and stands until the totals follow.
     PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, sheetPath, kSheetLockSubject);
-    if (!pending.Begin() || !transaction.Flush())
+    if (!pending.Begin() || !transaction.Flush()) {
+        failure = kSheetSaveError;
         return false;
+    }
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
         TakeIOResult();
         // The sheet is as it was: its totals follow it.
         pending.Finish(true);
+        failure = kSheetSaveError;
         return false;
     }
     double income = 0;
@@ -89,23 +86,50 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     const bool written = file.Close();
     TakeIOResult();
     if (!written) {
-        ShowError(kSheetSaveError);
+        failure = kSheetSaveError;
         return false;
     }
     if (!pending.active())
         return true;
-    HeldNamedLock totalsLock;
-    if (!totalsLock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), kSheetLockSubject)) {
-        ShowError(QStringLiteral("Nel salvataggio saldi"));
-        pending.Finish(false);
-        return true;
-    }
     LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[size_t(month)] += income;
     MonthlyExpenseTotals[size_t(month)] += expense;
-    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year), &transaction);
+    const bool totalsSaved = SaveMonthlyTotals(ActiveAccountNumber, year);
+    if (!totalsSaved)
+        failure = QStringLiteral("Nel salvataggio saldi");
+    pending.Finish(totalsSaved, &transaction);
     transaction.Finish();
     return true;
+}
+
+// Appends registrations to a sheet of the active account under the sheet's lock and adds what they
+// move to the month's totals of a monthly account. The write function reports whether it wrote and
+// what it moved. The pending-totals mark beside the sheet stands while its totals may lack the rows
+// appended, as the postings keep it. The sheet's lock and its totals' are taken together first, a
+// busy one asked about holding nothing; an error is told once both are let go.
+bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&, double&, double&)>& write)
+{
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    const bool monthly = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
+    QString failure;
+    bool written = false;
+    {
+        PostingLocks locks;
+        locks.Add(sheetPath, kSheetLockSubject);
+        if (monthly)
+            locks.Add(GetMonthlyTotalsPath(ActiveAccountNumber, year), kSheetLockSubject);
+        if (!locks.Take()) {
+            if (locks.linkRefusal().isEmpty())
+                return false;
+            failure = QStringLiteral("§§§ ") + locks.linkRefusal();
+        } else {
+            written = appendHeld(month, year, sheetPath, write, failure);
+            locks.Release();
+        }
+    }
+    if (!failure.isEmpty())
+        ShowError(failure);
+    return written;
 }
 
 // The date of a grid row of the source sheet: a single sheet's date, missing parts taken from the

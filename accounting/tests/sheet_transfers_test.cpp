@@ -21,6 +21,7 @@
 #include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -436,6 +437,46 @@ TEST_F(SheetTransfersTest, DecembersBalanceGoesIntoTheNextJanuary)
         EXPECT_EQ(ActiveJournalYear, 2024);
         EXPECT_FALSE(form.Modified());
     }
+}
+
+// A copy into another station's busy month is asked about holding nothing, and an error of the copy
+// is told once the sheet and its totals are let go.
+TEST_F(SheetTransfersTest, ACopyAsksAndTellsItsErrorsHoldingNothing)
+{
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    SaveActiveAccount(SheetTransferTarget);
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    const QString march = path("Dati/Archivi/M0300001.24");
+    const QString totals = path("Dati/Archivi/SLD00001.24");
+    const QStringList names = {march, totals};
+
+    // The month's totals held by station 3: asked with nothing held, then copied once it lets go.
+    ASSERT_TRUE(test::HoldAsAnotherStation(totals));
+    test::SeenWhileAsked seen;
+    dialogs().Clear();
+    dialogs().QueueScript(test::AnswerAfterLooking(kAnswerYes, seen, names, {}, totals));
+    chooseSheet("Cassa", 3, 2024);
+    menuAction(form, "Copia Tutte le righe su …")->trigger();
+    ASSERT_FALSE(dialogs().texts().isEmpty());
+    EXPECT_TRUE(dialogs().texts().first().contains("risulta occupato dalla postazione N° 3"))
+        << dialogs().texts().join('|').toStdString();
+    EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+    EXPECT_EQ(lines("Dati/Archivi/M0300001.24").size(), 8);
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[3], 12.5);
+
+    // A sheet that cannot be written: its error is told with nothing held.
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/M0400001.24")));
+    test::SeenWhileAsked atError;
+    dialogs().Clear();
+    dialogs().QueueScript(test::AnswerAfterLooking(kAnswerYes, atError, {path("Dati/Archivi/M0400001.24"), totals}, {}));
+    chooseSheet("Cassa", 4, 2024);
+    menuAction(form, "Copia Tutte le righe su …")->trigger();
+    EXPECT_EQ(dialogs().texts(), QStringList({"Errore: Nel salvataggio scheda"}));
+    EXPECT_TRUE(atError.nothingHeld()) << atError.describe().toStdString();
+    MultiUserMode = false;
 }
 
 // A copy into March: in every state a kill or a power cut leaves, March's totals follow its sheet, or
