@@ -476,6 +476,22 @@ TEST_F(SheetTransfersTest, ACopyAsksAndTellsItsErrorsHoldingNothing)
     menuAction(form, "Copia Tutte le righe su …")->trigger();
     EXPECT_EQ(dialogs().texts(), QStringList({"Errore: Nel salvataggio scheda"}));
     EXPECT_TRUE(atError.nothingHeld()) << atError.describe().toStdString();
+
+    // A link in place of the target sheet refuses a copy or a move by its name, nothing written
+    // through it, the rows still shown.
+    writeFile("altrove.txt", "x");
+    const std::pair<const char*, int> links[] = {{"Copia Tutte le righe su …", 5}, {"Sposta Tutte le righe su ...", 6}};
+    for (const auto& [action, month] : links) {
+        SCOPED_TRACE(action);
+        ASSERT_TRUE(QFile::link(path("altrove.txt"), path(QStringLiteral("Dati/Archivi/M0%1").arg(month) + "00001.24")));
+        dialogs().Clear();
+        chooseSheet("Cassa", month, 2024);
+        menuAction(form, action)->trigger();
+        EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join('|').toStdString();
+        EXPECT_TRUE(shownTexts().join(u'|').contains("è un collegamento a")) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(readFile("altrove.txt"), QByteArray("x"));
+        EXPECT_EQ(form.LastUsedRow(), 2);
+    }
     MultiUserMode = false;
 }
 
