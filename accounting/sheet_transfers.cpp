@@ -311,7 +311,7 @@ QString SheetMoveRecordPath()
     return StationPostingRecordPath(QStringLiteral("SpostaPN"));
 }
 
-bool CompleteInterruptedSheetMove()
+bool CompleteInterruptedSheetMove(bool tellBusy)
 {
     const QString path = SheetMoveRecordPath();
     SheetMove move;
@@ -338,7 +338,7 @@ bool CompleteInterruptedSheetMove()
         if (whole)
             ReportPostingCompleted(QStringLiteral("Lo spostamento di righe tra schede di prima nota, rimasto interrotto, "
                                                   "è stato completato"));
-        else if (!busy)
+        else if (!busy || tellBusy)
             ShowErrorOnceUnlocked(QStringLiteral("Lo spostamento di righe tra schede di prima nota, rimasto interrotto, "
                                                  "non è stato completato"));
     };
@@ -380,8 +380,9 @@ void moveSheetRows(TFormpScheda& form, const TSaveContoAttivo& source, int first
         row.progressive = ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn));
         rows.push_back(std::move(row));
     }
-    // A move left unfinished is completed first: the record holds one.
-    if (!CompleteInterruptedSheetMove())
+    // A move left unfinished is completed first: the record holds one. One another station keeps
+    // waiting stops this one, told (the record is never written over).
+    if (!CompleteInterruptedSheetMove(true))
         return;
     TSaveContoAttivo target;
     SaveActiveAccount(target);

@@ -534,6 +534,56 @@ TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendin
     }
 }
 
+// A move cut short whose sheets another station holds is not completed at the next move, nor
+// written over: the next move is refused, and told, its rows left where they are.
+TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldAndKeptAtTheNextMove)
+{
+    RecomputeMonthlyTotals("01", 2024);
+    ActivateAccountByName(QStringLiteral("Cassa"));
+    const QString data = path("Dati/Archivi");
+    const QByteArray february = readFile("Dati/Archivi/M0200001.24");
+    test::FolderFiles cut;
+    {
+        TFormpScheda form;
+        form.LoadSheetIntoEditor(false);
+        form.show();
+        SaveActiveAccount(SheetTransferTarget);
+        chooseSheet("Cassa", 3, 2024);
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        test::FileOperationLog log;
+        menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+        log.Stop();
+        // The state a kill leaves with the record on disk and nothing else written.
+        const QString record = QDir(data).relativeFilePath(SheetMoveRecordPath());
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1);
+        for (std::size_t i = 0; i < crash.states.size(); ++i)
+            if (const test::FolderFiles& state = crash.states[i]; state.count(record) != 0 && state.count("M0200001.24") != 0 && state.at("M0200001.24") == february
+                && state.count("M0300001.24") == 0) {
+                cut = state;
+                break;
+            }
+        ASSERT_FALSE(cut.empty());
+    }
+    test::WriteFolderFiles(data, cut);
+    const QByteArray recordBytes = readFile(QDir(path(".")).relativeFilePath(SheetMoveRecordPath()));
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    ASSERT_TRUE(test::HoldAsAnotherStation(path("Dati/Archivi/M0300001.24")));
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    ASSERT_EQ(form.LastUsedRow(), 2);
+    chooseSheet("Cassa", 4, 2024);
+    dialogs().Clear();
+    menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+    EXPECT_EQ(shownTexts(), QStringList({"Errore: Lo spostamento di righe tra schede di prima nota, rimasto interrotto, "
+                                         "non è stato completato"}));
+    EXPECT_EQ(form.LastUsedRow(), 2);
+    EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), february);
+    EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0400001.24")));
+    EXPECT_EQ(readFile(QDir(path(".")).relativeFilePath(SheetMoveRecordPath())), recordBytes);
+    MultiUserMode = false;
+}
+
 // A move of February's rows into March: in every state a kill or a power cut leaves (torn writes,
 // names without bytes), once the opening completed what it finds,
 // each row is on one of the two sheets, once, and each month's totals follow its sheet or its
