@@ -535,8 +535,9 @@ TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendin
 }
 
 // A move cut short whose sheets another station holds is not completed at the next move, nor
-// written over: the next move is refused, and told, its rows left where they are.
-TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldAndKeptAtTheNextMove)
+// written over: the next move is refused, and told, its rows left where they are. Once the station
+// lets go, the completion puts the rows after what it appended meanwhile.
+TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldThenCompletedAfterTheOtherStationsRows)
 {
     RecomputeMonthlyTotals("01", 2024);
     ActivateAccountByName(QStringLiteral("Cassa"));
@@ -581,6 +582,25 @@ TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldAndKeptAtTheNextMove)
     EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), february);
     EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0400001.24")));
     EXPECT_EQ(readFile(QDir(path(".")).relativeFilePath(SheetMoveRecordPath())), recordBytes);
+
+    // Station 3 appends a registration of its own to March, where the move's rows were to go, and
+    // lets go: the completion puts them after it, nothing written over, nothing twice.
+    writeFile("Dati/Archivi/M0300001.24", SheetRow(9, " 1.00000000000000E+0000", "Altro", "E0001|20"));
+    StationNumber = 3;
+    ReleaseNamedLock(path("Dati/Archivi/M0300001.24"));
+    StationNumber = 1;
+    EXPECT_TRUE(CompleteInterruptedSheetMove());
+    EXPECT_FALSE(QFile::exists(SheetMoveRecordPath()));
+    EXPECT_EQ(lines("Dati/Archivi/M0300001.24"),
+              QStringList({"9", " 1.00000000000000E+0000", "Altro", "E0001|20",  //
+                           "5", " 1.25000000000000E+0001", "Vendita", "E0001|11",  //
+                           "7", " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+    EXPECT_EQ(lines("Dati/Archivi/M0200001.24"), QStringList());
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[2], 0);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 0);
+    EXPECT_EQ(MonthlyIncomeTotals[3], 13.5);
+    EXPECT_EQ(MonthlyExpenseTotals[3], 3);
     MultiUserMode = false;
 }
 
