@@ -130,6 +130,35 @@ protected:
         return texts;
     }
 
+    // The folder as a kill leaves a move of February's rows into March with its record on disk and
+    // nothing else written; empty when no state is so.
+    test::FolderFiles moveCutAfterItsRecord()
+    {
+        RecomputeMonthlyTotals("01", 2024);
+        ActivateAccountByName(QStringLiteral("Cassa"));
+        const QString data = path("Dati/Archivi");
+        const QByteArray february = readFile("Dati/Archivi/M0200001.24");
+        TFormpScheda form;
+        form.LoadSheetIntoEditor(false);
+        form.show();
+        SaveActiveAccount(SheetTransferTarget);
+        chooseSheet("Cassa", 3, 2024);
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        test::FileOperationLog log;
+        menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+        log.Stop();
+        const QString record = QDir(data).relativeFilePath(SheetMoveRecordPath());
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1);
+        for (std::size_t i = 0; i < crash.states.size(); ++i) {
+            const test::FolderFiles& state = crash.states[i];
+            const auto sheet = state.find(QStringLiteral("M0200001.24"));
+            if (state.count(record) != 0 && sheet != state.end() && sheet->second == february
+                && state.count(QStringLiteral("M0300001.24")) == 0)
+                return state;
+        }
+        return {};
+    }
+
     int choosersShown = 0;
     QString chooserTitle;
 };
@@ -539,32 +568,10 @@ TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendin
 // lets go, the completion puts the rows after what it appended meanwhile.
 TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldThenCompletedAfterTheOtherStationsRows)
 {
-    RecomputeMonthlyTotals("01", 2024);
-    ActivateAccountByName(QStringLiteral("Cassa"));
     const QString data = path("Dati/Archivi");
     const QByteArray february = readFile("Dati/Archivi/M0200001.24");
-    test::FolderFiles cut;
-    {
-        TFormpScheda form;
-        form.LoadSheetIntoEditor(false);
-        form.show();
-        SaveActiveAccount(SheetTransferTarget);
-        chooseSheet("Cassa", 3, 2024);
-        const test::FolderFiles before = test::ReadFolderFiles(data);
-        test::FileOperationLog log;
-        menuAction(form, "Sposta Tutte le righe su ...")->trigger();
-        log.Stop();
-        // The state a kill leaves with the record on disk and nothing else written.
-        const QString record = QDir(data).relativeFilePath(SheetMoveRecordPath());
-        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1);
-        for (std::size_t i = 0; i < crash.states.size(); ++i)
-            if (const test::FolderFiles& state = crash.states[i]; state.count(record) != 0 && state.count("M0200001.24") != 0 && state.at("M0200001.24") == february
-                && state.count("M0300001.24") == 0) {
-                cut = state;
-                break;
-            }
-        ASSERT_FALSE(cut.empty());
-    }
+    const test::FolderFiles cut = moveCutAfterItsRecord();
+    ASSERT_FALSE(cut.empty());
     test::WriteFolderFiles(data, cut);
     const QByteArray recordBytes = readFile(QDir(path(".")).relativeFilePath(SheetMoveRecordPath()));
     ASSERT_TRUE(test::BecomeServerOfFiveStations());
@@ -602,6 +609,51 @@ TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldThenCompletedAfterTheOt
     EXPECT_EQ(MonthlyIncomeTotals[3], 13.5);
     EXPECT_EQ(MonthlyExpenseTotals[3], 3);
     MultiUserMode = false;
+}
+
+// A move's record cut short, zeroed or with a byte changed is named and never trusted: the sheets
+// and their totals stay as they were, and the next move is not stopped by it.
+TEST_F(SheetTransfersTest, ADamagedMoveRecordIsNamedAndNeverTrusted)
+{
+    const test::FolderFiles cut = moveCutAfterItsRecord();
+    ASSERT_FALSE(cut.empty());
+    const QString data = path("Dati/Archivi");
+    const QString record = QDir(data).relativeFilePath(SheetMoveRecordPath());
+    const QByteArray whole = cut.at(record);
+    const auto changedAt = [&whole](qsizetype at) {
+        QByteArray bytes = whole;
+        bytes[at] = char(bytes.at(at) ^ 0x01);
+        return bytes;
+    };
+    // A record of one state that does not check is taken for one a power cut tore before its flush,
+    // when nothing of the move was written yet: removed without a word.
+    struct Damage {
+        const char* what;
+        QByteArray bytes;
+        bool named;
+    };
+    const Damage damages[] = {
+        {"cut short", whole.left(whole.size() / 2), true},
+        {"zeroed", QByteArray(whole.size(), '\0'), true},
+        {"a byte changed", changedAt(whole.size() / 2), false},
+        {"its last byte changed", changedAt(whole.size() - 1), false},
+    };
+    for (const auto& [what, bytes, named] : damages) {
+        SCOPED_TRACE(what);
+        test::FolderFiles state = cut;
+        state[record] = bytes;
+        test::WriteFolderFiles(data, state);
+        dialogs().Clear();
+        CompleteInterruptedSheetMove();
+        EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), cut.at(QStringLiteral("M0200001.24")));
+        EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0300001.24")));
+        EXPECT_FALSE(QFile::exists(SheetMoveRecordPath()));
+        EXPECT_EQ(shownTexts().join(u'|').contains("danneggiat"), named) << shownTexts().join(u'|').toStdString();
+        LoadMonthlyTotals("01", 2024);
+        EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+        EXPECT_EQ(MonthlyExpenseTotals[2], 3);
+        EXPECT_EQ(MonthlyIncomeTotals[3], 0);
+    }
 }
 
 // A move of February's rows into March: in every state a kill or a power cut leaves (torn writes,
