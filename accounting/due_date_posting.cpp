@@ -315,10 +315,34 @@ bool AppendDocumentInstalments(const QString& party, const QString& documentNumb
         return true;
     const QString path = DocumentBookPath(customerBook, book);
     HeldNamedLock lock;
-    TextFile file;
-    if (!OpenHeldBookForAppend(path, lock, file))
+    if (!lock.TakeArchiveOrOwnHold(path, kLockSubject))
         return false;
-    // Gathered by the file and written with its flush at the close, at once.
+    // The book as it is, then the instalments, saved whole and durable: a kill or a power cut leaves
+    // the old book or the new one (an append cut by a power cut could keep part of it), and pressed
+    // again none is there twice.
+    const QString existing = FindExistingPath(path);
+    QByteArray old;
+    if (FileExists(existing)) {
+        BinaryFile in;
+        const bool opened = in.OpenRead(existing);
+        TakeIOResult();
+        if (!opened)
+            return false;
+        try {
+            old = in.Read(in.Size());
+        } catch (const IoError&) {
+            return false;
+        }
+    }
+    TextFile file;
+    const bool opened = file.OpenRewrite(existing, Durability::Durable);
+    TakeIOResult();
+    if (!opened)
+        return false;
+    if (old.isEmpty())
+        file.WriteLine(QStringLiteral("311"));
+    else
+        file.WriteRaw(old);
     const int count = int(lines.size());
     for (int i = 0; i < count; ++i) {
         const DocumentInstalmentLine& l = lines[size_t(i)];

@@ -96,8 +96,9 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
                               int book, int instalment, int instalmentCount, int paymentDate);
 
 // Instalments of a document appended together, numbered 1..n of n as AppendDocumentInstalment
-// numbers one: under one take of the book's lock and in one write, so that a kill leaves them all
-// or none (pressed again, none is there twice). False when nothing was written.
+// numbers one: under one take of the book's lock, the book saved whole and durable with them, so
+// that a kill or a power cut leaves them all or none (pressed again, none is there twice). False
+// when nothing was written.
 struct DocumentInstalmentLine {
     double amount = 0;
     int dueDay = 0;

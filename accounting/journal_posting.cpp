@@ -1382,6 +1382,67 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
     return JournalRowOutcome::Done;
 }
 
+bool ReadJournalSheetPlaces(const QString& sheetPath, std::vector<std::pair<qint64, QByteArray>>& rows)
+{
+    rows.clear();
+    QByteArray bytes;
+    if (!readSheet(sheetPath, bytes))
+        return false;
+    const std::vector<qint64> starts = rowStarts(bytes);
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+        rows.emplace_back(starts[i], bytes.mid(qsizetype(starts[i]), qsizetype(starts[i + 1] - starts[i])));
+    return true;
+}
+
+JournalRowOutcome RemovePlacedJournalRows(const std::vector<JournalPlacement>& rows, PostingTransaction& transaction)
+{
+    const JournalErrorsHeld heldErrors;
+    if (rows.empty())
+        return JournalRowOutcome::Missing;
+    const JournalPlacement& first = rows.front();
+    if (first.otherFolder || first.accountNumber <= 0)
+        return JournalRowOutcome::Failed;
+    HeldAccountSheet sheet;
+    if (!sheet.Take(first.accountNumber, first.month, first.year, first.sheetPath))
+        return JournalRowOutcome::Failed;
+    QByteArray bytes;
+    if (!readSheet(sheet.path, bytes))
+        return JournalRowOutcome::Failed;
+    // Each at a row's start, with its bytes: a sheet that went on without them holds them elsewhere
+    // if at all, and is left alone.
+    const std::vector<qint64> starts = rowStarts(bytes);
+    std::vector<const JournalPlacement*> found;
+    for (const JournalPlacement& p : rows) {
+        const bool atStart = std::binary_search(starts.begin(), starts.end() - 1, p.offset);
+        if (!atStart || p.sheetPath != first.sheetPath || bytes.mid(qsizetype(p.offset), p.bytes.size()) != p.bytes)
+            break;
+        found.push_back(&p);
+    }
+    const bool whole = found.size() == rows.size();
+    if (whole) {
+        std::sort(found.begin(), found.end(),
+                  [](const JournalPlacement* a, const JournalPlacement* b) { return a->offset > b->offset; });
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (i + 1 < found.size() && found[i + 1]->offset + found[i + 1]->bytes.size() > found[i]->offset)
+                return JournalRowOutcome::Failed;  // two places that overlap name no rows of a sheet
+        for (const JournalPlacement* p : found)
+            bytes.remove(qsizetype(p->offset), p->bytes.size());
+        // The rest of the sheet stays byte for byte as it was; a sheet left without rows is saved
+        // empty, as the others are.
+        if (!transaction.Save(sheet.path, bytes))
+            return JournalRowOutcome::Failed;
+    }
+    if (!ActiveAccountSingleSheet && first.month >= 1 && first.month <= 12) {
+        if (!RecomputeMonthFromSheet(first.month, first.year, sheet.path, PostingLockSubject(first.accountNumber),
+                                     &transaction))
+            return JournalRowOutcome::Failed;
+        const QString mark = MonthlyTotalsPendingMarkPath(sheet.path);
+        if (OwnFileExists(mark))
+            transaction.RemoveAfterFlush(mark);
+    }
+    return whole ? JournalRowOutcome::Done : JournalRowOutcome::Missing;
+}
+
 namespace {
 thread_local JournalTotalsLater* t_totalsLater = nullptr;
 }  // namespace

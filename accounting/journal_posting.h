@@ -243,6 +243,15 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
 // before a kill: the month is summed again when its mark still stands); Failed when the sheet or
 // its totals could not be had or written.
 JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction);
+// The whole registrations of a sheet, each by its place and bytes, as RemovePlacedJournalRows and
+// the placements name them; a sheet not made yet has none. False when it could not be read.
+bool ReadJournalSheetPlaces(const QString& sheetPath, std::vector<std::pair<qint64, QByteArray>>& rows);
+// Takes rows of one sheet out together, in one save, all or none: when the sheet holds every one
+// at its place with its bytes they go; otherwise (taken out already) the sheet stays as it is. Either
+// way the month is summed again from the sheet within the transaction and its mark removed once it
+// flushed. Done when they went, Missing when the sheet was left; Failed when the sheet or its totals
+// could not be had or written.
+JournalRowOutcome RemovePlacedJournalRows(const std::vector<JournalPlacement>& rows, PostingTransaction& transaction);
 // The month of the row's sheet summed again from the sheet within the transaction: a removal run
 // again after a power cut that kept the sheet without the month's totals. False when the sheet or
 // its totals could not be had or saved.

@@ -184,6 +184,15 @@ void WriteJournalSheetRow(TextFile& file, const RecJournalRow& row)
     file.WriteLine(SheetCodeLine(row));
 }
 
+QByteArray JournalSheetRowBytes(const RecJournalRow& row)
+{
+    QByteArray bytes;
+    for (const QString& line : {QString::number(row.dateKey), FormatJournalAmount(row.amount),
+                                RemoveControlCharsTrim(row.annotation).left(kAnnotationLength), SheetCodeLine(row)})
+        bytes += EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
+    return bytes;
+}
+
 void SortJournalSheetRows()
 {
     std::stable_sort(JournalSheetRows.begin(), JournalSheetRows.end(), [](const RecJournalRow& a, const RecJournalRow& b) {

@@ -56,6 +56,8 @@ int LoadJournalSheet(const QString& path, bool clearFirst);
 bool SaveJournalSheet(const QString& path);
 // The four lines of one registration as every sheet writer writes them.
 void WriteJournalSheetRow(TextFile& file, const RecJournalRow& row);
+// The same four lines as the sheet file holds them.
+QByteArray JournalSheetRowBytes(const RecJournalRow& row);
 // By date key, ties by progressive number, equal rows keep their order; then the dates again.
 void SortJournalSheetRows();
 void SplitSheetRowDates();

@@ -524,6 +524,51 @@ bool TFormpScheda::GridRowToJournalRow(int r, RecJournalRow& row, bool& dateErro
     return true;
 }
 
+bool TFormpScheda::StoredRowsShown(const std::vector<int>& gridRows, StoredRows& stored) const
+{
+    stored = StoredRows();
+    const QString sheetPath = GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear);
+    std::vector<std::pair<qint64, QByteArray>> fileRows;
+    if (!ReadJournalSheetPlaces(sheetPath, fileRows))
+        return false;
+    std::vector<bool> taken(fileRows.size(), false);
+    const int account = ParseIntegerOrZero(ExtractAccountNumber(ActiveAccountNumber));
+    for (const int r : gridRows) {
+        RecJournalRow row;
+        bool dateError = false, numericError = false;
+        if (!GridRowToJournalRow(r, row, dateError, numericError))
+            continue;
+        const QByteArray bytes = JournalSheetRowBytes(row);
+        std::size_t i = 0;
+        while (i < fileRows.size() && (taken[i] || fileRows[i].second != bytes))
+            ++i;
+        if (dateError || numericError || i == fileRows.size()) {
+            ++stored.unsaved;
+            continue;
+        }
+        taken[i] = true;
+        JournalPlacement place;
+        place.accountNumber = account;
+        place.month = ActiveJournalMonth;
+        place.year = ActiveJournalYear;
+        place.sheetPath = sheetPath;
+        place.offset = fileRows[i].first;
+        place.bytes = bytes;
+        stored.places.push_back(std::move(place));
+        stored.keys.push_back(SheetRowKey(row));
+    }
+    return true;
+}
+
+void TFormpScheda::ForgetStoredRows(const StoredRows& stored)
+{
+    for (const QString& key : stored.keys) {
+        const auto found = std::lower_bound(stored_.begin(), stored_.end(), key);
+        if (found != stored_.end() && *found == key)
+            stored_.erase(found);
+    }
+}
+
 void TFormpScheda::CommitCell()
 {
     cell_->Commit();

@@ -5,6 +5,7 @@
 // year's totals, and saved into the sheet file and the month's entry of the monthly totals.
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/remembered_grid_cell.h"
 
@@ -108,6 +109,18 @@ public:
     double PreviousIncome() const { return previousIncome_; }
     double PreviousExpense() const { return previousExpense_; }
     void SetModified() { modified_ = true; }
+    // The registrations of the sheet file that grid rows show as the save writes them, each file row
+    // taken once, by its place and bytes (for a posting that takes them out of the file); `unsaved`:
+    // the rows the file does not hold so (typed or changed since the last save). False when the
+    // file could not be read.
+    struct StoredRows {
+        std::vector<JournalPlacement> places;
+        std::vector<QString> keys;
+        int unsaved = 0;
+    };
+    bool StoredRowsShown(const std::vector<int>& gridRows, StoredRows& stored) const;
+    // Those rows taken out of the file by a posting: the next save no longer looks for them there.
+    void ForgetStoredRows(const StoredRows& stored);
 
     // Handlers.
     void BitBtnOkClick();        // "OK" of the panel

@@ -1,12 +1,12 @@
 #include "accounting/quick_edit_registrations.h"
 
 #include "accounting/editor_parts.h"
-#include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/movement_code_groups.h"
+#include "accounting/posting_locks.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/file_io.h"
@@ -95,13 +95,10 @@ QString TotalsLockSubject()
     return QStringLiteral("Il conto ") + ActiveAccountNumber + QStringLiteral(" di Prima Nota");
 }
 
-// The month's income and expense of the active account summed again from the sheet just saved.
-// True when the totals were saved.
+// The month's income and expense of the active account summed again from the sheet just saved,
+// under the totals' lock the caller holds. True when the totals were saved.
 bool ReplaceMonthTotals(int month, int year)
 {
-    HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), TotalsLockSubject()))
-        return false;
     LoadMonthlyTotals(ActiveAccountNumber, year);
     double income = 0, expense = 0;
     for (const RecJournalRow& row : JournalSheetRows) {
@@ -114,19 +111,18 @@ bool ReplaceMonthTotals(int month, int year)
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
-// Changes the rows of one sheet that pass the test, under the sheet's lock; the number changed.
-int ChangeSheet(const QString& path, int month, int year, const QuickEditChange& change,
-                const std::function<bool(const RecJournalRow&)>& inPeriod)
+// The rows of the sheet whose lock the caller holds changed, the month's totals with them when
+// the caller holds theirs too; `failed` when the sheet or its mark could not be saved, told by the
+// caller once the locks are let go.
+int changeHeldSheet(const QString& path, int month, int year, const QuickEditChange& change,
+                    const std::function<bool(const RecJournalRow&)>& inPeriod, bool totalsHeld, bool& failed)
 {
-    HeldNamedLock lock;
-    if (!lock.TakeArchive(path, kSheetLockTitle))
-        return 0;
     // One posting: the mark, on disk before the sheet changes, tells a later change to sum the month
     // again should the totals not follow.
     PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, path, TotalsLockSubject());
     if (!pending.Begin()) {
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
+        failed = true;
         return 0;
     }
     LoadJournalSheet(path, true);
@@ -139,12 +135,48 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
         return 0;
     }
     if (!SaveJournalSheet(path)) {
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
+        failed = true;
         return 0;
     }
     if (pending.active())
-        pending.Finish(ReplaceMonthTotals(month, year), &transaction);
+        pending.Finish(totalsHeld && ReplaceMonthTotals(month, year), &transaction);
     transaction.Finish();
+    return changed;
+}
+
+// Changes the rows of one sheet that pass the test, under the sheet's lock and its month's totals',
+// taken together first (a busy one asked about holding nothing); the number changed. An error is
+// told once the locks are let go.
+int ChangeSheet(const QString& path, int month, int year, const QuickEditChange& change,
+                const std::function<bool(const RecJournalRow&)>& inPeriod)
+{
+    bool failed = false;
+    int changed = 0;
+    {
+        const bool monthly = month >= 1 && month <= 12;
+        PostingLocks locks;
+        locks.Add(path, kSheetLockTitle);
+        if (monthly)
+            locks.Add(GetMonthlyTotalsPath(ActiveAccountNumber, year), TotalsLockSubject());
+        bool totalsHeld = monthly;
+        PostingLocks sheetAlone;
+        if (!locks.Take()) {
+            // Totals another station keeps, given up by the user: the sheet changes alone, its
+            // month marked for the next change to sum again.
+            if (!monthly || !locks.givenUp() || !locks.linkRefusal().isEmpty()
+                || locks.givenUpSubject() != TotalsLockSubject())
+                return 0;
+            totalsHeld = false;
+            sheetAlone.Add(path, kSheetLockTitle);
+            if (!sheetAlone.Take())
+                return 0;
+        }
+        changed = changeHeldSheet(path, month, year, change, inPeriod, totalsHeld, failed);
+        locks.Release();
+        sheetAlone.Release();
+    }
+    if (failed)
+        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
     return changed;
 }
 

@@ -1,12 +1,13 @@
 #include "accounting/sheet_transfers.h"
 
-#include "accounting/held_named_lock.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/monthly_sheet_editor.h"
+#include "accounting/posting_locks.h"
+#include "accounting/recorded_posting.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -20,6 +21,7 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -58,26 +60,24 @@ private:
     TSaveContoAttivo saved_;
 };
 
-// Appends registrations to a sheet of the active account under the sheet's lock and adds what they
-// move to the month's totals of a monthly account. The write function reports whether it wrote and
-// what it moved. The pending-totals mark beside the sheet stands while its totals may lack the rows
-// appended, as the postings keep it.
-bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&, double&, double&)>& write)
+// The append itself, under the locks the caller holds; what went wrong in `failure`, told by the
+// caller once they are let go.
+bool appendHeld(int month, int year, const QString& sheetPath,
+                const std::function<void(TextFile&, double&, double&)>& write, QString& failure)
 {
-    const QString sheetPath = GetJournalSheetPath(month, year);
-    HeldNamedLock lock;
-    if (!lock.TakeArchive(sheetPath, kSheetLockSubject))
-        return false;
     // One posting: the mark reaches the disk before the rows, and stands until the totals follow.
     PostingTransaction transaction;
     MonthTotalsPendingGuard pending(month, year, sheetPath, kSheetLockSubject);
-    if (!pending.Begin() || !transaction.Flush())
+    if (!pending.Begin() || !transaction.Flush()) {
+        failure = kSheetSaveError;
         return false;
+    }
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
         TakeIOResult();
         // The sheet is as it was: its totals follow it.
         pending.Finish(true);
+        failure = kSheetSaveError;
         return false;
     }
     double income = 0;
@@ -86,23 +86,50 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
     const bool written = file.Close();
     TakeIOResult();
     if (!written) {
-        ShowError(kSheetSaveError);
+        failure = kSheetSaveError;
         return false;
     }
     if (!pending.active())
         return true;
-    HeldNamedLock totalsLock;
-    if (!totalsLock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), kSheetLockSubject)) {
-        ShowError(QStringLiteral("Nel salvataggio saldi"));
-        pending.Finish(false);
-        return true;
-    }
     LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[size_t(month)] += income;
     MonthlyExpenseTotals[size_t(month)] += expense;
-    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year), &transaction);
+    const bool totalsSaved = SaveMonthlyTotals(ActiveAccountNumber, year);
+    if (!totalsSaved)
+        failure = QStringLiteral("Nel salvataggio saldi");
+    pending.Finish(totalsSaved, &transaction);
     transaction.Finish();
     return true;
+}
+
+// Appends registrations to a sheet of the active account under the sheet's lock and adds what they
+// move to the month's totals of a monthly account. The write function reports whether it wrote and
+// what it moved. The pending-totals mark beside the sheet stands while its totals may lack the rows
+// appended, as the postings keep it. The sheet's lock and its totals' are taken together first, a
+// busy one asked about holding nothing; an error is told once both are let go.
+bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&, double&, double&)>& write)
+{
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    const bool monthly = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
+    QString failure;
+    bool written = false;
+    {
+        PostingLocks locks;
+        locks.Add(sheetPath, kSheetLockSubject);
+        if (monthly)
+            locks.Add(GetMonthlyTotalsPath(ActiveAccountNumber, year), kSheetLockSubject);
+        if (!locks.Take()) {
+            if (locks.linkRefusal().isEmpty())
+                return false;
+            failure = QStringLiteral("§§§ ") + locks.linkRefusal();
+        } else {
+            written = appendHeld(month, year, sheetPath, write, failure);
+            locks.Release();
+        }
+    }
+    if (!failure.isEmpty())
+        ShowError(failure);
+    return written;
 }
 
 // The date of a grid row of the source sheet: a single sheet's date, missing parts taken from the
@@ -161,6 +188,46 @@ void FindBalanceMovementCode(QString& code, QString& annotation)
         code = found->code;
         annotation = found->description;
     }
+}
+
+// A move's record: the rows placed on the target sheet, then those taken out of the edited one.
+struct SheetMove {
+    std::vector<JournalPlacement> target;
+    std::vector<JournalPlacement> source;
+};
+constexpr qint32 kSheetMoveVersion = 1;
+
+QByteArray encodeSheetMove(const SheetMove& move)
+{
+    DocumentPostingRecord record;
+    record.intended = kPostedJournal;
+    QDataStream out(&record.payload, QIODevice::WriteOnly);
+    out << kSheetMoveVersion;
+    WriteJournalPlacements(out, move.target);
+    WriteJournalPlacements(out, move.source);
+    return EncodeDocumentPostingRecord(record);
+}
+
+bool decodeSheetMove(const QByteArray& payload, SheetMove& move)
+{
+    QDataStream in(payload);
+    qint32 version = 0;
+    in >> version;
+    move = SheetMove();
+    return version == kSheetMoveVersion && ReadJournalPlacements(in, move.target)
+           && ReadJournalPlacements(in, move.source) && in.status() == QDataStream::Ok && !move.target.empty();
+}
+
+// The move's rows: out of the edited sheet, all or none, and on the target at their places; both
+// months summed again from their sheets. The transaction ends here (everything flushed) when whole.
+bool writeSheetMove(SheetMove& move, PostingTransaction& transaction, const QString& recordPath)
+{
+    if (!move.source.empty() && RemovePlacedJournalRows(move.source, transaction) == JournalRowOutcome::Failed)
+        return false;
+    return CompleteJournalPlacements(move.target, transaction, [&] {
+        // A place another station took meanwhile: the new one recorded before the row goes there.
+        return transaction.UpdateRecord(recordPath, encodeSheetMove(move));
+    });
 }
 
 }  // namespace
@@ -239,6 +306,177 @@ void PasteSheetRowsFromClipboard(TFormpScheda& form)
 
 // --- Moving and copying into another sheet --------------------------------------------------------------
 
+QString SheetMoveRecordPath()
+{
+    return StationPostingRecordPath(QStringLiteral("SpostaPN"));
+}
+
+bool CompleteInterruptedSheetMove(bool tellBusy)
+{
+    const QString path = SheetMoveRecordPath();
+    SheetMove move;
+    RecordedRunCompletion completion;
+    completion.decode = [&move](const QByteArray& payload) { return decodeSheetMove(payload, move); };
+    // Its rows are looked for at their places whatever the record says of them.
+    completion.rerunMarked = true;
+    bool busy = false;
+    completion.complete = [&](DocumentPostingRecord&) {
+        // Every sheet and total first, and no question with the record on disk: one another station
+        // holds leaves the move, nothing written, to a later completion.
+        PostingLocks locks;
+        locks.Add(JournalPlacementLockNames(move.target));
+        locks.Add(JournalPlacementLockNames(move.source));
+        if (!locks.TryTake()) {
+            busy = true;
+            return false;
+        }
+        PostingTransaction transaction;
+        return writeSheetMove(move, transaction, path);
+    };
+    completion.what = QStringLiteral("lo spostamento di righe tra schede di prima nota");
+    completion.report = [&](bool whole) {
+        if (whole)
+            ReportPostingCompleted(QStringLiteral("Lo spostamento di righe tra schede di prima nota, rimasto interrotto, "
+                                                  "è stato completato"));
+        else if (!busy || tellBusy)
+            ShowErrorOnceUnlocked(QStringLiteral("Lo spostamento di righe tra schede di prima nota, rimasto interrotto, "
+                                                 "non è stato completato"));
+    };
+    return CompleteRecordedRun(path, completion) != RecordedRunState::Failed;
+}
+
+namespace {
+
+// A move is one posting: the rows appended to the target sheet and taken out of the edited sheet's
+// file together, whole or not begun, both months summed again. The grid loses them at once; what
+// else it shows unsaved stays so, and is saved or dropped by the editor as before. A row the file
+// does not hold as the grid shows it (typed or changed since the last save) goes to the target as
+// shown and leaves the file only with the next save: the editor is then left modified, so that
+// closing asks.
+void moveSheetRows(TFormpScheda& form, const TSaveContoAttivo& source, int first, int last,
+                   const std::function<bool(int)>& takesPart)
+{
+    bool dateError = false;
+    bool numericError = false;
+    const bool targetSingle = ActiveAccountSingleSheet;
+    std::vector<int> gridRows;
+    std::vector<RecJournalRow> rows;
+    for (int r = first; r <= last; ++r) {
+        if (!takesPart(r))
+            continue;
+        gridRows.push_back(r);
+        const QString code = form.RowText(r, kSheetCodeColumn).trimmed();
+        RecJournalRow row;
+        int day = 0, month = 0, year = 0;
+        // A row whose date is wrong still goes, with the key 0 (day 0) as the sheet save writes it.
+        if (SourceRowDate(form.RowText(r, kSheetDateColumn), source, day, month, year, numericError))
+            row.dateKey = targetSingle ? MakeDateKey35(day, month, year) : day;
+        else
+            dateError = true;
+        row.amount = ParseNumberFlag(form.RowText(r, IsIncomeMovementCode(code) ? kSheetIncomeColumn : kSheetExpenseColumn),
+                                     JournalAmountFormatCode, numericError);
+        row.annotation = TrimAndRemoveControlChars(form.RowText(r, kSheetAnnotationColumn));
+        row.code = code;
+        row.progressive = ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn));
+        rows.push_back(std::move(row));
+    }
+    // A move left unfinished is completed first: the record holds one. One another station keeps
+    // waiting stops this one, told (the record is never written over).
+    if (!CompleteInterruptedSheetMove(true))
+        return;
+    TSaveContoAttivo target;
+    SaveActiveAccount(target);
+    SheetMove move;
+    TFormpScheda::StoredRows stored;
+    {
+        RestoreActiveAccount(source);
+        const bool read = form.StoredRowsShown(gridRows, stored);
+        RestoreActiveAccount(target);
+        if (!read) {
+            ShowError(kSheetSaveError);
+            return;
+        }
+    }
+    move.source = stored.places;
+    JournalPlacement targetPlace;
+    targetPlace.accountNumber = ParseIntegerOrZero(ExtractAccountNumber(ActiveAccountNumber));
+    targetPlace.month = ActiveJournalMonth;
+    targetPlace.year = ActiveJournalYear;
+    targetPlace.sheetPath = GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear);
+    // Every sheet and total of both months held before the record, without a question while any is.
+    PostingLocks locks;
+    locks.Add(JournalPlacementLockNames({targetPlace}));
+    locks.Add(JournalPlacementLockNames(move.source));
+    if (!locks.Take()) {
+        if (!locks.linkRefusal().isEmpty())
+            ShowError(QStringLiteral("§§§ ") + locks.linkRefusal());
+        return;
+    }
+    // The rows go at the target's end, found under its lock.
+    std::vector<std::pair<qint64, QByteArray>> targetRows;
+    if (!ReadJournalSheetPlaces(targetPlace.sheetPath, targetRows)) {
+        locks.Release();
+        ShowError(kSheetSaveError);
+        return;
+    }
+    qint64 end = 0;
+    {
+        BinaryFile file;
+        if (FileExists(targetPlace.sheetPath)) {
+            const bool opened = file.OpenRead(targetPlace.sheetPath);
+            TakeIOResult();
+            end = opened ? file.Size() : -1;
+        }
+    }
+    // A sheet whose last registration was cut short gets the rows after a line end of its own.
+    if (end < 0 || (!targetRows.empty() && targetRows.back().first + targetRows.back().second.size() != end)
+        || (targetRows.empty() && end != 0)) {
+        locks.Release();
+        ShowError(kSheetSaveError);
+        return;
+    }
+    for (const RecJournalRow& row : rows) {
+        JournalPlacement place = targetPlace;
+        place.offset = end;
+        place.bytes = JournalSheetRowBytes(row);
+        end += place.bytes.size();
+        move.target.push_back(std::move(place));
+    }
+    const QString recordPath = SheetMoveRecordPath();
+    bool whole = false;
+    {
+        PostingTransaction transaction;
+        if (!transaction.WriteRecord(recordPath, encodeSheetMove(move))) {
+            locks.Release();
+            ShowError(kSheetSaveError);
+            return;
+        }
+        whole = writeSheetMove(move, transaction, recordPath);
+        if (whole)
+            RemoveFile(recordPath);
+    }
+    locks.Release();
+    if (!whole) {
+        // The record stays: the next move, or the next opening, completes it.
+        ShowError(kSheetSaveError);
+        return;
+    }
+    form.ForgetStoredRows(stored);
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < kSheetColumnCount; ++c)
+            form.SetRowText(r, c, QString());
+    // Rows the file did not hold as shown leave it with the next save.
+    if (stored.unsaved > 0)
+        form.SetModified();
+    form.RememberCell();
+    form.ShowSheetTotals(form.StringGrid1->currentRow());
+    if (dateError)
+        ShowWarning(QStringLiteral("Data errata"));
+    ReportNumericError(numericError, QString());
+}
+
+}  // namespace
+
 void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
 {
     form.CommitCell();
@@ -270,13 +508,17 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
         rows += takesPart(r) ? 1 : 0;
     if (rows == 0)
         return;
+    if (move) {
+        moveSheetRows(form, source, first, last, takesPart);
+        return;
+    }
     // A copy numbers its rows anew, all before the first is written: a series without the numbers
     // writes none.
-    int nextNumber = move ? 0 : TakeNextProgressiveNumbers(true, rows);
-    if (!move && nextNumber <= 0)
+    int nextNumber = TakeNextProgressiveNumbers(true, rows);
+    if (nextNumber <= 0)
         return;
 
-    const bool written = AppendToActiveSheet(
+    AppendToActiveSheet(
         ActiveJournalMonth, ActiveJournalYear, [&](TextFile& file, double& income, double& expense) {
             for (int r = first; r <= last; ++r) {
                 if (!takesPart(r))
@@ -296,20 +538,11 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
                 (isIncome ? income : expense) += row.amount;
                 row.annotation = TrimAndRemoveControlChars(annotation);
                 row.code = code;
-                row.progressive = move ? ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn)) : nextNumber++;
+                row.progressive = nextNumber++;
                 WriteJournalSheetRow(file, row);
             }
         });
 
-    if (written && move) {
-        for (int r = first; r <= last; ++r)
-            for (int c = 0; c < kSheetColumnCount; ++c)
-                form.SetRowText(r, c, QString());
-        // The rows are in the other sheet already: leaving this one unsaved would keep them twice.
-        form.SetModified();
-        form.RememberCell();
-        form.ShowSheetTotals(form.StringGrid1->currentRow());
-    }
     if (dateError)
         ShowWarning(QStringLiteral("Data errata"));
     ReportNumericError(numericError, QString());

@@ -18,6 +18,12 @@ void SaveSheetRowsToClipboard(TFormpScheda& form, bool currentRowOnly, bool appe
 void PasteSheetRowsFromClipboard(TFormpScheda& form);
 // Moves or copies the current row, or all rows, into a sheet the user chooses.
 void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly);
+// A move of rows cut short by a kill or a power cut, completed from the station's record: the
+// rows on the target sheet and out of the edited one, both months summed again. True when there was
+// none or it is whole now. One whose sheets another station holds waits for a later completion,
+// told only when `tellBusy` (the next move, that it stops).
+bool CompleteInterruptedSheetMove(bool tellBusy = false);
+QString SheetMoveRecordPath();
 // Writes the December balance as the first registration of the next year's January sheet.
 void CarryYearBalanceForward(TFormpScheda& form);
 

@@ -2,6 +2,7 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/multi_account_posting.h"
+#include "accounting/sheet_transfers.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
 #include "docflow/article_summary.h"
@@ -28,6 +29,7 @@ void CompleteStationPostingsAtOpening()
         [] { CompleteInterruptedRegisteredMovement(); },
         [] { CompleteInterruptedCollection(); },
         [] { CompleteInterruptedMultiAccountPosting(); },
+        [] { CompleteInterruptedSheetMove(); },
         [] { CompleteInterruptedPostingUndo(); },
         [] { CompleteInterruptedDispatchPosting(); },
         [] { CompleteInterruptedTransfer(); },

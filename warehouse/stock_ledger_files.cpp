@@ -271,7 +271,12 @@ bool IsDamagedStockMovementRecord(const char* record)
 {
     // Every movement is written with a state, "N" or, converted from the previous release's file,
     // that file's own character; zeros stand where a cut left the record's end unwritten.
-    return record[kStockMovementRecordSize - 1] == '\0';
+    if (record[kStockMovementRecordSize - 1] == '\0')
+        return true;
+    // Nor is one written without its number, type and date: zeros there are a start a cut left
+    // unwritten (its disk block lost, the next one, with the state, on disk).
+    constexpr int kNumberTypeAndDate = 12;
+    return std::all_of(record, record + kNumberTypeAndDate, [](char c) { return c == '\0'; });
 }
 
 QString StockLedgerDamage()

@@ -57,14 +57,15 @@ bool ChiudiPnot(int year);
 // On the open file: record n (n >= 0), or the next one (n < 0); n = -33 only skips the record.
 // False at the end of the file. A damaged movement is never handed as one: a record without the
 // state every movement is written with (zeros where a cut extended the file before its data reached
-// the disk; a converted movement keeps its old file's state character), or a last record cut short; StockLedgerDamage() names it. Record n asked by its place
+// the disk; a converted movement keeps its old file's state character), or one whose start a cut left zeroed, or a last record cut short; StockLedgerDamage() names it. Record n asked by its place
 // is then false (a damaged one before the end is n <= OpenStockLedgerMovementCount()); the next one
 // (n < 0) is the first whole movement after it.
 bool ReadStockMovement(REC_PNOT2v& movement, int n);
 // On the open file: the first whole movement from record 1 on (a damaged one skipped as the next
 // one is), to go on with ReadStockMovement(movement, -1). False when there is none.
 bool ReadFirstStockMovement(REC_PNOT2v& movement);
-// Whether a stored movement (n >= 1) is damaged: its state byte is zero.
+// Whether a stored movement (n >= 1) is damaged: its state byte is zero, or its start (number,
+// type and date) is.
 bool IsDamagedStockMovementRecord(const char* record);
 // The first damaged movement the reads met since the file was opened, kept once it is closed until
 // the next open: "il movimento 5 del file <path> è danneggiato (azzerato)"; empty when none.

@@ -13,6 +13,7 @@
 #include "core/typed_date_edit.h"
 #include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
+#include "testsupport/posting_asks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,6 +132,43 @@ TEST_F(QuickEditRegistrationsTest, DeletingRemovesThePeriodsRegistrationsAndThei
 
     test::RealClick(form->BitBtnRun);
     EXPECT_EQ(form->LabelRis->text(), "Nessuna registrazione trovata");
+}
+
+// A sheet whose change cannot be saved is told once its lock is let go; the month's totals held by
+// another station are asked about with nothing held.
+TEST_F(QuickEditRegistrationsTest, AnErrorIsToldHoldingNothing)
+{
+    post(10, 3, "E0001", 100);
+    post(11, 3, "U0001", 20);
+    const QString sheetPath = GetJournalSheetPath(3, 2024);
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, 2024);
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    auto form = open(2);
+    period(*form, QDate(2024, 3, 11), QDate(2024, 3, 11));
+    {
+        ASSERT_TRUE(test::HoldAsAnotherStation(totalsPath));
+        test::SeenWhileAsked busy;
+        dialogs().Clear();
+        dialogs().QueueScript(test::AnswerAfterLooking(kAnswerYes, busy, {sheetPath, totalsPath}, {}, totalsPath));
+        test::RealClick(form->BitBtnRun);
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_TRUE(dialogs().texts().first().contains("risulta occupato dalla postazione N° 3"))
+            << dialogs().texts().join('|').toStdString();
+        EXPECT_TRUE(busy.nothingHeld()) << busy.describe().toStdString();
+        EXPECT_EQ(sheet(3), QStringList({"10 E0001 100"}));
+        EXPECT_EQ(totals(3), std::make_pair(100.0, 0.0));
+    }
+    period(*form, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_TRUE(QDir().mkpath(MonthlyTotalsPendingMarkPath(sheetPath)));
+    test::SeenWhileAsked seen;
+    dialogs().Clear();
+    dialogs().QueueScript(test::AnswerAfterLooking(kAnswerYes, seen, {sheetPath}, {}));
+    test::RealClick(form->BitBtnRun);
+    ASSERT_FALSE(dialogs().texts().isEmpty());
+    EXPECT_TRUE(dialogs().texts().first().contains("Nel salvataggio dati")) << dialogs().texts().join('|').toStdString();
+    EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+    EXPECT_EQ(sheet(3).size(), 1);
+    MultiUserMode = false;
 }
 
 // Totals that could not be rewritten (their lock given up) leave the pending mark: the month's totals

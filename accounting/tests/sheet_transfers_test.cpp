@@ -21,6 +21,7 @@
 #include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +128,35 @@ protected:
         for (const auto& shown : dialogs().shown())
             texts << shown.request.text;
         return texts;
+    }
+
+    // The folder as a kill leaves a move of February's rows into March with its record on disk and
+    // nothing else written; empty when no state is so.
+    test::FolderFiles moveCutAfterItsRecord()
+    {
+        RecomputeMonthlyTotals("01", 2024);
+        ActivateAccountByName(QStringLiteral("Cassa"));
+        const QString data = path("Dati/Archivi");
+        const QByteArray february = readFile("Dati/Archivi/M0200001.24");
+        TFormpScheda form;
+        form.LoadSheetIntoEditor(false);
+        form.show();
+        SaveActiveAccount(SheetTransferTarget);
+        chooseSheet("Cassa", 3, 2024);
+        const test::FolderFiles before = test::ReadFolderFiles(data);
+        test::FileOperationLog log;
+        menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+        log.Stop();
+        const QString record = QDir(data).relativeFilePath(SheetMoveRecordPath());
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1);
+        for (std::size_t i = 0; i < crash.states.size(); ++i) {
+            const test::FolderFiles& state = crash.states[i];
+            const auto sheet = state.find(QStringLiteral("M0200001.24"));
+            if (state.count(record) != 0 && sheet != state.end() && sheet->second == february
+                && state.count(QStringLiteral("M0300001.24")) == 0)
+                return state;
+        }
+        return {};
     }
 
     int choosersShown = 0;
@@ -283,7 +313,7 @@ TEST_F(SheetTransfersTest, ACopyGoesIntoTheChosenSheetWithNewNumbersAndItsTotals
     EXPECT_FALSE(QFile::exists(path("Dati/Archivi/SLD00001.24")) && MonthlyIncomeTotals[5] != 0);
 }
 
-TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
+TEST_F(SheetTransfersTest, AMoveTakesTheRowsOutOfTheGridAndTheSheetFileAtOnce)
 {
     TFormpScheda form;
     form.LoadSheetIntoEditor(false);
@@ -319,17 +349,29 @@ TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
     EXPECT_FALSE(form.Modified());
     MultiUserMode = false;
 
-    // A move keeps the numbers and empties the rows; the sheet file keeps them until it is saved,
-    // so closing asks.
+    // A move keeps the numbers and takes the rows out of the grid and of the sheet file at once, both
+    // months' totals following. A row changed since the last save goes as shown; the file keeps it
+    // as it was saved until the next save, so closing asks.
+    set(form, 2, {"07", "U0001", "Caffe lungo", "", "3,00", "12"});
     chooseSheet("Banca", 2, 2024);
+    dialogs().Clear();
     menuAction(form, "Sposta Tutte le righe su ...")->trigger();
     EXPECT_EQ(lines("Dati/Archivi/M0200002.24"),
               QStringList({"5", " 1.25000000000000E+0001", "Vendita", "E0001|11",  //
-                           "7", " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+                           "7", " 3.00000000000000E+0000", "Caffe lungo", "U0001|12"}));
     EXPECT_EQ(NextJournalProgressive, 1000);
     EXPECT_EQ(form.LastUsedRow(), 0);
     EXPECT_EQ(row(form, 1), QStringList({"", "", "", "", "", ""}));
-    EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), february);
+    EXPECT_EQ(lines("Dati/Archivi/M0200001.24"),
+              QStringList({QString::number(MakeDateKey35(7, 2, 2024)), " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+    EXPECT_FALSE(QFile::exists(SheetMoveRecordPath()));
+    EXPECT_EQ(shownTexts(), QStringList());
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[2], 0);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 3);
+    LoadMonthlyTotals("02", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 3);
     EXPECT_TRUE(form.Modified());
     dialogs().Clear();
     dialogs().QueueAnswer(kAnswerYes);
@@ -337,9 +379,32 @@ TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
     EXPECT_EQ(shownTexts(), QStringList({"Salvare le modifiche"}));
     EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0200001.24")));
     LoadMonthlyTotals("01", 2024);
-    EXPECT_EQ(MonthlyIncomeTotals[2], 0);
-    LoadMonthlyTotals("02", 2024);
-    EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 0);
+
+    // Rows the file holds as shown leave nothing unsaved: closing asks nothing.
+    {
+        writeFile("Dati/Archivi/M0200001.24", february);
+        TFormpScheda again;
+        again.LoadSheetIntoEditor(false);
+        again.show();
+        again.StringGrid1->setCurrentCell(1, 1);
+        chooseSheet("Cassa", 3, 2024);
+        dialogs().Clear();
+        menuAction(again, "Sposta Riga attiva su …")->trigger();
+        EXPECT_EQ(lines("Dati/Archivi/M0300001.24"), QStringList({"5", " 1.25000000000000E+0001", "Vendita", "E0001|11"}));
+        EXPECT_EQ(lines("Dati/Archivi/M0200001.24"),
+                  QStringList({QString::number(MakeDateKey35(7, 2, 2024)), " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+        EXPECT_FALSE(again.Modified());
+        // The next save finds the file as the grid expects it.
+        ASSERT_TRUE(again.SaveSheetFromEditor(false, false));
+        EXPECT_EQ(shownTexts(), QStringList());
+        again.reject();
+        EXPECT_EQ(shownTexts(), QStringList());
+        LoadMonthlyTotals("01", 2024);
+        EXPECT_EQ(MonthlyIncomeTotals[3], 12.5);
+        EXPECT_EQ(MonthlyIncomeTotals[2], 0);
+        EXPECT_EQ(MonthlyExpenseTotals[2], 3);
+    }
 
     // A single-sheet account has one sheet for every month: another month of it is the same sheet.
     ActivateAccountByName(QStringLiteral("Cassa unica"));
@@ -403,6 +468,62 @@ TEST_F(SheetTransfersTest, DecembersBalanceGoesIntoTheNextJanuary)
     }
 }
 
+// A copy into another station's busy month is asked about holding nothing, and an error of the copy
+// is told once the sheet and its totals are let go.
+TEST_F(SheetTransfersTest, ACopyAsksAndTellsItsErrorsHoldingNothing)
+{
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    SaveActiveAccount(SheetTransferTarget);
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    const QString march = path("Dati/Archivi/M0300001.24");
+    const QString totals = path("Dati/Archivi/SLD00001.24");
+    const QStringList names = {march, totals};
+
+    // The month's totals held by station 3: asked with nothing held, then copied once it lets go.
+    ASSERT_TRUE(test::HoldAsAnotherStation(totals));
+    test::SeenWhileAsked seen;
+    dialogs().Clear();
+    dialogs().QueueScript(test::AnswerAfterLooking(kAnswerYes, seen, names, {}, totals));
+    chooseSheet("Cassa", 3, 2024);
+    menuAction(form, "Copia Tutte le righe su …")->trigger();
+    ASSERT_FALSE(dialogs().texts().isEmpty());
+    EXPECT_TRUE(dialogs().texts().first().contains("risulta occupato dalla postazione N° 3"))
+        << dialogs().texts().join('|').toStdString();
+    EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+    EXPECT_EQ(lines("Dati/Archivi/M0300001.24").size(), 8);
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[3], 12.5);
+
+    // A sheet that cannot be written: its error is told with nothing held.
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/M0400001.24")));
+    test::SeenWhileAsked atError;
+    dialogs().Clear();
+    dialogs().QueueScript(test::AnswerAfterLooking(kAnswerYes, atError, {path("Dati/Archivi/M0400001.24"), totals}, {}));
+    chooseSheet("Cassa", 4, 2024);
+    menuAction(form, "Copia Tutte le righe su …")->trigger();
+    EXPECT_EQ(dialogs().texts(), QStringList({"Errore: Nel salvataggio scheda"}));
+    EXPECT_TRUE(atError.nothingHeld()) << atError.describe().toStdString();
+
+    // A link in place of the target sheet refuses a copy or a move by its name, nothing written
+    // through it, the rows still shown.
+    writeFile("altrove.txt", "x");
+    const std::pair<const char*, int> links[] = {{"Copia Tutte le righe su …", 5}, {"Sposta Tutte le righe su ...", 6}};
+    for (const auto& [action, month] : links) {
+        SCOPED_TRACE(action);
+        ASSERT_TRUE(QFile::link(path("altrove.txt"), path(QStringLiteral("Dati/Archivi/M0%1").arg(month) + "00001.24")));
+        dialogs().Clear();
+        chooseSheet("Cassa", month, 2024);
+        menuAction(form, action)->trigger();
+        EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join('|').toStdString();
+        EXPECT_TRUE(shownTexts().join(u'|').contains("è un collegamento a")) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(readFile("altrove.txt"), QByteArray("x"));
+        EXPECT_EQ(form.LastUsedRow(), 2);
+    }
+    MultiUserMode = false;
+}
+
 // A copy into March: in every state a kill or a power cut leaves, March's totals follow its sheet, or
 // its "totals pending" mark stands for the next change to sum the month again.
 TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendingInEveryState)
@@ -438,6 +559,166 @@ TEST_F(SheetTransfersTest, ACopyLeavesTheTargetsTotalsWithItsSheetOrMarkedPendin
             ++failures;
             ADD_FAILURE() << "totals " << MonthlyIncomeTotals[3] << "/" << MonthlyExpenseTotals[3] << ", sheet "
                           << income << "/" << expense << " in " << state.toStdString();
+        }
+    }
+}
+
+// A move cut short whose sheets another station holds is not completed at the next move, nor
+// written over: the next move is refused, and told, its rows left where they are. Once the station
+// lets go, the completion puts the rows after what it appended meanwhile.
+TEST_F(SheetTransfersTest, AMoveWaitingOnABusySheetIsToldThenCompletedAfterTheOtherStationsRows)
+{
+    const QString data = path("Dati/Archivi");
+    const QByteArray february = readFile("Dati/Archivi/M0200001.24");
+    const test::FolderFiles cut = moveCutAfterItsRecord();
+    ASSERT_FALSE(cut.empty());
+    test::WriteFolderFiles(data, cut);
+    const QByteArray recordBytes = readFile(QDir(path(".")).relativeFilePath(SheetMoveRecordPath()));
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    ASSERT_TRUE(test::HoldAsAnotherStation(path("Dati/Archivi/M0300001.24")));
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    ASSERT_EQ(form.LastUsedRow(), 2);
+    chooseSheet("Cassa", 4, 2024);
+    dialogs().Clear();
+    menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+    EXPECT_EQ(shownTexts(), QStringList({"Errore: Lo spostamento di righe tra schede di prima nota, rimasto interrotto, "
+                                         "non è stato completato"}));
+    EXPECT_EQ(form.LastUsedRow(), 2);
+    EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), february);
+    EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0400001.24")));
+    EXPECT_EQ(readFile(QDir(path(".")).relativeFilePath(SheetMoveRecordPath())), recordBytes);
+
+    // Station 3 appends a registration of its own to March, where the move's rows were to go, and
+    // lets go: the completion puts them after it, nothing written over, nothing twice.
+    writeFile("Dati/Archivi/M0300001.24", SheetRow(9, " 1.00000000000000E+0000", "Altro", "E0001|20"));
+    StationNumber = 3;
+    ReleaseNamedLock(path("Dati/Archivi/M0300001.24"));
+    StationNumber = 1;
+    EXPECT_TRUE(CompleteInterruptedSheetMove());
+    EXPECT_FALSE(QFile::exists(SheetMoveRecordPath()));
+    EXPECT_EQ(lines("Dati/Archivi/M0300001.24"),
+              QStringList({"9", " 1.00000000000000E+0000", "Altro", "E0001|20",  //
+                           "5", " 1.25000000000000E+0001", "Vendita", "E0001|11",  //
+                           "7", " 3.00000000000000E+0000", "Caffe", "U0001|12"}));
+    EXPECT_EQ(lines("Dati/Archivi/M0200001.24"), QStringList());
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[2], 0);
+    EXPECT_EQ(MonthlyExpenseTotals[2], 0);
+    EXPECT_EQ(MonthlyIncomeTotals[3], 13.5);
+    EXPECT_EQ(MonthlyExpenseTotals[3], 3);
+    MultiUserMode = false;
+}
+
+// A move's record cut short, zeroed or with a byte changed is named and never trusted: the sheets
+// and their totals stay as they were, and the next move is not stopped by it.
+TEST_F(SheetTransfersTest, ADamagedMoveRecordIsNamedAndNeverTrusted)
+{
+    const test::FolderFiles cut = moveCutAfterItsRecord();
+    ASSERT_FALSE(cut.empty());
+    const QString data = path("Dati/Archivi");
+    const QString record = QDir(data).relativeFilePath(SheetMoveRecordPath());
+    const QByteArray whole = cut.at(record);
+    const auto changedAt = [&whole](qsizetype at) {
+        QByteArray bytes = whole;
+        bytes[at] = char(bytes.at(at) ^ 0x01);
+        return bytes;
+    };
+    // A record of one state that does not check is taken for one a power cut tore before its flush,
+    // when nothing of the move was written yet: removed without a word.
+    struct Damage {
+        const char* what;
+        QByteArray bytes;
+        bool named;
+    };
+    const Damage damages[] = {
+        {"cut short", whole.left(whole.size() / 2), true},
+        {"zeroed", QByteArray(whole.size(), '\0'), true},
+        {"a byte changed", changedAt(whole.size() / 2), false},
+        {"its last byte changed", changedAt(whole.size() - 1), false},
+    };
+    for (const auto& [what, bytes, named] : damages) {
+        SCOPED_TRACE(what);
+        test::FolderFiles state = cut;
+        state[record] = bytes;
+        test::WriteFolderFiles(data, state);
+        dialogs().Clear();
+        CompleteInterruptedSheetMove();
+        EXPECT_EQ(readFile("Dati/Archivi/M0200001.24"), cut.at(QStringLiteral("M0200001.24")));
+        EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0300001.24")));
+        EXPECT_FALSE(QFile::exists(SheetMoveRecordPath()));
+        EXPECT_EQ(shownTexts().join(u'|').contains("danneggiat"), named) << shownTexts().join(u'|').toStdString();
+        LoadMonthlyTotals("01", 2024);
+        EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+        EXPECT_EQ(MonthlyExpenseTotals[2], 3);
+        EXPECT_EQ(MonthlyIncomeTotals[3], 0);
+    }
+}
+
+// A move of February's rows into March: in every state a kill or a power cut leaves (torn writes,
+// names without bytes), once the opening completed what it finds,
+// each row is on one of the two sheets, once, and each month's totals follow its sheet or its
+// "totals pending" mark stands.
+TEST_F(SheetTransfersTest, AMoveLeavesEachRowOnOneSheetOnceInEveryState)
+{
+    // The year's totals as its sheets say: a move not begun leaves them so.
+    RecomputeMonthlyTotals("01", 2024);
+    ActivateAccountByName(QStringLiteral("Cassa"));
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    form.show();
+    SaveActiveAccount(SheetTransferTarget);
+    chooseSheet("Cassa", 3, 2024);
+    const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    menuAction(form, "Sposta Tutte le righe su ...")->trigger();
+    log.Stop();
+    ASSERT_EQ(lines("Dati/Archivi/M0300001.24").size(), 8);
+    ASSERT_EQ(lines("Dati/Archivi/M0200001.24").size(), 0);
+    const quint64 seed = test::CrashSeed();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    const test::CrashStates crash =
+        test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed, 24, {}, kinds);
+    const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 20);
+    test::PrintCrashStates("a move into another sheet", crash, checked, seed);
+    const QString sheets[] = {path("Dati/Archivi/M0200001.24"), path("Dati/Archivi/M0300001.24")};
+    int failures = 0;
+    for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+        const std::string state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size()).toStdString();
+        test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+        CompleteInterruptedSheetMove();
+        const int before = failures;
+        if (QFile::exists(SheetMoveRecordPath())) {
+            ++failures;
+            ADD_FAILURE() << "record left in " << state;
+        }
+        QStringList rowsFound;
+        for (int m = 2; m <= 3; ++m) {
+            const QString& sheet = sheets[m - 2];
+            double income = 0, expense = 0;
+            LoadJournalSheet(sheet, true);
+            for (const RecJournalRow& r : JournalSheetRows) {
+                rowsFound << r.annotation;
+                (r.code.startsWith(u'E') ? income : expense) += r.amount;
+            }
+            FreeJournalSheet();
+            if (OwnFileExists(MonthlyTotalsPendingMarkPath(sheet)))
+                continue;
+            LoadMonthlyTotals("01", 2024);
+            if (MonthlyIncomeTotals[size_t(m)] != income || MonthlyExpenseTotals[size_t(m)] != expense) {
+                ++failures;
+                ADD_FAILURE() << "month " << m << " totals " << MonthlyIncomeTotals[size_t(m)] << "/"
+                              << MonthlyExpenseTotals[size_t(m)] << ", sheet " << income << "/" << expense << " in "
+                              << state;
+            }
+        }
+        rowsFound.sort();
+        if (rowsFound != QStringList({"Caffe", "Vendita"}) && failures == before) {
+            ++failures;
+            ADD_FAILURE() << "rows " << rowsFound.join(u',').toStdString() << " in " << state;
         }
     }
 }

@@ -319,24 +319,29 @@ TEST_F(DocumentDispatchTest, InstalmentsAddUpAndReachTheDueDateBook)
     EXPECT_EQ(DueDateList[1].Pagato, 'P');
 }
 
-// "Riporta Scadenze" cut short by a kill or a power cut leaves the document's instalments in the
-// book all or none: pressed again, none is there twice.
+// "Riporta Scadenze" cut short by a kill or a power cut (writes lost or torn, names without bytes)
+// leaves the document's instalments in the book all or none: pressed again, none is there twice.
 TEST_F(DocumentDispatchTest, InstalmentsCopiedIntoTheBookAreAllThereOrNoneInEveryState)
 {
-    const std::vector<AdvanceInstalmentRow> rows = ComputeAdvanceRows(3, 3, 4, 2024, 100);
+    // Twelve instalments: their lines cross the book's disk blocks, which a power cut keeps or loses
+    // one by one.
+    const std::vector<AdvanceInstalmentRow> rows = ComputeAdvanceRows(12, 3, 4, 2024, 1200);
     const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
     test::FileOperationLog log;
-    ASSERT_EQ(CopyAdvanceRowsToBook(rows, 3, 1, QStringLiteral("Rossi"), QStringLiteral("8"), 3, 4, 2024, 0), 3);
+    ASSERT_EQ(CopyAdvanceRowsToBook(rows, 3, 1, QStringLiteral("Rossi"), QStringLiteral("8"), 3, 4, 2024, 0), 12);
     log.Stop();
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed, 24, {}, kinds);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
-    test::PrintCrashStates("instalments copied into a due-date book", crash, checked, seed, {"GSCA0003.DAT"});
+    test::PrintCrashStates("instalments copied into a due-date book", crash, checked, seed);
     for (const std::size_t k : checked) {
         test::WriteFolderFiles(path("Dati/Archivi"), crash.states[k]);
         CurrentDueDateBookNumber = QStringLiteral("0003");
         LoadDueDateBook();
-        EXPECT_TRUE(DueDateList.empty() || DueDateList.size() == 3u) << DueDateList.size() << " in state " << k;
+        EXPECT_TRUE(DueDateList.empty() || DueDateList.size() == 12u) << DueDateList.size() << " in state " << k;
         FreeDueDateList();
     }
 }

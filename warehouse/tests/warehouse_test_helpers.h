@@ -100,12 +100,15 @@ struct LedgerDamageCase {
     const char* told;
     // The bytes zeroed at the zeroed movement's end (the whole of it, or the part after a disk block).
     int zeroedBytes = kStockMovementRecordSize;
+    // The bytes zeroed at its start instead (its first disk block lost, the state byte kept).
+    bool atStart = false;
 };
 inline const LedgerDamageCase kLedgerDamageCases[] = {
     {"zeroed last movement", 1, "azzerato"},
     {"zeroed middle movement", 2, "azzerato"},
     {"last movement zeroed after its start", 1, "azzerato", 100},
     {"torn last movement", 0, "troncato"},
+    {"middle movement zeroed up to a disk block, its state kept", 2, "azzerato", 200, true},
 };
 
 // Damages the year's file, whole as `whole`, as the case says; the number of the movement damaged.
@@ -124,7 +127,7 @@ inline int DamageLedgerFile(int year, bool quantityFile, const QByteArray& whole
         return int(movements);
     }
     const qint64 place = movements + 1 - c.zeroedFromEnd;
-    file.seek((place + 1) * kStockMovementRecordSize - c.zeroedBytes);
+    file.seek(c.atStart ? place * kStockMovementRecordSize : (place + 1) * kStockMovementRecordSize - c.zeroedBytes);
     file.write(QByteArray(c.zeroedBytes, '\0'));
     return int(place);
 }
