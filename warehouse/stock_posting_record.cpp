@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -353,17 +355,19 @@ void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath
         return;
     }
     // One record whole and the other not: the other torn by a power cut before that flush, or
-    // damaged since it reached the disk. While none of the whole one's movements is at its place
-    // the flush was never made (they are written only after it) and both go, to be planned again:
-    // completing the whole one alone would post half the plan. Once any of them is there (or the
-    // ledger cannot be read), each decides for itself: a whole one is completed, a damaged one is
-    // checked against the movements on disk and named.
+    // damaged since it reached the disk. While no movement of the plan may be on disk (neither the
+    // whole one's, in part or whole, nor the other's, which a cut write may keep alone) the flush
+    // was never made (they are written only after it) and both go, to be planned again: completing
+    // the whole one alone would post half the plan. Once one may be there (or the ledger cannot be
+    // read), each decides for itself: a whole one is completed, a damaged one is checked against
+    // the movements on disk and named.
     StockPostingRecord first, second;
     const StockRecordState firstState = ReadStockPostingRecord(firstPath, first);
     const StockRecordState secondState = ReadStockPostingRecord(secondPath, second);
     const bool oneDamaged = (firstState == StockRecordState::Whole && secondState == StockRecordState::Damaged)
                             || (firstState == StockRecordState::Damaged && secondState == StockRecordState::Whole);
-    if (oneDamaged && !AnyRecordedMovementOnDisk(firstState == StockRecordState::Whole ? first : second)) {
+    const bool firstWhole = firstState == StockRecordState::Whole;
+    if (oneDamaged && !AnyPlanMovementOnDisk(firstWhole ? first : second, firstWhole)) {
         DeleteFileIfExists(secondPath);
         DeleteFileIfExists(firstPath);
         return;
@@ -374,28 +378,56 @@ void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath
         DeleteFileIfExists(secondPath);
 }
 
-bool AnyRecordedMovementOnDisk(const StockPostingRecord& record)
+bool AnyPlanMovementOnDisk(const StockPostingRecord& whole, bool wholeIsFirst)
 {
-    bool any = false;
     bool blocks = false;
     for (const bool quantityFile : {false, true}) {
-        const QByteArray& block = quantityFile ? record.quantities : record.ledger;
-        const qint32 start = quantityFile ? record.quantitiesStart : record.ledgerStart;
+        const QByteArray& block = quantityFile ? whole.quantities : whole.ledger;
+        const qint32 start = quantityFile ? whole.quantitiesStart : whole.ledgerStart;
         if (block.isEmpty())
             continue;
         blocks = true;
         QString path;
-        BuildStockLedgerFileName(record.year, quantityFile, path);
-        const qint64 place = qint64(start) * kStockMovementRecordSize;
-        // A file missing, or ending at or before the place, holds none of them (an earlier posting
-        // of the plan places its movements before these).
-        const QFileInfo file(FindExistingPath(path));
-        if (!file.exists() || file.size() <= place)
+        BuildStockLedgerFileName(whole.year, quantityFile, path);
+        const QFileInfo info(FindExistingPath(path));
+        if (!info.exists())
             continue;
-        any = any || ReadRecordedPlace(path, place, block) != RecordedPlace::Free;
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return true;
+        const qint64 size = file.size();
+        const qint64 place = qint64(start) * kStockMovementRecordSize;
+        // Any byte but zeros at the place or past it: the whole one's movements, all of them or the
+        // first ones a cut write kept, or the other's kept past a hole its lost sectors left (or
+        // another station's since: then each record decides for itself).
+        if (size > place) {
+            if (!file.seek(place))
+                return true;
+            const QByteArray there = file.readAll();
+            if (there.size() != size - place || there.count('\0') != there.size())
+                return true;
+        }
+        // The other one planned first places its movements right before these: the last whole
+        // movement of the file below the place, of the day of these, may be one of them (the write
+        // kept up to its end or cut within it).
+        if (!wholeIsFirst) {
+            const qint64 last = std::min<qint64>(size / kStockMovementRecordSize, start) - 1;
+            if (last < 1)
+                continue;
+            if (!file.seek(last * kStockMovementRecordSize))
+                return true;
+            const QByteArray bytes = file.read(kStockMovementRecordSize);
+            if (bytes.size() != kStockMovementRecordSize)
+                return true;
+            const REC_PNOT2v there = StockMovementFromDiskRecord(bytes);
+            const REC_PNOT2v ours = StockMovementFromDiskRecord(block.left(kStockMovementRecordSize));
+            if (bytes.count('\0') != bytes.size() && there.PNG == ours.PNG && there.PNM == ours.PNM
+                && there.PNA == ours.PNA)
+                return true;
+        }
     }
     // A record with no movement tells nothing of its flush: taken as written.
-    return any || !blocks;
+    return !blocks;
 }
 
 QString StationStockPostingRecordPath()

@@ -123,10 +123,12 @@ bool PlaceStockPostingMovements(const StockPostingRecord& record, StockPlanYear&
 // decide for itself.
 void DropUnflushedPlanRecord(const QString& firstPath, const QString& secondPath);
 
-// Whether any movement the record places is in its ledger or quantity file, whole or in part (or
-// a file cannot be read, or the record places none): what a completion must not take for a
-// posting never begun.
-bool AnyRecordedMovementOnDisk(const StockPostingRecord& record);
+// Whether any movement of a plan of two postings may be in the ledger or quantity files, told from
+// the whole record of the two: its own movements whole or in part, anything past their place, or,
+// when the other was planned first, a movement of their day right before their place, where the
+// other's end (or a file cannot be read, or the record places none). What a completion must not
+// take for a plan never flushed.
+bool AnyPlanMovementOnDisk(const StockPostingRecord& whole, bool wholeIsFirst);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();

@@ -39,7 +39,9 @@
 #include "archive/table_window.h"
 #include "masterdata/tests/search_window_script.h"
 #include "testsupport/modal_script.h"
+#include "warehouse/stock_ledger_records.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
+#include "warehouse/warehouse_services.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -744,6 +746,54 @@ test::FolderFiles beforeFirstFlush(const QString& data, const test::FolderFiles&
     return files;
 }
 
+// The folder as a power cut after a posting's first flush may leave it: every operation kept up to
+// the first write of `cutFile` after that flush, of which only the first `keep` bytes reached the
+// disk, and nothing after it.
+test::FolderFiles afterFirstFlushCut(const QString& data, const test::FolderFiles& before,
+                                     const std::vector<FileOperation>& operations, const QString& cutFile,
+                                     qsizetype keep)
+{
+    test::FolderFiles files = before;
+    const QDir root(data);
+    bool flushed = false;
+    for (const FileOperation& op : operations) {
+        flushed = flushed || op.kind == FileOperation::FlushFile || op.kind == FileOperation::FlushFolder;
+        const QString name = root.relativeFilePath(op.path);
+        if (name.endsWith(QLatin1String(".Lck")))
+            continue;
+        const bool cut = flushed && op.kind == FileOperation::Write && name == cutFile;
+        switch (op.kind) {
+        case FileOperation::Create:
+            files[name];
+            break;
+        case FileOperation::Write: {
+            const QByteArray kept = cut ? op.bytes.left(keep) : op.bytes;
+            QByteArray& bytes = files[name];
+            const qsizetype at = op.offset < 0 ? bytes.size() : qsizetype(op.offset);
+            if (bytes.size() < at + kept.size())
+                bytes.resize(at + kept.size());
+            bytes.replace(at, kept.size(), kept);
+            break;
+        }
+        case FileOperation::Truncate:
+            files[name].resize(qsizetype(op.offset));
+            break;
+        case FileOperation::Rename:
+            files[root.relativeFilePath(op.target)] = files[name];
+            files.erase(name);
+            break;
+        case FileOperation::Remove:
+            files.erase(name);
+            break;
+        default:
+            break;
+        }
+        if (cut)
+            break;
+    }
+    return files;
+}
+
 // Every state a kill or a power cut may leave while "Crea" posts a sheet: its file operations
 // recorded, the folder built for each state, the articles read again from it and the run completed
 // as the next opening completes it: the lot's load, the components' unload, the sheet marked created
@@ -890,6 +940,43 @@ void ProductionSheetTest::checkSheetRunStates(bool makeArticle)
                 reopenArticles();
                 const QString state = found();
                 EXPECT_TRUE(state == whole || state == none) << state.toStdString();
+            }
+        // A power cut after that flush that kept a stock ledger's write up to the end of the load's
+        // movement (or into the unload's), then one stock record damaged since (a changed byte): the
+        // load is on disk, so the run is never planned again; each part is there once at most.
+        const struct {
+            const char* name;
+            bool quantityFile;
+            qsizetype keep;
+        } cuts[] = {
+            {"quantities up to the unload's", true, kStockMovementRecordSize},
+            {"quantities into the unload's", true, kStockMovementRecordSize + 100},
+            {"quantities into the load's", true, 100},
+            {"ledger up to the unload's", false, kStockMovementRecordSize},
+            {"ledger into the unload's", false, kStockMovementRecordSize + 100},
+        };
+        for (const auto& cut : cuts)
+            for (const bool unloadDamaged : {false, true}) {
+                SCOPED_TRACE(std::string(cut.name) + (unloadDamaged ? ", unload's record damaged" : ", load's record damaged"));
+                QString ledgerPath;
+                BuildStockLedgerFileName(2024, cut.quantityFile, ledgerPath);
+                test::FolderFiles files = afterFirstFlushCut(data, before, log.operations(),
+                                                             QDir(data).relativeFilePath(ledgerPath), cut.keep);
+                QByteArray& damaged = files[QDir(data).relativeFilePath(ProductionSheetRecordPath(2024, 5, unloadDamaged, true))];
+                ASSERT_GT(damaged.size(), 64);
+                damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5A);
+                test::WriteFolderFiles(data, files);
+                reopenArticles();
+                CompleteInterruptedProductionSheets();
+                reopenArticles();
+                int loads = 0, unloads = 0;
+                for (const REC_PNOT2v& m : test::ReadLedgerMovements(2024, false)) {
+                    loads += m.TpMovPN == 6 ? 1 : 0;
+                    unloads += m.TpMovPN == 7 ? 1 : 0;
+                }
+                EXPECT_LE(loads, 1) << found().toStdString();
+                EXPECT_LE(unloads, 1) << found().toStdString();
+                EXPECT_LE(test::ReadLedgerMovements(2024, true).size(), 2u) << found().toStdString();
             }
     }
 }
