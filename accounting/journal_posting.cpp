@@ -1386,7 +1386,7 @@ bool ReadJournalSheetPlaces(const QString& sheetPath, std::vector<std::pair<qint
 {
     rows.clear();
     QByteArray bytes;
-    if (!readSheet(sheetPath, bytes))
+    if (!readSheet(sheetPath, bytes, nullptr))
         return false;
     const std::vector<qint64> starts = rowStarts(bytes);
     for (std::size_t i = 0; i + 1 < starts.size(); ++i)
@@ -1403,10 +1403,10 @@ JournalRowOutcome RemovePlacedJournalRows(const std::vector<JournalPlacement>& r
     if (first.otherFolder || first.accountNumber <= 0)
         return JournalRowOutcome::Failed;
     HeldAccountSheet sheet;
-    if (!sheet.Take(first.accountNumber, first.month, first.year, first.sheetPath))
+    if (!sheet.Take(first.accountNumber, first.month, first.year, first.sheetPath, &transaction))
         return JournalRowOutcome::Failed;
     QByteArray bytes;
-    if (!readSheet(sheet.path, bytes))
+    if (!readSheet(sheet.path, bytes, &transaction))
         return JournalRowOutcome::Failed;
     // Each at a row's start, with its bytes: a sheet that went on without them holds them elsewhere
     // if at all, and is left alone.
@@ -1443,52 +1443,6 @@ JournalRowOutcome RemovePlacedJournalRows(const std::vector<JournalPlacement>& r
     return whole ? JournalRowOutcome::Done : JournalRowOutcome::Missing;
 }
 
-namespace {
-thread_local JournalTotalsLater* t_totalsLater = nullptr;
-}  // namespace
-
-JournalTotalsLater::JournalTotalsLater() : previous_(std::exchange(t_totalsLater, this)) {}
-
-JournalTotalsLater::~JournalTotalsLater()
-{
-    Stop();
-}
-
-void JournalTotalsLater::Stop()
-{
-    if (open_)
-        t_totalsLater = previous_;
-    open_ = false;
-}
-
-JournalTotalsLater* JournalTotalsLater::Open()
-{
-    return t_totalsLater;
-}
-
-JournalTotalsLater::SheetChange* JournalTotalsLater::SheetChangeOf(const QString& sheetPath)
-{
-    const auto it = sheets_.find(NativePath(sheetPath));
-    return it == sheets_.end() ? nullptr : it->second.get();
-}
-
-std::shared_ptr<JournalTotalsLater::SheetChange>
-JournalTotalsLater::AddSheetChange(const QString& sheetPath, std::shared_ptr<MonthTotalsPendingGuard> pending)
-{
-    auto change = std::make_shared<SheetChange>();
-    change->pending = std::move(pending);
-    sheets_[NativePath(sheetPath)] = change;
-    return change;
-}
-
-bool JournalTotalsLater::Apply()
-{
-    bool applied = true;
-    for (const std::function<bool()>& totals : std::exchange(totals_, {}))
-        applied = totals() && applied;
-    return applied;
-}
-
 bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction)
 {
     const JournalErrorsHeld heldErrors;
@@ -1508,40 +1462,6 @@ bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction&
         return true;
     }
     return sum();
-}
-
-void WarnMissingCashVatAccounts()
-{
-    if (AutoUpdateReceiptsPaymentsAccount) {
-        if (ReceiptsPaymentsAccount <= 0)
-            ShowWarning(QStringLiteral("Conto \"Incassi / Pagamenti\" non definito"));
-        else if (IsBlank(ReceiptsMovementCode) || IsBlank(PaymentsMovementCode))
-            ShowWarning(QStringLiteral("Codici movimenti \"Incassi / Pagamenti\" non definiti"));
-    }
-    if (CashAccountingVat) {
-        if (VatAccount <= 0)
-            ShowWarning(QStringLiteral("Conto \"IVA per cassa\" non definito"));
-        else if (IsBlank(PurchaseVatMovementCode) || IsBlank(SalesVatMovementCode))
-            ShowWarning(QStringLiteral("Codici movimenti \"IVA per cassa\" non definiti"));
-    }
-}
-
-QString BuildDocumentPostingDefaults()
-{
-    QString text;
-    for (const char* account : {"04", "05", "06"})
-        text += AppendPipeField(QStringLiteral("S")) + AppendPipeField(QStringLiteral("EIF01"))
-                + AppendPipeField(QString::fromLatin1(account));
-    return text;
-}
-
-void EnsureDocumentPostingDefaults()
-{
-    const auto blank = [](const QString& text) { return IsBlank(RemoveAllOfChar(text, u'|')); };
-    if (!blank(DocumentPostingDefaults))
-        return;
-    DocumentPostingDefaults = blank(SavedDocumentPostingDefaults) ? BuildDocumentPostingDefaults()
-                                                                  : SavedDocumentPostingDefaults;
 }
 
 }  // namespace zel
