@@ -173,8 +173,9 @@ int TestsPickedByFilter()
     const std::size_t dash = filter.find('-');
     std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
     const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+    // Appended, not assigned from a literal: GCC 12 at -O3 warns of an overlap it imagines there.
     if (positive.empty())
-        positive = "*";
+        positive.push_back('*');
     const bool disabledRun = ::testing::GTEST_FLAG(also_run_disabled_tests);
     // Disabled as the framework has it: a suite or test name that begins so, or whose part after a
     // '/' does (the suite of an instantiation, "Prefix/DISABLED_Suite").
