@@ -347,6 +347,25 @@ bool CompleteInterruptedSheetMove(bool tellBusy)
 
 namespace {
 
+// A grid row as the target sheet takes it: its date as the target keeps dates (a wrong one still
+// goes, with the key 0, day 0, as the sheet save writes it), its amount from its kind's column.
+RecJournalRow gridRowForTarget(const TFormpScheda& form, int r, const TSaveContoAttivo& source, bool targetSingle,
+                               bool& dateError, bool& numericError)
+{
+    const QString code = form.RowText(r, kSheetCodeColumn).trimmed();
+    RecJournalRow row;
+    int day = 0, month = 0, year = 0;
+    if (SourceRowDate(form.RowText(r, kSheetDateColumn), source, day, month, year, numericError))
+        row.dateKey = targetSingle ? MakeDateKey35(day, month, year) : day;
+    else
+        dateError = true;
+    row.amount = ParseNumberFlag(form.RowText(r, IsIncomeMovementCode(code) ? kSheetIncomeColumn : kSheetExpenseColumn),
+                                 JournalAmountFormatCode, numericError);
+    row.annotation = TrimAndRemoveControlChars(form.RowText(r, kSheetAnnotationColumn));
+    row.code = code;
+    return row;
+}
+
 // A move is one posting: the rows appended to the target sheet and taken out of the edited sheet's
 // file together, whole or not begun, both months summed again. The grid loses them at once; what
 // else it shows unsaved stays so, and is saved or dropped by the editor as before. A row the file
@@ -365,18 +384,7 @@ void moveSheetRows(TFormpScheda& form, const TSaveContoAttivo& source, int first
         if (!takesPart(r))
             continue;
         gridRows.push_back(r);
-        const QString code = form.RowText(r, kSheetCodeColumn).trimmed();
-        RecJournalRow row;
-        int day = 0, month = 0, year = 0;
-        // A row whose date is wrong still goes, with the key 0 (day 0) as the sheet save writes it.
-        if (SourceRowDate(form.RowText(r, kSheetDateColumn), source, day, month, year, numericError))
-            row.dateKey = targetSingle ? MakeDateKey35(day, month, year) : day;
-        else
-            dateError = true;
-        row.amount = ParseNumberFlag(form.RowText(r, IsIncomeMovementCode(code) ? kSheetIncomeColumn : kSheetExpenseColumn),
-                                     JournalAmountFormatCode, numericError);
-        row.annotation = TrimAndRemoveControlChars(form.RowText(r, kSheetAnnotationColumn));
-        row.code = code;
+        RecJournalRow row = gridRowForTarget(form, r, source, targetSingle, dateError, numericError);
         row.progressive = ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn));
         rows.push_back(std::move(row));
     }
@@ -523,21 +531,8 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
             for (int r = first; r <= last; ++r) {
                 if (!takesPart(r))
                     continue;
-                const QString code = form.RowText(r, kSheetCodeColumn).trimmed();
-                const QString annotation = form.RowText(r, kSheetAnnotationColumn);
-                RecJournalRow row;
-                int day = 0, month = 0, year = 0;
-                // A row whose date is wrong still goes, with the key 0 (day 0) as the sheet save writes it.
-                if (SourceRowDate(form.RowText(r, kSheetDateColumn), source, day, month, year, numericError))
-                    row.dateKey = targetSingle ? MakeDateKey35(day, month, year) : day;
-                else
-                    dateError = true;
-                const bool isIncome = IsIncomeMovementCode(code);
-                row.amount = ParseNumberFlag(form.RowText(r, isIncome ? kSheetIncomeColumn : kSheetExpenseColumn),
-                                             JournalAmountFormatCode, numericError);
-                (isIncome ? income : expense) += row.amount;
-                row.annotation = TrimAndRemoveControlChars(annotation);
-                row.code = code;
+                RecJournalRow row = gridRowForTarget(form, r, source, targetSingle, dateError, numericError);
+                (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
                 row.progressive = nextNumber++;
                 WriteJournalSheetRow(file, row);
             }
