@@ -282,9 +282,15 @@ bool OwnFileExists(const QString& path)
     return own != native && ::stat(EncodedPath(own).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+namespace {
+bool ExistsAsFile(const QString& path);
+}  // namespace
+
 bool RemoveFile(const QString& path)
 {
     const QString found = FindExistingPath(path);
+    if (PostingFileChangeRefused("Rimozione", found, ExistsAsFile))
+        return false;
     // A posting's record or mark goes only once what it protects is on disk.
     if (t_observer)
         t_observer->BeforeRemove(NativePath(found));

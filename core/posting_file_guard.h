@@ -5,8 +5,8 @@
 // its record reach the disk before them. The subsystem that owns such files names them here. The
 // test programs have every write in place of one of them made with no transaction open on its
 // thread refused, by the file's name, so that a posting that forgot its transaction fails every run:
-// a write in place or an append, a save renamed over the file, a truncation (a save or an open that
-// makes the file new changes no file). In the program nothing is checked. A write made outside a
+// a write in place or an append, a save renamed over the file, a truncation, a removal (a save or an
+// open that makes the file new changes no file). In the program nothing is checked. A write made outside a
 // transaction on purpose (a maintenance form's rewrite, an import, a first creation of an empty file)
 // says so by a named exception.
 

@@ -411,7 +411,10 @@ void TFormCanPnM::BitBtn1Click()
             ShowInfo(QStringLiteral("Riscrittura terminata"));
     } else if (AskYesNo(QStringLiteral("Confermi la cancellazione ")
                         + (quantityFile_ ? QStringLiteral("dei Movimenti") : QStringLiteral("della Prima Nota")))) {
-        DeleteStockLedgerFile(year, quantityFile_);
+        {
+            const PostingFileWritesOutsideTransaction deletion("a year's ledger deleted by its maintenance form");
+            DeleteStockLedgerFile(year, quantityFile_);
+        }
         ShowInfo(QStringLiteral("Cancellazione effettuata"));
     }
     LogSessionEvent(4, windowTitle() + QStringLiteral(" Anno") + QString::number(year), 17);

@@ -13,7 +13,7 @@ namespace {
 
 // The ways a file is changed through the file layer, each as a posting or a maintenance routine
 // makes it; true when the change was taken.
-enum class BooksFileChange { Append, WriteInPlace, Replace, Truncate, EmptyingOpen };
+enum class BooksFileChange { Append, WriteInPlace, Replace, Truncate, EmptyingOpen, Remove };
 
 bool changeBooksFile(BooksFileChange change, const QString& path)
 {
@@ -54,6 +54,8 @@ bool changeBooksFile(BooksFileChange change, const QString& path)
             TakeIOResult();
             return opened && file.Close();
         }
+        case BooksFileChange::Remove:
+            return RemoveFile(path);
         }
     } catch (const IoError&) {
         TakeIOResult();
@@ -72,7 +74,7 @@ protected:
 
 // The books a posting writes take a change only within a posting transaction: a change with none
 // open (a posting that forgot its transaction) is refused by the file's name and its kind and
-// leaves the file as it was, whether written in place, appended to, replaced whole or cut; the
+// leaves the file as it was, whether written in place, appended to, replaced whole, cut or removed; the
 // same change within a transaction, under a named exception, or of a neighbour that is no
 // posting's file is taken.
 TEST_F(BooksFilesGuardTest, AChangeOfABooksFileWithNoPostingTransactionOpenIsRefusedByTheFilesName)
@@ -99,6 +101,9 @@ TEST_F(BooksFilesGuardTest, AChangeOfABooksFileWithNoPostingTransactionOpenIsRef
         {"EstCon12.KEY", BooksFileChange::Replace, Within::Nothing, "Sostituzione|(estratto conto)"},
         {"GSCA0001.DAT", BooksFileChange::Append, Within::Nothing, "Scrittura|(scadenzario)"},
         {"GSCA0002.DAT", BooksFileChange::Replace, Within::Nothing, "Sostituzione|(scadenzario)"},
+        {"GSCA0003.DAT", BooksFileChange::Remove, Within::Nothing, "Rimozione|(scadenzario)"},
+        {"M0300002.24", BooksFileChange::Remove, Within::Transaction, nullptr},
+        {"EstCon2.ARC", BooksFileChange::Remove, Within::Exception, nullptr},
         {"SLD00001.24", BooksFileChange::Replace, Within::Transaction, nullptr},
         {"EstCon1.ARC", BooksFileChange::WriteInPlace, Within::Transaction, nullptr},
         {"GSCA0001.DAT", BooksFileChange::Replace, Within::Exception, nullptr},
@@ -108,6 +113,7 @@ TEST_F(BooksFilesGuardTest, AChangeOfABooksFileWithNoPostingTransactionOpenIsRef
         {"GSCACODS.DAT", BooksFileChange::Replace, Within::Nothing, nullptr},
         {"EstCon1.SVK", BooksFileChange::Replace, Within::Nothing, nullptr},
         {"M0300001.24.sld", BooksFileChange::EmptyingOpen, Within::Nothing, nullptr},
+        {"M0300002.24.sld", BooksFileChange::Remove, Within::Nothing, nullptr},
     };
     const QByteArray before = "contenuto\r\n";
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/format_codes.h"
 #include "core/output_hooks.h"
 #include "core/shared_names.h"
@@ -396,8 +397,11 @@ TEST_F(StockVariationTest, QuartersRedrawFromTheKeptTableButNotAfterTheMean)
     analyse();
     EXPECT_TRUE(VariationRedrawAllowed);
     // The ledgers go: a redraw that read again would find nothing.
-    DeleteStockLedgerFile(2023, false);
-    DeleteStockLedgerFile(2024, false);
+    {
+        const PostingFileWritesOutsideTransaction testData("the test's ledgers taken away");
+        DeleteStockLedgerFile(2023, false);
+        DeleteStockLedgerFile(2024, false);
+    }
     click(form->CheckBox_trim);
     EXPECT_EQ(form->JvSg->rowCount(), 7);
     EXPECT_EQ(cell(0, 0), "Trimestre");

@@ -9,6 +9,7 @@
 #include "core/accounting_hooks.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "documents/document_posting_record.h"
 
@@ -147,7 +148,10 @@ TEST_F(RecordedJournalPostingTest, LinesAlikeAreEachRecognisedByTheirPlace)
     steps.journal = postWhole;
     for (const bool firstMarked : {false, true}) {
         SCOPED_TRACE(firstMarked);
-        DeleteFileIfExists(path("Dati/Archivi/M0400001.24"));
+        {
+            const PostingFileWritesOutsideTransaction testData("the previous case's sheet cleared");
+            DeleteFileIfExists(path("Dati/Archivi/M0400001.24"));
+        }
         DeleteFileIfExists(recordPath());
         DocumentPostingRecord record;
         record.intended = kPostedJournal;

@@ -439,8 +439,11 @@ TEST_F(StockPostingTest, ComposedArticlesWithoutEnoughStockAreExploded)
         SCOPED_TRACE(c.name);
         FreeArchiveElements(ArticlesArchive.get());
         test::WriteRecordFile(ArticlesArchive.get(), ArticlesArchive->TP_ARC, {});
-        DeleteStockLedgerFile(2026, false);
-        DeleteStockLedgerFile(2026, true);
+        {
+            const PostingFileWritesOutsideTransaction testData("the previous case's ledgers cleared");
+            DeleteStockLedgerFile(2026, false);
+            DeleteStockLedgerFile(2026, true);
+        }
         FreeDetailRows();
         addArticle("KIT", c.stock);
         installKit();
