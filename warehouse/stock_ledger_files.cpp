@@ -118,9 +118,7 @@ void noteDamage(qint64 record, bool cutShort)
     OpenLedger& l = ledger();
     if (!l.damage.isEmpty())
         return;
-    l.damage = QStringLiteral("il movimento ") + QString::number(record) + QStringLiteral(" del file ")
-               + QDir::toNativeSeparators(l.file.file().path()) + QStringLiteral(" è danneggiato (")
-               + (cutShort ? QStringLiteral("troncato") : QStringLiteral("azzerato")) + u')';
+    l.damage = StockMovementDamageText(record, l.file.file().path(), cutShort);
     LogArchiveError(QStringLiteral("Prima Nota Magazzino: ") + l.damage);
 }
 
@@ -277,6 +275,13 @@ bool IsDamagedStockMovementRecord(const char* record)
     // unwritten (its disk block lost, the next one, with the state, on disk).
     constexpr int kNumberTypeAndDate = 12;
     return std::all_of(record, record + kNumberTypeAndDate, [](char c) { return c == '\0'; });
+}
+
+QString StockMovementDamageText(qint64 record, const QString& path, bool cutShort)
+{
+    return QStringLiteral("il movimento ") + QString::number(record) + QStringLiteral(" del file ")
+           + QDir::toNativeSeparators(path) + QStringLiteral(" è danneggiato (")
+           + (cutShort ? QStringLiteral("troncato") : QStringLiteral("azzerato")) + u')';
 }
 
 QString StockLedgerDamage()

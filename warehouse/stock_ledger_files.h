@@ -70,6 +70,9 @@ bool IsDamagedStockMovementRecord(const char* record);
 // The first damaged movement the reads met since the file was opened, kept once it is closed until
 // the next open: "il movimento 5 del file <path> è danneggiato (azzerato)"; empty when none.
 QString StockLedgerDamage();
+// The words naming a damaged movement (record n of the file at path): a last record cut short is
+// "troncato", a start or a state left zeroed "azzerato".
+QString StockMovementDamageText(qint64 record, const QString& path, bool cutShort);
 // On the open file: the movement as a new last record, NumPN set to its record number.
 void WriteStockMovementAtEnd(REC_PNOT2v& movement);
 // On the open file, from record 0 on and a block of records at a time: each whole record as its 361

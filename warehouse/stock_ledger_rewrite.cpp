@@ -5,6 +5,7 @@
 #include "archive/field_values.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/io_checks.h"
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
 #include "core/posting_handed.h"
@@ -182,6 +183,19 @@ void correctMovement(REC_PNOT2v& m, const StockLedgerRewriteOptions& o, bool& pa
     }
 }
 
+// The first damaged movement of a ledger's bytes (a start or a state a cut left zeroed, a last
+// record cut short), in the words the ledger's reader uses; empty when every movement is whole.
+QString damagedMovement(const QByteArray& bytes, const QString& path)
+{
+    const qsizetype records = bytes.size() / kStockMovementRecordSize;
+    for (qsizetype r = 1; r < records; ++r)
+        if (IsDamagedStockMovementRecord(bytes.constData() + r * kStockMovementRecordSize))
+            return StockMovementDamageText(r, path, false);
+    if (records >= 1 && bytes.size() % kStockMovementRecordSize != 0)
+        return StockMovementDamageText(records, path, true);
+    return {};
+}
+
 }  // namespace
 
 bool StockLedgerRewriteOptions::anyCorrection() const
@@ -279,17 +293,6 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
         result.status = StockLedgerRewriteStatus::NoFile;
         return result;
     }
-    // Within a posting (an undo), the copy and the new file are saved kill-safe and reach the disk
-    // with the posting's flush, before its record goes.
-    const bool withinPosting = options.posting && options.posting->following();
-    const Durability durability = withinPosting ? Durability::KillSafe : Durability::Durable;
-    // The old file is copied, never moved: until the new one is in place the year keeps its file.
-    const bool copied = CopyFileReplacing(path, GetStockLedgerBackupFileName(), {}, durability);
-    TakeIOResult();
-    if (!copied) {
-        result.status = StockLedgerRewriteStatus::BackupFailed;
-        return result;
-    }
     QByteArray old;
     {
         SharedFile file;
@@ -302,6 +305,25 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
         TakeIOResult();
     }
     const int records = int(old.size() / kStockMovementRecordSize);
+    // A movement a cut left damaged is neither carried into the new file as data nor dropped
+    // unseen: the file stays as it is and the movement is named.
+    result.damage = damagedMovement(old, path);
+    if (!result.damage.isEmpty()) {
+        LogArchiveError(QStringLiteral("Prima Nota Magazzino: ") + result.damage);
+        result.status = StockLedgerRewriteStatus::Damaged;
+        return result;
+    }
+    // Within a posting (an undo), the copy and the new file are saved kill-safe and reach the disk
+    // with the posting's flush, before its record goes.
+    const bool withinPosting = options.posting && options.posting->following();
+    const Durability durability = withinPosting ? Durability::KillSafe : Durability::Durable;
+    // The old file is copied, never moved: until the new one is in place the year keeps its file.
+    const bool copied = CopyFileReplacing(path, GetStockLedgerBackupFileName(), {}, durability);
+    TakeIOResult();
+    if (!copied) {
+        result.status = StockLedgerRewriteStatus::BackupFailed;
+        return result;
+    }
     const int total = 3 * std::max(0, records - 1);
 
     // From the last movement down, as the sort key's bound depends on the reading order.

@@ -54,6 +54,7 @@ enum class StockLedgerRewriteStatus {
     NoFile,          // the year's file does not exist
     BackupFailed,    // the ".SAV" copy could not be made: nothing changed
     WriteFailed,     // the new file could not be written: the old one stays
+    Damaged,         // a movement of the file is damaged (damage names it): nothing changed
 };
 
 struct StockLedgerRewriteResult {
@@ -61,6 +62,8 @@ struct StockLedgerRewriteResult {
     int dropped = 0;       // movements dropped by the criteria
     int written = 0;       // movements in the new file
     bool parseError = false;  // an article's cost or VAT did not read as a number
+    // "il movimento 5 del file <path> è danneggiato (azzerato)" when the status is Damaged.
+    QString damage;
 };
 
 // "PnotaMag_.SAV" in the archive root folder.

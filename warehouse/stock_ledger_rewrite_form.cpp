@@ -542,6 +542,9 @@ bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& par
     case StockLedgerRewriteStatus::WriteFailed:
         ShowError(QStringLiteral("Riscrittura non eseguita: impossibile scrivere ") + path);
         return false;
+    case StockLedgerRewriteStatus::Damaged:
+        ShowError(QStringLiteral("Riscrittura non eseguita: ") + result.damage);
+        return false;
     case StockLedgerRewriteStatus::Done: break;
     }
     if (documentMode && result.dropped == 0)
@@ -567,6 +570,8 @@ bool RewriteStockLedgerOfYear(int year)
     else if (result.status == StockLedgerRewriteStatus::WriteFailed)
         ShowError(QStringLiteral("Riscrittura non eseguita: impossibile scrivere la Prima Nota Magazzino del ")
                   + QString::number(year));
+    else if (result.status == StockLedgerRewriteStatus::Damaged)
+        ShowError(QStringLiteral("Riscrittura non eseguita: ") + result.damage);
     return result.status == StockLedgerRewriteStatus::Done;
 }
 

@@ -265,6 +265,48 @@ TEST_F(StockLedgerRewriteTest, BackupThatCannotBeMadeLeavesTheYearUntouched)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// A movement a cut left damaged (its start or its state zeroed, the last one cut short) is named by
+// its place and file, and the year keeps its file as it was: never sorted in as a movement, never
+// dropped unseen.
+TEST_F(StockLedgerRewriteTest, ADamagedMovementIsNamedAndTheYearKeepsItsFile)
+{
+    struct Case {
+        const char* name;
+        qsizetype from;  // bytes zeroed from here (record 2 starts at 2 * 361) ...
+        qsizetype count;
+        qsizetype cut;   // ... or the file's last bytes cut
+        const char* damage;
+    };
+    constexpr qsizetype kRecord = kStockMovementRecordSize;
+    const Case cases[] = {
+        {"state zeroed", 2 * kRecord + kRecord - 1, 1, 0, "il movimento 2 del file %1 è danneggiato (azzerato)"},
+        {"start zeroed", 1 * kRecord, 12, 0, "il movimento 1 del file %1 è danneggiato (azzerato)"},
+        {"last cut short", 0, 0, 100, "il movimento 3 del file %1 è danneggiato (troncato)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = ledgerBytes({{"B", 2, 2, "2"}, {"A", 1, 2, "1"}, {"C", 3, 2, "3"}});
+        bytes.replace(c.from, c.count, QByteArray(c.count, '\0'));
+        bytes.chop(c.cut);
+        {
+            QFile file(ledgerPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QFile::remove(GetStockLedgerBackupFileName());
+
+        const StockLedgerRewriteResult result = RewriteStockLedgerFile(kYear, false, {}, false, {});
+
+        EXPECT_EQ(result.status, StockLedgerRewriteStatus::Damaged);
+        EXPECT_EQ(result.damage, QString::fromUtf8(c.damage).arg(QDir::toNativeSeparators(ledgerPath())));
+        EXPECT_EQ(result.written, 0);
+        QFile file(ledgerPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_FALSE(QFile::exists(GetStockLedgerBackupFileName()));
+    }
+}
+
 TEST_F(StockLedgerRewriteTest, MissingYearChangesNothingAndCreatesNoFile)
 {
     EXPECT_EQ(RewriteStockLedgerFile(kYear, false, {}, false, {}).status, StockLedgerRewriteStatus::NoFile);
