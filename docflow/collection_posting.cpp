@@ -42,7 +42,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -620,13 +619,10 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
         if (!services.ReadDocumentWithRecovery())
             break;
         // The commission goes to the agent's statement with the number the step took.
-        auto& post = DocumentPostingServices().PostStatementOperation;
-        const auto original = post;
-        const auto restore = qScopeGuard([&post, original] { post = original; });
         bool written = true;
-        post = [&](RecArchivio* archive, ELEM* agent, int day, int month, int year, int documentYear,
-                   const QString& description, const QString& reference, double dare, double avere, int documentNumber,
-                   int book, PostingTransaction*) {
+        const auto post = [&](RecArchivio* archive, ELEM* agent, int day, int month, int year, int documentYear,
+                              const QString& description, const QString& reference, double dare, double avere,
+                              int documentNumber, int book) {
             written = countedWritten(t,
                                      [&] {
                                          return CountDocumentStatementOperations(archive, agent, documentNumber,
@@ -637,7 +633,7 @@ void runStep(CollectionStep& t, const RecordStep& record, PostingTransaction& tr
                                                         record, transaction);
             return written;
         };
-        services.PostAgentCommission(t.agent, t.day, t.month, t.prefix, t.reference, t.suffix, t.year, t.factor);
+        services.PostAgentCommission(t.agent, t.day, t.month, t.prefix, t.reference, t.suffix, t.year, t.factor, post);
         t.posted = written ? AgentCommissionResultText : QString();
         t.done = written;
         break;

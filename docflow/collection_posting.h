@@ -8,6 +8,7 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/statement_operations.h"
+#include "documents/agent_commission.h"
 
 #include <QString>
 #include <QStringList>
@@ -87,7 +88,7 @@ struct CollectionPostingServiceHooks {
                        double amount, bool paid, int paymentDate)>
         AppendDueDate;
     std::function<void(bool agent, int day, int month, const QString& prefix, const QString& reference,
-                       const QString& suffix, int year, double factor)>
+                       const QString& suffix, int year, double factor, const AgentStatementPost& post)>
         PostAgentCommission;
     // The note a collection line's mirror adds (JournalMirrorNote), known before anything is written.
     std::function<QString(const JournalRegistrationRequest& request)> MirrorNote;

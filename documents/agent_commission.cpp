@@ -57,7 +57,7 @@ QString& AgentCommissionResultText = agentCommissionState.AgentCommissionResultT
 QString& SubAgentCommissionPrefix = agentCommissionState.SubAgentPrefix;
 
 void PostAgentCommission(bool agent, int day, int month, const QString& prefix, const QString& reference,
-                         const QString& suffix, int year, double factor)
+                         const QString& suffix, int year, double factor, const AgentStatementPost& post)
 {
     // 1.
     AgentCommissionResultText.clear();
@@ -163,9 +163,13 @@ void PostAgentCommission(bool agent, int day, int month, const QString& prefix, 
         }
         const QString description = QStringLiteral("Prov.: ") + SubAgentCommissionPrefix + prefix + QStringLiteral(" [Imp=")
                                     + FormatNumber(AmountFormatCode, false, sum) + note + QStringLiteral("] ") + suffix;
-        DocumentPostingServices().PostStatementOperation(customers, agentElement, day, month, year, CurrentDocumentYear,
-                                                         description, reference, commission, 0, CurrentDocumentNumber,
-                                                         GetCurrentSeriesIndex(), nullptr);
+        if (post)
+            post(customers, agentElement, day, month, year, CurrentDocumentYear, description, reference, commission,
+                 0, CurrentDocumentNumber, GetCurrentSeriesIndex());
+        else
+            DocumentPostingServices().PostStatementOperation(customers, agentElement, day, month, year,
+                                                             CurrentDocumentYear, description, reference, commission,
+                                                             0, CurrentDocumentNumber, GetCurrentSeriesIndex(), nullptr);
         AgentCommissionResultText = description + QStringLiteral(" --> ") + FormatNumber(AmountFormatCode, false, commission);
     }
 

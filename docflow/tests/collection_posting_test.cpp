@@ -107,7 +107,9 @@ protected:
             return true;
         };
         s.PostAgentCommission = [this](bool agent, int, int, const QString&, const QString&, const QString&, int,
-                                       double factor) { commissions.emplace_back(agent, factor); };
+                                       double factor, const AgentStatementPost&) {
+            commissions.emplace_back(agent, factor);
+        };
     }
 
     void TearDown() override
