@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,14 @@ private:
     bool haveLast_ = false;
     QByteArray pending_;
 };
+
+// A question asked by a run that holds the archive open for writing (`held`) with a batch of
+// appends: what waits is written first (`writeWaiting`), so that the file is whole for the other
+// stations, and the archive is let go while the question waits, then held again. When it cannot be
+// held again (the engine has said why) the batch is dropped and `stop` set: the run ends there.
+// Not held, the question is simply asked. The answer.
+bool AskWithArchiveLetGo(RecArchivio* archive, bool& held, ArchiveAppendBatch*& appends, bool& stop,
+                         const std::function<void()>& writeWaiting, const QString& text);
 
 // Records rewritten in place in a row, during one open for writing (its slot keeps the other stations
 // out), written together: the record file is read once at the first record; each record is made in

@@ -375,6 +375,26 @@ int AppendArchiveRecord(RecArchivio* archive, const QString& text, std::int32_t&
     });
 }
 
+bool AskWithArchiveLetGo(RecArchivio* archive, bool& held, ArchiveAppendBatch*& appends, bool& stop,
+                         const std::function<void()>& writeWaiting, const QString& text)
+{
+    if (!held)
+        return AskYesNo(text);
+    writeWaiting();
+    held = false;
+    CHIUDI_ARC_REC(archive);
+    const bool yes = AskYesNo(text);
+    held = ApriArchivio(archive, true, false);
+    if (held) {
+        if (appends)
+            appends->Reopened();
+    } else {
+        appends = nullptr;
+        stop = true;
+    }
+    return yes;
+}
+
 ArchiveAppendBatch::ArchiveAppendBatch(RecArchivio* archive, bool renumber) : archive_(archive), renumber_(renumber) {}
 
 int ArchiveAppendBatch::Add(const QString& text, std::int32_t& number)

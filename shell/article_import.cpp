@@ -330,26 +330,13 @@ QString ArticleImportRun::ReadFieldValue(int f)
 
 bool ArticleImportRun::AskWithoutHold(const QString& text)
 {
-    if (!held_)
-        return AskYesNo(text);
-    // What waits is written first: the file is whole for the other stations while the question waits.
-    if (appends_) {
-        appends_->Flush();
-        unwritten_.clear();
-    }
-    held_ = false;
-    CHIUDI_ARC_REC(archive_);
-    const bool yes = AskYesNo(text);
-    held_ = ApriArchivio(archive_, true, false);
-    if (held_) {
-        if (appends_)
-            appends_->Reopened();
-    } else {
-        // Refused (the engine has said why): the run ends here, this line unwritten.
-        appends_ = nullptr;
-        stop_ = true;
-    }
-    return yes;
+    // Held again refused, the run ends here, this line unwritten.
+    return AskWithArchiveLetGo(archive_, held_, appends_, stop_, [this] {
+        if (appends_) {
+            appends_->Flush();
+            unwritten_.clear();
+        }
+    }, text);
 }
 
 void ArticleImportRun::IndexKeys(ELEM* element)
