@@ -76,6 +76,10 @@ private:
     int pending_ = 0;
 };
 
+// Makes what a run of writes (an import) put in the archive's record file reach the disk: one flush
+// for the whole run, before it is told done. An IO error when it cannot be flushed.
+void FlushArchiveRecordFile(const RecArchivio* archive);
+
 // UpdateElementRecord for many elements of one open for writing: the formulas run on each record at
 // once, the records are written together, a block at a time, and each element takes its text once
 // the file holds it. Flush before the open is closed.

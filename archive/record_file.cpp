@@ -476,6 +476,15 @@ void ArchiveRecordUpdates::Flush()
     pending_ = 0;
 }
 
+void FlushArchiveRecordFile(const RecArchivio* archive)
+{
+    if (!archive || !IsKnownRecordClass(archive->TP_ARC))
+        return;
+    const QString path = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
+    if (!FlushFilesToDisk({path}, {}))
+        throw IoError(QStringLiteral("Scrittura su disco"), path, IoCodeFromErrno(EIO, path));
+}
+
 int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)
 {
     if (IsBlank(text)) {

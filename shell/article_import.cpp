@@ -579,6 +579,9 @@ bool ArticleImportRun::ImportaAggiorna()
     held_ = false;
     file.Close();
     TakeIOResult();
+    // What the run wrote is on the disk before the dialog closes as done: one flush for the run.
+    if (written_ > 0)
+        FlushArchiveRecordFile(archive_);
     return true;
 }
 
