@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/expression_evaluator.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_logs.h"
@@ -682,6 +683,12 @@ void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& rec
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
     element->STR_ELEM.set(text);
     ForgetUpperText(*element);
+}
+
+void ElementRecordUpdates::Read(const ELEM* element, REC_254& record)
+{
+    if (element == nullptr || !MultiUserMode || !records_.Read(element->NUM_REC, record.s))
+        ReadElementRecord(archive_, element, record);
 }
 
 void ElementRecordUpdates::Update(ELEM* element, const QString& record)

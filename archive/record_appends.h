@@ -72,11 +72,18 @@ public:
     // False, with nothing done, for an archive of an unknown class or a place the file does not
     // hold whole: the caller writes that record on its own.
     bool Update(int position, const QString& text);
+    // The record text at a position as the file holds it with the changes made so far, from the same
+    // copy: one read of the file for a run that reads each record before it rewrites it. False for a
+    // place the copy does not hold whole (the caller reads it from the file).
+    bool Read(int position, QString& text);
     // Writes the changed records; an IO error closes the open as UpdateArchiveRecord does and is thrown.
     void Flush();
     int Pending() const { return pending_; }
 
 private:
+    // The copy of the file, read at the first use; false for an archive of an unknown class.
+    bool Start();
+
     RecArchivio* archive_;
     bool started_ = false;
     int size_ = 0;
@@ -85,12 +92,19 @@ private:
     int pending_ = 0;
 };
 
+// Makes what a run of writes (an import) put in the archive's record file reach the disk: one flush
+// for the whole run, before it is told done. An IO error when it cannot be flushed.
+void FlushArchiveRecordFile(const RecArchivio* archive);
+
 // UpdateElementRecord for many elements of one open for writing: the formulas run on each record at
 // once, the records are written together, a block at a time, and each element takes its text once
 // the file holds it. Flush before the open is closed.
 class ElementRecordUpdates {
 public:
     explicit ElementRecordUpdates(RecArchivio* archive) : archive_(archive), records_(archive) {}
+    // The element's current record as ReadElementRecord gives it (from the file in MultiUserMode,
+    // from memory otherwise), the file's records taken from the one copy the updates are made in.
+    void Read(const ELEM* element, REC_254& record);
     void Update(ELEM* element, const QString& record);
     void Flush();
 

@@ -449,10 +449,10 @@ void ArchiveAppendBatch::Flush()
     pending_.clear();
 }
 
-bool ArchiveRecordUpdates::Update(int position, const QString& text)
+bool ArchiveRecordUpdates::Start()
 {
     const RecordClassLayout* layout = archive_ ? FindLayout(archive_->TP_ARC) : nullptr;
-    if (!layout || position < 0)
+    if (!layout)
         return false;
     if (!started_) {
         GuardedRecordWork(archive_, [&] {
@@ -464,6 +464,25 @@ bool ArchiveRecordUpdates::Update(int position, const QString& text)
         });
         started_ = true;
     }
+    return true;
+}
+
+bool ArchiveRecordUpdates::Read(int position, QString& text)
+{
+    if (position < 0 || !Start())
+        return false;
+    const qsizetype at = qsizetype(position) * size_;
+    if (at + size_ > image_.size())
+        return false;
+    text = DecodeRecordText(*FindLayout(archive_->TP_ARC), image_.constData() + at);
+    return true;
+}
+
+bool ArchiveRecordUpdates::Update(int position, const QString& text)
+{
+    const RecordClassLayout* layout = archive_ ? FindLayout(archive_->TP_ARC) : nullptr;
+    if (!layout || position < 0 || !Start())
+        return false;
     const qsizetype at = qsizetype(position) * size_;
     if (at + size_ > image_.size())
         return false;
@@ -494,6 +513,15 @@ void ArchiveRecordUpdates::Flush()
     });
     changed_.clear();
     pending_ = 0;
+}
+
+void FlushArchiveRecordFile(const RecArchivio* archive)
+{
+    if (!archive || !IsKnownRecordClass(archive->TP_ARC))
+        return;
+    const QString path = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
+    if (!FlushFilesToDisk({path}, {}))
+        throw IoError(QStringLiteral("Scrittura su disco"), path, IoCodeFromErrno(EIO, path));
 }
 
 int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)

@@ -1,7 +1,9 @@
 // The short-cut searches of the search window on a generated articles archive: the group search ("|3|"
-// in the search-group field) beside a plain byte search (memmem) over the same field's bytes, and the
-// quick search (any of the marks "AB") beside a memchr per mark, on 10,000 and 100,000 articles (the
-// larger prints its growth).
+// in the search-group field) beside its floor, the least any search does for the same result (kind:
+// true lower bound): each element's group-field bytes looked at where its record lies in memory, a
+// plain byte search (memmem) for the group and the element's shown flag set; and the quick search (any
+// of the marks "AB") beside a memchr per mark, on 10,000 and 100,000 articles (the larger prints its
+// growth).
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -14,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,18 +59,26 @@ std::vector<std::string> FieldBytes(const zel::RecArchivio* archive, int field)
     return texts;
 }
 
-void GroupSearchBesideMemmem(benchmark::State& state)
+void GroupSearchBesideMemmemOfEachRecord(benchmark::State& state)
 {
     zel::ArchiveDescriptor archive = MakeArchive(int(state.range(0)));
-    const std::vector<std::string> texts = FieldBytes(archive.get(), kGroupField);
+    const zel::INF_CAMPI& field = archive->DatiCampi[kGroupField];
+    const std::uint32_t start = std::uint32_t(field.InizioCampo - 1);
+    const std::uint32_t width = std::uint32_t(field.LunghCampo);
     int found = 0;
     int floorFound = 0;
     zel::bench::RunBesideFloor(
         state, [&] { found = zel::ShowElementsOfSearchGroup(archive.get(), 3); },
         [&] {
             floorFound = 0;
-            for (const std::string& text : texts)
-                floorFound += ::memmem(text.data(), text.size(), "|3|", 3) != nullptr;
+            for (zel::ELEM& element : archive->Elements) {
+                const zel::ElementRecordText& text = element.STR_ELEM;
+                const std::uint32_t from = std::min(start, text.byteCount());
+                const std::uint32_t count = std::min(width, text.byteCount() - from);
+                const bool shown = ::memmem(text.bytes() + from, count, "|3|", 3) != nullptr;
+                element.ValidoGrd = shown;
+                floorFound += shown;
+            }
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);
@@ -106,5 +118,5 @@ void QuickSearchBesideMemchr(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(GroupSearchBesideMemmem)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GroupSearchBesideMemmemOfEachRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuickSearchBesideMemchr)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -220,14 +220,25 @@ ELEM* InsertNewElement(RecArchivio* archive, const QString& record, const QStrin
     const int before = ArchiveRecordCount(archive);
     ELEM element;
     element.STR_ELEM.set(record);
+    // Taking the next code counts the new element in the archive's element count: a record that
+    // never reaches the file gives it back (the code itself stays used, never given twice).
+    const std::int32_t countBefore = archive->NUM_EL_ARCH;
     element.CodiceInt = NextInternalCode(archive);
     element.NumCodAuto = -1;
     std::int32_t code = element.CodiceInt;
-    element.NUM_REC = AppendRecordToArchive(archive, record, code);
-    const bool appended = ArchiveRecordCount(archive) > before;
+    bool appended = false;
+    try {
+        element.NUM_REC = AppendRecordToArchive(archive, record, code);
+        appended = ArchiveRecordCount(archive) > before;
+    } catch (...) {
+        archive->NUM_EL_ARCH = countBefore;
+        throw;
+    }
     CHIUDI_ARC_REC(archive);
-    if (!appended)
+    if (!appended) {
+        archive->NUM_EL_ARCH = countBefore;
         return nullptr;
+    }
     // Another station may have taken the code meanwhile: the file gave the record a later one.
     element.CodiceInt = code;
     archive->MAX_NUMCOD_EL = std::max(archive->MAX_NUMCOD_EL, code);

@@ -16,6 +16,8 @@
 
 #include <utility>
 
+#include <string.h>
+
 namespace zel {
 
 namespace {
@@ -97,9 +99,34 @@ int ShowElementsOfSearchGroup(RecArchivio* archive, int group)
     const int field = archive->DAT.iNcCatRic;
     const bool hasField = IsField(archive, field);
     int found = 0;
-    for (ELEM& element : archive->Elements) {
+    const auto test = [&](ELEM& element) {
         element.ValidoGrd = hasField && GroupSearchMatches(GetElementFieldText(archive, &element, field), group);
         found += element.ValidoGrd ? 1 : 0;
+    };
+    const FieldBytesColumn* column = hasField ? FieldBytesOf(archive, field) : nullptr;
+    if (!column) {
+        for (ELEM& element : archive->Elements)
+            test(element);
+        return found;
+    }
+    // The field's bytes packed together, looked at as bytes: the bars and the digits are single bytes
+    // of the code page that no other byte decodes to, so the group is in the text exactly when its
+    // bytes are in the field's bytes (the blanks trimmed off the ends are none of them).
+    const QByteArray key = '|' + QByteArray::number(group) + '|';
+    const std::size_t stride = std::size_t(column->width);
+    for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
+        ELEM* element = column->elements[slot];
+        if (!element)
+            continue;
+        if (!column->inBytes[slot]) {
+            test(*element);
+            continue;
+        }
+        const bool shown = ::memmem(column->bytes.data() + slot * stride, column->sizes[slot], key.constData(),
+                                    std::size_t(key.size()))
+                           != nullptr;
+        element->ValidoGrd = shown;
+        found += shown ? 1 : 0;
     }
     return found;
 }

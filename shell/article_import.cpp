@@ -256,6 +256,7 @@ void ArticleImportRun::Prepare()
     stop_ = false;
     linesWithKey_ = 0;
     written_ = 0;
+    waitingCounted_ = 0;
     record_ = QString(kBlankRecordLength, u' ');
     codes_.clear();
     refusedCodes_.clear();
@@ -335,6 +336,7 @@ bool ArticleImportRun::AskWithoutHold(const QString& text)
         if (appends_) {
             appends_->Flush();
             unwritten_.clear();
+            waitingCounted_ = 0;
         }
     }, text);
 }
@@ -448,18 +450,37 @@ void ArticleImportRun::Insert(const QString& key)
     const int capacity = TextCapacityOfClass(archive_->TP_ARC);
     ELEM element;
     element.STR_ELEM.set(capacity > 0 && capacity < record_.size() ? record_.left(capacity) : QString(record_));
+    // The next code counts the new article in the archive's element count (unless it reuses a gap):
+    // a record that never reaches the file gives it back.
+    const std::int32_t countBefore = archive_->NUM_EL_ARCH;
     element.CodiceInt = NextInternalCode(archive_);
+    const bool counted = archive_->NUM_EL_ARCH > countBefore;
+    const auto uncount = [&] {
+        if (counted && archive_->NUM_EL_ARCH > 0)
+            --archive_->NUM_EL_ARCH;
+    };
     element.NumCodAuto = -1;
     element.NREC_FILE1 = kNoRecordLink;
     std::int32_t number = element.CodiceInt;
     if (appends_) {
-        element.NUM_REC = std::max(appends_->Add(record_, number), 0);
+        try {
+            element.NUM_REC = std::max(appends_->Add(record_, number), 0);
+        } catch (...) {
+            uncount();
+            throw;
+        }
     } else {
         if (!ApriArchivio(archive_, true, false)) {
+            uncount();
             blank();
             return;  // refused: the engine has said why
         }
-        element.NUM_REC = AppendArchiveRecord(archive_, record_, number, MultiUserMode);
+        try {
+            element.NUM_REC = AppendArchiveRecord(archive_, record_, number, MultiUserMode);
+        } catch (...) {
+            uncount();
+            throw;
+        }
         CHIUDI_ARC_REC(archive_);
     }
     blank();
@@ -467,8 +488,10 @@ void ArticleImportRun::Insert(const QString& key)
     element.ValidoGrd = true;
     element.ValidoSel = true;
     ELEM* added = archive_->Elements.append(std::move(element));
-    if (appends_)
+    if (appends_) {
         unwritten_.push_back(added);
+        waitingCounted_ += counted ? 1 : 0;
+    }
     if (indexed_)
         IndexKeys(added);
     ++written_;
@@ -525,6 +548,7 @@ bool ArticleImportRun::ImportaAggiorna()
     auto flush = [&] {
         appends.Flush();
         unwritten_.clear();
+        waitingCounted_ = 0;
     };
     if (held_)
         appends_ = &appends;
@@ -553,7 +577,9 @@ bool ArticleImportRun::ImportaAggiorna()
         for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
             archive_->Elements.remove(*it);
         written_ -= int(unwritten_.size());
+        archive_->NUM_EL_ARCH -= waitingCounted_;
         unwritten_.clear();
+        waitingCounted_ = 0;
         // An IO error of the record file has let the archive go already; any other lets it go here.
         if (held_ && archive_->NUM_APRI > 0)
             CHIUDI_ARC_REC(archive_);
@@ -566,6 +592,9 @@ bool ArticleImportRun::ImportaAggiorna()
     held_ = false;
     file.Close();
     TakeIOResult();
+    // What the run wrote is on the disk before the dialog closes as done: one flush for the run.
+    if (written_ > 0)
+        FlushArchiveRecordFile(archive_);
     return true;
 }
 

@@ -141,6 +141,8 @@ private:
     bool held_ = false;
     ArchiveAppendBatch* appends_ = nullptr;
     std::vector<ELEM*> unwritten_;
+    // Of those, the ones counted in the archive's element count when their code was taken.
+    int waitingCounted_ = 0;
 };
 
 class TFormImportaDati : public QDialog {

@@ -6,6 +6,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "archive/system_parameters.h"
@@ -25,10 +26,14 @@
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
 #include "warehouse/warehouse_services.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
+
+#include <utility>
 
 namespace zel {
 
@@ -338,23 +343,35 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
         LedgerOpen ledger{year};
         const QHash<QString, ELEM*> byCode = articlesByCode(archive);
         REC_PNOT2v m;
-        for (bool more = ReadFirstStockMovement(m); more; more = ReadStockMovement(m, -1)) {
+        bool movementRecord = false;  // record 0 holds none
+        // The ledger in large blocks; without the error list a movement's texts other than its
+        // article's code are never read, and so never decoded.
+        ForEachOpenStockLedgerRecord([&](const char* record) {
+            if (!std::exchange(movementRecord, true))
+                return;
             step();
+            const QByteArray bytes = QByteArray::fromRawData(record, kStockMovementRecordSize);
+            if (o.errorList) {
+                m = StockMovementFromDiskRecord(bytes);
+            } else {
+                StockMovementNumbersFromDiskRecord(bytes, m);
+                m.CodArt3 = StockMovementCodeFromDiskRecord(record);
+            }
             ELEM* article = byCode.value(m.CodArt3.trimmed().toUpper(), nullptr);
             if (!article) {
                 if (o.errorList && m.NumPN > 0) {
                     report << InventoryErrorReportLine(m, QStringLiteral("nel codice"));
                     ++reported;
                 }
-                continue;
+                return;
             }
             if (!article->ValidoSel)
-                continue;
+                return;
             const int date = MakeDateKey35(m.PNG, m.PNM, m.PNA);
             if (!o.wholeYear && date > limit)
-                continue;
+                return;
             if (filterWarehouse && m.PnCodProd3 != warehouseNumber)
-                continue;
+                return;
             if (o.errorList) {
                 const QString fault = reportFault(m, year);
                 if (!fault.isEmpty()) {
@@ -390,7 +407,7 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
                     }
                 }
             }
-        }
+        });
         const QString damage = StockLedgerDamage();
         ledger.close();
         // Totals summed without a movement the file lost would be written as if right.
@@ -413,13 +430,15 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
             RecArchivio* archive;
             ~ArchiveOpen() { CHIUDI_ARC_REC(archive); }
         } open{archive};
+        // The records are read from one copy of the file and written back a block at a time.
+        ElementRecordUpdates updates(archive);
         const int role22 = fieldOf(archive, FieldRole::ArticleCurrentQuantity);
         const int vatField = fieldOf(archive, FieldRole::ArticleVat);
         const int dailyField = fieldOf(archive, FieldRole::ArticleDailyAverageSold);
         for (ELEM* element : selected) {
             step();
             REC_254 record;
-            ReadElementRecord(archive, element, record);
+            updates.Read(element, record);
             QString& text = record.s;
             const ELEM& a = *element;
             if (o.quantityItem == 1 && o.interactive) {
@@ -457,8 +476,9 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
                 writeText(archive, text, dailyField,
                           FormatDailySoldQuantity(days == 0 ? 0 : a.QtaVnd / days, formatCodeOf(archive, dailyField)));
             }
-            UpdateElementRecord(archive, element, text);
+            updates.Update(element, text);
         }
+        updates.Flush();
     }
 
     if (o.errorList && reported > 0)

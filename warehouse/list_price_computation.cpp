@@ -94,7 +94,7 @@ ListPriceOutcome ComputeListPrices(RecArchivio* a, const ListPriceRun& run)
             if (run.stepProgress)
                 run.stepProgress();
             REC_254 record;
-            ReadElementRecord(a, element, record);
+            updates.Read(element, record);
             double b = 0;
             if (!GetArchiveFieldAsNumber(a, b, record.s, baseField)) {
                 numericError = true;
@@ -135,7 +135,9 @@ ListPriceOutcome ComputeListPrices(RecArchivio* a, const ListPriceRun& run)
             if (SalesPricesIncludeVat)
                 p *= g;
             const FieldWrite written = StoreArchiveFieldText(a, record.s, FormatNumber(targetCode, true, p), targetField);
-            writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
+            // Only an article the closing message names needs its name.
+            if (written != FieldWrite::Stored)
+                writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
             // A price the field cannot hold whole leaves the article's price as it was.
             if (written == FieldWrite::Refused)
                 continue;

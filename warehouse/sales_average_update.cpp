@@ -172,14 +172,16 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
                 if (run.stepProgress)
                     run.stepProgress();
                 REC_254 record;
-                ReadElementRecord(a, element, record);
+                updates.Read(element, record);
                 QString value;
                 if (!computeValue(a, record.s, run, f, constant, value)) {
                     numericError = true;
                     continue;
                 }
                 const FieldWrite written = StoreArchiveFieldText(a, record.s, value, f.target);
-                writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
+                // Only an article the closing message names needs its name.
+                if (written != FieldWrite::Stored)
+                    writes.Note(written, ElementNameForReport(a, record.s, element->CodiceInt));
                 if (written == FieldWrite::Refused)
                     continue;
                 updates.Update(element, record.s);

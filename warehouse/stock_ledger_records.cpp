@@ -2,6 +2,10 @@
 
 #include "core/record_bytes.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace zel {
 
@@ -78,6 +82,15 @@ void StockMovementNumbersFromDiskRecord(const QByteArray& r, REC_PNOT2v& m)
         *codes[i] = GetRecordI32(r, 44 + 4 * i);
     m.PnNuovoCli = GetRecordU8(r, 72) != 0;
     m.PnIva = GetRecordF32(r, 356);
+}
+
+QString StockMovementCodeFromDiskRecord(const char* r)
+{
+    // "~" is one byte of the code page that no other byte decodes to: the code ends at its byte.
+    const int length = std::min<int>(static_cast<unsigned char>(r[73]), kStockMovementTextCapacity);
+    const char* text = r + 74;
+    const auto* tilde = static_cast<const char*>(std::memchr(text, '~', size_t(length)));
+    return TrimControlChars(DecodeWindows1252(text, tilde ? int(tilde - text) : length));
 }
 
 REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& r)

@@ -56,5 +56,8 @@ REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& record);
 // Every field of the record but the texts, which the movement keeps as they were: for a reader that
 // reads no text, which then decodes none.
 void StockMovementNumbersFromDiskRecord(const QByteArray& record, REC_PNOT2v& movement);
+// The article code of a record (the first of its texts) as StockMovementFromDiskRecord gives it, the
+// other texts left undecoded.
+QString StockMovementCodeFromDiskRecord(const char* record);
 
 }  // namespace zel

@@ -21,6 +21,10 @@
 
 #include <vector>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace zel {
 namespace {
 
@@ -108,6 +112,48 @@ TEST_F(ElementSavingTest, AnAppendThatFailsAddsNothing)
     EXPECT_EQ(InsertNewElement(archive.get(), record({{1, "A1"}, {4, "5"}}), "Inserisci Articolo"), nullptr);
     EXPECT_TRUE(archive->Elements.empty());
     EXPECT_TRUE(movements.empty());
+}
+
+// A full disk when the new record goes to the file, with none of it written or half of it: the
+// element count stays what the file holds, and after the next insert it is still the file's count.
+TEST_F(ElementSavingTest, AFailedAppendLeavesTheElementCountAsItWas)
+{
+    struct Case {
+        const char* name;
+        int bytesOfTheRecordThatFit;
+    };
+    const std::vector<Case> cases = {{"nothing written", 0}, {"half written", -2}};
+    for (const Case& c : cases) {
+        makeArticles();
+        ASSERT_NE(InsertNewElement(archive.get(), record({{1, "A1"}}), "Inserisci Articolo"), nullptr) << c.name;
+        const std::int32_t count = archive->NUM_EL_ARCH;
+        const int size = RecordSizeOfClass(archive->TP_ARC);
+        const int fit = c.bytesOfTheRecordThatFit < 0 ? size / -c.bytesOfTheRecordThatFit : c.bytesOfTheRecordThatFit;
+        {
+            struct rlimit saved {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit full = saved;
+            full.rlim_cur = rlim_t(size + fit);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+            EXPECT_THROW(InsertNewElement(archive.get(), record({{1, "A2"}}), "Inserisci Articolo"), IoError)
+                << c.name;
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        EXPECT_EQ(archive->NUM_EL_ARCH, count) << c.name;
+        EXPECT_EQ(archive->Elements.size(), 1u) << c.name;
+        EXPECT_EQ(archive->NUM_APRI, 0) << c.name;
+
+        ELEM* next = InsertNewElement(archive.get(), record({{1, "A3"}}), "Inserisci Articolo");
+        ASSERT_NE(next, nullptr) << c.name;
+        EXPECT_EQ(archive->NUM_EL_ARCH, count + 1) << c.name;
+        ASSERT_TRUE(ApriArchivio(archive.get(), true, true));
+        EXPECT_EQ(ArchiveRecordCount(archive.get()), archive->NUM_EL_ARCH) << c.name;
+        EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        EXPECT_EQ(onDisk(next->NUM_REC).text.left(2), "A3") << c.name;
+        EXPECT_FALSE(onDisk(next->NUM_REC).deleted) << c.name;
+    }
 }
 
 TEST_F(ElementSavingTest, ModifyingAnArticleRewritesItAndRecordsAChangedQuantity)

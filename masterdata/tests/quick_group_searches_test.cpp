@@ -153,6 +153,39 @@ TEST_F(ShortcutSearchTest, QuickSearchOverLoadedRecordsFollowsTheRule)
     }
 }
 
+// The group search reads the loaded records' group field packed together as bytes: every element is
+// shown exactly as the rule for its field text says, texts that are not bytes, cut short, padded, or
+// whose other characters change length when upper-cased included.
+TEST_F(ShortcutSearchTest, GroupSearchOverLoadedRecordsFollowsTheRule)
+{
+    RecArchivio& a = *ArticlesArchive;
+    const QStringList fields = {
+        QStringLiteral("|3|"),  QStringLiteral(" |3| "), QStringLiteral("|13|"), QStringLiteral("|31|"),
+        QStringLiteral("|1|3|"), QStringLiteral("è|3|"),  QStringLiteral("ß|3|"),  QStringLiteral("ł|3|"),
+        QStringLiteral("3"),    QString(),               QStringLiteral("|3|"),  QStringLiteral("|13|"),
+    };
+    a.Elements.clear();
+    for (const QString& field : fields) {
+        const QString record = QStringLiteral("K").leftJustified(35, u' ') + field;
+        ELEM element;
+        element.CodiceInt = int(a.Elements.size()) + 1;
+        // The last two cut short inside the field ("|3" and "|1"), the rest padded as loaded.
+        const QString text = element.CodiceInt > 10 ? record.left(37) : record.leftJustified(47, u' ');
+        StoreElementTextAsBytes(a.Elements, *a.Elements.append(element), text);
+    }
+    for (const int group : {3, 13, 1, 31}) {
+        const int found = ShowElementsOfSearchGroup(&a, group);
+        int expectedFound = 0;
+        for (const ELEM& e : a.Elements) {
+            const bool shown = GroupSearchMatches(e.STR_ELEM.mid(35, 12), group);
+            EXPECT_EQ(e.ValidoGrd, shown) << group << " " << e.CodiceInt;
+            expectedFound += shown;
+        }
+        EXPECT_EQ(found, expectedFound) << group;
+        EXPECT_GT(found, 0) << group;
+    }
+}
+
 TEST_F(ShortcutSearchTest, QuickSearchWarnsFromTheButtonWhenNothingIsMarked)
 {
     ArticlesArchive->DAT.StrRicercaRapida = QStringLiteral("Z");

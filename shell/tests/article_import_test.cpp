@@ -7,6 +7,7 @@
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
+#include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
@@ -28,6 +29,10 @@
 
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace zel {
 namespace {
@@ -150,6 +155,50 @@ TEST_F(ArticleImportTest, TheSupplierCodesAreTriedFieldByField)
     ASSERT_TRUE(third.ImportaAggiorna());
     EXPECT_EQ(column(7), QStringList({"", "NEWCODE"}));
     EXPECT_EQ(column(4), QStringList({"6,00", "8,00"}));
+}
+
+// A full disk while new articles are written, a block of them or one at a time as each is confirmed:
+// the run fails, and the archive's element count and list are what a load of the file gives.
+TEST_F(ArticleImportTest, AFullDiskLeavesTheElementCountAsTheFileHasIt)
+{
+    struct Case {
+        const char* name;
+        bool confirmEach;
+    };
+    const std::vector<Case> cases = {{"in a block", false}, {"one at a time", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        writeLines("nuovi.txt", {"B1            Bullone", "B2            Rondella", "B3            Dado"});
+        ArticleImportSetup s = setup(true, kArticleKeyCode);
+        s.dataFile = path("nuovi.txt");
+        s.confirmEach = c.confirmEach;
+        map(s, 1, 1, 13);
+        map(s, 3, 15, 20);
+        dialogs().SetDefaultAnswer(kAnswerYes);
+        const int size = RecordSizeOfClass(recordClass);
+        {
+            // Room for the two articles, one more and half of another.
+            struct rlimit saved {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit full = saved;
+            full.rlim_cur = rlim_t(size * 3 + size / 2);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+            ArticleImportRun run(articles(), s);
+            EXPECT_THROW(run.ImportaAggiorna(), IoError);
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        ArchiveDescriptor loaded;
+        NewArchiveDescriptor(loaded, AArticoli78, "ARTICOLI");
+        ASSERT_TRUE(LoadArchive(loaded.get(), "ARTICOLI", false, true));
+        EXPECT_EQ(loaded->NUM_EL_ARCH, c.confirmEach ? 3 : 2);
+        EXPECT_EQ(articles()->NUM_EL_ARCH, loaded->NUM_EL_ARCH);
+        EXPECT_EQ(articles()->Elements.size(), loaded->Elements.size());
+        EXPECT_EQ(articles()->NUM_APRI, 0);
+        TearDown();
+    }
 }
 
 TEST_F(ArticleImportTest, NewArticlesTakeThePrefixWhereTheKeySays)

@@ -446,6 +446,69 @@ TEST_F(TextImportTest, ARunThatFailsHalfwayLetsTheArchiveGoAndMemoryHoldsTheFile
     }
 }
 
+// A power cut right after "Operazione Terminata" loses nothing of the run: the record file is flushed
+// once, after its last write and before the message shows, whether the run writes its new records
+// in blocks, one by one as each line is confirmed, or rewrites the elements it updates.
+TEST_F(TextImportTest, TheRecordFileIsFlushedOnceBeforeTheRunSaysItIsDone)
+{
+    struct Case {
+        const char* name;
+        bool newElements;
+        bool confirmEach;
+    };
+    const std::vector<Case> cases = {
+        {"new elements in blocks", true, false},
+        {"new elements confirmed one by one", true, true},
+        {"elements updated", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        emptyCustomers();
+        writeLines("clienti.txt", {"C1;Rossi;;1", "C2;Bianchi;;2", "C3;Verdi;;3"});
+        TextImportSetup setup = customerSetup("clienti.txt");
+        setup.importAll = 1;
+        if (!c.newElements) {
+            dialogs().SetDefaultAnswer(kAnswerYes);
+            TextImportRun first(customers(), setup);
+            ASSERT_TRUE(first.ImportaAggiorna());
+            setup.newElements = false;
+            setup.keyChoice = 1;  // by name
+            writeLines("clienti.txt", {"C1;Rossi;;10", "C2;Bianchi;;20", "C3;Verdi;;30"});
+        }
+        setup.confirmEach = c.confirmEach;
+        test::FileOperationLog log;
+        std::size_t atMessage = 0;
+        dialogs().Clear();
+        for (int i = 0; i < 8; ++i)
+            dialogs().QueueScript([&](const DomandRequest& request) {
+                if (request.text.startsWith("Operazione Terminata"))
+                    atMessage = log.operations().size();
+                return DomandResult{kAnswerYes, false};
+            });
+        TextImportRun run(customers(), setup);
+        ASSERT_TRUE(run.ImportaAggiorna());
+        ASSERT_GT(atMessage, 0u) << dialogs().texts().join(" | ").toStdString();
+        const auto isRecordFile = [](const FileOperation& op) { return op.path.endsWith("CLIENTI.A1R"); };
+        std::size_t lastWrite = 0;
+        std::vector<std::size_t> flushes;
+        for (std::size_t i = 0; i < atMessage; ++i) {
+            const FileOperation& op = log.operations()[i];
+            if (!isRecordFile(op))
+                continue;
+            if (op.kind == FileOperation::Write)
+                lastWrite = i + 1;
+            else if (op.kind == FileOperation::FlushFile)
+                flushes.push_back(i + 1);
+        }
+        ASSERT_GT(lastWrite, 0u);
+        ASSERT_EQ(flushes.size(), 1u);
+        EXPECT_GT(flushes.front(), lastWrite);
+        EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi", "Verdi"}));
+        dialogs().Clear();
+    }
+}
+
 TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
 {
     makeArticles();

@@ -8,8 +8,10 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/clock.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "core/slot_file.h"
 #include "testsupport/form_check.h"
 #include "warehouse/list_price_computation.h"
 #include "warehouse/list_price_computation_form.h"
@@ -129,6 +131,35 @@ TEST_F(ListPriceTest, WithoutAVatFieldEveryArticleCountsAsVatZeroAndTheRunReport
     ComputeListPrices(ArticlesArchive.get(), run(0, ListPriceMethod::Multiplier, QStringLiteral("3")));
     EXPECT_EQ(stored(e, fPrice1), price(30));
     EXPECT_FALSE(shownText(QStringLiteral("Dati numerici errati")));
+}
+
+// With several stations each article is taken as the file holds it when the run reaches it, not as
+// this station last read it: another station's save made meanwhile is the price's base and stays in
+// the record, and memory follows the file.
+TEST_F(ListPriceTest, WithSeveralStationsEachArticleIsTakenAsTheFileHoldsIt)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    ELEM* changed = add({{fCode, "A1"}, {fLastCost, "10"}});
+    ELEM* kept = add({{fCode, "A2"}, {fLastCost, "7"}});
+    ELEM* unselected = add({{fCode, "A3"}, {fLastCost, "5"}}, false);
+    MultiUserMode = true;
+    StationCount = 3;
+    StationNumber = 1;
+    RetryLimit = 5;
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(ApriArchivio(a, true, false));
+    UpdateArchiveRecord(a, changed->NUM_REC, test::MakeTestRecord(*a, {{fCode, "A1"}, {fLastCost, "20"}, {fPrice2, "9"}}),
+                        true, changed->CodiceInt);
+    ASSERT_TRUE(CHIUDI_ARC_REC(a));
+
+    ComputeListPrices(a, run(0, ListPriceMethod::Multiplier, QStringLiteral("2")));
+    EXPECT_EQ(stored(changed, fPrice1), price(40));
+    EXPECT_EQ(stored(changed, fPrice2), QStringLiteral("9"));
+    EXPECT_EQ(stored(kept, fPrice1), price(14));
+    EXPECT_TRUE(stored(unselected, fPrice1).isEmpty());
+    EXPECT_EQ(GetArchiveFieldValue(a, changed->STR_ELEM.text(), fPrice1), price(40));
+    EXPECT_EQ(GetArchiveFieldValue(a, changed->STR_ELEM.text(), fPrice2), QStringLiteral("9"));
+    EXPECT_EQ(a->NUM_APRI, 0);
 }
 
 // A price the target field (ten characters) cannot hold whole, or no finite price at all, is not

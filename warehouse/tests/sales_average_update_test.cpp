@@ -9,6 +9,8 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/clock.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/slot_file.h"
 #include "testsupport/form_check.h"
 #include "warehouse/sales_average_form.h"
 #include "warehouse/sales_average_update.h"
@@ -111,6 +113,34 @@ TEST_F(SalesAverageTest, TheDailyAverageFromTheSaleDates)
     early.endDate = QDate(2024, 2, 1);
     EXPECT_EQ(RunSalesAverageUpdate(ArticlesArchive.get(), early), SalesAverageOutcome::Done);
     EXPECT_EQ(stored(elements[0], fAverage), "");
+}
+
+// With several stations each article is taken as the file holds it when the run reaches it: another
+// station's save made meanwhile gives the average and stays in the record, and memory follows the file.
+TEST_F(SalesAverageTest, WithSeveralStationsEachArticleIsTakenAsTheFileHoldsIt)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    ELEM* changed = add({{fCode, "A1"}, {fSold, "30"}, {fFirst, "01/03/2024"}, {fLast, "31/03/2024"}});
+    ELEM* kept = add({{fCode, "A2"}, {fSold, "90"}, {fFirst, "01/03/2024"}, {fLast, "31/03/2024"}});
+    MultiUserMode = true;
+    StationCount = 3;
+    StationNumber = 1;
+    RetryLimit = 5;
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(ApriArchivio(a, true, false));
+    UpdateArchiveRecord(a, changed->NUM_REC,
+                        test::MakeTestRecord(*a, {{fCode, "A1"}, {fSold, "60"}, {fFirst, "01/03/2024"},
+                                                  {fLast, "31/03/2024"}, {fDelivery, "4"}}),
+                        true, changed->CodiceInt);
+    ASSERT_TRUE(CHIUDI_ARC_REC(a));
+
+    EXPECT_EQ(RunSalesAverageUpdate(a, run(kSalesAverage, 2)), SalesAverageOutcome::Done);
+    EXPECT_EQ(stored(changed, fAverage), "2");
+    EXPECT_EQ(stored(changed, fDelivery), "4");
+    EXPECT_EQ(stored(kept, fAverage), "3");
+    EXPECT_EQ(GetArchiveFieldValue(a, changed->STR_ELEM.text(), fAverage).trimmed(), "2");
+    EXPECT_EQ(GetArchiveFieldValue(a, changed->STR_ELEM.text(), fDelivery).trimmed(), "4");
+    EXPECT_EQ(a->NUM_APRI, 0);
 }
 
 TEST_F(SalesAverageTest, MinimumStockAndInitialQuantity)

@@ -141,6 +141,33 @@ TEST_F(StockLedgerFilesTest, LongTextsAreCutAndNeverShiftIntoTheNextField)
     EXPECT_EQ(StockMovementFromDiskRecord(damaged).CodArt3, QString(255, u'x'));
 }
 
+// The code alone, taken by a pass that reads no other text, is the code the whole decoding gives:
+// with and without a separator after it, blanks and control characters around it, letters of the
+// code page, an empty code, and a damaged record whose length runs past its texts.
+TEST_F(StockLedgerFilesTest, TheCodeAloneIsTheCodeOfTheWholeRecord)
+{
+    std::vector<QByteArray> records;
+    for (const QString& code : {QStringLiteral("A1"), QStringLiteral(" \tB2 "), QStringLiteral("Caffè"),
+                                QString(), QString(40, u'a')}) {
+        REC_PNOT2v m;
+        m.CodArt3 = code;
+        m.Descr3 = QStringLiteral("Descrizione");
+        records.push_back(StockMovementToDiskRecord(m));
+    }
+    QByteArray raw = ClearStockMovementDiskRecord();
+    const QByteArray text = "\x01 C3\x02~ x~y";
+    raw[73] = char(text.size());
+    std::memcpy(raw.data() + 74, text.constData(), size_t(text.size()));
+    records.push_back(raw);
+    QByteArray unseparated = ClearStockMovementDiskRecord();
+    unseparated[73] = char(0xFF);
+    std::memset(unseparated.data() + 74, 'x', 255);
+    records.push_back(unseparated);
+    for (const QByteArray& record : records)
+        EXPECT_EQ(StockMovementCodeFromDiskRecord(record.constData()), StockMovementFromDiskRecord(record).CodArt3)
+            << record.mid(73, 40).toHex(' ').toStdString();
+}
+
 TEST_F(StockLedgerFilesTest, EachTextIsPackedByTheTildeFieldRule)
 {
     // Blanks and control characters where the cut falls, a "~" at the end of a cut text, a field
