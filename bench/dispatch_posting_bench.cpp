@@ -1,12 +1,15 @@
 // The posting run of the print and dispatch dialog ("Contabilizza") over 100 and 1,000 stored invoices
-// (the larger prints its growth): each read from its files with recovery, checked, posted through the
-// ledgers' routines (here instant), marked and saved; beside its floor: one plain read of the document
-// files and, per invoice, one write of the header and key bytes the run saves and one flush.
+// of a known customer, none posted yet (the larger prints its growth): each read from its files with
+// recovery, checked, posted through the ledgers' routines (here instant), marked and saved; beside its
+// floor: one plain read of the document files and, per invoice, one write of the header and key bytes
+// the run saves and one flush.
 #include "bench/bench_app.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "archive/archive_model.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "accounting/recorded_posting.h"
 #include "core/document_hooks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -27,6 +30,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,6 +74,9 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     zel::JournalFolder = zel::DataFolder;
     zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
     zel::CustomersArchive->NUMARCH = 1;
+    // The invoices' customer, so that every area posts: without it the statement area of every
+    // invoice fails and the run measures its failure reports instead.
+    zel::test::AppendTestElement(*zel::CustomersArchive, 1, QString(zel::kBlankRecordLength, QLatin1Char(' ')));
     zel::CurrentDocumentYear = 2024;
     zel::SetCurrentSeriesIndex(0);
     for (int n = 1; n <= invoices; ++n)
@@ -106,8 +115,32 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     // are on disk, so the floor writes each invoice's header and key bytes and flushes them once.
     const QByteArray saved(zel::DocumentHeaderRecordSize + zel::DocumentKeyRecordSize, 'x');
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.bin"));
-    zel::bench::RunBesideFloor(
-        state, [&] { zel::PrintAndPostDocumentRange(form, QString(), true, false); },
+    // Every iteration posts the invoices as saved, none of them posted yet: their files are put
+    // back, on disk, before each run (a run over posted invoices asks about each again).
+    std::vector<std::pair<QByteArray, QByteArray>> unposted;
+    for (const QString& path : stored)
+        unposted.emplace_back(QFile::encodeName(path), zel::bench::ReadFileBytes(path));
+    const auto putBack = [&] {
+        for (const auto& [path, bytes] : unposted) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC);
+            benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    };
+    // A run that posted less measures its failure reports: it is no figure of the run.
+    putBack();
+    zel::PrintAndPostDocumentRange(form, QString(), true, false);
+    zel::CurrentDocumentNumber = invoices;
+    const int posted = zel::ReadCurrentDocument() ? zel::CurrentDocumentHeader.REC.ScaricatoMag : 0;
+    const int wanted = zel::kPostedStock | zel::kPostedStatement | zel::kPostedDueDates;
+    if ((posted & wanted) != wanted) {
+        zel::DispatchState.UpdateOnly = false;
+        state.SkipWithError("the run did not post every area of its invoices");
+        return;
+    }
+    zel::bench::RunBesideFloorAfterSetUp(
+        state, putBack, [&] { zel::PrintAndPostDocumentRange(form, QString(), true, false); },
         [&] {
             for (const QString& path : stored)
                 benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace zel {
 
 namespace {
@@ -47,9 +49,11 @@ void UnpinClock()
     g_pinned = false;
 }
 
-QString SystemShortDateFormat()
+namespace {
+
+QString shortDateFormatOf(const QLocale& locale)
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     // Qt's short formats often carry a two-digit year; Windows' short date has four digits, and
     // the lists written with it are read back across centuries.
     if (!format.contains(QLatin1String("yyyy")))
@@ -57,23 +61,54 @@ QString SystemShortDateFormat()
     return format;
 }
 
-QString SystemLongTimeFormat()
+QString longTimeFormatOf(const QLocale& locale)
 {
     // Qt's long time format ends with the time zone ("HH:mm:ss t"); Windows' has none.
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$")));
     format.remove(QRegularExpression(QStringLiteral("^\\s*t+\\s*")));
     return format.trimmed();
 }
 
+// Every stamp of the logs asks for both formats: they are worked out once for the default locale
+// and again only when another one is set.
+struct SystemFormats {
+    QLocale locale;
+    QString shortDate;
+    QString longTime;
+};
+
+const SystemFormats& systemFormats()
+{
+    thread_local std::optional<SystemFormats> formats;
+    const QLocale current;
+    if (!formats || formats->locale != current)
+        formats = SystemFormats{current, shortDateFormatOf(current), longTimeFormatOf(current)};
+    return *formats;
+}
+
+}  // namespace
+
+QString SystemShortDateFormat()
+{
+    return systemFormats().shortDate;
+}
+
+QString SystemLongTimeFormat()
+{
+    return systemFormats().longTime;
+}
+
 QString FormatSystemDate(const QDate& date)
 {
-    return QLocale().toString(date, SystemShortDateFormat());
+    const SystemFormats& formats = systemFormats();
+    return formats.locale.toString(date, formats.shortDate);
 }
 
 QString FormatSystemTime(const QTime& time)
 {
-    return QLocale().toString(time, SystemLongTimeFormat());
+    const SystemFormats& formats = systemFormats();
+    return formats.locale.toString(time, formats.longTime);
 }
 
 QString FormatSystemDateTime(const QDateTime& moment)

@@ -211,11 +211,12 @@ QString NativePath(const QString& path)
     return result;
 }
 
-QString FindExistingPath(const QString& path)
+namespace {
+
+// FindExistingPath of a native path just looked for as written and not there: the whole path is
+// not looked at again.
+QString findMissingPath(const QString& native)
 {
-    const QString native = NativePath(path);
-    if (native.isEmpty() || PathExists(native))
-        return native;
     const QChar sep = PathSeparator();
     const QStringList parts = native.split(sep);
     // The longest start of the path that is there as written (usually all but the last name, one
@@ -234,7 +235,7 @@ QString FindExistingPath(const QString& path)
         const QString& part = parts[i];
         QString next = i == 0 ? part : current + sep + part;
         if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
-            && !PathExists(next)) {
+            && (next == native || !PathExists(next))) {
             const QString folder = i == 0 ? QString() : (current.isEmpty() ? QString(sep) : current);
             const QString match = FindEntryIgnoringCase(folder, part);
             if (match.isEmpty())
@@ -246,17 +247,39 @@ QString FindExistingPath(const QString& path)
     return current;
 }
 
+// OwnFilePath of a native path just looked for as written and not there.
+QString ownPathOfMissing(const QString& native)
+{
+    const QString parent = ParentOf(native);
+    if (parent.isEmpty() || PathExists(parent))
+        return native;
+    const QString resolvedParent = FindExistingPath(parent);
+    return resolvedParent == parent ? native : resolvedParent + native.mid(parent.size());
+}
+
+}  // namespace
+
+QString FindExistingPath(const QString& path)
+{
+    const QString native = NativePath(path);
+    if (native.isEmpty() || PathExists(native))
+        return native;
+    return findMissingPath(native);
+}
+
 bool FileExists(const QString& path)
 {
     // The exact name answers with one look; only a missing one is sought ignoring case.
     const QString native = NativePath(path);
     if (t_observer)
         t_observer->BeforeOpen(native);
+    if (native.isEmpty())
+        return false;
     struct stat st;
-    if (!native.isEmpty() && ::stat(EncodedPath(native).constData(), &st) == 0)
+    if (::stat(EncodedPath(native).constData(), &st) == 0)
         return !S_ISDIR(st.st_mode);
-    const QFileInfo info(FindExistingPath(path));
-    return info.exists() && !info.isDir();
+    const QString found = findMissingPath(native);
+    return found != native && ::stat(EncodedPath(found).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 QString OwnFilePath(const QString& path)
@@ -264,11 +287,7 @@ QString OwnFilePath(const QString& path)
     const QString native = NativePath(path);
     if (native.isEmpty() || PathExists(native))
         return native;
-    const QString parent = ParentOf(native);
-    if (parent.isEmpty() || PathExists(parent))
-        return native;
-    const QString resolvedParent = FindExistingPath(parent);
-    return resolvedParent == parent ? native : resolvedParent + native.mid(parent.size());
+    return ownPathOfMissing(native);
 }
 
 bool OwnFileExists(const QString& path)
@@ -278,7 +297,9 @@ bool OwnFileExists(const QString& path)
     struct stat st;
     if (::stat(EncodedPath(native).constData(), &st) == 0)
         return !S_ISDIR(st.st_mode);
-    const QString own = OwnFilePath(native);
+    if (native.isEmpty())
+        return false;
+    const QString own = ownPathOfMissing(native);
     return own != native && ::stat(EncodedPath(own).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 

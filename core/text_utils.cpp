@@ -822,8 +822,27 @@ QString AppendTildeField(const QString& text)
 
 QString AppendTildeFieldLimited(const QString& text, int n)
 {
-    const int limit = n > 0 ? n : 300;
-    return AppendTildeField(TrimControlChars(RemoveControlCharsTrim(text).left(limit)));
+    const qsizetype limit = n > 0 ? n : 300;
+    // In one pass: the control characters dropped, the blanks trimmed from both ends, the first
+    // `limit` characters kept and their end trimmed again, then the tildes made blanks.
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && IsBlankChar(text.at(first)))
+        ++first;
+    while (end > first && IsBlankChar(text.at(end - 1)))
+        --end;
+    QString field;
+    field.reserve(std::min(end - first, limit) + 1);
+    for (qsizetype i = first; i < end && field.size() < limit; ++i)
+        if (text.at(i).unicode() >= 32)
+            field.append(text.at(i));
+    while (!field.isEmpty() && IsBlankChar(field.back()))
+        field.chop(1);
+    for (QChar& c : field)
+        if (c == kTilde)
+            c = u' ';
+    field.append(kTilde);
+    return field;
 }
 
 QString AppendTildeFieldDefault(const QString& text)

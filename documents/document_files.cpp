@@ -10,7 +10,9 @@
 #include "documents/document_glance.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace zel {
 
@@ -61,7 +63,8 @@ private:
 };
 
 // The 17 texts of a header in their stored order.
-std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
+template <typename Header>
+std::array<decltype(&std::declval<Header&>().DestFattNom1), 17> headerTexts(Header& h)
 {
     return {&h.DestFattNom1, &h.DestFattNom2, &h.DestMercNom, &h.DestFattInd, &h.DestFattCit, &h.DestMercInd,
             &h.DestMercCit,  &h.TipoIncasso,  &h.Prov,        &h.Cap,         &h.Zona,        &h.NomeDoc,
@@ -103,13 +106,25 @@ QString BuildDocumentFileName(const QString& extension, bool mirror)
 
 QString JoinHeaderTexts(const Rec_TestFatt2v& header)
 {
-    Rec_TestFatt2v h = header;
+    const Rec_TestFatt2v& h = header;
+    // Saved several times in every posting: the text is made in one string, and the many empty
+    // fields add their separator alone.
     QString text;
-    for (QString* field : headerTexts(h))
-        text += AppendTildeFieldDefault(*field);
-    for (int i = 0; i < 33; ++i)
-        text += AppendTildeFieldDefault(h.DOMANDE3[size_t(i)]) + AppendTildeFieldDefault(h.RISPOSTE3[size_t(i)]);
-    text += AppendTildeFieldDefault(QString()) + AppendTildeFieldDefault(kHeaderMarker);
+    text.reserve(kHeaderTextCapacity + h.sFattutaPa.size());
+    const auto add = [&text](const QString& field) {
+        if (field.isEmpty())
+            text += u'~';
+        else
+            text += AppendTildeFieldDefault(field);
+    };
+    for (const QString* field : headerTexts(h))
+        add(*field);
+    for (int i = 0; i < 33; ++i) {
+        add(h.DOMANDE3[size_t(i)]);
+        add(h.RISPOSTE3[size_t(i)]);
+    }
+    add(QString());
+    add(kHeaderMarker);
     return text + h.sFattutaPa;
 }
 

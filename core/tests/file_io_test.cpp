@@ -1,5 +1,6 @@
 #include "core/file_io.h"
 #include "core/file_links.h"
+#include "core/folder_listings.h"
 #include "core/file_leftovers.h"
 #include "core/own_file_contents.h"
 #include "core/program_folders.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -403,6 +406,43 @@ TEST_F(FileIoTest, ASaveGoingOnInAnotherProcessIsNotRemoved)
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(readFile("Dati/Conti.Dat"), "new");
+}
+
+// What each existence check answers for a name as it is written, in another case, in a folder
+// written in another case, missing, or a folder: the same whether the folder was listed before.
+TEST_F(FileIoTest, ExistenceChecksAnswerForEverySpelling)
+{
+    writeFile("Dati/Controlli/Dentro/Scheda.Dat", "1");
+    const QString folder = DataFolder + "Controlli/Dentro/";
+    struct Case {
+        const char* name;
+        bool file;      // FileExists
+        bool own;       // OwnFileExists
+        QString found;  // FindExistingPath
+    };
+    const std::vector<Case> cases = {
+        {"Controlli/Dentro/Scheda.Dat", true, true, folder + "Scheda.Dat"},
+        {"Controlli/Dentro/SCHEDA.DAT", true, false, folder + "Scheda.Dat"},
+        {"CONTROLLI/dentro/Scheda.Dat", true, true, folder + "Scheda.Dat"},
+        {"controlli/DENTRO/scheda.dat", true, false, folder + "Scheda.Dat"},
+        {"Controlli/Dentro/Manca.Dat", false, false, folder + "Manca.Dat"},
+        {"controlli/Manca/Scheda.Dat", false, false, DataFolder + "controlli/Manca/Scheda.Dat"},
+        {"controlli/dentro", false, false, DataFolder + "Controlli/Dentro"},
+        {"Controlli/Dentro/", false, false, folder},
+    };
+    for (const bool listedBefore : {false, true}) {
+        if (listedBefore) {
+            // A second name looked for lists the folder.
+            EXPECT_TRUE(FindEntryIgnoringCase(DataFolder + "Controlli/Dentro", "altro.dat").isEmpty());
+            EXPECT_TRUE(FindEntryIgnoringCase(DataFolder + "Controlli/Dentro", "ancora.dat").isEmpty());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (listedBefore ? " (listed)" : ""));
+            EXPECT_EQ(FileExists(DataFolder + c.name), c.file);
+            EXPECT_EQ(OwnFileExists(DataFolder + c.name), c.own);
+            EXPECT_EQ(FindExistingPath(DataFolder + c.name), c.found);
+        }
+    }
 }
 
 // This program's own removals and marks keep the listing current, and the lookups still answer as

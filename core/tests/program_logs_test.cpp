@@ -10,6 +10,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QDir>
 #include <QStringList>
 
@@ -92,6 +93,32 @@ TEST_F(ProgramLogsTest, ActorOfTheEntries)
     QString buffer;
     AppendSessionLogLine(buffer, "Testo");
     EXPECT_EQ(buffer, kStamp + " -> Testo|");
+}
+
+// The stamp is written in the date and time format of the locale in force at each entry: a
+// locale set between two entries changes the next one, and the earlier one comes back with it.
+TEST_F(ProgramLogsTest, TheStampFollowsTheLocaleSetBetweenEntries)
+{
+    struct Case {
+        QLocale locale;
+        QString stamp;
+    };
+    const QLocale saved;
+    const std::vector<Case> cases = {
+        {QLocale(QLocale::Italian, QLocale::Italy), kStamp},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "2026-12-12 09:30:00"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/12/2026 9:30:00 AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "12.12.2026 09:30:00"},
+        {QLocale(QLocale::Italian, QLocale::Italy), kStamp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        QString buffer;
+        AppendSessionLogLine(buffer, "Testo");
+        EXPECT_EQ(buffer.section(QStringLiteral(" -> "), 0, 0), c.stamp);
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ProgramLogsTest, EntriesWaitInMemoryUntilTheBufferPassesTheThreshold)

@@ -324,6 +324,33 @@ TEST_F(TextUtilsTest, SortKeyAndColours)
     EXPECT_EQ(ColourToRgb(-0x123456), 0x123456);
 }
 
+// A limited tilde field: control characters dropped before anything is counted, blanks trimmed
+// from both ends before and after the cut, tildes made blanks only after the trimming.
+TEST_F(TextUtilsTest, LimitedTildeFieldsCutAndTrimInOrder)
+{
+    struct Case {
+        QString text;
+        int limit;
+        QString field;
+    };
+    const std::vector<Case> cases = {
+        {"", 5, "~"},
+        {" \t\r\n ", 5, "~"},
+        {"\t a\rb\nc \t", 5, "abc~"},
+        {"ab\r\ncdef", 4, "abcd~"},        // the dropped characters do not count
+        {"abc   defg", 5, "abc~"},          // the blanks the cut leaves at the end go
+        {"abc~ def", 4, "abc ~"},           // a tilde at the cut is kept as a blank
+        {"~abc~", 10, " abc ~"},            // tildes at the ends are not trimmed
+        {" \x01 x \x02 ", 10, "x~"},
+        {"\u00e0\u00e8\u00ec\u00f2\u00f9 z", 5, "\u00e0\u00e8\u00ec\u00f2\u00f9~"},
+        {QString(301, u'y') + "\n", 0, QString(300, u'y') + "~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(AppendTildeFieldLimited(c.text, c.limit), c.field);
+    }
+}
+
 TEST_F(TextUtilsTest, SeparatedFieldWritersAndTheirRoundTrip)
 {
     EXPECT_EQ(Text(AppendPipeField(" a|b\tc ")), " a bc |");
