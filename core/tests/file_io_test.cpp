@@ -409,11 +409,19 @@ TEST_F(FileIoTest, ASaveGoingOnInAnotherProcessIsNotRemoved)
 }
 
 // What each existence check answers for a name as it is written, in another case, in a folder
-// written in another case, missing, or a folder: the same whether the folder was listed before.
+// written in another case, missing, a folder, one of two spellings, a link (to a file or to none),
+// or through "..": the same whether the folder was listed before.
 TEST_F(FileIoTest, ExistenceChecksAnswerForEverySpelling)
 {
     writeFile("Dati/Controlli/Dentro/Scheda.Dat", "1");
     const QString folder = DataFolder + "Controlli/Dentro/";
+    // Two spellings of one name, a link to a file outside and a link to none.
+    writeFile("Dati/Controlli/Altri/conto.dat", "2");
+    writeFile("Dati/Controlli/Altri/CONTO.DAT", "3");
+    writeFile("Fuori/esterno.dat", "4");
+    const QString others = DataFolder + "Controlli/Altri/";
+    ASSERT_TRUE(QFile::link(path("Fuori/esterno.dat"), others + "Esterno.lnk"));
+    ASSERT_TRUE(QFile::link(path("Fuori/manca.dat"), others + "Vuoto.lnk"));
     struct Case {
         const char* name;
         bool file;      // FileExists
@@ -429,6 +437,14 @@ TEST_F(FileIoTest, ExistenceChecksAnswerForEverySpelling)
         {"controlli/Manca/Scheda.Dat", false, false, DataFolder + "controlli/Manca/Scheda.Dat"},
         {"controlli/dentro", false, false, DataFolder + "Controlli/Dentro"},
         {"Controlli/Dentro/", false, false, folder},
+        {"Controlli/Altri/Conto.Dat", true, false, others + "CONTO.DAT"},  // the first in name order
+        {"Controlli/Altri/conto.dat", true, true, others + "conto.dat"},
+        {"Controlli/Altri/esterno.LNK", true, false, others + "Esterno.lnk"},
+        {"Controlli/Altri/VUOTO.LNK", false, false, others + "Vuoto.lnk"},
+        {"Controlli/Altri/Vuoto.lnk", false, false, others + "Vuoto.lnk"},
+        {"Controlli/Dentro/../Dentro/SCHEDA.DAT", true, false, folder + "../Dentro/Scheda.Dat"},
+        {"controlli/../Controlli/Dentro/Scheda.Dat", true, true, DataFolder + "Controlli/../Controlli/Dentro/Scheda.Dat"},
+        {"Controlli/Dentro/../Manca/Scheda.Dat", false, false, folder + "../Manca/Scheda.Dat"},
     };
     for (const bool listedBefore : {false, true}) {
         if (listedBefore) {
