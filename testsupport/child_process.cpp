@@ -14,11 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <link.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/signalfd.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -288,35 +286,6 @@ int StartLauncher(const std::string& program)
 
 bool launcherTried = false;
 
-// The program's writable data (with the sanitizers, mostly the undefined-behaviour checks' own
-// records, a hundred megabytes) made the launcher's own pages before its first child: a child then
-// starts with them mapped, where each would otherwise be mapped again from the file by the child's
-// first read of it, the leak check of every child that ends well reading them all.
-void MapWritableDataForChildren()
-{
-    dl_iterate_phdr(
-        [](struct dl_phdr_info* info, size_t, void*) -> int {
-            const long page = ::sysconf(_SC_PAGESIZE);
-            // The program comes first; its relocated read-only part is not written.
-            ElfW(Addr) relroEnd = 0;
-            for (int i = 0; i < info->dlpi_phnum; ++i)
-                if (info->dlpi_phdr[i].p_type == PT_GNU_RELRO)
-                    relroEnd = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr + info->dlpi_phdr[i].p_memsz;
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_W))
-                    continue;
-                ElfW(Addr) from = std::max<ElfW(Addr)>(info->dlpi_addr + segment.p_vaddr, relroEnd);
-                const ElfW(Addr) to = info->dlpi_addr + segment.p_vaddr + segment.p_memsz;
-                from = (from + page - 1) / page * page;
-                if (to > from)
-                    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-            }
-            return 1;
-        },
-        nullptr);
-}
-
 }  // namespace
 
 void StartChildLauncher(int& argc, char**& argv)
@@ -330,7 +299,6 @@ void StartChildLauncher(int& argc, char**& argv)
     sigaddset(&children, SIGCHLD);
     ::sigprocmask(SIG_BLOCK, &children, &previous);
     ::fcntl(socket, F_SETFD, FD_CLOEXEC);
-    MapWritableDataForChildren();
     if (ServeLaunches(socket, previous, argc, argv))
         return;
     ::_exit(0);
