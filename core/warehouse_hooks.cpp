@@ -20,6 +20,8 @@ WarehouseServiceHooks DefaultWarehouseServices()
                    [](bool, bool, const QString&, PostingTransaction*) { return false; });
     SetHookDefault(hooks.RewriteStockLedgerBoth, "WarehouseServices()", "RewriteStockLedgerBoth",
                    [](bool, bool, const QString&, PostingTransaction*) {});
+    SetHookBaseDefault(hooks.StockLedgerFileDamage, "WarehouseServices()", "StockLedgerFileDamage",
+                       [](int, bool) { return QString(); });
     SetHookDefault(hooks.CountDocumentStockMovements, "WarehouseServices()", "CountDocumentStockMovements",
                    [](int, bool, int, const QString&, const QString&, int, int) { return -1; });
     SetHookDefault(hooks.ShowStockLedgerSearch, "WarehouseServices()", "ShowStockLedgerSearch",

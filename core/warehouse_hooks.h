@@ -81,6 +81,9 @@ struct WarehouseServiceHooks {
     // The quantity file first (when asked), then the stock ledger. Default: nothing.
     std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName, PostingTransaction* posting)>
         RewriteStockLedgerBoth;
+    // The first damaged movement of the year's quantity file or stock ledger, in the words the
+    // rewrite refuses the file with; empty when none is known. Default: empty.
+    std::function<QString(int year, bool quantityFile)> StockLedgerFileDamage;
     // How many movements of one document (its movement type, reference and party, as the rewrite in
     // document mode matches them; on that day and month of the year, day 0 on any day) the year's
     // quantity file or stock ledger holds; 0 without the file, -1 when the file cannot be read.

@@ -395,6 +395,20 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
             mark(kPostedStock);
         } else {
             CHIUDI_ARC_REC(articles);
+            // A file the rewrite would refuse (a movement a cut left damaged) keeps the document's
+            // movements: the stock stays posted with them, the movement named, before anything goes.
+            QString damage;
+            for (const bool quantityFile : {true, false})
+                if (damage.isEmpty() && (quantityFile ? !run.bothFiles || run.quantityFile : run.bothFiles))
+                    damage = WarehouseServices().StockLedgerFileDamage(run.stockYear, quantityFile);
+            if (!damage.isEmpty()) {
+                ShowError(QStringLiteral("Riscrittura non eseguita: ") + damage);
+                ReportPostingError(QStringLiteral("del Magazzino"), false);
+                run.stockFailed = true;
+                if (run.flagAfter >= 0)
+                    run.flagAfter = run.invoice ? CurrentDocumentHeader.REC.ScaricatoMag & kPostedStock : -1;
+                mark(kPostedStock);
+            }
         }
     }
     const bool stockToUndo = pending(kPostedStock) && !run.stockFailed;

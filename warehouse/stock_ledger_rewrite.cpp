@@ -273,6 +273,29 @@ int CountDocumentStockMovements(int year, bool quantityFile, int movementType, c
     return count;
 }
 
+QString StockLedgerFileDamage(int year, bool quantityFile)
+{
+    // Read while no other station appends: an append under way is no damage.
+    const int slot = StockLedgerSlot(year);
+    if (LockMultiUserSlot(slot, false) != 0)
+        return {};
+    SlotHold hold(slot);
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    path = FindExistingPath(path);
+    if (!FileExists(path))
+        return {};
+    SharedFile file;
+    if (!OpenSharedFileWithRetries(file, path, 6, QString())) {
+        TakeIOResult();
+        return {};
+    }
+    const QByteArray bytes = file.file().Read(file.file().Size());
+    file.Close();
+    TakeIOResult();
+    return damagedMovement(bytes, path);
+}
+
 StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, const StockLedgerRewriteOptions& options,
                                                 bool documentMode, const QString& party,
                                                 const std::function<void(int, int)>& progress)

@@ -76,6 +76,11 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
                                                 bool documentMode, const QString& party,
                                                 const std::function<void(int, int)>& progress = {});
 
+// The first damaged movement of the year's file, named as the rewrite refuses the file with it;
+// empty when every movement is whole, without the file, or when another station holds the year (the
+// rewrite then says so itself).
+QString StockLedgerFileDamage(int year, bool quantityFile);
+
 // How many movements of one document the year's file holds, matched as the rewrite in document mode
 // matches them (type, reference, party) and, day given, on that day and month only; 0 when the year
 // has no file, -1 when it cannot be read.

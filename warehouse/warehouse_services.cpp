@@ -44,6 +44,7 @@ void InstallWarehouseServices()
     hooks.RewriteStockLedger = RewriteStockLedger;
     hooks.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
     hooks.CountDocumentStockMovements = CountDocumentStockMovements;
+    hooks.StockLedgerFileDamage = StockLedgerFileDamage;
     hooks.ShowStockLedgerSearch = ShowStockLedgerSearch;
     hooks.CollectRowWarehouseNumbers = CollectRowWarehouseNumbers;
     hooks.ShowWarehouseMovementDialog = ShowWarehouseMovementDialog;

@@ -13,6 +13,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -142,6 +143,7 @@ protected:
         w.RewriteStockLedger = RewriteStockLedger;
         w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
         w.CountDocumentStockMovements = CountDocumentStockMovements;
+        w.StockLedgerFileDamage = StockLedgerFileDamage;
         PostingReversalServiceSet& s = PostingReversalServices();
         s.RemoveStatementOperation = [this](RecArchivio*, ELEM* party, int day, int month, int year, int documentYear,
                                             const QString& description, const QString& reference, int number,
@@ -896,6 +898,59 @@ TEST_F(PostingReversalTest, StockThatCannotBeTakenBackKeepsTheDocumentPosted)
     }
     EXPECT_TRUE(stored(1));
     EXPECT_EQ(storedHeader(1).ScaricatoMag, kPostedStock);
+}
+
+// A ledger the rewrite refuses (a movement a cut left damaged) keeps the undo from taking the stock
+// back: the document stays posted with its movements and its stock, the damaged movement is named,
+// and the other areas are still undone.
+TEST_F(PostingReversalTest, ADamagedLedgerKeepsTheDocumentsStockPostedAndIsNamed)
+{
+    struct Case {
+        const char* name;
+        bool cutShort;  // the last movement cut short, else the first one's state zeroed
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"last cut short", true, "il movimento 3 del file %1 è danneggiato (troncato)"},
+        {"state zeroed", false, "il movimento 1 del file %1 è danneggiato (azzerato)"},
+    };
+    QString ledger;
+    BuildStockLedgerFileName(2024, false, ledger);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ledger);
+        statement.clear();
+        dialogs().Clear();
+        saveDocument(1, 4, 11, kPostedStock | kPostedStatement);
+        postStock(4, true, true, false);
+        const double a = stock("A");
+        QByteArray bytes;
+        {
+            QFile file(ledger);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            bytes = file.readAll();
+            ASSERT_EQ(bytes.size(), 3 * kStockMovementRecordSize);
+            if (c.cutShort)
+                bytes += bytes.mid(2 * kStockMovementRecordSize, 100);
+            else
+                bytes[2 * kStockMovementRecordSize - 1] = '\0';
+            file.seek(0);
+            file.write(bytes);
+        }
+
+        CurrentDocumentNumber = 4;
+        ReverseInvoicePostings(everything(false));
+
+        EXPECT_EQ(stock("A"), a);
+        EXPECT_TRUE(stored(4));
+        EXPECT_EQ(storedHeader(4).ScaricatoMag, kPostedStock);
+        QFile file(ledger);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        const QString named = QString::fromUtf8(c.damage).arg(QDir::toNativeSeparators(FindExistingPath(ledger)));
+        EXPECT_TRUE(dialogs().texts().join(u'\n').contains(named)) << lines(dialogs().texts());
+        EXPECT_EQ(statement.size(), 1u);
+    }
 }
 
 TEST_F(PostingReversalTest, DeliveryNoteDialogShowsThePostedStateByMode)
