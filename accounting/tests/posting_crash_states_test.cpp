@@ -296,7 +296,7 @@ TEST_F(PostingCrashStatesTest, ACompletionAtTheOpeningAsksNothingWhileASheetIsBu
     const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), test::CrashSeed());
     std::size_t killed = crash.states.size();
     for (std::size_t s = 0; s < crash.states.size() && killed == crash.states.size(); ++s)
-        if (!crash.states.extra(s) && crash.states[s].count(recordName) != 0)
+        if (!crash.states.extra(s) && crash.states[s].count(recordName) != 0 && !crash.states[s].at(recordName).isEmpty())
             killed = s;
     ASSERT_LT(killed, crash.states.size());
     test::WriteFolderFiles(folder(), crash.states[killed]);
@@ -387,10 +387,10 @@ TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNev
         const QString recordName = QFileInfo(JournalPostingRecordPath()).fileName();
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), seed);
-        // The states that hold the record: killed after it reached the disk, before it went.
+        // The states that hold the record's bytes: killed after it reached the disk, before it went.
         std::vector<std::size_t> killed;
         for (std::size_t s = 0; s < crash.states.size(); ++s)
-            if (crash.states[s].count(recordName) != 0)
+            if (crash.states[s].count(recordName) != 0 && !crash.states[s].at(recordName).isEmpty())
                 killed.push_back(s);
         ASSERT_FALSE(killed.empty());
         int checkedStates = 0;
