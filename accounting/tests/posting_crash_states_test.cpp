@@ -170,10 +170,10 @@ protected:
     // Runs every state through `open` and checks it; the count of states.
     int checkEveryState(const test::FolderFiles& before, const std::vector<FileOperation>& operations,
                         const std::vector<JournalLine>& lines, const std::function<void()>& open, const char* name,
-                        const QString& record = {})
+                        const QString& record = {}, test::CrashStateKinds kinds = {})
     {
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record);
+        const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record, kinds);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(name, crash, checked, seed);
         // The recorded posting's last marks of work done may stay unflushed: its rerun checks them.
@@ -273,7 +273,11 @@ TEST_F(PostingCrashStatesTest, ATotalsFileSavedWholeKeepsItsOtherMonthsInEverySt
         EXPECT_DOUBLE_EQ(MonthlyIncomeTotals[3], 500) << "March of account 02";
     };
     open();
-    const int states = checkEveryState(before, log.operations(), lines, open, "journal posting, totals saved whole");
+    // Renames kept out of order too: the record is written in place and carries the totals saved whole.
+    test::CrashStateKinds kinds;
+    kinds.renamesReorderedAlways = true;
+    const int states =
+        checkEveryState(before, log.operations(), lines, open, "journal posting, totals saved whole", {}, kinds);
     EXPECT_GT(states, 20);
 }
 

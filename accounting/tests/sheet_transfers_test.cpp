@@ -680,6 +680,8 @@ TEST_F(SheetTransfersTest, AMoveLeavesEachRowOnOneSheetOnceInEveryState)
     test::CrashStateKinds kinds;
     kinds.tornWrites = true;
     kinds.namesWithoutBytes = true;
+    // Renames kept out of order too: the move's record is written in place.
+    kinds.renamesReorderedAlways = true;
     const test::CrashStates crash =
         test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed, 24, {}, kinds);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 20);
