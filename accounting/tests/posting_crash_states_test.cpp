@@ -940,6 +940,10 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
     // 10/04/2024: day, month and year.
     const QByteArray date = QByteArray::fromHex("0000000a00000004000007e8");
     ASSERT_GE(unframed.indexOf(date), 0);
+    // A record of one state, written in place: a power cut before its flush may keep only its first
+    // sectors (the rest cut or zeros), and nothing it protects was written then.
+    const QByteArray oneState = second;
+    ASSERT_GT(oneState.size(), 600);
     using State = RecordFileReading::State;
     struct Case {
         const char* what;
@@ -951,6 +955,12 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
         {"whole", whole, State::Whole, lastState},
         {"the last state torn: its sectors past the first lost", whole.left(laterAt + 100).leftJustified(whole.size(), '\0'), State::Whole, second},
         {"a name without bytes", QByteArray(), State::Unwritten, {}},
+        {"one state torn before its flush: cut at a sector's end", oneState.left(512), State::Unwritten, {}},
+        {"one state torn before its flush: its second sector lost", oneState.left(512).leftJustified(oneState.size(), '\0'), State::Unwritten, {}},
+        {"one state, its first sector zeroed: no torn tail, never dropped", QByteArray(512, '\0') + oneState.mid(512), State::Damaged, {}},
+        {"one state, a byte changed", changed(oneState, 40), State::Damaged, {}},
+        {"one state, a byte changed in its second sector", changed(oneState, 530), State::Damaged, {}},
+        {"one state, cut within a sector", oneState.left(oneState.size() - 7), State::Damaged, {}},
         {"cut within the first state", whole.left(first.size() / 2), State::Damaged, {}},
         {"cut after the first state's head", whole.left(12), State::Damaged, {}},
         {"cut within a later state", whole.left(whole.size() - 3), State::Damaged, {}},
