@@ -413,6 +413,9 @@ TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     // posting's records are written in place and carry what it saves whole.
     test::CrashStateKinds kinds;
     kinds.renamesReorderedAlways = true;
+    // The stock reversal's record torn before its flush: the undo had written nothing it protects.
+    kinds.tornWrites = true;
+    kinds.tornFiles = {QStringLiteral("*.PsM")};
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {}, kinds);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("posting undo", crash, checked, seed);
