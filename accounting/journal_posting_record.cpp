@@ -7,6 +7,7 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/posting_locks.h"
+#include "core/posting_records.h"
 #include "core/record_frames.h"
 #include "accounting/record_set_aside.h"
 #include "accounting/recorded_posting.h"
@@ -282,6 +283,10 @@ bool CompleteInterruptedJournalPosting()
             ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + locks.linkRefusal());
         return false;
     }
+    // A file the posting saved whole (a month's totals) whose rename a power cut lost is written
+    // again from the record.
+    if (!ReplayCarriedReplacements(path))
+        return false;
     PostingTransaction transaction;
     const bool whole = CompleteJournalPlacements(placements, transaction, [&] {
         return transaction.UpdateRecord(path, EncodeJournalPostingRecord(placements));

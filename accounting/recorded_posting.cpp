@@ -8,6 +8,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/posting_records.h"
 #include "core/posting_transaction.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -101,6 +102,12 @@ RecordFileReading ReadDocumentPostingRecordFile(const QString& path)
         return reading;
     }
     const RecordFrames frames = ReadRecordFrames(bytes);
+    // Its first state, written in place, torn by a power cut before it reached the disk: as a name
+    // without bytes, nothing it protects was written. A changed byte is damage, never this.
+    if (FirstStateTorn(bytes, frames)) {
+        reading.state = RecordFileReading::State::Unwritten;
+        return reading;
+    }
     if (!frames.whole.empty())
         reading.record = decodeState(frames.lastState(bytes));
     // A later state a power cut tore leaves the state before it, whole; nothing else does.
@@ -274,18 +281,15 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
         DeleteFileIfExists(path);
         return !QFile::exists(path);
     }
-    // A record made afresh replaces nothing a rerun needs: a power cut before its flush leaves no
-    // record or one not whole, which the next opening removes. So it is saved kill-safe and flushed
-    // with its folder in one wait, not flushed once before its rename and once after.
-    if (durability == Durability::Durable && !OwnFileExists(path)) {
-        bool written = ReplaceFileContents(path, encodeRecord(record), Durability::KillSafe);
-        TakeIOResult();
-        const QString saved = OwnFilePath(path);
-        written = written && FlushFilesToDisk({saved}, {FolderOfPath(saved)});
-        return written;
-    }
-    const bool written = ReplaceFileContents(path, encodeRecord(record), durability);
-    TakeIOResult();
+    // Written where it stands, never renamed into place (a later state appended after the last
+    // whole one); durable, flushed with its folder in one wait. A record made afresh replaces
+    // nothing a rerun needs: a power cut before its flush leaves no record, a name without bytes or
+    // a first state torn, which the next opening removes.
+    const bool made = !OwnFileExists(path);
+    const QString own = OwnFilePath(path);
+    bool written = WritePostingRecordInPlace(own, encodeRecord(record));
+    if (written && durability == Durability::Durable)
+        written = FlushFilesToDisk({own}, made ? QStringList{FolderOfPath(own)} : QStringList());
     return written;
 }
 

@@ -10,6 +10,7 @@
 #include "accounting/recorded_posting.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/posting_records.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -330,6 +331,9 @@ bool CompleteInterruptedSheetMove(bool tellBusy)
             busy = true;
             return false;
         }
+        // A sheet the move saved whole whose rename a power cut lost is written again from the record.
+        if (!ReplayCarriedReplacements(path))
+            return false;
         PostingTransaction transaction;
         return writeSheetMove(move, transaction, path);
     };

@@ -2,6 +2,8 @@
 
 #include "core/file_io.h"
 #include "core/posting_handed.h"
+#include "core/posting_records.h"
+#include "core/record_frames.h"
 
 #include <QRegularExpression>
 
@@ -15,6 +17,9 @@ namespace {
 
 std::atomic<long long> g_flushes{0};
 thread_local PostingTransaction* t_outermost = nullptr;
+// The record of the outermost transaction on the thread that carries replacements not yet marked
+// due (their renames not begun).
+thread_local QString t_carriedNotDue;
 
 void addOnce(QStringList& list, const QString& item)
 {
@@ -41,6 +46,18 @@ bool isSaveInProgress(const QString& path)
     return temporary.match(path).hasMatch();
 }
 
+// Marks the replacements the record carries due, right before their renames: the next opening
+// writes again only those whose renames had begun, never those of a posting cut off before its
+// flush, whose files stay as they were. The record's write goes with the next flush.
+QString markCarriedDue()
+{
+    if (t_carriedNotDue.isEmpty())
+        return QString();
+    const QString record = std::exchange(t_carriedNotDue, {});
+    ObserverOff off;
+    return MarkCarriedReplacementsDue(record) ? record : QString();
+}
+
 }  // namespace
 
 PostingTransaction::PostingTransaction()
@@ -50,6 +67,7 @@ PostingTransaction::PostingTransaction()
         return;
     }
     t_outermost = this;
+    t_carriedNotDue.clear();
     previousObserver_ = SetThreadFileOperationObserver(this);
 }
 
@@ -79,7 +97,7 @@ bool PostingTransaction::WriteRecordFirst(const QString& path, const QByteArray&
         return outer_->WriteRecordFirst(path, bytes);
     if (!saveRecord(path, bytes))
         return false;
-    recordFirst_ = NativePath(path);
+    recordFirst_ = OwnFilePath(path);
     return true;
 }
 
@@ -113,10 +131,44 @@ bool PostingTransaction::UpdateRecord(const QString& path, const QByteArray& byt
 
 bool PostingTransaction::saveRecord(const QString& path, const QByteArray& bytes)
 {
+    if (outer_)
+        return outer_->saveRecord(path, bytes);
+    finished_ = false;
+    // Written where it stands, never renamed into place; the file layer tells the transaction of the
+    // file and, when it is made, of its folder, flushed with the next flush.
     const bool previous = std::exchange(savingRecord_, true);
-    const bool saved = Save(path, bytes);
+    const bool saved = WritePostingRecordInPlace(path, bytes);
     savingRecord_ = previous;
+    // A framed record carries the new content of each file the posting replaces whole.
+    if (saved && IsFramedRecord(bytes))
+        addOnce(carryingRecords_, OwnFilePath(path));
     return saved;
+}
+
+void PostingTransaction::carryReplacement(const QString& path, const QString& temporary)
+{
+    const QString native = NativePath(path);
+    if (carryingRecords_.isEmpty() || carryingRecords_.contains(native))
+        return;
+    // What the file holds before: a save of it this posting still holds, or the file. Read, and the
+    // record written, beside the transaction (a read of a held save would put it in place now): the
+    // record goes with the flush before the rename. The posting's first record still there takes
+    // it: the one its opening reads first.
+    const QString held = heldContentOf(path);
+    QString carrier;
+    {
+        ObserverOff off;
+        for (const QString& record : carryingRecords_) {
+            if (OwnFileExists(record) && CarryReplacementInRecord(record, path, held.isEmpty() ? path : held, temporary)) {
+                carrier = record;
+                break;
+            }
+        }
+    }
+    if (!carrier.isEmpty()) {
+        addOnce(files_, carrier);
+        t_carriedNotDue = carrier;
+    }
 }
 
 bool PostingTransaction::Save(const QString& path, const QByteArray& bytes)
@@ -228,12 +280,13 @@ void PostingTransaction::Observe(FileOperation::Kind kind, const QString& path, 
     case FileOperation::Truncate:
         // A save's temporary file is read by no one until its rename, which waits for the record's
         // flush (TakeReplacement) or has its bytes flushed first (BeforeReplace).
-        if (!isSaveInProgress(path))
+        // A record's own write relies on nothing written before it.
+        if (!isSaveInProgress(path) && !savingRecord_)
             flushRecordFirst(path);
         // A durable save before it reaches the disk first: what is written now may rely on it.
         // The save's own wait, as it would have made it, not one of the posting's. A save's
         // temporary file relies on nothing until it is in place: its flush takes the name along.
-        if (saveToFlush_ && !isSaveInProgress(path))
+        if (saveToFlush_ && !isSaveInProgress(path) && !savingRecord_)
             flushNow(false);
         addOnce(files_, path);
         break;
@@ -296,15 +349,22 @@ bool PostingTransaction::BeforeReplace(const QString& path, const QString& tempo
 {
     if (finished_ || savingRecord_)
         return true;
+    // Its new content in the record, which reaches the disk with the flush before the rename.
+    carryReplacement(path, temporary);
     // A file made new loses no old content to a power cut: its name and bytes go with the next
     // flush, unless a record saved first is still to reach the disk before it.
-    if (recordFirst_.isEmpty() && !FileExists(path))
+    const auto due = [this] {
+        if (const QString record = markCarriedDue(); !record.isEmpty())
+            addOnce(files_, record);
         return true;
+    };
+    if (recordFirst_.isEmpty() && !FileExists(path))
+        return due();
     // The new bytes on disk before the name that makes them the file's, with everything written
     // so far (a record saved first among it).
     if (!files_.contains(NativePath(temporary)) && !files_.contains(temporary))
-        return true;
-    return flushNow(true);
+        return due();
+    return flushNow(true) && due();
 }
 
 bool PostingTransaction::TakeReplacement(const QString& path, const QString& temporary, int fd)
@@ -314,6 +374,7 @@ bool PostingTransaction::TakeReplacement(const QString& path, const QString& tem
     // name reaches the disk with that flush.
     if (finished_ || savingRecord_ || (recordFirst_.isEmpty() && !holdReplacements_))
         return false;
+    carryReplacement(path, temporary);
     addOnce(files_, NativePath(temporary));
     renames_.push_back({NativePath(temporary), NativePath(path), fd});
     return true;
@@ -321,6 +382,9 @@ bool PostingTransaction::TakeReplacement(const QString& path, const QString& tem
 
 bool PostingTransaction::renameTaken()
 {
+    if (!renames_.empty())
+        if (const QString record = markCarriedDue(); !record.isEmpty())
+            addOnce(files_, record);
     // The temporary files are on disk with the record: each goes in place in the order saved (the
     // file layer tells the rename, whose target and folder go with the next flush).
     for (const TakenReplacement& r : std::exchange(renames_, {}))

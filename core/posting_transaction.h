@@ -54,15 +54,20 @@ public:
     PostingTransaction(const PostingTransaction&) = delete;
     PostingTransaction& operator=(const PostingTransaction&) = delete;
 
-    // The record, saved whole (kill-safe) and flushed with everything noted so far: after it, what
-    // it protects may be written. False when it could not be saved or flushed.
+    // A record is written where it stands, under its own name, never renamed into place
+    // (core/posting_records.h): a framed state is appended after the record's last whole state. A
+    // framed record then carries the new content of every file the posting replaces whole, ahead of
+    // its rename, for the next opening to write again when the rename was lost.
+    //
+    // The record, written and flushed (file and folder) with everything noted so far: after it, what
+    // it protects may be written. False when it could not be written or flushed.
     bool WriteRecord(const QString& path, const QByteArray& bytes);
-    // The record, saved whole (kill-safe), that reaches the disk before anything it protects: with
+    // The record, written in place, that reaches the disk before anything it protects: with
     // the first flush, made at the latest before the posting's next write or removal. Writes that
     // nothing reads until a later write links them in (UnlinkedWrites) do not wait for it, so that
     // their own flush takes the record along: one wait for both.
     bool WriteRecordFirst(const QString& path, const QByteArray& bytes);
-    // A later state of a record: kill-safe, flushed at the next flush.
+    // A later state of a record, written in place: flushed at the next flush.
     bool UpdateRecord(const QString& path, const QByteArray& bytes);
     // A whole-file save of the posting: kill-safe, flushed at the next flush.
     bool Save(const QString& path, const QByteArray& bytes);
@@ -159,6 +164,7 @@ private:
     bool renameTaken();
     bool flushNow(bool counted);
     bool saveRecord(const QString& path, const QByteArray& bytes);
+    void carryReplacement(const QString& path, const QString& temporary);
     void flushRecordFirst(const QString& path);
 
     PostingTransaction* outer_ = nullptr;
@@ -176,6 +182,9 @@ private:
     // A record of the posting being saved: flushed before what it protects, not before its
     // rename.
     bool savingRecord_ = false;
+    // The framed records of the posting, in the order saved: the first still there carries the new
+    // content of each whole-file save of the posting.
+    QStringList carryingRecords_;
     // Whole-file saves taken over while a record saved first waited for its flush: renamed into
     // place after it, in this order.
     struct TakenReplacement {

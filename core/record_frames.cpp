@@ -14,6 +14,7 @@ namespace {
 // zeros is one a power cut lost, never a state's own bytes.
 constexpr quint32 kFrameMagic = 0x5A504446;        // "ZPDF"
 constexpr quint32 kMaskedFrameMagic = 0x5A50444D;  // "ZPDM"
+constexpr quint32 kCarriedFrameMagic = 0x5A504452;  // "ZPDR"
 constexpr int kFrameHead = 8;
 constexpr int kFrameCheck = 8;
 // The unit a disk keeps whole or not at all.
@@ -52,7 +53,13 @@ QByteArray masked(const QByteArray& state)
 
 bool isFrameMagic(quint32 magic)
 {
-    return magic == kFrameMagic || magic == kMaskedFrameMagic;
+    return magic == kFrameMagic || magic == kMaskedFrameMagic || magic == kCarriedFrameMagic;
+}
+
+// Whether a frame holds its bytes masked: this program's states and carried contents.
+bool isMaskedMagic(quint32 magic)
+{
+    return magic == kMaskedFrameMagic || magic == kCarriedFrameMagic;
 }
 
 bool allZero(const char* data, qsizetype size)
@@ -105,7 +112,7 @@ bool tornTail(const QByteArray& bytes, qsizetype at)
     // The earlier program's state is not masked: its own runs of zeros tell nothing, and only a
     // file that ends on a sector's boundary, or whose last piece of a sector reads as zeros to the
     // end (a size extended before the data), within the frame is a state torn.
-    if (readBigEndian32(bytes.constData() + at) != kMaskedFrameMagic) {
+    if (!isMaskedMagic(readBigEndian32(bytes.constData() + at))) {
         const qsizetype last = std::max(at + kFrameHead, (bytes.size() - 1) / kSector * kSector);
         return size > left - kFrameHead - kFrameCheck
                && (bytes.size() % kSector == 0 || lostSectorFrom(bytes, last));
@@ -117,16 +124,30 @@ bool tornTail(const QByteArray& bytes, qsizetype at)
 
 }  // namespace
 
-QByteArray FramedRecordState(const QByteArray& state)
+namespace {
+
+QByteArray maskedFrame(quint32 magic, const QByteArray& state)
 {
     const QByteArray stored = masked(state);
     QByteArray frame;
     frame.reserve(kFrameHead + stored.size() + kFrameCheck);
-    appendBigEndian32(frame, kMaskedFrameMagic);
+    appendBigEndian32(frame, magic);
     appendBigEndian32(frame, quint32(stored.size()));
     frame.append(stored);
     frame.append(frameCheck(stored.constData(), stored.size()));
     return frame;
+}
+
+}  // namespace
+
+QByteArray FramedRecordState(const QByteArray& state)
+{
+    return maskedFrame(kMaskedFrameMagic, state);
+}
+
+QByteArray FramedRecordCarriage(const QByteArray& content)
+{
+    return maskedFrame(kCarriedFrameMagic, content);
 }
 
 bool IsFramedRecord(const QByteArray& bytes)
@@ -140,6 +161,13 @@ QByteArray RecordFrames::state(const QByteArray& bytes, std::size_t i) const
         return QByteArray();
     const QByteArray stored = bytes.mid(whole[i].at, whole[i].size);
     return whole[i].masked ? masked(stored) : stored;
+}
+
+QByteArray RecordFrames::carriedContent(const QByteArray& bytes, std::size_t i) const
+{
+    if (i >= carried.size())
+        return QByteArray();
+    return masked(bytes.mid(carried[i].at, carried[i].size));
 }
 
 QByteArray RecordFrames::lastState(const QByteArray& bytes) const
@@ -158,14 +186,31 @@ RecordFrames ReadRecordFrames(const QByteArray& bytes)
         const char* state = bytes.constData() + at + kFrameHead;
         if (frameCheck(state, size) != QByteArrayView(state + size, kFrameCheck))
             break;
-        frames.whole.push_back(
-            {at + kFrameHead, qsizetype(size), readBigEndian32(bytes.constData() + at) == kMaskedFrameMagic});
+        const quint32 magic = readBigEndian32(bytes.constData() + at);
+        (magic == kCarriedFrameMagic ? frames.carried : frames.whole)
+            .push_back({at + kFrameHead, qsizetype(size), isMaskedMagic(magic)});
         at += kFrameHead + size + kFrameCheck;
     }
     frames.end = at;
     if (at < bytes.size())
         frames.tail = tornTail(bytes, at) ? RecordFrames::Tail::Torn : RecordFrames::Tail::Damaged;
     return frames;
+}
+
+bool FirstStateTorn(const QByteArray& bytes, const RecordFrames& frames)
+{
+    if (!frames.whole.empty() || !frames.carried.empty() || frames.tail != RecordFrames::Tail::Torn
+        || allZero(bytes.constData(), bytes.size()))
+        return false;
+    // A frame that checks after a lost start is a record damaged after it reached the disk.
+    for (qsizetype at = 1; at + kFrameHead + kFrameCheck <= bytes.size(); ++at) {
+        if (!isFrameMagic(readBigEndian32(bytes.constData() + at)))
+            continue;
+        const RecordFrames after = ReadRecordFrames(bytes.mid(at));
+        if (!after.whole.empty() || !after.carried.empty())
+            return false;
+    }
+    return true;
 }
 
 QString RecordDamageText(const QByteArray& bytes, const RecordFrames& frames)

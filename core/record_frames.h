@@ -9,6 +9,10 @@
 // and a zeroed sector always reads as a lost write (the earlier program's frames, unmasked, are
 // still read).
 //
+// A record may also carry, between its states, the new content of a file its posting replaces whole
+// (a frame of its own mark, PostingRecordReplacement in core/posting_records.h): such a frame is no
+// state, and readers of the states pass over it.
+//
 // What follows the last whole frame is told apart: nothing; a later state a power cut tore (a piece
 // of one of its 512-byte sectors reads as zeros, what a size extended before the data leaves, or the
 // file ends on a sector's boundary before the frame does); or damage (a changed byte, a cut within a
@@ -23,6 +27,8 @@
 namespace zel {
 
 QByteArray FramedRecordState(const QByteArray& state);
+// A frame of carried content (no state of the record).
+QByteArray FramedRecordCarriage(const QByteArray& content);
 // Whether the bytes begin with a frame (a record of the earlier program has none).
 bool IsFramedRecord(const QByteArray& bytes);
 
@@ -34,6 +40,8 @@ struct RecordFrames {
     };
     // The frames that check, in order: where each state begins and its length.
     std::vector<Span> whole;
+    // The frames of carried contents that check, in order, among the states.
+    std::vector<Span> carried;
     // Where the last whole frame ends.
     qsizetype end = 0;
     enum class Tail { None, Torn, Damaged };
@@ -42,8 +50,17 @@ struct RecordFrames {
     // The state the whole frame `i` holds, and the last one's.
     QByteArray state(const QByteArray& bytes, std::size_t i) const;
     QByteArray lastState(const QByteArray& bytes) const;
+    // The content the carried frame `i` holds.
+    QByteArray carriedContent(const QByteArray& bytes, std::size_t i) const;
 };
 RecordFrames ReadRecordFrames(const QByteArray& bytes);
+
+// Whether the bytes are what a power cut leaves of a record's first state written in place and not
+// flushed: no whole frame, a tail torn (a piece of a sector reads as zeros, or the bytes end on a
+// sector's boundary within the frame), not every byte zero, and no frame that checks anywhere after
+// the start. Nothing the record protects was written before it reached the disk. A changed byte is
+// never such a state.
+bool FirstStateTorn(const QByteArray& bytes, const RecordFrames& frames);
 
 // The damage found in a record's bytes, in the user's words: "troncato", "azzerato", "alterato".
 QString RecordDamageText(const QByteArray& bytes, const RecordFrames& frames);

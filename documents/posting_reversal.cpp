@@ -7,6 +7,7 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/record_file.h"
+#include "core/posting_records.h"
 #include "core/busy_questions.h"
 #include "core/dialog_parts.h"
 #include "core/file_io.h"
@@ -820,6 +821,12 @@ bool CompleteInterruptedPostingUndo()
             // the completion names it, once nothing is held.
             if (!locks.linkRefusal().isEmpty())
                 ShowErrorOnceUnlocked(QStringLiteral("§§§ ") + locks.linkRefusal());
+            return false;
+        }
+        // A file the undo saved whole whose rename a power cut lost is written again from its records.
+        if (!ReplayCarriedReplacements(PostingUndoRecordPath())
+            || !ReplayCarriedReplacements(undoRecordPath(QStringLiteral("PsM")))) {
+            locks.Release();
             return false;
         }
         bool whole = false;

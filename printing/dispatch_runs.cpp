@@ -653,18 +653,19 @@ public:
             return true;
         DocumentPostingRecord record;
         record.intended = 1;
-        // Made whole, then every state written in place by its name (each the next frame): it goes
-        // to the disk with the document's own record at the first flush, and is never the cause of
-        // one. A share that keeps its renames in another order keeps the one that made the record
-        // as soon as a later write went to it by its name, so a later rename that stays (a ledger
-        // saved whole) never leaves the run's record behind under its temporary name.
+        // Made, then every state written in place by its name (each the next frame), never renamed
+        // into place: it goes to the disk with the document's own record at the first flush.
         // Each state holds every document noted so far: once the states kept grow past a few whole
-        // ones, the record is made whole again the same way, so that a long run's record (read whole
-        // at each state appended) stays a few states long rather than growing with the square of
-        // its documents.
+        // ones, the record is made anew (removed once what the run wrote is on disk, then made
+        // again), so that a long run's record (read whole at each state appended) stays a few
+        // states long rather than growing with the square of its documents. A power cut between
+        // leaves the old record or none, with every document it noted on disk.
         record.payload = encodeDispatchRun(run_);
         const QByteArray whole = EncodeDocumentPostingRecord(record);
-        if (!made_ || QFileInfo(dispatchRunRecordPath()).size() > 4 * qint64(whole.size())) {
+        const bool grown = made_ && QFileInfo(dispatchRunRecordPath()).size() > 4 * qint64(whole.size());
+        if (grown)
+            DeleteFileIfExists(dispatchRunRecordPath());
+        if (!made_ || grown) {
             made_ = transaction.UpdateRecord(dispatchRunRecordPath(), whole);
             if (!made_)
                 return false;

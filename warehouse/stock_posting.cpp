@@ -9,6 +9,7 @@
 #include "archive/system_parameters.h"
 #include "archive/unlinked_appends.h"
 #include "accounting/record_set_aside.h"
+#include "core/record_frames.h"
 #include "core/busy_questions.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -38,6 +39,7 @@
 #include "warehouse/warehouse_services.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -48,6 +50,21 @@
 #include <utility>
 
 namespace zel {
+
+namespace {
+
+// Whether a record file is one that never reached the disk: a name without bytes, or a first state
+// written in place that a power cut tore before its flush (a changed byte is never such a record).
+bool neverWrittenRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return bytes.isEmpty() || FirstStateTorn(bytes, ReadRecordFrames(bytes));
+}
+
+}  // namespace
 
 namespace {
 
@@ -1132,11 +1149,12 @@ bool PostDocumentRowsToStock(const StockPostingRequest& request)
             // one is, or the rows make none to look for, the posting may have written: nothing is
             // posted again and the user is told.
             if (callerState == StockRecordState::Damaged) {
-                // An empty file is a record whose name a cut kept without its bytes: the writes of an
-                // undo made before its record's flush may be on disk then, and are taken back by the
-                // undo's own ledger rewrite, as before.
+                // An empty file is a record whose name a cut kept without its bytes, and a first
+                // state a power cut tore (written in place, not flushed) one that never reached the
+                // disk either: the writes of an undo made before its record's flush may be on disk
+                // then, and are taken back by the undo's own ledger rewrite, as before.
                 QString ledgerDamage;
-                if (QFileInfo(callerPath).size() != 0 && mayHaveWritten(context, ledgerDamage)) {
+                if (!neverWrittenRecord(callerPath) && mayHaveWritten(context, ledgerDamage)) {
                     refusal = damagedCallerRecord(callerPath, documentReference);
                     if (!ledgerDamage.isEmpty())
                         refusal += QStringLiteral(" Prima Nota Magazzino: ") + ledgerDamage + u'.';

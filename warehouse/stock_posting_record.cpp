@@ -181,9 +181,10 @@ bool decodeUnframed(const QByteArray& bytes, StockPostingRecord& record)
 
 bool decodeFramed(const QByteArray& bytes, StockPostingRecord& record)
 {
-    // One state, saved whole: anything after it, torn or not, is damage.
+    // Its states are written in place, each later one appended: the last whole state is the
+    // record's, a later one a power cut tore leaves it, and anything else after it is damage.
     const RecordFrames frames = ReadRecordFrames(bytes);
-    if (frames.whole.size() != 1 || frames.tail != RecordFrames::Tail::None)
+    if (frames.whole.empty() || frames.tail == RecordFrames::Tail::Damaged)
         return false;
     const QByteArray state = frames.lastState(bytes);
     QDataStream in(state);

@@ -170,10 +170,10 @@ protected:
     // Runs every state through `open` and checks it; the count of states.
     int checkEveryState(const test::FolderFiles& before, const std::vector<FileOperation>& operations,
                         const std::vector<JournalLine>& lines, const std::function<void()>& open, const char* name,
-                        const QString& record = {})
+                        const QString& record = {}, test::CrashStateKinds kinds = {})
     {
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record);
+        const test::CrashStates crash = test::BuildCrashStates(folder(), before, operations, seed, 24, record, kinds);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed);
         test::PrintCrashStates(name, crash, checked, seed);
         // The recorded posting's last marks of work done may stay unflushed: its rerun checks them.
@@ -273,7 +273,11 @@ TEST_F(PostingCrashStatesTest, ATotalsFileSavedWholeKeepsItsOtherMonthsInEverySt
         EXPECT_DOUBLE_EQ(MonthlyIncomeTotals[3], 500) << "March of account 02";
     };
     open();
-    const int states = checkEveryState(before, log.operations(), lines, open, "journal posting, totals saved whole");
+    // Renames kept out of order too: the record is written in place and carries the totals saved whole.
+    test::CrashStateKinds kinds;
+    kinds.renamesReorderedAlways = true;
+    const int states =
+        checkEveryState(before, log.operations(), lines, open, "journal posting, totals saved whole", {}, kinds);
     EXPECT_GT(states, 20);
 }
 
@@ -296,7 +300,7 @@ TEST_F(PostingCrashStatesTest, ACompletionAtTheOpeningAsksNothingWhileASheetIsBu
     const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), test::CrashSeed());
     std::size_t killed = crash.states.size();
     for (std::size_t s = 0; s < crash.states.size() && killed == crash.states.size(); ++s)
-        if (!crash.states.extra(s) && crash.states[s].count(recordName) != 0)
+        if (!crash.states.extra(s) && crash.states[s].count(recordName) != 0 && !crash.states[s].at(recordName).isEmpty())
             killed = s;
     ASSERT_LT(killed, crash.states.size());
     test::WriteFolderFiles(folder(), crash.states[killed]);
@@ -387,10 +391,10 @@ TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNev
         const QString recordName = QFileInfo(JournalPostingRecordPath()).fileName();
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), seed);
-        // The states that hold the record: killed after it reached the disk, before it went.
+        // The states that hold the record's bytes: killed after it reached the disk, before it went.
         std::vector<std::size_t> killed;
         for (std::size_t s = 0; s < crash.states.size(); ++s)
-            if (crash.states[s].count(recordName) != 0)
+            if (crash.states[s].count(recordName) != 0 && !crash.states[s].at(recordName).isEmpty())
                 killed.push_back(s);
         ASSERT_FALSE(killed.empty());
         int checkedStates = 0;
@@ -936,6 +940,10 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
     // 10/04/2024: day, month and year.
     const QByteArray date = QByteArray::fromHex("0000000a00000004000007e8");
     ASSERT_GE(unframed.indexOf(date), 0);
+    // A record of one state, written in place: a power cut before its flush may keep only its first
+    // sectors (the rest cut or zeros), and nothing it protects was written then.
+    const QByteArray oneState = second;
+    ASSERT_GT(oneState.size(), 600);
     using State = RecordFileReading::State;
     struct Case {
         const char* what;
@@ -947,6 +955,12 @@ TEST_F(RecordStatesTest, ADamagedRecordIsNeverReadAsAnEarlierStateAndIsPutAsideB
         {"whole", whole, State::Whole, lastState},
         {"the last state torn: its sectors past the first lost", whole.left(laterAt + 100).leftJustified(whole.size(), '\0'), State::Whole, second},
         {"a name without bytes", QByteArray(), State::Unwritten, {}},
+        {"one state torn before its flush: cut at a sector's end", oneState.left(512), State::Unwritten, {}},
+        {"one state torn before its flush: its second sector lost", oneState.left(512).leftJustified(oneState.size(), '\0'), State::Unwritten, {}},
+        {"one state, its first sector zeroed: no torn tail, never dropped", QByteArray(512, '\0') + oneState.mid(512), State::Damaged, {}},
+        {"one state, a byte changed", changed(oneState, 40), State::Damaged, {}},
+        {"one state, a byte changed in its second sector", changed(oneState, 530), State::Damaged, {}},
+        {"one state, cut within a sector", oneState.left(oneState.size() - 7), State::Damaged, {}},
         {"cut within the first state", whole.left(first.size() / 2), State::Damaged, {}},
         {"cut after the first state's head", whole.left(12), State::Damaged, {}},
         {"cut within a later state", whole.left(whole.size() - 3), State::Damaged, {}},

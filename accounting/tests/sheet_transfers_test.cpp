@@ -152,7 +152,8 @@ protected:
         for (std::size_t i = 0; i < crash.states.size(); ++i) {
             const test::FolderFiles& state = crash.states[i];
             const auto sheet = state.find(QStringLiteral("M0200001.24"));
-            if (state.count(record) != 0 && sheet != state.end() && sheet->second == february
+            // The record's bytes on disk (it is made, then written, in place).
+            if (state.count(record) != 0 && !state.at(record).isEmpty() && sheet != state.end() && sheet->second == february
                 && state.count(QStringLiteral("M0300001.24")) == 0)
                 return state;
         }
@@ -680,6 +681,8 @@ TEST_F(SheetTransfersTest, AMoveLeavesEachRowOnOneSheetOnceInEveryState)
     test::CrashStateKinds kinds;
     kinds.tornWrites = true;
     kinds.namesWithoutBytes = true;
+    // Renames kept out of order too: the move's record is written in place.
+    kinds.renamesReorderedAlways = true;
     const test::CrashStates crash =
         test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed, 24, {}, kinds);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 20);

@@ -146,12 +146,12 @@ TEST_F(PostingTransactionTest, AFileReplacedWithinHasItsBytesOnDiskBeforeItsNewN
     };
     const std::vector<Case> cases{
         {"before the record's flush", true,
-         {"create posting.rec~", "write posting.rec~", "rename posting.rec", "create list.dat~", "write list.dat~",
+         {"create posting.rec", "write posting.rec", "create list.dat~", "write list.dat~",
           "flush posting.rec", "flush list.dat~", "folder", "rename list.dat", "write ledger.dat", "flush list.dat",
           "flush ledger.dat", "folder", "remove posting.rec"},
          2},
         {"after the record's flush", false,
-         {"create posting.rec~", "write posting.rec~", "rename posting.rec", "flush posting.rec", "folder",
+         {"create posting.rec", "write posting.rec", "flush posting.rec", "folder",
           "write ledger.dat", "create list.dat~", "write list.dat~", "flush ledger.dat", "flush list.dat~", "folder",
           "rename list.dat", "flush list.dat", "folder", "remove posting.rec"},
          3},
@@ -190,7 +190,7 @@ TEST_F(PostingTransactionTest, AFileReplacedWithinHasItsBytesOnDiskBeforeItsNewN
 // first).
 TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTakenAlongByItsOneWait)
 {
-    const QStringList saved{"create posting.rec~", "write posting.rec~", "rename posting.rec", "create list.dat~",
+    const QStringList saved{"create posting.rec", "write posting.rec", "create list.dat~",
                             "write list.dat~", "create book.dat~", "write book.dat~", "create list.dat~",
                             "write list.dat~"};
     const QStringList recordFlush{"flush posting.rec", "flush list.dat~", "flush book.dat~", "flush list.dat~",
@@ -256,7 +256,7 @@ TEST_F(PostingTransactionTest, SavesMadeBeforeTheRecordsFlushAreRenamedAfterItTa
     }
     log.Stop();
     const QStringList done = steps(log.operations());
-    EXPECT_EQ(done, (QStringList{"create posting.rec~", "write posting.rec~", "rename posting.rec", "create new.dat~",
+    EXPECT_EQ(done, (QStringList{"create posting.rec", "write posting.rec", "create new.dat~",
                                  "write new.dat~", "flush posting.rec", "flush new.dat~", "folder", "rename new.dat",
                                  "flush new.dat", "folder", "remove posting.rec"}))
         << done.join(u'|').toStdString();

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>

@@ -179,8 +179,8 @@ protected:
         // The sale's record, whose later states the opening checks against the work.
         QString record;
         for (const FileOperation& op : operations)
-            if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
-                record = op.target;
+            if (record.isEmpty() && op.kind == FileOperation::Create && op.path.endsWith(QStringLiteral(".PsC")))
+                record = op.path;
         EXPECT_FALSE(record.isEmpty());
         // Renames kept out of order among them in every run: the sale stands them.
         test::CrashStateKinds kinds = test::StockPostingCrashKinds();

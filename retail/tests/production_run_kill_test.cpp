@@ -35,6 +35,13 @@
 namespace zel::production_run_kill_test {
 namespace {
 
+// The stock posting's kinds, and renames kept out of order: the run's records are written in place.
+test::CrashStateKinds reorderedToo(test::CrashStateKinds kinds)
+{
+    kinds.renamesReorderedAlways = true;
+    return kinds;
+}
+
 void UseProductionFolder(const QString& base)
 {
     test::UseProgramFolder(base);
@@ -241,7 +248,7 @@ TEST_F(ProductionRunKillTest, ARunIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
-                                                           test::StockPostingCrashKinds());
+                                                           reorderedToo(test::StockPostingCrashKinds()));
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("production run", crash, checked, seed);
     int failures = 0;
@@ -314,7 +321,7 @@ TEST_F(ProductionRunKillTest, AnUnloadCompletedOnItsOwnIsOnceInEveryStateAKillOr
 
     const quint64 seed = test::CrashSeed();
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {},
-                                                           test::StockPostingCrashKinds());
+                                                           reorderedToo(test::StockPostingCrashKinds()));
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("production unload on its own", crash, checked, seed);
     int failures = 0;

@@ -904,7 +904,10 @@ void ProductionSheetTest::checkSheetRunStates(bool makeArticle)
         EXPECT_LE(waits, 2);
 
         const quint64 seed = test::CrashSeed();
-        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+        // Renames kept out of order too: the run's records are written in place.
+        test::CrashStateKinds kinds;
+        kinds.renamesReorderedAlways = true;
+        const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {}, kinds);
         const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
         test::PrintCrashStates(c.name, crash, checked, seed);
         int failures = 0;

@@ -119,8 +119,8 @@ TEST_F(GoodsLoadingCrashStatesTest, ALoadIsWholeOnceOrNotBegunInEveryStateAKillO
         // The load's record, whose later states the opening checks against the work.
         QString record;
         for (const FileOperation& op : log.operations())
-            if (record.isEmpty() && op.kind == FileOperation::Rename && op.target.endsWith(QStringLiteral(".PsC")))
-                record = op.target;
+            if (record.isEmpty() && op.kind == FileOperation::Create && op.path.endsWith(QStringLiteral(".PsC")))
+                record = op.path;
         EXPECT_FALSE(record.isEmpty());
         const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, record,
                                                                test::StockPostingCrashKinds());

@@ -335,7 +335,11 @@ TEST_F(InvoiceUndoCrashStatesTest, AnUndoIsWholeOrNotBegunInEveryStateAKillOrPow
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
+    // Renames kept out of order too (a share may keep a later one and lose an earlier one): the
+    // posting's records are written in place and carry what it saves whole.
+    test::CrashStateKinds kinds;
+    kinds.renamesReorderedAlways = true;
+    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, {}, kinds);
     std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 16);
     // Besides those, the first state where the undo's record is there and the stock reversal's
     // record has its name without its bytes (a power cut kept its rename and lost its write): its
@@ -459,7 +463,9 @@ TEST_F(InvoiceUndoCrashStatesTest, TwoRowsOfOneSheetTakenOutWaitTwiceAtMost)
     EXPECT_LE(test::CountFlushWaits(operations), 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed);
+    test::CrashStateKinds kinds;
+    kinds.renamesReorderedAlways = true;
+    const test::CrashStates crash = test::BuildCrashStates(data, before, operations, seed, 24, {}, kinds);
     std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 8);
     // Besides those, the first states where a header file of the invoices holds the deletion's
     // write in some sectors and not in others (a later write kept the sectors it shares with it):

@@ -411,7 +411,14 @@ TEST_F(PostingReversalTest, AnUndoIsWholeOnceOrNotBegunInEveryStateAKillOrPowerC
     EXPECT_LE(waits, 2);
 
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed);
+    // Renames kept out of order too (a share may keep a later one and lose an earlier one): the
+    // posting's records are written in place and carry what it saves whole.
+    test::CrashStateKinds kinds;
+    kinds.renamesReorderedAlways = true;
+    // The stock reversal's record torn before its flush: the undo had written nothing it protects.
+    kinds.tornWrites = true;
+    kinds.tornFiles = {QStringLiteral("*.PsM")};
+    const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), seed, 24, {}, kinds);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 24);
     test::PrintCrashStates("posting undo", crash, checked, seed);
     int failures = 0;

@@ -1,0 +1,243 @@
+#include "core/posting_records.h"
+
+#include "core/file_io.h"
+#include "core/folder_names.h"
+#include "core/posting_transaction.h"
+#include "core/record_frames.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+constexpr qint32 kCarriedVersion = 1;
+// A carried frame that marks every replacement before it due.
+constexpr qint32 kCarriedDue = 2;
+
+// A record's frames that a state may follow: at least one whole state and nothing damaged after it.
+bool appendable(const QByteArray& stored, const RecordFrames& frames)
+{
+    return IsFramedRecord(stored) && !frames.whole.empty() && frames.tail != RecordFrames::Tail::Damaged;
+}
+
+QByteArray contentCheck(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// The folder a record's carried places are relative to: its own.
+QString recordFolder(const QString& recordPath)
+{
+    return QDir::cleanPath(QFileInfo(NativePath(recordPath)).absolutePath());
+}
+
+// Reads a whole file; false when it is there and cannot be read.
+bool readWhole(const QString& path, QByteArray& bytes, bool& exists)
+{
+    bytes.clear();
+    exists = FileExists(path);
+    if (!exists)
+        return true;
+    BinaryFile file;
+    if (!file.OpenRead(path)) {
+        TakeIOResult();
+        return false;
+    }
+    bool read = true;
+    try {
+        bytes = file.Read(file.Size());
+    } catch (const IoError&) {
+        read = false;
+    }
+    read = file.Close() && read;
+    TakeIOResult();
+    return read;
+}
+
+struct CarriedReplacement {
+    QString place;
+    bool existed = false;
+    QByteArray before;
+    QByteArray content;
+};
+
+bool decodeCarried(const QByteArray& bytes, CarriedReplacement& carried)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    qint32 version = 0;
+    in >> version >> carried.place >> carried.existed >> carried.before >> carried.content;
+    return in.status() == QDataStream::Ok && version == kCarriedVersion && in.atEnd() && !carried.place.isEmpty();
+}
+
+// Appends a carried frame after the last whole frame of a framed record on disk.
+bool appendCarried(const QString& recordPath, const QByteArray& payload)
+{
+    const QString own = OwnFilePath(recordPath);
+    BinaryFile file;
+    if (!OwnFileExists(own) || !file.OpenReadWrite(own)) {
+        TakeIOResult();
+        return false;
+    }
+    bool written = false;
+    try {
+        const QByteArray stored = file.Read(file.Size());
+        const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
+        if (appendable(stored, frames)) {
+            const QByteArray frame = FramedRecordCarriage(payload);
+            const QByteArray appended = frame.leftJustified(std::max(frame.size(), stored.size() - frames.end), '\0');
+            file.WriteAt(frames.end, appended.constData(), appended.size());
+            written = true;
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    return written;
+}
+
+bool isDueMark(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    qint32 version = 0;
+    in >> version;
+    return in.status() == QDataStream::Ok && version == kCarriedDue && in.atEnd();
+}
+
+}  // namespace
+
+bool WritePostingRecordInPlace(const QString& path, const QByteArray& bytes)
+{
+    const QString own = OwnFilePath(path);
+    const bool existed = OwnFileExists(own);
+    BinaryFile file;
+    if (!(existed ? file.OpenReadWrite(own) : file.Create(own))) {
+        TakeIOResult();
+        return false;
+    }
+    bool written = true;
+    try {
+        const QByteArray stored = existed ? file.Read(file.Size()) : QByteArray();
+        const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
+        const RecordFrames given = IsFramedRecord(bytes) ? ReadRecordFrames(bytes) : RecordFrames();
+        const bool oneState = given.whole.size() == 1 && given.carried.empty() && given.tail == RecordFrames::Tail::None;
+        if (oneState && appendable(stored, frames)) {
+            // The same state again writes nothing.
+            if (frames.lastState(stored) != given.lastState(bytes)) {
+                // What a torn state left past the new one is zeroed in the same write: never taken
+                // for a later state damaged.
+                const QByteArray appended = bytes.leftJustified(std::max(bytes.size(), stored.size() - frames.end), '\0');
+                file.WriteAt(frames.end, appended.constData(), appended.size());
+            }
+        } else if (stored != bytes) {
+            // Written over from the start, then cut to its length: a kill in between leaves the new
+            // state followed by what is left of the old bytes, which no reader takes for a state.
+            file.WriteAt(0, bytes.constData(), bytes.size());
+            if (stored.size() > bytes.size()) {
+                file.Seek(bytes.size());
+                file.Truncate();
+            }
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    return written;
+}
+
+bool CarryReplacementInRecord(const QString& recordPath, const QString& target, const QString& before,
+                              const QString& newContent)
+{
+    const QString root = recordFolder(recordPath);
+    const QString place = QDir(root).relativeFilePath(QDir::cleanPath(QFileInfo(NativePath(target)).absoluteFilePath()));
+    if (place.isEmpty() || RelativePathInsideFolder(root, place).isEmpty())
+        return false;
+    CarriedReplacement carried;
+    QByteArray old;
+    bool present = false;
+    if (!readWhole(before, old, carried.existed) || !readWhole(newContent, carried.content, present) || !present)
+        return false;
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << kCarriedVersion << place << carried.existed << (carried.existed ? contentCheck(old) : QByteArray())
+            << carried.content;
+    }
+    return appendCarried(recordPath, payload);
+}
+
+bool MarkCarriedReplacementsDue(const QString& recordPath)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kCarriedDue;
+    return appendCarried(recordPath, payload);
+}
+
+bool ReplayCarriedReplacements(const QString& recordPath)
+{
+    QByteArray stored;
+    bool exists = false;
+    if (!readWhole(OwnFilePath(recordPath), stored, exists))
+        return false;
+    // No record, or one of the previous release: nothing carried.
+    if (!exists || !IsFramedRecord(stored))
+        return true;
+    const RecordFrames frames = ReadRecordFrames(stored);
+    if (frames.carried.empty())
+        return true;
+    // Only those marked due: their renames had begun.
+    std::size_t due = 0;
+    for (std::size_t i = 0; i < frames.carried.size(); ++i)
+        if (isDueMark(frames.carriedContent(stored, i)))
+            due = i;
+    const QString root = recordFolder(recordPath);
+    bool whole = true;
+    PostingTransaction transaction;
+    for (std::size_t i = 0; i < due; ++i) {
+        if (isDueMark(frames.carriedContent(stored, i)))
+            continue;
+        CarriedReplacement carried;
+        if (!decodeCarried(frames.carriedContent(stored, i), carried)) {
+            whole = false;
+            continue;
+        }
+        const QString target = CheckedRelativePath(root, carried.place, QFileInfo(recordPath).fileName(),
+                                                   QStringLiteral("sostituzione"));
+        if (target.isEmpty()) {
+            whole = false;
+            continue;
+        }
+        QByteArray now;
+        bool present = false;
+        if (!readWhole(target, now, present)) {
+            whole = false;
+            continue;
+        }
+        // There already, or changed since the posting: left as it is.
+        if (present && now == carried.content)
+            continue;
+        const bool asBefore = carried.existed ? present && contentCheck(now) == carried.before : !present;
+        if (!asBefore)
+            continue;
+        if (!transaction.Save(target, carried.content)) {
+            TakeIOResult();
+            whole = false;
+        }
+    }
+    return transaction.Finish() && whole;
+}
+
+}  // namespace zel
