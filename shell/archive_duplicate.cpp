@@ -313,8 +313,32 @@ int CopyArchiveElements(RecArchivio* source, RecArchivio* destination, const std
             if (s >= 1 && s <= source->Arita)
                 SetArchiveFieldText(destination, copy, GetArchiveFieldText(source, record.s, s), f);
         }
+        // A destination that cannot be opened is told once, not once for every element that
+        // follows; it is held only for its own append, the source's record read with nothing held.
+        if (!ApriArchivio(destination, true, false))
+            break;
+        // Taking the next code counts the element in the destination: a record the file never
+        // takes gives the count back (the code stays used, never given twice).
+        const std::int32_t countBefore = destination->NUM_EL_ARCH;
         std::int32_t number = sameCodes ? element.CodiceInt : NextInternalCode(destination);
-        AppendRecordToArchive(destination, copy, number);
+        bool appended = false;
+        try {
+            const int before = ArchiveRecordCount(destination);
+            AppendRecordToArchive(destination, copy, number);
+            appended = ArchiveRecordCount(destination) > before;
+        } catch (...) {
+            // An IO error of the record file has let the destination go already.
+            destination->NUM_EL_ARCH = countBefore;
+            if (destination->NUM_APRI > 0)
+                CHIUDI_ARC_REC(destination);
+            throw;
+        }
+        CHIUDI_ARC_REC(destination);
+        if (!appended) {
+            // Refused, and told: the rest would be refused the same way.
+            destination->NUM_EL_ARCH = countBefore;
+            break;
+        }
         ++written;
     }
     return written;

@@ -477,6 +477,10 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& o, bool negate)
                           FormatDailySoldQuantity(days == 0 ? 0 : a.QtaVnd / days, formatCodeOf(archive, dailyField)));
             }
             updates.Update(element, text);
+            // A change recorded in the quantity file reaches its article before the next is
+            // recorded: a kill leaves no block of articles behind their recorded changes.
+            if (o.quantityItem == 1 && o.interactive)
+                updates.Flush();
         }
         updates.Flush();
     }

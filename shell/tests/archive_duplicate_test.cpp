@@ -7,7 +7,9 @@
 #include "archive/archive_load.h"
 #include "archive/field_values.h"
 #include "archive/personalisation.h"
+#include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "core/file_io.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "testsupport/form_check.h"
@@ -23,6 +25,10 @@
 #include <QTableWidget>
 
 #include <functional>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace zel {
 namespace {
@@ -321,6 +327,76 @@ TEST_F(ArchiveDuplicateTest, CopyElementsTakesTheDestinationsNextCodes)
     EXPECT_EQ(records[1].number, 31);
     EXPECT_EQ(records[3].number, 33);
     EXPECT_TRUE(records[3].text.trimmed().isEmpty());
+}
+
+// The copy counts what reaches the destination's file, and nothing else: a destination that cannot
+// be opened is told once and takes no record, and a full disk in the middle leaves the element
+// count holding the records the file took (the code taken for the one that failed stays used).
+TEST_F(ArchiveDuplicateTest, ACopyThatCannotWriteCountsOnlyWhatTheFileTook)
+{
+    struct Case {
+        const char* name;
+        bool unopenable;     // the record file a folder: every open is refused
+        int recordsThatFit;  // a full disk past this many new records (-1: no limit)
+        int written;         // the count given back, when the copy returns
+        int onDisk;          // the destination's records afterwards
+    };
+    const std::vector<Case> cases = {
+        {"record file refused", true, -1, 0, 0},
+        {"full disk after one record", false, 1, -1, 2},
+    };
+    const int recordClass = GetRecordClassOfLength(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().Clear();
+        makeArchive("RUBRICA", 5);
+        QFile::remove(path("Dati/Archivi/DEST.A1R"));
+        QDir(path("Dati/Archivi/DEST.A1R")).removeRecursively();
+        writeStructure("DEST", {{"Nome", 1, 8}}, 7, recordClass);
+        writeRecords("DEST", recordClass, {{30, "Primo   "}}, APersonale78);
+        ArchiveDescriptor source;
+        NewArchiveDescriptor(source, APersonale78, "RUBRICA");
+        ASSERT_TRUE(LoadArchive(source.get(), "RUBRICA", false, true));
+        for (ELEM& element : source->Elements)
+            element.ValidoSel = true;
+        ArchiveDescriptor destination;
+        NewUserArchiveDescriptor(destination);
+        ASSERT_TRUE(LoadArchive(destination.get(), "DEST", false, true));
+        const std::int32_t count = destination->NUM_EL_ARCH;
+        if (c.unopenable) {
+            ASSERT_TRUE(QFile::remove(path("Dati/Archivi/DEST.A1R")));
+            ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/DEST.A1R")));
+        }
+        dialogs().Clear();
+        int written = -1;
+        if (c.recordsThatFit >= 0) {
+            struct rlimit saved {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit full = saved;
+            full.rlim_cur = rlim_t(RecordSizeOfClass(recordClass) * (1 + c.recordsThatFit));
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+            EXPECT_THROW(CopyArchiveElements(source.get(), destination.get(), {0, 1}, false), IoError);
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        } else {
+            written = CopyArchiveElements(source.get(), destination.get(), {0, 1}, false);
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(destination->NUM_APRI, 0);
+        if (c.unopenable) {
+            // Told once, not once for every element.
+            EXPECT_EQ(dialogs().texts().filter("Nell'apertura dell'archivio").size(), 1)
+                << dialogs().texts().join(" | ").toStdString();
+            ASSERT_TRUE(QDir(path("Dati/Archivi/DEST.A1R")).removeRecursively());
+        }
+        const int fileHolds = int(recordsOnDisk("DEST.A1R", recordClass).size());
+        EXPECT_EQ(fileHolds, c.onDisk);
+        if (!c.unopenable)
+            EXPECT_EQ(destination->NUM_EL_ARCH, count + fileHolds - 1);
+        else
+            EXPECT_EQ(destination->NUM_EL_ARCH, count);
+    }
 }
 
 }  // namespace

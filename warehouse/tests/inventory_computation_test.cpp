@@ -18,6 +18,7 @@
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/text_file_window.h"
+#include "testsupport/crash_states.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "warehouse/inventory_computation.h"
@@ -33,6 +34,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace zel {
@@ -542,6 +544,44 @@ TEST_F(InventoryComputationTest, CurrentQuantityTargetAsksFirstAndRecordsTheChan
     EXPECT_EQ(changes[0].TpMovPN, 11);
     EXPECT_EQ(changes[0].QTA, 2);
     EXPECT_EQ(changes[0].ForCli, QString::fromUtf16(kCauseRecomputed));
+}
+
+// Recomputing the current quantity records each article's change in the quantity file: a kill at any
+// point leaves at most the article in hand behind its recorded change, never the ones before it
+// waiting for a block of records to be written.
+TEST_F(InventoryComputationTest, ARecomputedQuantityReachesItsArticleBeforeTheNextChangeIsRecorded)
+{
+    for (const char* code : {"A", "B", "C"})
+        post({code, 2, 6, 1, 0, 2, 2});
+    add({{fCode, "A"}, {fCurrent, "4"}});
+    add({{fCode, "B"}, {fCurrent, "3"}});
+    add({{fCode, "C"}, {fCurrent, "2"}});
+    InventoryRunOptions o = computeOptions();
+    o.interactive = true;
+    o.quantityItem = 1;
+    QString quantityLedger;
+    BuildStockLedgerFileName(kYear, true, quantityLedger);
+    const QString ledgerName = QFileInfo(quantityLedger).fileName();
+    test::FileOperationLog log;
+    ASSERT_TRUE(ComputeInventoryFromLedger(o, false));
+    log.Stop();
+    // Walked in order: the changes recorded so far against the articles' records written so far.
+    int changesRecorded = 0;
+    int recordsWritten = 0;
+    int mostBehind = 0;
+    for (const FileOperation& op : log.operations()) {
+        if (op.kind != FileOperation::Write)
+            continue;
+        if (op.path.endsWith(ledgerName) && op.bytes.size() == kStockMovementRecordSize && op.offset != 0)
+            ++changesRecorded;
+        else if (op.path.endsWith("ARTICOLI.A1R"))
+            recordsWritten += int(op.bytes.size() / RecordSizeOfClass(ArticlesArchive->TP_ARC));
+        mostBehind = std::max(mostBehind, changesRecorded - recordsWritten);
+    }
+    EXPECT_EQ(changesRecorded, 3);
+    EXPECT_EQ(recordsWritten, 3);
+    EXPECT_LE(mostBehind, 1);
+    EXPECT_EQ(movements(true).size(), 3u);
 }
 
 TEST_F(InventoryComputationTest, OptionControlsFollowModeAndItem)
