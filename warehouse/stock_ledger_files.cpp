@@ -455,11 +455,18 @@ bool TryCountStockMovements(int year, bool quantityFile, int& count)
     return true;
 }
 
-void DeleteStockLedgerFile(int year, bool quantityFile)
+bool DeleteStockLedgerFile(int year, bool quantityFile)
 {
+    // The year's slot first: a station posting into the year meanwhile would lose its movements.
+    const int slot = StockLedgerSlot(year);
+    if (LockMultiUserSlot(slot, false) != 0)
+        return false;
     QString path;
     BuildStockLedgerFileName(year, quantityFile, path);
-    DeleteFileIfExists(path);
+    const QString found = FindExistingPath(path);
+    const bool deleted = !FileExists(found) || RemoveFile(found);
+    UnlockMultiUserSlot(slot, true, false);
+    return deleted;
 }
 
 bool AppendQuantityMovement(int type, int day, int month, int year, double quantity, double before,

@@ -92,7 +92,8 @@ bool RewriteStockMovement(const REC_PNOT2v& movement, bool quantityFile, int yea
 int CountStockMovements(int year, bool quantityFile);
 // The same, telling a missing file (true, 0) from one that exists but cannot be opened (false).
 bool TryCountStockMovements(int year, bool quantityFile, int& count);
-void DeleteStockLedgerFile(int year, bool quantityFile);
+// Removes the year's file under the year's slot; false when the slot was refused or the file stays.
+bool DeleteStockLedgerFile(int year, bool quantityFile);
 
 // A movement of an article's current quantity (PnImporto the quantity before, PnCosto after);
 // nothing for |quantity| <= 9e-7. False when a movement was due and could not be written.

@@ -183,16 +183,16 @@ void correctMovement(REC_PNOT2v& m, const StockLedgerRewriteOptions& o, bool& pa
     }
 }
 
-// The first damaged movement of a ledger's bytes (a start or a state a cut left zeroed, a last
-// record cut short), in the words the ledger's reader uses; empty when every movement is whole.
+// The first damaged movement of a ledger's bytes (a start or a state a cut left zeroed), in the
+// words the ledger's reader uses; empty when every movement is whole. A last record cut short is
+// an append a cut stopped, no movement: the next append writes over it, and the rewrite leaves it
+// out.
 QString damagedMovement(const QByteArray& bytes, const QString& path)
 {
     const qsizetype records = bytes.size() / kStockMovementRecordSize;
     for (qsizetype r = 1; r < records; ++r)
         if (IsDamagedStockMovementRecord(bytes.constData() + r * kStockMovementRecordSize))
             return StockMovementDamageText(r, path, false);
-    if (records >= 1 && bytes.size() % kStockMovementRecordSize != 0)
-        return StockMovementDamageText(records, path, true);
     return {};
 }
 
@@ -329,8 +329,11 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
     }
     const int records = int(old.size() / kStockMovementRecordSize);
     // A movement a cut left damaged is neither carried into the new file as data nor dropped
-    // unseen: the file stays as it is and the movement is named.
+    // unseen: the file stays as it is and the movement is named. An append a cut stopped is left
+    // out, written in the archive's error list.
     result.damage = damagedMovement(old, path);
+    if (result.damage.isEmpty() && records >= 1 && old.size() % kStockMovementRecordSize != 0)
+        LogArchiveError(QStringLiteral("Prima Nota Magazzino: ") + StockMovementDamageText(records, path, true));
     if (!result.damage.isEmpty()) {
         LogArchiveError(QStringLiteral("Prima Nota Magazzino: ") + result.damage);
         result.status = StockLedgerRewriteStatus::Damaged;

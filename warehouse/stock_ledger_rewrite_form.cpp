@@ -26,6 +26,7 @@
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -411,11 +412,18 @@ void TFormCanPnM::BitBtn1Click()
             ShowInfo(QStringLiteral("Riscrittura terminata"));
     } else if (AskYesNo(QStringLiteral("Confermi la cancellazione ")
                         + (quantityFile_ ? QStringLiteral("dei Movimenti") : QStringLiteral("della Prima Nota")))) {
+        bool deleted = false;
         {
             const PostingFileWritesOutsideTransaction deletion("a year's ledger deleted by its maintenance form");
-            DeleteStockLedgerFile(year, quantityFile_);
+            deleted = DeleteStockLedgerFile(year, quantityFile_);
         }
-        ShowInfo(QStringLiteral("Cancellazione effettuata"));
+        QString path;
+        BuildStockLedgerFileName(year, quantityFile_, path);
+        if (deleted)
+            ShowInfo(QStringLiteral("Cancellazione effettuata"));
+        else
+            ShowError(QStringLiteral("Cancellazione non eseguita: archivio ") + QDir::toNativeSeparators(path)
+                      + QStringLiteral(" in uso o non eliminabile"));
     }
     LogSessionEvent(4, windowTitle() + QStringLiteral(" Anno") + QString::number(year), 17);
     accept();

@@ -915,10 +915,10 @@ TEST_F(PostingReversalTest, ADamagedLedgerKeepsTheDocumentsStockPostedAndIsNamed
     struct Case {
         const char* name;
         bool cutShort;  // the last movement cut short, else the first one's state zeroed
-        const char* damage;
+        const char* damage;  // none: an append a cut stopped, no movement, and the undo goes on
     };
     const Case cases[] = {
-        {"last cut short", true, "il movimento 3 del file %1 è danneggiato (troncato)"},
+        {"last cut short", true, nullptr},
         {"state zeroed", false, "il movimento 1 del file %1 è danneggiato (azzerato)"},
     };
     QString ledger;
@@ -948,6 +948,16 @@ TEST_F(PostingReversalTest, ADamagedLedgerKeepsTheDocumentsStockPostedAndIsNamed
         CurrentDocumentNumber = 4;
         ReverseInvoicePostings(everything(false));
 
+        if (!c.damage) {
+            EXPECT_NE(stock("A"), a);
+            EXPECT_FALSE(stored(4));
+            QFile file(ledger);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.size() % kStockMovementRecordSize, 0);
+            EXPECT_FALSE(dialogs().texts().join(u'\n').contains(QStringLiteral("danneggiato")))
+                << lines(dialogs().texts());
+            continue;
+        }
         EXPECT_EQ(stock("A"), a);
         EXPECT_TRUE(stored(4));
         EXPECT_EQ(storedHeader(4).ScaricatoMag, kPostedStock);

@@ -9,6 +9,7 @@
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "testsupport/modal_script.h"
+#include "testsupport/posting_asks.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite.h"
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -265,9 +267,10 @@ TEST_F(StockLedgerRewriteTest, BackupThatCannotBeMadeLeavesTheYearUntouched)
     EXPECT_EQ(file.readAll(), before);
 }
 
-// A movement a cut left damaged (its start or its state zeroed, the last one cut short) is named by
-// its place and file, and the year keeps its file as it was: never sorted in as a movement, never
-// dropped unseen.
+// A movement a cut left damaged (its start or its state zeroed) is named by its place and file, and
+// the year keeps its file as it was: never sorted in as a movement, never dropped unseen. A last one
+// cut short is an append a cut stopped, which the next append writes over: the rewrite leaves it
+// out and keeps the whole ones.
 TEST_F(StockLedgerRewriteTest, ADamagedMovementIsNamedAndTheYearKeepsItsFile)
 {
     struct Case {
@@ -275,13 +278,13 @@ TEST_F(StockLedgerRewriteTest, ADamagedMovementIsNamedAndTheYearKeepsItsFile)
         qsizetype from;  // bytes zeroed from here (record 2 starts at 2 * 361) ...
         qsizetype count;
         qsizetype cut;   // ... or the file's last bytes cut
-        const char* damage;
+        const char* damage;  // none: the rewrite is done
     };
     constexpr qsizetype kRecord = kStockMovementRecordSize;
     const Case cases[] = {
         {"state zeroed", 2 * kRecord + kRecord - 1, 1, 0, "il movimento 2 del file %1 è danneggiato (azzerato)"},
         {"start zeroed", 1 * kRecord, 12, 0, "il movimento 1 del file %1 è danneggiato (azzerato)"},
-        {"last cut short", 0, 0, 100, "il movimento 3 del file %1 è danneggiato (troncato)"},
+        {"last cut short", 0, 0, 100, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +300,12 @@ TEST_F(StockLedgerRewriteTest, ADamagedMovementIsNamedAndTheYearKeepsItsFile)
 
         const StockLedgerRewriteResult result = RewriteStockLedgerFile(kYear, false, {}, false, {});
 
+        if (!c.damage) {
+            EXPECT_EQ(result.status, StockLedgerRewriteStatus::Done);
+            EXPECT_EQ(codesAndNumbers(readLedger()), (QStringList{"1:A", "2:B"}));
+            EXPECT_EQ(QFileInfo(ledgerPath()).size(), 3 * kRecord);
+            continue;
+        }
         EXPECT_EQ(result.status, StockLedgerRewriteStatus::Damaged);
         EXPECT_EQ(result.damage, QString::fromUtf8(c.damage).arg(QDir::toNativeSeparators(ledgerPath())));
         EXPECT_EQ(result.written, 0);
@@ -368,6 +377,33 @@ TEST_F(StockLedgerRewriteTest, DeleteModeAsksAndErasesTheYearsFile)
     form.BitBtn1Click();
     EXPECT_FALSE(QFile::exists(ledgerPath()));
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Cancellazione effettuata"));
+}
+
+// The year's file goes only under the year's slot: while another station posts into the year it
+// stays, and the user is told it was not deleted.
+TEST_F(StockLedgerRewriteTest, DeleteModeLeavesTheYearsFileAnotherStationHolds)
+{
+    writeLedger({{"A", 2, 2, "7"}});
+    ASSERT_TRUE(test::BecomeServerOfFiveStations());
+    RetryLimit = 1;
+    const int slot = StockLedgerSlot(kYear);
+    StationNumber = 3;
+    ASSERT_EQ(LockMultiUserSlot(slot, false), 0);
+    StationNumber = 1;
+    TFormCanPnM& form = StockLedgerRewriteForm();
+    form.Prepare(false, false);
+    form.SpinEdit1->setValue(kYear);
+    routinesUnderTest.reset();
+    dialogs().QueueAnswer(kAnswerYes);  // "Confermi la cancellazione ..."
+    dialogs().QueueAnswer(kAnswerNo);   // "Archivio occupato, riprovare"
+    form.BitBtn1Click();
+    EXPECT_TRUE(QFile::exists(ledgerPath()));
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Errore: Cancellazione non eseguita: archivio ")
+                                                 + QDir::toNativeSeparators(ledgerPath())
+                                                 + QStringLiteral(" in uso o non eliminabile"));
+    StationNumber = 3;
+    UnlockMultiUserSlot(slot, false, false);
+    StationNumber = 1;
 }
 
 }  // namespace
