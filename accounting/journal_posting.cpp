@@ -1309,7 +1309,8 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
     return outcome;
 }
 
-JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction)
+JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction,
+                                                  JournalTotalsLater* later)
 {
     const JournalErrorsHeld heldErrors;
     if (placement.accountNumber <= 0 || placement.bytes.isEmpty())
@@ -1319,7 +1320,6 @@ JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placem
         return JournalRowOutcome::Failed;
     const QString& sheetPath = sheet.path;
     const QString subject = PostingLockSubject(placement.accountNumber);
-    JournalTotalsLater* later = JournalTotalsLater::Open();
     // A second row of a sheet this posting took a row out of already joins that row's change.
     JournalTotalsLater::SheetChange* joined = later ? later->SheetChangeOf(sheetPath) : nullptr;
     const auto pending = joined ? joined->pending
@@ -1443,7 +1443,7 @@ JournalRowOutcome RemovePlacedJournalRows(const std::vector<JournalPlacement>& r
     return whole ? JournalRowOutcome::Done : JournalRowOutcome::Missing;
 }
 
-bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction)
+bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction, JournalTotalsLater* later)
 {
     const JournalErrorsHeld heldErrors;
     if (placement.accountNumber <= 0 || placement.month < 1 || placement.month > 12)
@@ -1457,7 +1457,7 @@ bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction&
         return RecomputeMonthFromSheet(placement.month, placement.year, sheet.path,
                                        PostingLockSubject(placement.accountNumber), &transaction);
     };
-    if (JournalTotalsLater* later = JournalTotalsLater::Open()) {
+    if (later) {
         later->Add(sum);
         return true;
     }

@@ -21,6 +21,8 @@ class QDataStream;
 
 namespace zel {
 
+class JournalTotalsLater;
+
 class PostingTransaction;
 struct JournalPlacing;
 
@@ -242,7 +244,8 @@ JournalRowOutcome FindJournalRegistration(int day, int month, int year, int acco
 // month's mark removed once it flushed. Missing when the sheet holds the row no more (removed
 // before a kill: the month is summed again when its mark still stands); Failed when the sheet or
 // its totals could not be had or written.
-JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction);
+JournalRowOutcome RemovePlacedJournalRegistration(const JournalPlacement& placement, PostingTransaction& transaction,
+                                                  JournalTotalsLater* later = nullptr);
 // The whole registrations of a sheet, each by its place and bytes, as RemovePlacedJournalRows and
 // the placements name them; a sheet not made yet has none. False when it could not be read.
 bool ReadJournalSheetPlaces(const QString& sheetPath, std::vector<std::pair<qint64, QByteArray>>& rows);
@@ -255,23 +258,20 @@ JournalRowOutcome RemovePlacedJournalRows(const std::vector<JournalPlacement>& r
 // The month of the row's sheet summed again from the sheet within the transaction: a removal run
 // again after a power cut that kept the sheet without the month's totals. False when the sheet or
 // its totals could not be had or saved.
-bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction);
-// While it lives on a thread, those two save the sheet only (a month summed again saves nothing
+bool SumJournalMonthAgain(const JournalPlacement& placement, PostingTransaction& transaction,
+                          JournalTotalsLater* later = nullptr);
+// Handed to those two (`later`), they save the sheet only (a month summed again saves nothing
 // yet): the month's totals, written in place, are changed when Apply runs, in the order asked, each
 // under its sheet's locks taken again. So a posting saves every sheet whole before its first write
 // in place, and the one flush of its record takes them all along.
 class JournalTotalsLater {
 public:
-    JournalTotalsLater();
-    ~JournalTotalsLater();
+    JournalTotalsLater() = default;
     JournalTotalsLater(const JournalTotalsLater&) = delete;
     JournalTotalsLater& operator=(const JournalTotalsLater&) = delete;
 
     // The totals asked so far, once; false when one could not be written (its month's mark stays).
     bool Apply();
-    // Stops collecting: what comes after is written at once (what was asked waits for Apply).
-    void Stop();
-    static JournalTotalsLater* Open();
     void Add(std::function<bool()> totals) { totals_.push_back(std::move(totals)); }
     // The amounts the rows taken out of one sheet change its month's totals by, all written by one
     // change under the month's one mark: a second row of the sheet finds the mark its first row set
@@ -286,8 +286,6 @@ public:
     std::shared_ptr<SheetChange> AddSheetChange(const QString& sheetPath, std::shared_ptr<MonthTotalsPendingGuard> pending);
 
 private:
-    JournalTotalsLater* previous_ = nullptr;
-    bool open_ = true;
     std::vector<std::function<bool()>> totals_;
     std::map<QString, std::shared_ptr<SheetChange>> sheets_;
 };

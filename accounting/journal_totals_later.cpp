@@ -6,29 +6,6 @@
 
 namespace zel {
 
-namespace {
-thread_local JournalTotalsLater* t_totalsLater = nullptr;
-}  // namespace
-
-JournalTotalsLater::JournalTotalsLater() : previous_(std::exchange(t_totalsLater, this)) {}
-
-JournalTotalsLater::~JournalTotalsLater()
-{
-    Stop();
-}
-
-void JournalTotalsLater::Stop()
-{
-    if (open_)
-        t_totalsLater = previous_;
-    open_ = false;
-}
-
-JournalTotalsLater* JournalTotalsLater::Open()
-{
-    return t_totalsLater;
-}
-
 JournalTotalsLater::SheetChange* JournalTotalsLater::SheetChangeOf(const QString& sheetPath)
 {
     const auto it = sheets_.find(NativePath(sheetPath));

@@ -892,7 +892,7 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
             // Its rows by their places and bytes: whatever else the sheets hold like them stays. Each
             // month is summed again once every row is out: a power cut may have kept a removal
             // without its totals.
-            removed = RemoveRecordedJournalLine(line, transaction, false) == JournalRowOutcome::Done;
+            removed = RemoveRecordedJournalLine(line, transaction, false, &totalsLater) == JournalRowOutcome::Done;
             for (const JournalPlacement& placement : line.placements)
                 summedAgain.push_back(&placement);
         } else if (line.done) {
@@ -909,7 +909,6 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
         if (!removed)
             left |= kPostedJournal;
     }
-    totalsLater.Stop();
     if (!totalsLater.Apply())
         left |= kPostedJournal;
     for (const JournalPlacement* placement : summedAgain)
@@ -940,13 +939,13 @@ JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& li
 }
 
 JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::JournalLine& line,
-                                            PostingTransaction& transaction, bool again)
+                                            PostingTransaction& transaction, bool again, JournalTotalsLater* later)
 {
     bool removed = true;
     for (const JournalPlacement& placement : line.placements) {
-        removed = RemovePlacedJournalRegistration(placement, transaction) != JournalRowOutcome::Failed && removed;
+        removed = RemovePlacedJournalRegistration(placement, transaction, later) != JournalRowOutcome::Failed && removed;
         if (again)
-            removed = SumJournalMonthAgain(placement, transaction) && removed;
+            removed = SumJournalMonthAgain(placement, transaction, later) && removed;
     }
     return removed ? JournalRowOutcome::Done : JournalRowOutcome::Failed;
 }

@@ -254,7 +254,8 @@ JournalRowOutcome FindRecordedJournalLine(DocumentPostingRecord::JournalLine& li
                                           const std::vector<JournalPlacement>& taken = {},
                                           PostingTransaction* posting = nullptr);
 JournalRowOutcome RemoveRecordedJournalLine(const DocumentPostingRecord::JournalLine& line,
-                                            PostingTransaction& transaction, bool again);
+                                            PostingTransaction& transaction, bool again,
+                                            JournalTotalsLater* later = nullptr);
 
 // Posts the areas asked, in the order stock, statement, due dates, journal, keeping the record at
 // recordPath current as each one begins and completes; areas the record holds as done are only

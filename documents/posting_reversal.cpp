@@ -494,7 +494,7 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
                 // station's registration with the same text is never taken for one of them. The
                 // sheets are saved now, their months' totals once the record is on disk.
                 if (outcome == JournalRowOutcome::Done)
-                    outcome = services.RemoveJournalRegistration(line, transaction, !firstRun);
+                    outcome = services.RemoveJournalRegistration(line, transaction, !firstRun, &totalsLater);
                 if (outcome != JournalRowOutcome::Done && firstRun)
                     ShowError((line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
                                             : QStringLiteral("Reg. sul conto "))
@@ -505,7 +505,6 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun, Po
             }
         }
     }
-    totalsLater.Stop();
 
     // The reversal of the rows, its own record flushed with the undo's and every temporary file
     // above: the files saved whole go in place, then the articles are written.

@@ -37,8 +37,9 @@ struct PostingReversalServiceSet {
         FindJournalRegistration;
     // Its rows removed by those places and bytes within the undo's transaction (RemoveRecordedJournalLine);
     // `again` on a rerun.
+    // `later` collects the months' totals, changed once every row is out.
     std::function<JournalRowOutcome(const DocumentPostingRecord::JournalLine& line, PostingTransaction& transaction,
-                                    bool again)>
+                                    bool again, JournalTotalsLater* later)>
         RemoveJournalRegistration;
 };
 PostingReversalServiceSet& PostingReversalServices();

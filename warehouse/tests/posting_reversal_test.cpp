@@ -169,7 +169,7 @@ protected:
             return JournalRowOutcome::Done;
         };
         s.RemoveJournalRegistration = [this](const DocumentPostingRecord::JournalLine& line, PostingTransaction&,
-                                             bool) {
+                                             bool, JournalTotalsLater*) {
             removedRows.push_back(line.placements.front().offset);
             return JournalRowOutcome::Done;
         };
