@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace zel {
 
@@ -70,19 +71,26 @@ bool AllOf(const QString& text, Pred pred)
     return true;
 }
 
+// Where the text begins and ends without its blanks and control characters at either end.
+std::pair<qsizetype, qsizetype> UnblankedSpan(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && IsBlankChar(text.at(first)))
+        ++first;
+    while (end > first && IsBlankChar(text.at(end - 1)))
+        --end;
+    return {first, end};
+}
+
 }  // namespace
 
 // --- Trimming, cleaning and blank tests -----------------------------------------------------------
 
 QString TrimControlChars(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && IsBlankChar(text.at(first)))
-        ++first;
-    while (last > first && IsBlankChar(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
+    const auto [first, end] = UnblankedSpan(text);
+    return text.mid(first, end - first);
 }
 
 bool IsBlank(const QString& text)
@@ -825,12 +833,7 @@ QString AppendTildeFieldLimited(const QString& text, int n)
     const qsizetype limit = n > 0 ? n : 300;
     // In one pass: the control characters dropped, the blanks trimmed from both ends, the first
     // `limit` characters kept and their end trimmed again, then the tildes made blanks.
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && IsBlankChar(text.at(first)))
-        ++first;
-    while (end > first && IsBlankChar(text.at(end - 1)))
-        --end;
+    const auto [first, end] = UnblankedSpan(text);
     QString field;
     field.reserve(std::min(end - first, limit) + 1);
     for (qsizetype i = first; i < end && field.size() < limit; ++i)
