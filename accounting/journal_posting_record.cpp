@@ -229,6 +229,10 @@ JournalRecordReading ReadJournalPostingRecord(const QByteArray& bytes, std::vect
         return {JournalRecordReading::State::Damaged, QStringLiteral("alterato")};
     }
     const RecordFrames frames = ReadRecordFrames(bytes);
+    // Its first state, written in place, torn by a power cut before it reached the disk: nothing it
+    // protects was written. A changed byte is damage, never this.
+    if (FirstStateTorn(bytes, frames))
+        return {JournalRecordReading::State::Unwritten, {}};
     if (!frames.whole.empty() && frames.tail != RecordFrames::Tail::Damaged
         && decodeJournalState(frames.lastState(bytes), placements, false))
         return {JournalRecordReading::State::Whole, {}};
@@ -255,7 +259,8 @@ bool CompleteInterruptedJournalPosting()
                                                                     QStringLiteral("illeggibile")};
     file.close();
     if (reading.state == JournalRecordReading::State::Unwritten) {
-        // A name without bytes: it never reached the disk, and nothing it protects was written.
+        // A name without bytes, or a first state torn: it never reached the disk, and nothing it
+        // protects was written.
         RemoveFile(path);
         return true;
     }

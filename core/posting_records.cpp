@@ -2,6 +2,7 @@
 
 #include "core/file_io.h"
 #include "core/folder_names.h"
+#include "core/io_checks.h"
 #include "core/posting_transaction.h"
 #include "core/record_frames.h"
 
@@ -12,6 +13,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace zel {
 
@@ -203,6 +206,18 @@ bool ReplayCarriedReplacements(const QString& recordPath)
     for (std::size_t i = 0; i < frames.carried.size(); ++i)
         if (isDueMark(frames.carriedContent(stored, i)))
             due = i;
+    // What each place holds at some step of the posting: its content before each replacement and
+    // after it. A file holding one of them is the posting's own; one holding none was changed since.
+    std::map<QString, std::vector<QByteArray>> steps;
+    for (std::size_t i = 0; i < due; ++i) {
+        CarriedReplacement carried;
+        if (decodeCarried(frames.carriedContent(stored, i), carried)) {
+            std::vector<QByteArray>& known = steps[carried.place];
+            if (carried.existed)
+                known.push_back(carried.before);
+            known.push_back(contentCheck(carried.content));
+        }
+    }
     const QString root = recordFolder(recordPath);
     bool whole = true;
     PostingTransaction transaction;
@@ -226,12 +241,20 @@ bool ReplayCarriedReplacements(const QString& recordPath)
             whole = false;
             continue;
         }
-        // There already, or changed since the posting: left as it is.
+        // There already: left as it is.
         if (present && now == carried.content)
             continue;
-        const bool asBefore = carried.existed ? present && contentCheck(now) == carried.before : !present;
-        if (!asBefore)
+        const QByteArray check = present ? contentCheck(now) : QByteArray();
+        const bool asBefore = carried.existed ? present && check == carried.before : !present;
+        if (!asBefore) {
+            // Changed since by another hand (it holds nothing the posting saved or found): left as
+            // it is, and named, for the posting's own change to it is not there.
+            const std::vector<QByteArray>& known = steps[carried.place];
+            if (!present || std::find(known.begin(), known.end(), check) == known.end())
+                LogArchiveError(RefusedValueText(QFileInfo(recordPath).fileName(), QStringLiteral("sostituzione"),
+                                                 carried.place, QStringLiteral("file cambiato dopo l'interruzione")));
             continue;
+        }
         if (!transaction.Save(target, carried.content)) {
             TakeIOResult();
             whole = false;

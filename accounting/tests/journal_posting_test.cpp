@@ -1,6 +1,9 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
+#include "core/record_frames.h"
+#include "accounting/record_set_aside.h"
+#include "accounting/journal_posting_record.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/posting_locks.h"
 #include "accounting/tests/journal_folder_fixture.h"
@@ -978,6 +981,35 @@ TEST_F(JournalPostingTest, PostingDefaults)
         SavedDocumentPostingDefaults = personal;
         EnsureDocumentPostingDefaults();
         EXPECT_EQ(DocumentPostingDefaults, result) << stored;
+    }
+}
+
+// The station's journal record as the opening finds it: one whose first state a power cut tore before
+// it reached the disk (nothing it protects was written) is removed without a word; one with a byte
+// changed is put aside and named.
+TEST_F(JournalPostingTest, AJournalRecordTornBeforeItsFirstFlushIsRemovedOneChangedPutAside)
+{
+    const QByteArray state = FramedRecordState(QByteArray(1000, 'r'));
+    QByteArray changed = state;
+    changed[600] = char(changed[600] ^ 0x01);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool named;
+    };
+    const Case cases[] = {
+        {"first state torn at a sector's end", state.left(512), false},
+        {"first state with a byte changed", changed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().Clear();
+        QFile::remove(SetAsideRecordPath(JournalPostingRecordPath()));
+        writeFile(QDir(base()).relativeFilePath(JournalPostingRecordPath()), c.bytes);
+        CompleteInterruptedJournalPosting();
+        EXPECT_FALSE(QFile::exists(JournalPostingRecordPath()));
+        EXPECT_EQ(QFile::exists(SetAsideRecordPath(JournalPostingRecordPath())), c.named);
+        EXPECT_EQ(!dialogs().texts().isEmpty(), c.named) << dialogs().texts().join(u'|').toStdString();
     }
 }
 

@@ -228,8 +228,10 @@ TEST_F(MultiAccountCrashStatesTest, ARecordOfThePreviousReleaseIsCompletedAtTheF
     const test::CrashStates crash = test::BuildCrashStates(data, before, log.operations(), 1, 0);
     const QString record = QDir(data).relativeFilePath(MultiAccountRecordPath());
     std::vector<std::size_t> withRecord;
+    // The states writes kept or lost whole leave (a record torn by a power cut is no previous
+    // release's).
     for (std::size_t s = 0; s < crash.states.size(); ++s)
-        if (crash.states[s].count(record) != 0 && !crash.states[s].at(record).isEmpty())
+        if (!crash.states.extra(s) && crash.states[s].count(record) != 0 && !crash.states[s].at(record).isEmpty())
             withRecord.push_back(s);
     ASSERT_FALSE(withRecord.empty());
     for (const std::size_t s : {withRecord.front(), withRecord.back()}) {

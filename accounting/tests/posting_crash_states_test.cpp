@@ -391,10 +391,11 @@ TEST_F(PostingCrashStatesTest, AFolderMovedWithAKilledPostingCompletesItThereNev
         const QString recordName = QFileInfo(JournalPostingRecordPath()).fileName();
         const quint64 seed = test::CrashSeed();
         const test::CrashStates crash = test::BuildCrashStates(folder(), before, log.operations(), seed);
-        // The states that hold the record's bytes: killed after it reached the disk, before it went.
+        // The states that hold the record's bytes: killed after it reached the disk, before it went
+        // (its writes kept or lost whole: a first state torn is none).
         std::vector<std::size_t> killed;
         for (std::size_t s = 0; s < crash.states.size(); ++s)
-            if (crash.states[s].count(recordName) != 0 && !crash.states[s].at(recordName).isEmpty())
+            if (!crash.states.extra(s) && crash.states[s].count(recordName) != 0 && !crash.states[s].at(recordName).isEmpty())
                 killed.push_back(s);
         ASSERT_FALSE(killed.empty());
         int checkedStates = 0;

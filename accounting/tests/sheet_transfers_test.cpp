@@ -152,8 +152,9 @@ protected:
         for (std::size_t i = 0; i < crash.states.size(); ++i) {
             const test::FolderFiles& state = crash.states[i];
             const auto sheet = state.find(QStringLiteral("M0200001.24"));
-            // The record's bytes on disk (it is made, then written, in place).
-            if (state.count(record) != 0 && !state.at(record).isEmpty() && sheet != state.end() && sheet->second == february
+            // The record's bytes on disk (it is made, then written, in place), its writes kept or
+            // lost whole (a first state torn is none).
+            if (!crash.states.extra(i) && state.count(record) != 0 && !state.at(record).isEmpty() && sheet != state.end() && sheet->second == february
                 && state.count(QStringLiteral("M0300001.24")) == 0)
                 return state;
         }

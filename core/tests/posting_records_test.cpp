@@ -5,10 +5,14 @@
 
 #include "core/file_io.h"
 #include "core/posting_records.h"
+#include "core/program_folders.h"
 #include "core/posting_transaction.h"
 #include "core/record_frames.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 
 #include <map>
@@ -74,6 +78,8 @@ TEST_F(PostingRecordsTest, AFileSavedWholeIsWrittenAgainFromTheRecordOnlyWhereIt
         QByteArray record;
         Files found;
         Files expected;
+        // The file named in the archive's error log: left as another station made it.
+        const char* named = nullptr;
     };
     const Case cases[] = {
         {"every rename lost", carried, before, after},
@@ -89,7 +95,8 @@ TEST_F(PostingRecordsTest, AFileSavedWholeIsWrittenAgainFromTheRecordOnlyWhereIt
         {"a file changed since by another station",
          carried,
          {{"list.dat", "another station's list"}, {"book.dat", "old book"}, {"made.dat", std::nullopt}},
-         {{"list.dat", "another station's list"}, {"book.dat", "new book"}, {"made.dat", "made new"}}},
+         {{"list.dat", "another station's list"}, {"book.dat", "new book"}, {"made.dat", "made new"}},
+         "list.dat"},
         {"cut off before its flush: no rename had begun", cutOffBeforeItsFlush, before, before},
     };
     for (const Case& c : cases) {
@@ -97,6 +104,7 @@ TEST_F(PostingRecordsTest, AFileSavedWholeIsWrittenAgainFromTheRecordOnlyWhereIt
         putContent("posting.rec", c.record);
         for (const auto& [name, bytes] : c.found)
             putContent(name, bytes);
+        QFile::remove(NativePath(JoinTempFolder("ErrArch.txt")));
         // Written again at every opening that finds the record: the same files each time.
         for (int opening = 0; opening < 2; ++opening) {
             ASSERT_TRUE(ReplayCarriedReplacements(record));
@@ -104,6 +112,12 @@ TEST_F(PostingRecordsTest, AFileSavedWholeIsWrittenAgainFromTheRecordOnlyWhereIt
                 EXPECT_EQ(contentOf(name), bytes) << name.toStdString() << " at opening " << opening + 1;
         }
         EXPECT_EQ(contentOf("posting.rec"), c.record) << "the record is the opening's to remove";
+        QFile log(NativePath(JoinTempFolder("ErrArch.txt")));
+        const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        if (c.named)
+            EXPECT_TRUE(logged.contains(c.named)) << logged.toStdString();
+        else
+            EXPECT_TRUE(logged.isEmpty()) << logged.toStdString();
     }
 }
 
@@ -139,6 +153,49 @@ TEST_F(PostingRecordsTest, ARecordIsWrittenInPlaceItsLaterStatesAppended)
         const RecordFrames frames = ReadRecordFrames(bytes);
         EXPECT_NE(frames.tail, RecordFrames::Tail::Damaged);
         EXPECT_EQ(frames.lastState(bytes), ReadRecordFrames(c.written).lastState(c.written));
+    }
+}
+
+// A carried frame as a hostile hand would write it: the place, whether the file was there, a check of
+// what it held and the new content.
+QByteArray HostileCarriedFrame(const QString& place, const QByteArray& before, const QByteArray& content)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << qint32(1) << place << true << QCryptographicHash::hash(before, QCryptographicHash::Sha256) << content;
+    return FramedRecordCarriage(payload);
+}
+
+QByteArray HostileDueMark()
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << qint32(2);
+    return FramedRecordCarriage(payload);
+}
+
+// The place a record carries is input: one outside the record's folder, by name or through a link
+// to a folder elsewhere, is refused, and the file there is never written.
+TEST_F(PostingRecordsTest, ACarriedPlaceOutsideTheRecordsFolderIsNeverWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Dati/inner")));
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    const QByteArray old = "what the file held";
+    const char* const places[] = {"../outside.dat", "inner/../../outside.dat", "/outside.dat"};
+    for (const char* place : places) {
+        SCOPED_TRACE(place);
+        putContent("outside.dat", old);
+        putContent("elsewhere/outside.dat", old);
+        QString target = QString::fromLatin1(place);
+        if (target.startsWith('/'))
+            target = path("outside.dat");
+        putContent("Dati/posting.rec", FramedRecordState("a state") + HostileCarriedFrame(target, old, "hostile")
+                                           + HostileDueMark());
+        EXPECT_FALSE(ReplayCarriedReplacements(path("Dati/posting.rec")));
+        EXPECT_EQ(contentOf("outside.dat"), old);
+        EXPECT_EQ(contentOf("elsewhere/outside.dat"), old);
     }
 }
 
