@@ -30,6 +30,11 @@ bool appendable(const QByteArray& stored, const RecordFrames& frames)
     return IsFramedRecord(stored) && !frames.whole.empty() && frames.tail != RecordFrames::Tail::Damaged;
 }
 
+// A record that stays from one posting to the next (the counter's last sale) takes each posting's
+// states after the last one's: past this size, with nothing carried, it is written over from its
+// start instead, so that it never grows with the postings made, nor its reading with it.
+constexpr qsizetype kRecordWrittenOverPast = 16 * 1024;
+
 QByteArray contentCheck(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
@@ -133,7 +138,8 @@ bool WritePostingRecordInPlace(const QString& path, const QByteArray& bytes)
         const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
         const RecordFrames given = IsFramedRecord(bytes) ? ReadRecordFrames(bytes) : RecordFrames();
         const bool oneState = given.whole.size() == 1 && given.carried.empty() && given.tail == RecordFrames::Tail::None;
-        if (oneState && appendable(stored, frames)) {
+        const bool grown = frames.end + bytes.size() > kRecordWrittenOverPast && frames.carried.empty();
+        if (oneState && appendable(stored, frames) && !grown) {
             // The same state again writes nothing.
             if (frames.lastState(stored) != given.lastState(bytes)) {
                 // What a torn state left past the new one is zeroed in the same write: never taken
@@ -142,9 +148,10 @@ bool WritePostingRecordInPlace(const QString& path, const QByteArray& bytes)
                 file.WriteAt(frames.end, appended.constData(), appended.size());
             }
         } else if (stored != bytes) {
-            // Written over from the start, then cut to its length: a kill in between leaves the new
-            // state followed by what is left of the old bytes, which no reader takes for a state.
-            file.WriteAt(0, bytes.constData(), bytes.size());
+            // Written over from the start, the old bytes past it zeroed in the same write, then cut
+            // to its length: a kill in between leaves the new state followed by zeros, a torn tail.
+            const QByteArray over = bytes.leftJustified(std::max(bytes.size(), stored.size()), '\0');
+            file.WriteAt(0, over.constData(), over.size());
             if (stored.size() > bytes.size()) {
                 file.Seek(bytes.size());
                 file.Truncate();

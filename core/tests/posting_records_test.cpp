@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -154,6 +155,24 @@ TEST_F(PostingRecordsTest, ARecordIsWrittenInPlaceItsLaterStatesAppended)
         EXPECT_NE(frames.tail, RecordFrames::Tail::Damaged);
         EXPECT_EQ(frames.lastState(bytes), ReadRecordFrames(c.written).lastState(c.written));
     }
+}
+
+// A record that stays from one posting to the next (the counter's last sale) never grows with the
+// postings made: each reads back as the last, and the file stays within a few states' size.
+TEST_F(PostingRecordsTest, ARecordKeptFromPostingToPostingNeverGrowsWithThem)
+{
+    const QString record = path("posting.rec");
+    qsizetype largest = 0;
+    for (int sale = 1; sale <= 200; ++sale) {
+        const QByteArray state = FramedRecordState("sale " + QByteArray::number(sale) + QByteArray(800, 'x'));
+        ASSERT_TRUE(WritePostingRecordInPlace(record, state));
+        const QByteArray bytes = contentOf("posting.rec").value_or(QByteArray());
+        largest = std::max(largest, bytes.size());
+        const RecordFrames frames = ReadRecordFrames(bytes);
+        ASSERT_EQ(frames.tail, RecordFrames::Tail::None) << sale;
+        ASSERT_EQ(frames.lastState(bytes), "sale " + QByteArray::number(sale) + QByteArray(800, 'x'));
+    }
+    EXPECT_LE(largest, 20 * 1024);
 }
 
 // A carried frame as a hostile hand would write it: the place, whether the file was there, a check of
