@@ -92,6 +92,30 @@ bool ArchiveHasSearchGroups(const RecArchivio* archive)
                                                : MasterDataOwnerServices().HasArchiveSearchGroups(archive->NUMARCH);
 }
 
+namespace {
+
+// Each element of a field's packed column shown or hidden: one whose field is not among the packed
+// bytes by `test`, the others by `shownOf` over their field's bytes, counted in `found`.
+template <typename Test, typename ShownOf>
+void ShowByPackedField(const FieldBytesColumn& column, const Test& test, const ShownOf& shownOf, int& found)
+{
+    const std::size_t stride = std::size_t(column.width);
+    for (std::size_t slot = 0; slot < column.elements.size(); ++slot) {
+        ELEM* element = column.elements[slot];
+        if (!element)
+            continue;
+        if (!column.inBytes[slot]) {
+            test(*element);
+            continue;
+        }
+        const bool shown = shownOf(column.bytes.data() + slot * stride, std::size_t(column.sizes[slot]));
+        element->ValidoGrd = shown;
+        found += shown ? 1 : 0;
+    }
+}
+
+}  // namespace
+
 int ShowElementsOfSearchGroup(RecArchivio* archive, int group)
 {
     if (!archive)
@@ -113,21 +137,12 @@ int ShowElementsOfSearchGroup(RecArchivio* archive, int group)
     // of the code page that no other byte decodes to, so the group is in the text exactly when its
     // bytes are in the field's bytes (the blanks trimmed off the ends are none of them).
     const QByteArray key = '|' + QByteArray::number(group) + '|';
-    const std::size_t stride = std::size_t(column->width);
-    for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
-        ELEM* element = column->elements[slot];
-        if (!element)
-            continue;
-        if (!column->inBytes[slot]) {
-            test(*element);
-            continue;
-        }
-        const bool shown = ::memmem(column->bytes.data() + slot * stride, column->sizes[slot], key.constData(),
-                                    std::size_t(key.size()))
-                           != nullptr;
-        element->ValidoGrd = shown;
-        found += shown ? 1 : 0;
-    }
+    ShowByPackedField(
+        *column, test,
+        [&key](const char* bytes, std::size_t size) {
+            return ::memmem(bytes, size, key.constData(), std::size_t(key.size())) != nullptr;
+        },
+        found);
     return found;
 }
 
@@ -179,25 +194,19 @@ int ShowElementsWithQuickMarks(RecArchivio* archive, const QString& key)
         if (byte.size() == 1 && DecodeWindows1252(byte) == QString(c))
             isMark[static_cast<unsigned char>(byte[0])] = true;
     }
-    const std::size_t stride = std::size_t(column->width);
-    for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
-        ELEM* element = column->elements[slot];
-        if (!element)
-            continue;
-        if (!column->inBytes[slot]) {
-            test(*element);
-            continue;
-        }
-        const auto [first, last] = TrimmedBytes(column->bytes.data() + slot * stride, column->sizes[slot]);
-        bool shown = !d.GestRicercaRapidaOk || first != last;
-        if (byMarks) {
-            shown = false;
-            for (const unsigned char* at = first; at != last && !shown; ++at)
-                shown = isMark[*at];
-        }
-        element->ValidoGrd = shown;
-        found += shown ? 1 : 0;
-    }
+    ShowByPackedField(
+        *column, test,
+        [&](const char* bytes, std::size_t size) {
+            const auto [first, last] = TrimmedBytes(bytes, size);
+            bool shown = !d.GestRicercaRapidaOk || first != last;
+            if (byMarks) {
+                shown = false;
+                for (const unsigned char* at = first; at != last && !shown; ++at)
+                    shown = isMark[*at];
+            }
+            return shown;
+        },
+        found);
     return found;
 }
 
