@@ -222,40 +222,11 @@ QByteArray encodeRecord(const DocumentPostingRecord& record)
 
 // A later state of a record on disk is appended after its last whole state, in one write: a kill
 // leaves the old state or the new one, and so does a power cut, even one that keeps only some of the
-// write's sectors (the new frame then does not check). A rename whose content had not reached the
-// disk might leave neither. False when the file cannot be opened or written, or holds no whole
-// framed state (cut short by a kill, or saved before frames were used): it is then saved whole.
+// write's sectors (the new frame then does not check). False when the file holds no whole framed
+// state (cut short by a kill, or saved before frames were used): it is then saved whole.
 bool appendRecordState(const QString& path, const DocumentPostingRecord& record)
 {
-    if (record.empty())
-        return false;
-    const QByteArray frame = encodeRecord(record);
-    BinaryFile file;
-    if (!file.OpenReadWrite(path)) {
-        TakeIOResult();
-        return false;
-    }
-    bool updated = false;
-    try {
-        const QByteArray stored = file.Read(file.Size());
-        const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
-        // A record damaged after its last whole state is not written over: it is saved whole.
-        if (!frames.whole.empty() && frames.tail != RecordFrames::Tail::Damaged) {
-            // The same state again writes nothing.
-            if (FramedRecordState(frames.lastState(stored)) != frame) {
-                // What a torn state left past the new one is zeroed in the same write: never taken
-                // for a later state damaged.
-                const QByteArray written = frame.leftJustified(std::max(frame.size(), stored.size() - frames.end), '\0');
-                file.WriteAt(frames.end, written.constData(), written.size());
-            }
-            updated = true;
-        }
-    } catch (const IoError&) {
-        updated = false;
-    }
-    updated = file.Close() && updated;
-    TakeIOResult();
-    return updated;
+    return !record.empty() && AppendPostingRecordFrame(path, encodeRecord(record));
 }
 
 }  // namespace

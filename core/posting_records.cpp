@@ -85,31 +85,16 @@ bool decodeCarried(const QByteArray& bytes, CarriedReplacement& carried)
     return in.status() == QDataStream::Ok && version == kCarriedVersion && in.atEnd() && !carried.place.isEmpty();
 }
 
-// Appends a carried frame after the last whole frame of a framed record on disk.
-bool appendCarried(const QString& recordPath, const QByteArray& payload)
+// The frame after the last whole frame of the record's bytes `stored`, in one write: what a torn
+// frame left past it is zeroed in the same write, never taken for a later frame damaged. A state
+// equal to the record's last state writes nothing.
+void writeAfterLastWhole(BinaryFile& file, const QByteArray& stored, const RecordFrames& frames,
+                         const QByteArray& frame)
 {
-    const QString own = OwnFilePath(recordPath);
-    BinaryFile file;
-    if (!OwnFileExists(own) || !file.OpenReadWrite(own)) {
-        TakeIOResult();
-        return false;
-    }
-    bool written = false;
-    try {
-        const QByteArray stored = file.Read(file.Size());
-        const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
-        if (appendable(stored, frames)) {
-            const QByteArray frame = FramedRecordCarriage(payload);
-            const QByteArray appended = frame.leftJustified(std::max(frame.size(), stored.size() - frames.end), '\0');
-            file.WriteAt(frames.end, appended.constData(), appended.size());
-            written = true;
-        }
-    } catch (const IoError&) {
-        written = false;
-    }
-    written = file.Close() && written;
-    TakeIOResult();
-    return written;
+    if (FramedRecordState(frames.lastState(stored)) == frame)
+        return;
+    const QByteArray appended = frame.leftJustified(std::max(frame.size(), stored.size() - frames.end), '\0');
+    file.WriteAt(frames.end, appended.constData(), appended.size());
 }
 
 bool isDueMark(const QByteArray& bytes)
@@ -140,13 +125,7 @@ bool WritePostingRecordInPlace(const QString& path, const QByteArray& bytes)
         const bool oneState = given.whole.size() == 1 && given.carried.empty() && given.tail == RecordFrames::Tail::None;
         const bool grown = frames.end + bytes.size() > kRecordWrittenOverPast && frames.carried.empty();
         if (oneState && appendable(stored, frames) && !grown) {
-            // The same state again writes nothing.
-            if (frames.lastState(stored) != given.lastState(bytes)) {
-                // What a torn state left past the new one is zeroed in the same write: never taken
-                // for a later state damaged.
-                const QByteArray appended = bytes.leftJustified(std::max(bytes.size(), stored.size() - frames.end), '\0');
-                file.WriteAt(frames.end, appended.constData(), appended.size());
-            }
+            writeAfterLastWhole(file, stored, frames, bytes);
         } else if (stored != bytes) {
             // Written over from the start, the old bytes past it zeroed in the same write, then cut
             // to its length: a kill in between leaves the new state followed by zeros, a torn tail.
@@ -156,6 +135,30 @@ bool WritePostingRecordInPlace(const QString& path, const QByteArray& bytes)
                 file.Seek(bytes.size());
                 file.Truncate();
             }
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    written = file.Close() && written;
+    TakeIOResult();
+    return written;
+}
+
+bool AppendPostingRecordFrame(const QString& path, const QByteArray& frame)
+{
+    const QString own = OwnFilePath(path);
+    BinaryFile file;
+    if (!OwnFileExists(own) || !file.OpenReadWrite(own)) {
+        TakeIOResult();
+        return false;
+    }
+    bool written = false;
+    try {
+        const QByteArray stored = file.Read(file.Size());
+        const RecordFrames frames = IsFramedRecord(stored) ? ReadRecordFrames(stored) : RecordFrames();
+        if (appendable(stored, frames)) {
+            writeAfterLastWhole(file, stored, frames, frame);
+            written = true;
         }
     } catch (const IoError&) {
         written = false;
@@ -184,7 +187,7 @@ bool CarryReplacementInRecord(const QString& recordPath, const QString& target, 
         out << kCarriedVersion << place << carried.existed << (carried.existed ? contentCheck(old) : QByteArray())
             << carried.content;
     }
-    return appendCarried(recordPath, payload);
+    return AppendPostingRecordFrame(recordPath, FramedRecordCarriage(payload));
 }
 
 bool MarkCarriedReplacementsDue(const QString& recordPath)
@@ -193,7 +196,7 @@ bool MarkCarriedReplacementsDue(const QString& recordPath)
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << kCarriedDue;
-    return appendCarried(recordPath, payload);
+    return AppendPostingRecordFrame(recordPath, FramedRecordCarriage(payload));
 }
 
 bool ReplayCarriedReplacements(const QString& recordPath)

@@ -23,6 +23,12 @@ namespace zel {
 // transaction flushes the file and its folder). False when it could not be written.
 bool WritePostingRecordInPlace(const QString& path, const QByteArray& bytes);
 
+// A frame (a later state, a carried content) appended after the last whole frame of the framed
+// record on disk at `path`, as WritePostingRecordInPlace appends a state; a state equal to the last
+// one writes nothing. False, and nothing written, when the file cannot be opened or holds no whole
+// framed state or damage past it: the caller then writes the record whole.
+bool AppendPostingRecordFrame(const QString& path, const QByteArray& frame);
+
 // Carries in the framed record at `recordPath` the replacement of `target` by the bytes of the file
 // `newContent` (a save's temporary file): the target's place from the record's folder, a check of what
 // it holds before, read from `before` (the target, or a save of it not in place yet), or that it is
