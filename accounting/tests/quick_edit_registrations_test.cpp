@@ -365,7 +365,9 @@ TEST_F(QuickEditRegistrationsTest, CollectingCodesFillsTheTable)
 // change to sum the month again.
 TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotalsInEveryState)
 {
-    post(10, 3, "E0001", 100);
+    // March's rows kept fill more than a sector: the record's writes of its new content can be torn.
+    for (int day = 1; day <= 10; ++day)
+        post(day, 3, "E0001", 100 + day, QStringLiteral("incasso del giorno %1").arg(day));
     post(12, 3, "U0001", 20);
     post(5, 4, "E0001", 30);
     post(6, 4, "U0002", 40);
@@ -380,7 +382,7 @@ TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotal
     }
     log.Stop();
     const QStringList marchAfter = sheet(3), aprilAfter = sheet(4);
-    ASSERT_EQ(marchAfter, QStringList({"10 E0001 100"}));
+    ASSERT_EQ(marchAfter, marchBefore.mid(0, 10));
     ASSERT_TRUE(aprilAfter.isEmpty());
     EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
     const quint64 seed = test::CrashSeed();
