@@ -7,6 +7,7 @@
 #include "accounting/journal_sheets.h"
 #include "accounting/movement_code_groups.h"
 #include "accounting/posting_locks.h"
+#include "accounting/recorded_posting.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/file_io.h"
@@ -18,6 +19,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_records.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
@@ -27,10 +29,12 @@
 #include "core/users_rights.h"
 
 #include <QCheckBox>
+#include <QDataStream>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +44,10 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace zel {
 
@@ -95,90 +103,337 @@ QString TotalsLockSubject()
     return QStringLiteral("Il conto ") + ActiveAccountNumber + QStringLiteral(" di Prima Nota");
 }
 
-// The month's income and expense of the active account summed again from the sheet just saved,
-// under the totals' lock the caller holds. True when the totals were saved.
-bool ReplaceMonthTotals(int month, int year)
+// A sheet of the run: its path, its month (1..12 for a monthly sheet, whose totals follow it; 0 for
+// the single sheet) and year, and the rows it takes.
+struct QuickEditSheet {
+    QString path;
+    int month = 0;
+    int year = 0;
+    std::function<bool(const RecJournalRow&)> inPeriod;
+    // Its lock given up by the user: the month is left as it is.
+    bool skipped = false;
+    // The month's totals held with the sheet and summed again from it; otherwise the month is left
+    // marked for the next change to sum it.
+    bool totals = false;
+    std::vector<RecJournalRow> rows;
+    int changed = 0;
+    // No registration left: the sheet goes.
+    bool emptied = false;
+};
+
+// The run's record: the account and, for each sheet changed, its month and year, whether it goes
+// and whether its month's totals follow it. The new content of each sheet is carried in the record
+// by the posting's transaction.
+constexpr qint32 kQuickEditRecordVersion = 1;
+
+struct QuickEditRun {
+    int accountNumber = 0;
+    QChar accountType;
+    struct Sheet {
+        int month = 0;
+        int year = 0;
+        bool emptied = false;
+        bool totals = false;
+    };
+    std::vector<Sheet> sheets;
+};
+
+QByteArray encodeQuickEditRun(const QuickEditRun& run)
 {
-    LoadMonthlyTotals(ActiveAccountNumber, year);
+    DocumentPostingRecord record;
+    record.intended = kPostedJournal;
+    QDataStream out(&record.payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kQuickEditRecordVersion << qint32(run.accountNumber) << run.accountType << quint32(run.sheets.size());
+    for (const QuickEditRun::Sheet& sheet : run.sheets)
+        out << qint32(sheet.month) << qint32(sheet.year) << sheet.emptied << sheet.totals;
+    return EncodeDocumentPostingRecord(record);
+}
+
+bool decodeQuickEditRun(const QByteArray& payload, QuickEditRun& run)
+{
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_0);
+    run = QuickEditRun();
+    qint32 version = 0, account = 0;
+    quint32 count = 0;
+    in >> version >> account >> run.accountType >> count;
+    if (in.status() != QDataStream::Ok || version != kQuickEditRecordVersion || account < 1 || account > 99
+        || count == 0 || count > 12 * 200)
+        return false;
+    run.accountNumber = account;
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 month = 0, year = 0;
+        QuickEditRun::Sheet sheet;
+        in >> month >> year >> sheet.emptied >> sheet.totals;
+        if (in.status() != QDataStream::Ok || month < 0 || month > 12 || year < 1 || year > 9999)
+            return false;
+        sheet.month = month;
+        sheet.year = year;
+        run.sheets.push_back(sheet);
+    }
+    return in.atEnd();
+}
+
+// The active account of the record for the routines of sheets and totals, the one before restored
+// on the way out.
+class RunAccount {
+public:
+    explicit RunAccount(const QuickEditRun& run)
+    {
+        SaveActiveAccount(saved_);
+        ActiveAccountNumber = TwoDigitNumber(run.accountNumber);
+        SetActiveAccountType(run.accountType);
+    }
+    ~RunAccount() { RestoreActiveAccount(saved_); }
+    RunAccount(const RunAccount&) = delete;
+    RunAccount& operator=(const RunAccount&) = delete;
+
+private:
+    TSaveContoAttivo saved_;
+};
+
+// A sheet's rows saved whole within the posting, kill-safe, so that the posting carries its new
+// content in its record ahead of the rename; a sheet left without rows is saved empty (it goes once
+// the renames are made).
+bool saveSheetInPosting(const QString& path, const std::vector<RecJournalRow>& rows)
+{
+    TextFile file;
+    if (!file.OpenRewrite(path, Durability::KillSafe)) {
+        TakeIOResult();
+        return false;
+    }
+    try {
+        for (const RecJournalRow& row : rows)
+            if (IsNotBlank(row.code) || IsNotBlank(row.annotation))
+                WriteJournalSheetRow(file, row);
+    } catch (const IoError&) {
+        TakeIOResult();
+        return false;
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+// The month's income and expense of the active account as the rows sum them, set in the totals file
+// within the posting: the month's two lines where they stand, the file saved whole (or made) when it
+// is laid out otherwise.
+bool setMonthTotals(int month, int year, const std::vector<RecJournalRow>& rows, PostingTransaction& transaction)
+{
     double income = 0, expense = 0;
-    for (const RecJournalRow& row : JournalSheetRows) {
+    for (const RecJournalRow& row : rows) {
         if (IsBlank(row.code) && IsBlank(row.annotation))
             continue;
         (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
     }
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
+    switch (SetMonthTotalsInPlace(ActiveAccountNumber, year, month, income, expense)) {
+    case MonthTotalsUpdate::Updated: transaction.Wrote(totalsPath); return true;
+    case MonthTotalsUpdate::Failed: return false;
+    case MonthTotalsUpdate::NotInLayout: break;
+    }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[size_t(month)] = income;
     MonthlyExpenseTotals[size_t(month)] = expense;
-    return SaveMonthlyTotals(ActiveAccountNumber, year);
+    if (!FileExists(totalsPath)) {
+        const bool made = MakeMonthlyTotalsFile(ActiveAccountNumber, year);
+        if (made)
+            transaction.Replaced(totalsPath);
+        return made;
+    }
+    if (!SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe))
+        return false;
+    transaction.Replaced(totalsPath);
+    return true;
 }
 
-// The rows of the sheet whose lock the caller holds changed, the month's totals with them when
-// the caller holds theirs too; `failed` when the sheet or its mark could not be saved, told by the
-// caller once the locks are let go.
-int changeHeldSheet(const QString& path, int month, int year, const QuickEditChange& change,
-                    const std::function<bool(const RecJournalRow&)>& inPeriod, bool totalsHeld, bool& failed)
+// The locks of the sheets not skipped and of their months' totals.
+void addRunLocks(PostingLocks& locks, const std::vector<QuickEditSheet>& sheets)
 {
-    // One posting: the mark, on disk before the sheet changes, tells a later change to sum the month
-    // again should the totals not follow.
-    PostingTransaction transaction;
-    MonthTotalsPendingGuard pending(month, year, path, TotalsLockSubject());
-    if (!pending.Begin()) {
-        failed = true;
-        return 0;
-    }
-    LoadJournalSheet(path, true);
-    int changed = 0;
-    for (RecJournalRow& row : JournalSheetRows)
-        if (inPeriod(row) && ChangeRow(row, change))
-            ++changed;
-    if (changed == 0) {
-        pending.Finish(true);
-        return 0;
-    }
-    if (!SaveJournalSheet(path)) {
-        failed = true;
-        return 0;
-    }
-    if (pending.active())
-        pending.Finish(totalsHeld && ReplaceMonthTotals(month, year), &transaction);
-    transaction.Finish();
-    return changed;
-}
-
-// Changes the rows of one sheet that pass the test, under the sheet's lock and its month's totals',
-// taken together first (a busy one asked about holding nothing); the number changed. An error is
-// told once the locks are let go.
-int ChangeSheet(const QString& path, int month, int year, const QuickEditChange& change,
-                const std::function<bool(const RecJournalRow&)>& inPeriod)
-{
-    bool failed = false;
-    int changed = 0;
-    {
-        const bool monthly = month >= 1 && month <= 12;
-        PostingLocks locks;
-        locks.Add(path, kSheetLockTitle);
-        if (monthly)
-            locks.Add(GetMonthlyTotalsPath(ActiveAccountNumber, year), TotalsLockSubject());
-        bool totalsHeld = monthly;
-        PostingLocks sheetAlone;
-        if (!locks.Take()) {
-            // Totals another station keeps, given up by the user: the sheet changes alone, its
-            // month marked for the next change to sum again.
-            if (!monthly || !locks.givenUp() || !locks.linkRefusal().isEmpty()
-                || locks.givenUpSubject() != TotalsLockSubject())
-                return 0;
-            totalsHeld = false;
-            sheetAlone.Add(path, kSheetLockTitle);
-            if (!sheetAlone.Take())
-                return 0;
+    QStringList totals;
+    for (const QuickEditSheet& sheet : sheets) {
+        if (sheet.skipped)
+            continue;
+        locks.Add(sheet.path, kSheetLockTitle);
+        const QString path = GetMonthlyTotalsPath(ActiveAccountNumber, sheet.year);
+        if (sheet.totals && !totals.contains(path)) {
+            totals << path;
+            locks.Add(path, TotalsLockSubject());
         }
-        changed = changeHeldSheet(path, month, year, change, inPeriod, totalsHeld, failed);
-        locks.Release();
-        sheetAlone.Release();
     }
-    if (failed)
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
-    return changed;
 }
+
+// Every sheet of the run and its month's totals, held together before the record: taken without a
+// question while any is held. One another station holds has the months asked about one by one,
+// holding nothing, as the run always asked: a sheet given up skips its month; totals given up leave
+// their year's sheets changed alone, their months marked for the next change to sum them again.
+bool takeRunLocks(std::vector<QuickEditSheet>& sheets, std::unique_ptr<PostingLocks>& held)
+{
+    for (int round = 0; round < 20; ++round) {
+        held = std::make_unique<PostingLocks>();
+        addRunLocks(*held, sheets);
+        if (held->TryTake())
+            return true;
+        held.reset();
+        for (QuickEditSheet& sheet : sheets) {
+            if (sheet.skipped)
+                continue;
+            PostingLocks one;
+            one.Add(sheet.path, kSheetLockTitle);
+            if (sheet.totals)
+                one.Add(GetMonthlyTotalsPath(ActiveAccountNumber, sheet.year), TotalsLockSubject());
+            if (one.Take())
+                continue;
+            if (sheet.totals && one.givenUp() && one.linkRefusal().isEmpty()
+                && one.givenUpSubject() == TotalsLockSubject()) {
+                // The year's totals file is one: every month of the year changes its sheet alone.
+                for (QuickEditSheet& other : sheets)
+                    if (other.year == sheet.year)
+                        other.totals = false;
+                PostingLocks alone;
+                alone.Add(sheet.path, kSheetLockTitle);
+                if (alone.Take())
+                    continue;
+            }
+            sheet.skipped = true;
+        }
+        if (std::all_of(sheets.begin(), sheets.end(), [](const QuickEditSheet& s) { return s.skipped; }))
+            return false;
+    }
+    return false;
+}
+
+// The run's posting, under the locks the caller holds: every sheet changed and its months' totals
+// written in one transaction. Its record, on disk with the sheets' new contents before any of them
+// is renamed into place, stays until everything is flushed: a kill or a power cut leaves the next
+// opening a record to complete the run from (CompleteInterruptedQuickEdit). False when something
+// could not be written: the record then stays for the next run or opening.
+bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
+{
+    QuickEditRun run;
+    run.accountNumber = ParseIntegerOrZero(ActiveAccountNumber);
+    run.accountType = ActiveAccountType.isEmpty() ? QChar() : ActiveAccountType.front();
+    for (const QuickEditSheet& sheet : sheets)
+        if (sheet.changed > 0)
+            run.sheets.push_back({sheet.month, sheet.year, sheet.emptied, sheet.totals});
+    const QString recordPath = QuickEditRecordPath();
+    bool whole = true;
+    {
+        PostingTransaction transaction;
+        // The marks, on disk with the record, stand until the months' totals follow their sheets.
+        std::vector<std::unique_ptr<MonthTotalsPendingGuard>> pending;
+        for (const QuickEditSheet& sheet : sheets) {
+            if (sheet.changed == 0)
+                continue;
+            pending.push_back(
+                std::make_unique<MonthTotalsPendingGuard>(sheet.month, sheet.year, sheet.path, TotalsLockSubject()));
+            if (!pending.back()->Begin())
+                return false;
+        }
+        if (!transaction.WriteRecordFirst(recordPath, encodeQuickEditRun(run)))
+            return false;
+        // Saved beside the sheets, each carried in the record, and renamed into place in this order
+        // once the record and they reach the disk together.
+        for (const QuickEditSheet& sheet : sheets)
+            if (sheet.changed > 0 && !saveSheetInPosting(sheet.path, sheet.rows))
+                return false;
+        if (!transaction.Flush())
+            return false;
+        std::size_t p = 0;
+        for (const QuickEditSheet& sheet : sheets) {
+            if (sheet.changed == 0)
+                continue;
+            MonthTotalsPendingGuard& guard = *pending[p++];
+            if (sheet.emptied && !RemoveFile(FindExistingPath(sheet.path))) {
+                whole = false;
+                continue;
+            }
+            if (guard.active() && sheet.totals)
+                guard.Finish(setMonthTotals(sheet.month, sheet.year, sheet.rows, transaction), &transaction);
+        }
+        if (!transaction.Finish() || !whole)
+            return false;
+    }
+    RemoveFile(recordPath);
+    return true;
+}
+
+}  // namespace
+
+QString QuickEditRecordPath()
+{
+    return StationPostingRecordPath(QStringLiteral("ModRapPN"));
+}
+
+bool CompleteInterruptedQuickEdit(bool tellBusy)
+{
+    const QString path = QuickEditRecordPath();
+    QuickEditRun run;
+    RecordedRunCompletion completion;
+    completion.decode = [&run](const QByteArray& payload) { return decodeQuickEditRun(payload, run); };
+    // Its sheets and totals are set from what the record carries whatever it says of them.
+    completion.rerunMarked = true;
+    bool busy = false;
+    completion.complete = [&](DocumentPostingRecord&) {
+        const RunAccount account(run);
+        std::vector<QuickEditSheet> sheets;
+        for (const QuickEditRun::Sheet& s : run.sheets) {
+            QuickEditSheet sheet;
+            sheet.path = GetJournalSheetPath(s.month, s.year);
+            sheet.month = s.month;
+            sheet.year = s.year;
+            sheet.emptied = s.emptied;
+            sheet.totals = s.totals && !ActiveAccountSingleSheet && s.month >= 1 && s.month <= 12;
+            sheets.push_back(std::move(sheet));
+        }
+        // Every sheet and total first, without a question: one another station holds leaves the run,
+        // nothing written, to a later completion.
+        PostingLocks locks;
+        addRunLocks(locks, sheets);
+        if (!locks.TryTake()) {
+            busy = true;
+            return false;
+        }
+        // A sheet whose rename a power cut lost is written again from the record (only once the run
+        // had begun its renames: a run cut off before leaves its sheets as they were).
+        if (!ReplayCarriedReplacements(path))
+            return false;
+        bool whole = true;
+        PostingTransaction transaction;
+        for (const QuickEditSheet& sheet : sheets) {
+            const QString existing = FindExistingPath(sheet.path);
+            // A sheet the run left empty goes; one holding its rows still was not changed.
+            if (sheet.emptied && FileExists(existing) && QFileInfo(existing).size() == 0 && !RemoveFile(existing))
+                whole = false;
+            if (!sheet.totals)
+                continue;
+            LoadJournalSheet(existing, true);
+            const std::vector<RecJournalRow> rows = std::move(JournalSheetRows);
+            FreeJournalSheet();
+            if (!setMonthTotals(sheet.month, sheet.year, rows, transaction)) {
+                whole = false;
+                continue;
+            }
+            const QString mark = MonthlyTotalsPendingMarkPath(sheet.path);
+            if (OwnFileExists(mark))
+                transaction.RemoveAfterFlush(mark);
+        }
+        return transaction.Finish() && whole;
+    };
+    completion.what = QStringLiteral("la modifica rapida delle registrazioni");
+    completion.report = [&](bool whole) {
+        if (whole)
+            ReportPostingCompleted(QStringLiteral("La modifica rapida delle registrazioni, rimasta interrotta, è stata "
+                                                  "chiusa: verificare le registrazioni del periodo"));
+        else if (!busy || tellBusy)
+            ShowErrorOnceUnlocked(QStringLiteral("La modifica rapida delle registrazioni, rimasta interrotta, non è "
+                                                 "stata completata"));
+    };
+    return CompleteRecordedRun(path, completion) != RecordedRunState::Failed;
+}
+
+namespace {
 
 QString DateText(const QDate& date)
 {
@@ -189,23 +444,63 @@ QString DateText(const QDate& date)
 
 int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDate& end)
 {
-    int count = 0;
+    const JournalErrorsHeld heldErrors;
+    // A run left unfinished is completed first: the record holds one, and is never written over.
+    if (!CompleteInterruptedQuickEdit(true))
+        return 0;
+    std::vector<QuickEditSheet> sheets;
     if (ActiveAccountSingleSheet) {
         const int first = MakeDateKey35(start.day(), start.month(), start.year());
         const int last = MakeDateKey35(end.day(), end.month(), end.year());
-        count = ChangeSheet(GetJournalSheetPath(start.month(), start.year()), 0, 0, change,
-                            [&](const RecJournalRow& row) { return row.dateKey >= first && row.dateKey <= last; });
+        QuickEditSheet sheet;
+        sheet.path = GetJournalSheetPath(start.month(), start.year());
+        sheet.year = start.year();
+        sheet.inPeriod = [first, last](const RecJournalRow& row) { return row.dateKey >= first && row.dateKey <= last; };
+        sheets.push_back(std::move(sheet));
     } else {
         for (QDate month(start.year(), start.month(), 1); month <= end; month = month.addMonths(1)) {
             const bool firstMonth = month.year() == start.year() && month.month() == start.month();
             const bool lastMonth = month.year() == end.year() && month.month() == end.month();
             const int fromDay = firstMonth ? start.day() : 1;
             const int toDay = lastMonth ? end.day() : 31;
-            count += ChangeSheet(GetJournalSheetPath(month.month(), month.year()), month.month(), month.year(), change,
-                                 [&](const RecJournalRow& row) { return row.day >= fromDay && row.day <= toDay; });
+            QuickEditSheet sheet;
+            sheet.path = GetJournalSheetPath(month.month(), month.year());
+            sheet.month = month.month();
+            sheet.year = month.year();
+            sheet.totals = true;
+            sheet.inPeriod = [fromDay, toDay](const RecJournalRow& row) { return row.day >= fromDay && row.day <= toDay; };
+            sheets.push_back(std::move(sheet));
         }
     }
+    int count = 0;
+    bool failed = false;
+    {
+        std::unique_ptr<PostingLocks> locks;
+        if (!takeRunLocks(sheets, locks))
+            return 0;
+        for (QuickEditSheet& sheet : sheets) {
+            if (sheet.skipped)
+                continue;
+            LoadJournalSheet(sheet.path, true);
+            for (RecJournalRow& row : JournalSheetRows)
+                if (sheet.inPeriod(row) && ChangeRow(row, change))
+                    ++sheet.changed;
+            sheet.rows = std::move(JournalSheetRows);
+            FreeJournalSheet();
+            sheet.emptied = std::none_of(sheet.rows.begin(), sheet.rows.end(), [](const RecJournalRow& row) {
+                return IsNotBlank(row.code) || IsNotBlank(row.annotation);
+            });
+            count += sheet.changed;
+        }
+        if (count > 0)
+            failed = !postQuickEdit(sheets);
+        locks->Release();
+    }
     FreeJournalSheet();
+    if (failed) {
+        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + QuickEditRecordPath());
+        return 0;
+    }
     return count;
 }
 

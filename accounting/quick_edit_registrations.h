@@ -48,10 +48,21 @@ struct QuickEditChange {
     std::vector<std::pair<QString, QString>> renamings;
 };
 
-// Changes the active account's registrations of the period, each sheet under its lock (a refused
-// lock skips it). A monthly sheet that changed gets its month's totals summed again from its rows.
-// The number of registrations changed.
+// Changes the active account's registrations of the period, the sheets under their locks (a lock
+// the user gives up skips its sheet). A monthly sheet that changed gets its month's totals summed
+// again from its rows. The changes of every sheet are one posting: the locks of the whole period
+// are taken together first (a busy one asked about holding nothing), and a record carrying the
+// sheets' new contents reaches the disk before any of them is put in place. The number of
+// registrations changed.
 int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDate& end);
+
+// The record of a run under way on this station ("ModRapPN<station>.PsC" in the archive folder).
+QString QuickEditRecordPath();
+// Completes a run that a kill or a power cut cut short: its sheets written again from the record
+// where their renames were lost (once the run had begun them), a sheet it left empty removed, its
+// months summed again from their sheets. False when a record remains (busy, told with `tellBusy`,
+// or damaged and told by name).
+bool CompleteInterruptedQuickEdit(bool tellBusy = false);
 
 // Tab_pModDaa.tmp in the temporary folder.
 QString GetQuickEditTablePath();

@@ -216,6 +216,23 @@ bool ReplayCarriedReplacements(const QString& recordPath)
     for (std::size_t i = 0; i < frames.carried.size(); ++i)
         if (isDueMark(frames.carriedContent(stored, i)))
             due = i;
+    const QString root = recordFolder(recordPath);
+    // The mark goes with the flush after the renames it announces: a power cut may keep a rename
+    // and lose the mark. A file holding the new content a replacement past the last mark carries,
+    // other than what it held before, shows those renames had begun: they are all due.
+    for (std::size_t i = due; i < frames.carried.size(); ++i) {
+        CarriedReplacement carried;
+        if (!decodeCarried(frames.carriedContent(stored, i), carried))
+            continue;
+        const QString target = RelativePathInsideFolder(root, carried.place);
+        QByteArray now;
+        bool present = false;
+        if (!target.isEmpty() && readWhole(target, now, present) && present && now == carried.content
+            && !(carried.existed && contentCheck(now) == carried.before)) {
+            due = frames.carried.size();
+            break;
+        }
+    }
     // What each place holds at some step of the posting: its content before each replacement and
     // after it. A file holding one of them is the posting's own; one holding none was changed since.
     std::map<QString, std::vector<QByteArray>> steps;
@@ -228,7 +245,6 @@ bool ReplayCarriedReplacements(const QString& recordPath)
             known.push_back(contentCheck(carried.content));
         }
     }
-    const QString root = recordFolder(recordPath);
     bool whole = true;
     PostingTransaction transaction;
     for (std::size_t i = 0; i < due; ++i) {

@@ -43,7 +43,8 @@ bool CarryReplacementInRecord(const QString& recordPath, const QString& target, 
 bool MarkCarriedReplacementsDue(const QString& recordPath);
 
 // The replacements a record carries, marked due, written again where their file still holds what it held before
-// the posting (the rename was lost), in the order the posting made them, each as a whole-file save
+// the posting (the rename was lost), in the order the posting made them; those past the last mark
+// are due too once one of their files holds its new content (a rename kept, its mark lost), each as a whole-file save
 // that reaches the disk before this returns. A file already holding its new content, or changed
 // since, is left; a carried place that would lie outside the record's folder is refused and logged.
 // True when nothing was left to write or everything was written.

@@ -2,6 +2,7 @@
 
 #include "accounting/journal_posting.h"
 #include "accounting/multi_account_posting.h"
+#include "accounting/quick_edit_registrations.h"
 #include "accounting/sheet_transfers.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
@@ -30,6 +31,7 @@ void CompleteStationPostingsAtOpening()
         [] { CompleteInterruptedCollection(); },
         [] { CompleteInterruptedMultiAccountPosting(); },
         [] { CompleteInterruptedSheetMove(); },
+        [] { CompleteInterruptedQuickEdit(); },
         [] { CompleteInterruptedPostingUndo(); },
         [] { CompleteInterruptedDispatchPosting(); },
         [] { CompleteInterruptedTransfer(); },

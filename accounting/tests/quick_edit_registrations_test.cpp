@@ -2,6 +2,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/quick_edit_registrations.h"
+#include "accounting/recorded_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "core/dates.h"
@@ -358,14 +359,19 @@ TEST_F(QuickEditRegistrationsTest, CollectingCodesFillsTheTable)
 }
 
 // A deletion over two months (March's last day, the whole of April, whose sheet goes): in every state
-// a kill or a power cut leaves, each month's totals follow its sheet, or its "totals pending" mark
-// stands for the next change to sum the month again.
-TEST_F(QuickEditRegistrationsTest, ADeletionLeavesEachMonthsTotalsWithItsSheetOrMarkedPendingInEveryState)
+// a kill or a power cut leaves (renames kept out of order, torn writes, names without bytes), once the
+// opening completed what it finds, the deletion is whole or not begun over both months, no record is
+// left, and each month's totals follow its sheet, or its "totals pending" mark stands for the next
+// change to sum the month again.
+TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotalsInEveryState)
 {
-    post(10, 3, "E0001", 100);
+    // March's rows kept fill more than a sector: the record's writes of its new content can be torn.
+    for (int day = 1; day <= 10; ++day)
+        post(day, 3, "E0001", 100 + day, QStringLiteral("incasso del giorno %1").arg(day));
     post(12, 3, "U0001", 20);
     post(5, 4, "E0001", 30);
     post(6, 4, "U0002", 40);
+    const QStringList marchBefore = sheet(3), aprilBefore = sheet(4);
     const test::FolderFiles before = test::ReadFolderFiles(path("Dati/Archivi"));
     test::FileOperationLog log;
     {
@@ -375,14 +381,41 @@ TEST_F(QuickEditRegistrationsTest, ADeletionLeavesEachMonthsTotalsWithItsSheetOr
         EXPECT_EQ(form->LabelRis->text(), "Cancellate 3 reg.");
     }
     log.Stop();
+    const QStringList marchAfter = sheet(3), aprilAfter = sheet(4);
+    ASSERT_EQ(marchAfter, marchBefore.mid(0, 10));
+    ASSERT_TRUE(aprilAfter.isEmpty());
+    EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
     const quint64 seed = test::CrashSeed();
-    const test::CrashStates crash = test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed);
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    // The run's record is written in place and carries the sheets' new contents.
+    kinds.renamesReorderedAlways = true;
+    const test::CrashStates crash =
+        test::BuildCrashStates(path("Dati/Archivi"), before, log.operations(), seed, 24, {}, kinds);
     const std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 40);
     test::PrintCrashStates("a quick deletion over two months", crash, checked, seed);
     int failures = 0;
     for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
-        const QString state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size());
+        const std::string state = QStringLiteral("state %1 of %2").arg(checked[k]).arg(crash.states.size()).toStdString();
         test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+        {
+            PostingCompletionReports reports;
+            CompleteInterruptedQuickEdit();
+        }
+        const int before = failures;
+        if (QFile::exists(QuickEditRecordPath())) {
+            ++failures;
+            ADD_FAILURE() << "record left in " << state;
+        }
+        const bool notBegun = sheet(3) == marchBefore && sheet(4) == aprilBefore;
+        // April's sheet gone, or left empty by a power cut that lost its removal: no registration.
+        const bool whole = sheet(3) == marchAfter && sheet(4) == aprilAfter;
+        if (!notBegun && !whole && failures == before) {
+            ++failures;
+            ADD_FAILURE() << "March " << sheet(3).join(u',').toStdString() << ", April "
+                          << sheet(4).join(u',').toStdString() << " in " << state;
+        }
         for (const int month : {3, 4}) {
             if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(month, 2024))))
                 continue;
@@ -394,7 +427,7 @@ TEST_F(QuickEditRegistrationsTest, ADeletionLeavesEachMonthsTotalsWithItsSheetOr
             if (totals(month) != sum) {
                 ++failures;
                 ADD_FAILURE() << "month " << month << ": totals " << totals(month).first << "/" << totals(month).second
-                              << ", sheet " << sum.first << "/" << sum.second << " in " << state.toStdString();
+                              << ", sheet " << sum.first << "/" << sum.second << " in " << state;
             }
         }
     }

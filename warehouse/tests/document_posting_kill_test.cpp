@@ -16,6 +16,7 @@
 #include "archive/workspace_leftovers.h"
 #include "core/global_state.h"
 #include "core/modal_forms.h"
+#include "core/posting_file_guard.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "core/station_alive.h"
@@ -441,6 +442,18 @@ TEST_F(DetailPostingStationsTest, APostingNeverSavedIsTakenBackForAnotherContent
     EXPECT_EQ(journalOf(first), 0);
     expectTotalsFollowTheSheets();
     EXPECT_FALSE(QFile::exists(DocumentPostingRecordPath(QStringLiteral("PsC"))));
+
+    // The year's ledgers as the taking back left them are taken by a rewrite, which keeps every
+    // movement of the stock.
+    for (const bool quantityFile : {false, true}) {
+        SCOPED_TRACE(quantityFile ? "the quantity file" : "the stock ledger");
+        const std::map<QString, int> movements = test::StockMovementsByReference();
+        const PostingFileWritesOutsideTransaction byTheUser("the year rewritten as its maintenance form does");
+        const StockLedgerRewriteResult rewrite = RewriteStockLedgerFile(2024, quantityFile, {}, false, QString());
+        EXPECT_TRUE(rewrite.status == StockLedgerRewriteStatus::Done || rewrite.status == StockLedgerRewriteStatus::NoFile)
+            << int(rewrite.status) << ' ' << rewrite.damage.toStdString();
+        EXPECT_EQ(test::StockMovementsByReference(), movements);
+    }
 }
 
 // Invoice 2 of three posted ones undone in every area and deleted, killed at a random moment, then
