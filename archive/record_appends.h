@@ -94,7 +94,11 @@ private:
 
 // Makes what a run of writes (an import) put in the archive's record file reach the disk: one flush
 // for the whole run, before it is told done. An IO error when it cannot be flushed.
+// A flush that fails leaves the file owing one (below) until a later flush of it succeeds.
 void FlushArchiveRecordFile(const RecArchivio* archive);
+// True while the archive's record file holds writes whose flush failed: a later run flushes it before
+// it says it is done, even one that wrote nothing itself.
+bool ArchiveRecordFileOwesFlush(const RecArchivio* archive);
 
 // UpdateElementRecord for many elements of one open for writing: the formulas run on each record at
 // once, the records are written together, a block at a time, and each element takes its text once

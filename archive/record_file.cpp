@@ -515,13 +515,37 @@ void ArchiveRecordUpdates::Flush()
     pending_ = 0;
 }
 
+namespace {
+
+// The record files whose last flush failed: what was written to them is not known to be on the disk
+// until a later flush of the file succeeds.
+QStringList& recordFilesOwingAFlush()
+{
+    static QStringList paths;
+    return paths;
+}
+StateResetRegistration resetRecordFilesOwingAFlush([] { recordFilesOwingAFlush().clear(); });
+
+}  // namespace
+
 void FlushArchiveRecordFile(const RecArchivio* archive)
 {
     if (!archive || !IsKnownRecordClass(archive->TP_ARC))
         return;
     const QString path = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
-    if (!FlushFilesToDisk({path}, {}))
+    QStringList& owing = recordFilesOwingAFlush();
+    if (!FlushFilesToDisk({path}, {})) {
+        if (!owing.contains(path))
+            owing << path;
         throw IoError(QStringLiteral("Scrittura su disco"), path, IoCodeFromErrno(EIO, path));
+    }
+    owing.removeAll(path);
+}
+
+bool ArchiveRecordFileOwesFlush(const RecArchivio* archive)
+{
+    return archive && IsKnownRecordClass(archive->TP_ARC)
+           && recordFilesOwingAFlush().contains(FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7)));
 }
 
 int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)

@@ -592,8 +592,9 @@ bool ArticleImportRun::ImportaAggiorna()
     held_ = false;
     file.Close();
     TakeIOResult();
-    // What the run wrote is on the disk before the dialog closes as done: one flush for the run.
-    if (written_ > 0)
+    // What the run wrote is on the disk before the dialog closes as done: one flush for the run, also
+    // for a run that wrote nothing after one whose flush failed.
+    if (written_ > 0 || ArchiveRecordFileOwesFlush(archive_))
         FlushArchiveRecordFile(archive_);
     return true;
 }

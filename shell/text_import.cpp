@@ -949,8 +949,9 @@ bool TextImportRun::ImportaAggiorna()
     finish();
     if (veryLarge_)
         LoadArchive(archive_, archive_->NOME_ARCH7, false, true);
-    // What the run wrote is on the disk before the run says it is done: one flush for the run.
-    if (written_ > 0)
+    // What the run wrote is on the disk before the run says it is done: one flush for the run, also
+    // for a run that wrote nothing after one whose flush failed.
+    if (written_ > 0 || ArchiveRecordFileOwesFlush(archive_))
         FlushArchiveRecordFile(archive_);
     if (refusedCodes_.isEmpty())
         fieldWrites.ShowClosing(QStringLiteral("Operazione Terminata"));

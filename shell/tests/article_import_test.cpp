@@ -15,18 +15,22 @@
 #include "core/radio_group.h"
 #include "core/slot_file.h"
 #include "core/windows1252.h"
+#include "testsupport/crash_states.h"
+#include "testsupport/failing_flushes.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -456,10 +460,26 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
         EXPECT_TRUE(dialogs().texts().last().endsWith("Nell'apertura del file " + path("manca.txt")));
         EXPECT_TRUE(form.isVisible());
 
+        // A record file the disk cannot flush is told by its name and the form stays; the next
+        // try, which finds the article in, flushes the file before it closes as done.
         form.EditFileDati->setText(path("nuovi.txt"));
+        const QString recordFile = QFileInfo(ArchiveRecordFilePath(articles()->NOME_ARCH7)).fileName();
+        {
+            test::FailingFlushes refused({recordFile});
+            test::RealClick(form.BitBtnImporta);
+            EXPECT_EQ(refused.Failed(), 1);
+        }
+        EXPECT_TRUE(dialogs().texts().last().contains(recordFile)) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(form.isVisible());
+        test::FileOperationLog log;
         test::RealClick(form.BitBtnImporta);
         EXPECT_EQ(form.LabelLetti->text(), "Letta riga N. 1");
         EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(std::count_if(log.operations().begin(), log.operations().end(),
+                                [&](const FileOperation& op) {
+                                    return op.kind == FileOperation::FlushFile && op.path.endsWith(recordFile);
+                                }),
+                  1);
         return form.result();
     });
     ShowArticleImport(articles(), 1);
