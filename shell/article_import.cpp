@@ -584,6 +584,15 @@ bool ArticleImportRun::ImportaAggiorna()
         if (held_ && archive_->NUM_APRI > 0)
             CHIUDI_ARC_REC(archive_);
         held_ = false;
+        // The records kept as written reach the disk before the error is told: a later run that
+        // finds them in writes nothing. A flush that fails too leaves the file owing one.
+        if (written_ > 0 || ArchiveRecordFileOwesFlush(archive_)) {
+            try {
+                FlushArchiveRecordFile(archive_);
+            } catch (const IoError&) {
+                // The first error is the one to report.
+            }
+        }
         throw;
     }
     appends_ = nullptr;

@@ -189,10 +189,26 @@ TEST_F(ArticleImportTest, AFullDiskLeavesTheElementCountAsTheFileHasIt)
             struct rlimit full = saved;
             full.rlim_cur = rlim_t(size * 3 + size / 2);
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+            test::FileOperationLog log;
             ArticleImportRun run(articles(), s);
             EXPECT_THROW(run.ImportaAggiorna(), IoError);
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, previousHandler);
+            // A new article kept as written is on the disk before the error is told.
+            std::size_t lastWrite = 0;
+            std::size_t flushed = 0;
+            for (std::size_t i = 0; i < log.operations().size(); ++i) {
+                const FileOperation& op = log.operations()[i];
+                if (!op.path.endsWith("ARTICOLI.A1R"))
+                    continue;
+                if (op.kind == FileOperation::Write)
+                    lastWrite = i + 1;
+                else if (op.kind == FileOperation::FlushFile)
+                    flushed = i + 1;
+            }
+            if (c.confirmEach) {
+                EXPECT_GT(flushed, lastWrite);
+            }
         }
         ArchiveDescriptor loaded;
         NewArchiveDescriptor(loaded, AArticoli78, "ARTICOLI");

@@ -435,8 +435,24 @@ TEST_F(TextImportTest, ARunThatFailsHalfwayLetsTheArchiveGoAndMemoryHoldsTheFile
             if (linesRead == 4)
                 throw IoError(QStringLiteral("Lettura"), QStringLiteral("clienti.txt"), 100);
         };
+        test::FileOperationLog log;
         EXPECT_THROW(run.ImportaAggiorna(), IoError);
         EXPECT_EQ(customers()->NUM_APRI, 0);
+        // Rossi's record, kept as written, is on the disk before the error is told: a later run
+        // that finds him known writes nothing and would flush nothing.
+        std::size_t lastWrite = 0;
+        std::size_t flushed = 0;
+        for (std::size_t i = 0; i < log.operations().size(); ++i) {
+            const FileOperation& op = log.operations()[i];
+            if (!op.path.endsWith("CLIENTI.A1R"))
+                continue;
+            if (op.kind == FileOperation::Write)
+                lastWrite = i + 1;
+            else if (op.kind == FileOperation::FlushFile)
+                flushed = i + 1;
+        }
+        EXPECT_GT(lastWrite, 0u);
+        EXPECT_GT(flushed, lastWrite);
         const QStringList onDisk = column(customers(), 2);
         EXPECT_EQ(onDisk, QStringList({"Rossi"}));  // Bianchi's record still waited
         QStringList kept;
