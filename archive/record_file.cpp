@@ -528,10 +528,10 @@ StateResetRegistration resetRecordFilesOwingAFlush([] { recordFilesOwingAFlush()
 
 }  // namespace
 
-void FlushArchiveRecordFile(const RecArchivio* archive)
+bool FlushArchiveRecordFile(const RecArchivio* archive)
 {
     if (!archive || !IsKnownRecordClass(archive->TP_ARC))
-        return;
+        return true;
     const QString path = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
     QStringList& owing = recordFilesOwingAFlush();
     if (!FlushFilesToDisk({path}, {})) {
@@ -539,7 +539,15 @@ void FlushArchiveRecordFile(const RecArchivio* archive)
             owing << path;
         throw IoError(QStringLiteral("Scrittura su disco"), path, IoCodeFromErrno(EIO, path));
     }
-    owing.removeAll(path);
+    // A flush that succeeds after one that failed proves nothing of the pages the failed one lost.
+    return owing.removeAll(path) == 0;
+}
+
+QString EarlierRunNotOnDiskText(const RecArchivio* archive)
+{
+    return QStringLiteral("Il disco non aveva confermato la scrittura di un'operazione precedente su ")
+           + (archive ? ArchiveRecordFilePath(archive->NOME_ARCH7) : QString())
+           + QStringLiteral(": i dati scritti allora potrebbero non essere su disco; verificare l'archivio");
 }
 
 bool ArchiveRecordFileOwesFlush(const RecArchivio* archive)

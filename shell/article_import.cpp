@@ -256,6 +256,7 @@ void ArticleImportRun::Prepare()
     stop_ = false;
     linesWithKey_ = 0;
     written_ = 0;
+    earlierRunNotOnDisk_ = false;
     waitingCounted_ = 0;
     record_ = QString(kBlankRecordLength, u' ');
     codes_.clear();
@@ -291,6 +292,8 @@ QString RefusedArticleCodesText(const QStringList& codes)
 QString ArticleImportRun::Report() const
 {
     QStringList parts;
+    if (earlierRunNotOnDisk_)
+        parts << EarlierRunNotOnDiskText(archive_);
     if (!refusedCodes_.isEmpty())
         parts << RefusedArticleCodesText(refusedCodes_);
     for (const auto& [field, log] : fieldWrites_) {
@@ -585,8 +588,9 @@ bool ArticleImportRun::ImportaAggiorna()
             CHIUDI_ARC_REC(archive_);
         held_ = false;
         // The records kept as written reach the disk before the error is told: a later run that
-        // finds them in writes nothing. A flush that fails too leaves the file owing one.
-        if (written_ > 0 || ArchiveRecordFileOwesFlush(archive_)) {
+        // finds them in writes nothing. A flush that fails too leaves the file owing one; a file
+        // that owes one already is left to the next run, which flushes it and tells what it owed.
+        if (written_ > 0 && !ArchiveRecordFileOwesFlush(archive_)) {
             try {
                 FlushArchiveRecordFile(archive_);
             } catch (const IoError&) {
@@ -604,7 +608,7 @@ bool ArticleImportRun::ImportaAggiorna()
     // What the run wrote is on the disk before the dialog closes as done: one flush for the run, also
     // for a run that wrote nothing after one whose flush failed.
     if (written_ > 0 || ArchiveRecordFileOwesFlush(archive_))
-        FlushArchiveRecordFile(archive_);
+        earlierRunNotOnDisk_ = !FlushArchiveRecordFile(archive_);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/grid_helpers.h"
@@ -477,7 +478,8 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
         EXPECT_TRUE(form.isVisible());
 
         // A record file the disk cannot flush is told by its name and the form stays; the next
-        // try, which finds the article in, flushes the file before it closes as done.
+        // try, which finds the article in, flushes the file before it closes as done, and says
+        // that the earlier run's records may not be on the disk.
         form.EditFileDati->setText(path("nuovi.txt"));
         const QString recordFile = QFileInfo(ArchiveRecordFilePath(articles()->NOME_ARCH7)).fileName();
         {
@@ -491,6 +493,7 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
         test::RealClick(form.BitBtnImporta);
         EXPECT_EQ(form.LabelLetti->text(), "Letta riga N. 1");
         EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(dialogs().texts().last().endsWith(EarlierRunNotOnDiskText(articles())));
         EXPECT_EQ(std::count_if(log.operations().begin(), log.operations().end(),
                                 [&](const FileOperation& op) {
                                     return op.kind == FileOperation::FlushFile && op.path.endsWith(recordFile);

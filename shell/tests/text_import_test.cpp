@@ -6,6 +6,7 @@
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -529,7 +530,9 @@ TEST_F(TextImportTest, TheRecordFileIsFlushedOnceBeforeTheRunSaysItIsDone)
 // The record file's flush that fails at the end of a run is told, never followed by "Operazione
 // Terminata": a second run of the same file, though it finds every line imported already and writes
 // nothing, flushes the file again before it says it is done, and fails while the disk still refuses.
-TEST_F(TextImportTest, AFailedFinalFlushIsToldAndARerunMakesTheRunDurableBeforeItSaysItIsDone)
+// The run whose flush then succeeds says the earlier records may not be on the disk: the system may
+// have dropped what the failed flush could not write, and a later flush does not bring it back.
+TEST_F(TextImportTest, AFailedFinalFlushIsToldAndARerunFlushesAndSaysTheEarlierRunMayNotBeOnDisk)
 {
     writeLines("clienti.txt", {"C1;Rossi;;1", "C2;Bianchi;;2"});
     TextImportSetup setup = customerSetup("clienti.txt");
@@ -563,11 +566,13 @@ TEST_F(TextImportTest, AFailedFinalFlushIsToldAndARerunMakesTheRunDurableBeforeI
     TextImportRun third(customers(), setup);
     ASSERT_TRUE(third.ImportaAggiorna());
     EXPECT_EQ(recordFileFlushes(log), 1);
-    EXPECT_EQ(dialogs().texts().last(), "Operazione Terminata");
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Operazione Terminata\n" + EarlierRunNotOnDiskText(customers())));
+    EXPECT_TRUE(EarlierRunNotOnDiskText(customers()).contains(ArchiveRecordFilePath("CLIENTI")));
     // Once the file is flushed, a run that writes nothing has nothing to flush.
     TextImportRun fourth(customers(), setup);
     ASSERT_TRUE(fourth.ImportaAggiorna());
     EXPECT_EQ(recordFileFlushes(log), 1);
+    EXPECT_EQ(dialogs().texts().last(), "Operazione Terminata");
 }
 
 // The import form tells a run's IO error by the file's name and stays open for another try.
@@ -588,11 +593,12 @@ TEST_F(TextImportTest, TheDialogTellsAnIOErrorByTheFileAndStaysOpen)
         EXPECT_TRUE(form.BitBtnImporta->isEnabled());
         EXPECT_TRUE(dialogs().texts().last().contains("CLIENTI.A1R")) << dialogs().texts().join(u'|').toStdString();
         EXPECT_FALSE(dialogs().texts().join(u'|').contains("Operazione Terminata"));
-        // The next try, of another file on a disk that takes the flush, is done.
+        // The next try, of another file on a disk that takes the flush, is done, and says that
+        // the earlier run's records may not be on the disk.
         writeLines("clienti.txt", {"C3;Verdi;;"});
         test::RealClick(form.BitBtnImporta);
         EXPECT_FALSE(form.isVisible());
-        EXPECT_EQ(dialogs().texts().last(), "Operazione Terminata");
+        EXPECT_TRUE(dialogs().texts().last().endsWith("Operazione Terminata\n" + EarlierRunNotOnDiskText(customers())));
         return form.result();
     });
     ShowTextImport(customers(), 1);
