@@ -94,7 +94,16 @@ private:
 
 // Makes what a run of writes (an import) put in the archive's record file reach the disk: one flush
 // for the whole run, before it is told done. An IO error when it cannot be flushed.
-void FlushArchiveRecordFile(const RecArchivio* archive);
+// A flush that fails leaves the file owing one (below) until a later flush of it succeeds. False when
+// this flush succeeded but the file owed one: the system may have dropped what the failed flush could
+// not write, so the earlier run's records are not known to be on the disk, and the caller says so
+// (EarlierRunNotOnDiskText).
+bool FlushArchiveRecordFile(const RecArchivio* archive);
+// What a run says when its flush could not vouch for an earlier run's records (above).
+QString EarlierRunNotOnDiskText(const RecArchivio* archive);
+// True while the archive's record file holds writes whose flush failed: a later run flushes it before
+// it says it is done, even one that wrote nothing itself.
+bool ArchiveRecordFileOwesFlush(const RecArchivio* archive);
 
 // UpdateElementRecord for many elements of one open for writing: the formulas run on each record at
 // once, the records are written together, a block at a time, and each element takes its text once

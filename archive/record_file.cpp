@@ -515,13 +515,45 @@ void ArchiveRecordUpdates::Flush()
     pending_ = 0;
 }
 
-void FlushArchiveRecordFile(const RecArchivio* archive)
+namespace {
+
+// The record files whose last flush failed: what was written to them is not known to be on the disk
+// until a later flush of the file succeeds.
+QStringList& recordFilesOwingAFlush()
+{
+    static QStringList paths;
+    return paths;
+}
+StateResetRegistration resetRecordFilesOwingAFlush([] { recordFilesOwingAFlush().clear(); });
+
+}  // namespace
+
+bool FlushArchiveRecordFile(const RecArchivio* archive)
 {
     if (!archive || !IsKnownRecordClass(archive->TP_ARC))
-        return;
+        return true;
     const QString path = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
-    if (!FlushFilesToDisk({path}, {}))
+    QStringList& owing = recordFilesOwingAFlush();
+    if (!FlushFilesToDisk({path}, {})) {
+        if (!owing.contains(path))
+            owing << path;
         throw IoError(QStringLiteral("Scrittura su disco"), path, IoCodeFromErrno(EIO, path));
+    }
+    // A flush that succeeds after one that failed proves nothing of the pages the failed one lost.
+    return owing.removeAll(path) == 0;
+}
+
+QString EarlierRunNotOnDiskText(const RecArchivio* archive)
+{
+    return QStringLiteral("Il disco non aveva confermato la scrittura di un'operazione precedente su ")
+           + (archive ? ArchiveRecordFilePath(archive->NOME_ARCH7) : QString())
+           + QStringLiteral(": i dati scritti allora potrebbero non essere su disco; verificare l'archivio");
+}
+
+bool ArchiveRecordFileOwesFlush(const RecArchivio* archive)
+{
+    return archive && IsKnownRecordClass(archive->TP_ARC)
+           && recordFilesOwingAFlush().contains(FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7)));
 }
 
 int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)

@@ -1,8 +1,10 @@
 // The totals of a document are recomputed at every edit of a row, at every save, print and posting.
 // Documents of 100 and 1,000 rows (the larger prints its growth) over four VAT codes with row
 // discounts, header discounts and transport is totalled beside the floor: the same rows walked once,
-// each row's amount less its discount rounded to the cent and added to its VAT code's taxable, then
-// each taxable less the header discount with its VAT, and the transport with its own.
+// each row's quantity and price rounded to their shown decimals as the totals keep them, the row's
+// discount and the header's share of it rounded to the amount's decimals and added to the discounts'
+// total, the net amount rounded and added to its VAT code's taxable, then each taxable's VAT, and the
+// transport with its own (kind: the same figures, each rounded as the result keeps it).
 #include "archive/system_parameters.h"
 #include "bench/bench_ratio.h"
 #include "core/document_hooks.h"
@@ -55,9 +57,25 @@ void RecomputeTotalsBesideRowsWalk(benchmark::State& state)
             };
             std::array<Taxable, 8> taxables{};
             std::size_t used = 0;
-            const auto cents = [](double value) { return std::round(value * 100) / 100; };
+            // Each code's rounding looked up once, as a scale of ten (1 for whole numbers).
+            const auto scaleOf = [](int code) {
+                const double scale = zel::DecimalRoundingScale(code);
+                return scale > 0 ? scale : 1.0;
+            };
+            const double quantityScale = scaleOf(zel::QuantityFormatCode);
+            const double priceScale = scaleOf(zel::SalesPriceFormatCode);
+            const double amountScale = scaleOf(zel::AmountFormatCode);
+            const auto rounded = [](double value, double scale) { return std::nearbyint(value * scale) / scale; };
+            const double headerFactor = 1 - h.SCONTO2PERC / 100.0;
+            double discounts = 0;
             for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc) {
-                const double amount = cents(r->REC.QTA1 * r->REC.PRZ * (1 - r->REC.SC1 / 100));
+                const double quantity = rounded(r->REC.QTA1, quantityScale);
+                const double price = rounded(r->REC.PRZ, priceScale);
+                const double gross = quantity * price;
+                const double rowFactor = (1 - r->REC.SC1 / 100) * (1 - r->REC.SC2 / 100) * (1 - r->REC.SC_3 / 100);
+                discounts += rounded(gross * (1 - rowFactor), amountScale)
+                             + rounded(gross * rowFactor * (1 - headerFactor), amountScale);
+                const double amount = rounded(gross * rowFactor * headerFactor, amountScale);
                 std::size_t t = 0;
                 while (t < used && taxables[t].code != r->REC.IVA3)
                     ++t;
@@ -65,12 +83,14 @@ void RecomputeTotalsBesideRowsWalk(benchmark::State& state)
                     taxables[used++].code = r->REC.IVA3;
                 taxables[std::min(t, taxables.size() - 1)].amount += amount;
             }
+            const auto cents = [](double value) { return std::round(value * 100) / 100; };
             double total = cents(h.TrasportoDoc * (1 + h.IVATRASP / 100));
             for (std::size_t t = 0; t < used; ++t) {
-                const double taxable = cents(taxables[t].amount * (1 - h.SCONTO2PERC / 100.0));
+                const double taxable = cents(taxables[t].amount);
                 const double rate = taxables[t].code < 100 ? taxables[t].code : 0;
                 total += taxable + cents(taxable * rate / 100);
             }
+            benchmark::DoNotOptimize(discounts);
             benchmark::DoNotOptimize(total);
         });
     zel::bench::ReportGrowth(state, "RecomputeTotals", double(rows));

@@ -3,7 +3,8 @@
 // level made of three of the next level's, with the stock considered so that the sub-assemblies draw
 // on one shared stock. The run reads each bill it meets from the bill-of-materials files once.
 // Beside it the floor of the same explosion with the bill files read once each and each bill decoded
-// from those bytes when first met: the same walk, the same arithmetic and the same sorted totals.
+// from those bytes when first met: the same walk, the same arithmetic, the same sorted totals and
+// the work bill's lines, one for each finished product and each requirement, made plainly.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -100,6 +101,16 @@ struct MemoryExplosion {
     std::vector<double> sums;
     std::vector<int> met;
     std::vector<std::pair<QString, double>> totals;
+    // The work bill's lines: the article's code, its quantity, the finished product's number and
+    // whether it is the finished product itself.
+    struct Line {
+        QString code;
+        double quantity;
+        int product;
+        bool finished;
+    };
+    std::vector<Line> lines;
+    int product = 0;
 
     void start()
     {
@@ -108,14 +119,24 @@ struct MemoryExplosion {
             sums[size_t(article)] = 0;
         met.clear();
         totals.clear();
+        lines.clear();
+        product = 0;
     }
 
-    void add(int article, double quantity)
+    void add(int article, double quantity, bool line)
     {
         double& sum = sums[size_t(article)];
         if (sum == 0)
             met.push_back(article);
         sum += quantity;
+        if (line)
+            lines.push_back({codes[size_t(article)], quantity, product, false});
+    }
+
+    void explodeProduct(int article, double quantity)
+    {
+        lines.push_back({codes[size_t(article)], quantity, ++product, true});
+        explode(article, quantity, 1);
     }
 
     void explode(int article, double quantity, int depth)
@@ -126,12 +147,12 @@ struct MemoryExplosion {
             decode(article);
         const std::vector<Part>& parts = bills[size_t(article)];
         if (parts.empty()) {
-            add(article, quantity);
+            add(article, quantity, true);
             return;
         }
         if (depth >= 2 && stock[size_t(article)] > 0) {
             const double taken = std::min(stock[size_t(article)], quantity);
-            add(article, taken);
+            add(article, taken, taken == quantity);
             stock[size_t(article)] -= taken;
             quantity -= taken;
             if (quantity == 0)
@@ -213,14 +234,17 @@ void ExplodeProductionBesideBillFilesDecoded(benchmark::State& state)
             floorData.start();
             std::fill(floorData.stock.begin(), floorData.stock.end(), 1000);
             for (int i = 0; i < kProducts; ++i)
-                floorData.explode(articleAt(0, i), 1 + i % 5, 1);
+                floorData.explodeProduct(articleAt(0, i), 1 + i % 5);
             floorData.finish();
             benchmark::DoNotOptimize(floorData.totals.size());
+            benchmark::DoNotOptimize(floorData.lines.size());
         },
         kProducts, zel::bench::TimeUnit::Milliseconds);
     zel::bench::ReportGrowth(state, "ExplodeProduction", double(kProducts));
     if (floorData.totals.size() != zel::WorkBill.requirements.size())
         state.SkipWithError("the explosion and its floor total different articles");
+    if (floorData.lines.size() != zel::WorkBill.lines.size())
+        state.SkipWithError("the explosion and its floor make a different number of lines");
     zel::FreeWorkBillLists();
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);

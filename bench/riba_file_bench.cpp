@@ -2,7 +2,8 @@
 // its growth) become 3,502 and 35,002 records of 120 characters, beside the floor: the same records
 // built from the same cells, each field's text trimmed, placed and padded (numbers with zeros on the
 // left), the dates turned into six digits, the characters into single bytes and every line ended with
-// CR LF in one buffer; the checks of the fields are left out. The ratio is per receipt.
+// CR LF in one buffer, each numeric field checked to hold digits only and each field whether it is
+// blank, as the file's checks of numeric and mandatory fields are. The ratio is per receipt.
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "docflow/riba_file.h"
@@ -68,6 +69,7 @@ public:
             ++first;
         while (last > first && value[last - 1].unicode() <= 32)
             --last;
+        blanks_ += first == last ? 1 : 0;
         const qsizetype width = std::min<qsizetype>(last - first, to - from + 1);
         char* at = out_.data() + start_ + std::size_t(from - 1);
         for (qsizetype i = 0; i < width; ++i)
@@ -77,6 +79,8 @@ public:
     void number(int from, int to, QStringView value)
     {
         const qsizetype width = to - from + 1;
+        if (!std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            ++notDigits_;
         const qsizetype zeros = std::max<qsizetype>(0, width - value.size());
         char* at = out_.data() + start_ + std::size_t(from - 1);
         std::fill(at, at + zeros, '0');
@@ -92,11 +96,16 @@ public:
         std::copy(digits, digits + 6, at);
     }
 
+    // What the checks met: blank fields and numbers with other characters than digits.
+    int findings() const { return blanks_ + notDigits_; }
+
 private:
     static char byteOf(QChar c) { return c.unicode() < 256 ? char(c.unicode()) : '?'; }
 
     std::string& out_;
     std::size_t start_ = 0;
+    int blanks_ = 0;
+    int notDigits_ = 0;
 };
 
 // The least that makes the file's bytes from the input: the records of the header, of every receipt
@@ -186,6 +195,7 @@ void BuildRibaFloor(const zel::RibaFileInput& input, std::string& out)
     r.number(83, 89, QString::number(count * 7 + 2));
     r.text(114, 114, u"E");
     r.end();
+    benchmark::DoNotOptimize(r.findings());
 }
 
 void WriteRibaFileBesideBuildingItsRecords(benchmark::State& state)

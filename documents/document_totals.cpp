@@ -39,6 +39,23 @@ double roundTotals(double x)
     return RoundByFormatCode(DocumentTotalsFormatCode, false, x);
 }
 
+// A format code's rounding as RoundByFormatCode gives it, its decimals looked up once for a pass over
+// the rows instead of at every figure.
+class CodeRounding {
+public:
+    explicit CodeRounding(int code) : code_(code), scale_(DecimalRoundingScale(code)) {}
+    double operator()(double x) const
+    {
+        if (!RoundToDisplayedDecimals)
+            return x;
+        return scale_ > 0 ? RoundToInteger(x * scale_) / scale_ : RoundByFormatCode(code_, false, x);
+    }
+
+private:
+    int code_;
+    double scale_;
+};
+
 double roundAmount(double x)
 {
     return RoundByFormatCode(GetAmountFormatCode(), false, x);
@@ -108,17 +125,20 @@ void ComputeRowAmount(ARTC& row)
 
 // --- Buckets ---------------------------------------------------------------------------------------------
 
-void AddToVatBuckets(bool freeGoods, double code, double headerFactor, double rowFactor, double amount)
+namespace {
+
+void addToVatBuckets(const CodeRounding& roundToAmount, bool freeGoods, double code, double headerFactor,
+                     double rowFactor, double amount)
 {
     Rec_TestFatt2v& h = header();
     if (IsZero(amount) && code == 0)
         return;
     if (amount < 0)
         h.TotaleAcconti -= amount;
-    h.TOT_SCONTOF += roundAmount(amount * (1 - rowFactor));
+    h.TOT_SCONTOF += roundToAmount(amount * (1 - rowFactor));
     if (headerFactor != 1)
-        h.TOT_SCONTOF += roundAmount(amount * rowFactor * (1 - headerFactor));
-    const double net = roundAmount(amount * rowFactor * headerFactor);
+        h.TOT_SCONTOF += roundToAmount(amount * rowFactor * (1 - headerFactor));
+    const double net = roundToAmount(amount * rowFactor * headerFactor);
     if (IsNotSubjectVatCode(code)) {
         h.TOT_NON_SOGG += net;
         return;
@@ -143,6 +163,13 @@ void AddToVatBuckets(bool freeGoods, double code, double headerFactor, double ro
         }
     }
     ShowError(QStringLiteral("Il programma gestisce al massimo 4 aliquote IVA"));
+}
+
+}  // namespace
+
+void AddToVatBuckets(bool freeGoods, double code, double headerFactor, double rowFactor, double amount)
+{
+    addToVatBuckets(CodeRounding(GetAmountFormatCode()), freeGoods, code, headerFactor, rowFactor, amount);
 }
 
 double GetVatBucketTax(int i)
@@ -320,21 +347,23 @@ void ComputeDocumentTotals(bool lumpSumPass)
     const double factor = GetHeaderDiscountFactor(lumpSumPass);
 
     const bool includeVat = PricesIncludeVat();
-    const int priceCode = GetPriceFormatCode();
+    const CodeRounding roundQuantity(QuantityFormatCode);
+    const CodeRounding roundPrice(GetPriceFormatCode());
+    const CodeRounding roundRowAmount(GetAmountFormatCode());
     for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         Rec_DettFatt2v& r = row->REC;
         if (IsZero(r.PRZ) && r.IVA3 == 0)
             continue;
         if (RoundToDisplayedDecimals && !exactRowFigures) {
-            r.QTA1 = RoundByFormatCode(QuantityFormatCode, false, r.QTA1);
-            r.PRZ = RoundByFormatCode(priceCode, false, r.PRZ);
+            r.QTA1 = roundQuantity(r.QTA1);
+            r.PRZ = roundPrice(r.PRZ);
         }
         double net = r.PRZ;
         RemoveVatFromPriceIf(includeVat, net, r.IVA3);
         if (!exactRowFigures)
-            net = RoundByFormatCode(priceCode, false, net);
-        AddToVatBuckets(IsFreeGoodsRow(r.DSCR), r.IVA3, factor, GetDiscountFactor(r.SC1, r.SC2, r.SC_3),
-                        r.QTA1 * net);
+            net = roundPrice(net);
+        addToVatBuckets(roundRowAmount, IsFreeGoodsRow(r.DSCR), r.IVA3, factor,
+                        GetDiscountFactor(r.SC1, r.SC2, r.SC_3), r.QTA1 * net);
     }
 
     if (weights || rowExpenses) {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -186,10 +187,14 @@ QString CleanImportedValue(const QString& field)
     else if (value.startsWith(QLatin1Char('\'')))
         value.remove(QLatin1Char('\''));
     value = value.trimmed();
+    const auto keeps = [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 122; };
+    // The usual value holds nothing to drop and is kept as it is, without a copy.
+    if (std::all_of(value.cbegin(), value.cend(), keeps))
+        return value;
     QString kept;
     kept.reserve(value.size());
     for (QChar c : value) {
-        if (c.unicode() >= 32 && c.unicode() <= 122)
+        if (keeps(c))
             kept += c;
     }
     return kept;

@@ -394,12 +394,20 @@ void SearchEngine::ScanContains(bool wholeArchive)
         start = std::min(from, qsizetype(textSize));
         return std::size_t(width < 0 ? qsizetype(textSize) - start : std::min(width, qsizetype(textSize) - start));
     };
-    PrepareUpperTexts(archive->Elements);
+    // An element whose text is not kept as bytes is searched in its upper-cased form, made when
+    // missing or stale: by the walk over every element below, else for that element alone, so that a
+    // search over a packed column of elements kept as bytes does not walk the element list besides.
+    // One that met such an element then lets the list drop and compact the forms it no longer needs.
+    bool formsPrepared = false;
+    bool formsMet = false;
     auto test = [&](ELEM& e) {
         if (!wholeArchive && !e.ValidoGrd)
             return;
         const ElementRecordText& text = e.STR_ELEM;
-        const bool exact = text.inBytes() ? text.bytesUpperCaseExactly() : e.UpperText.exact;
+        formsMet = formsMet || !text.inBytes();
+        const bool exact = text.inBytes()
+                               ? text.bytesUpperCaseExactly()
+                               : (formsPrepared ? e.UpperText : CurrentUpperText(archive->Elements, e)).exact;
         if (!exact) {
             const QString value = c.allFields ? text.text() : GetElementFieldText(archive, &e, c.fieldNumber);
             e.ValidoGrd = TestSearchValue(c, value, false);
@@ -421,6 +429,8 @@ void SearchEngine::ScanContains(bool wholeArchive)
     };
     const FieldBytesColumn* column = c.allFields ? RecordBytesOf(archive) : FieldBytesOf(archive, c.fieldNumber);
     if (!column) {
+        PrepareUpperTexts(archive->Elements);
+        formsPrepared = true;
         ForEach(archive, test);
         return;
     }
@@ -448,6 +458,8 @@ void SearchEngine::ScanContains(bool wholeArchive)
             const std::size_t size = std::min<std::size_t>(text.byteCount(), column->sizes[slot] + std::size_t(trailingBlanks));
             e->ValidoGrd = encodable && ContainsFoldedBytes(text.bytes(), size, needle);
         }
+        if (formsMet)
+            PrepareUpperTexts(archive->Elements);
         return;
     }
     // One field: its bytes packed together, so that the scan does not walk every record.
@@ -462,6 +474,8 @@ void SearchEngine::ScanContains(bool wholeArchive)
         else
             e->ValidoGrd = encodable && ContainsFoldedBytes(bytes + slot * stride, column->sizes[slot], needle);
     }
+    if (formsMet)
+        PrepareUpperTexts(archive->Elements);
 }
 
 // Equality is an equivalence, so grouping by the compared value marks exactly the elements that the

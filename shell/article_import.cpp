@@ -256,6 +256,7 @@ void ArticleImportRun::Prepare()
     stop_ = false;
     linesWithKey_ = 0;
     written_ = 0;
+    earlierRunNotOnDisk_ = false;
     waitingCounted_ = 0;
     record_ = QString(kBlankRecordLength, u' ');
     codes_.clear();
@@ -291,6 +292,8 @@ QString RefusedArticleCodesText(const QStringList& codes)
 QString ArticleImportRun::Report() const
 {
     QStringList parts;
+    if (earlierRunNotOnDisk_)
+        parts << EarlierRunNotOnDiskText(archive_);
     if (!refusedCodes_.isEmpty())
         parts << RefusedArticleCodesText(refusedCodes_);
     for (const auto& [field, log] : fieldWrites_) {
@@ -584,6 +587,16 @@ bool ArticleImportRun::ImportaAggiorna()
         if (held_ && archive_->NUM_APRI > 0)
             CHIUDI_ARC_REC(archive_);
         held_ = false;
+        // The records kept as written reach the disk before the error is told: a later run that
+        // finds them in writes nothing. A flush that fails too leaves the file owing one; a file
+        // that owes one already is left to the next run, which flushes it and tells what it owed.
+        if (written_ > 0 && !ArchiveRecordFileOwesFlush(archive_)) {
+            try {
+                FlushArchiveRecordFile(archive_);
+            } catch (const IoError&) {
+                // The first error is the one to report.
+            }
+        }
         throw;
     }
     appends_ = nullptr;
@@ -592,9 +605,10 @@ bool ArticleImportRun::ImportaAggiorna()
     held_ = false;
     file.Close();
     TakeIOResult();
-    // What the run wrote is on the disk before the dialog closes as done: one flush for the run.
-    if (written_ > 0)
-        FlushArchiveRecordFile(archive_);
+    // What the run wrote is on the disk before the dialog closes as done: one flush for the run, also
+    // for a run that wrote nothing after one whose flush failed.
+    if (written_ > 0 || ArchiveRecordFileOwesFlush(archive_))
+        earlierRunNotOnDisk_ = !FlushArchiveRecordFile(archive_);
     return true;
 }
 

@@ -139,6 +139,7 @@ private:
     // While the run holds the archive open: the new articles' records, written together, and the
     // articles added whose records still wait.
     bool held_ = false;
+    bool earlierRunNotOnDisk_ = false;  // the run's flush could not vouch for an earlier one's records
     ArchiveAppendBatch* appends_ = nullptr;
     std::vector<ELEM*> unwritten_;
     // Of those, the ones counted in the archive's element count when their code was taken.

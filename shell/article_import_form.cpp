@@ -3,6 +3,7 @@
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
@@ -235,9 +236,15 @@ void TFormImportaDati::BitBtnImportaClick()
         EditRigaCorrente->setText(line);
         LabelLetti->setText(QStringLiteral("Letta riga N. ") + QString::number(count));
     };
-    // A data file that cannot be read is reported and the dialog stays for another choice.
-    if (!run.ImportaAggiorna())
+    // A data file that cannot be read, or an archive that cannot be written, is reported by the file's
+    // name and the dialog stays for another choice.
+    try {
+        if (!run.ImportaAggiorna())
+            return;
+    } catch (const IoError& error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
         return;
+    }
     SaveArticleImportParameters(ArticleImportParameterPath(EditParametri->text()), setup);
     // What the file said and the archive could not take is named, never passed over.
     const QString report = run.Report();

@@ -940,6 +940,16 @@ bool TextImportRun::ImportaAggiorna()
                 // The first error is the one to report; a load that fails leaves no partial list.
             }
         }
+        // The records kept as written reach the disk before the error is told: a later run that
+        // finds them in writes nothing. A flush that fails too leaves the file owing one; a file
+        // that owes one already is left to the next run, which flushes it and tells what it owed.
+        if (written_ > 0 && !ArchiveRecordFileOwesFlush(archive_)) {
+            try {
+                FlushArchiveRecordFile(archive_);
+            } catch (const IoError&) {
+                // The first error is the one to report.
+            }
+        }
         throw;
     }
     appends_ = nullptr;
@@ -949,14 +959,19 @@ bool TextImportRun::ImportaAggiorna()
     finish();
     if (veryLarge_)
         LoadArchive(archive_, archive_->NOME_ARCH7, false, true);
-    // What the run wrote is on the disk before the run says it is done: one flush for the run.
-    if (written_ > 0)
-        FlushArchiveRecordFile(archive_);
-    if (refusedCodes_.isEmpty())
+    // What the run wrote is on the disk before the run says it is done: one flush for the run, also
+    // for a run that wrote nothing after one whose flush failed.
+    const bool vouched = !(written_ > 0 || ArchiveRecordFileOwesFlush(archive_)) || FlushArchiveRecordFile(archive_);
+    QStringList notes;
+    if (!vouched)
+        notes << EarlierRunNotOnDiskText(archive_);
+    if (!refusedCodes_.isEmpty())
+        notes << RefusedCodesReport();
+    if (notes.isEmpty())
         fieldWrites.ShowClosing(QStringLiteral("Operazione Terminata"));
     else
         ShowWarning(fieldWrites.Closing(QStringLiteral("Operazione Terminata")) + QLatin1Char('\n')
-                    + RefusedCodesReport());
+                    + notes.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -697,8 +697,14 @@ void TFormImpTxt::BitBtnImportaClick()
             EditRigaCorrente->setText(line);
         };
     }
-    if (!run.ImportaAggiorna())
+    // A failed read or write is told by the file's name and the form stays for another try.
+    try {
+        if (!run.ImportaAggiorna())
+            return;
+    } catch (const IoError& error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
         return;
+    }
     MemoAnteprima->setPlainText(run.Results().join(u'\n'));
     LogSessionEvent(kSessionArea, windowTitle(), kImportLogCode);
     if (setup.automatic && IsNotBlank(EditParametri->text()))

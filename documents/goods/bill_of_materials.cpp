@@ -16,6 +16,9 @@
 #include "documents/goods/goods_services.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_map>
 
 namespace zel {
 
@@ -140,7 +143,78 @@ void releaseRecords(BinaryFile& file, std::int32_t first)
     writeRecord(file, 0, header);
 }
 
+// One file of a read session: open for its whole length, each block read at its first use.
+struct SessionFile {
+    static constexpr qint64 kBlockSize = 64 * 1024;
+    BinaryFile file;
+    qint64 size = 0;
+    std::unordered_map<qint64, QByteArray> blocks;
+
+    // The count bytes at position, within the file's size.
+    QByteArray Read(qint64 position, qint64 count)
+    {
+        QByteArray bytes(count, '\0');
+        for (qint64 done = 0; done < count;) {
+            const qint64 at = position + done;
+            const qint64 first = at / kBlockSize * kBlockSize;
+            auto block = blocks.find(first);
+            if (block == blocks.end()) {
+                QByteArray read(std::min(kBlockSize, size - first), Qt::Uninitialized);
+                const qint64 got = read.isEmpty() ? 0 : file.ReadSomeAt(first, read.data(), read.size());
+                read.truncate(std::max<qint64>(got, 0));
+                block = blocks.emplace(first, std::move(read)).first;
+            }
+            const qint64 offset = at - first;
+            const qint64 part = std::min(count - done, qint64(block->second.size()) - offset);
+            if (part <= 0)
+                break;
+            std::memcpy(bytes.data() + done, block->second.constData() + offset, size_t(part));
+            done += part;
+        }
+        return bytes;
+    }
+};
+
+thread_local BomFileReadSession* t_readSession = nullptr;
+
 }  // namespace
+
+struct BomFileReadSession::Files {
+    std::map<QString, std::unique_ptr<SessionFile>> open;
+
+    // The session's open file of the path, opened at its first use; null when it does not open.
+    SessionFile* Of(const QString& path)
+    {
+        const auto known = open.find(path);
+        if (known != open.end())
+            return known->second.get();
+        auto file = std::make_unique<SessionFile>();
+        if (!file->file.OpenRead(path)) {
+            TakeIOResult();
+            return nullptr;
+        }
+        file->size = file->file.Size();
+        return open.emplace(path, std::move(file)).first->second.get();
+    }
+};
+
+BomFileReadSession::BomFileReadSession() : files_(std::make_unique<Files>()), previous_(t_readSession)
+{
+    t_readSession = this;
+}
+
+BomFileReadSession::~BomFileReadSession()
+{
+    t_readSession = previous_;
+    for (auto& [path, file] : files_->open)
+        file->file.Close();
+    TakeIOResult();
+}
+
+BomFileReadSession::Files* BomFileReadSession::Current()
+{
+    return t_readSession ? t_readSession->files_.get() : nullptr;
+}
 
 std::list<ArtcDbase>& LoadedBom = bomState.loaded;
 int& LastLoadedBomOwner = bomState.lastOwner;
@@ -151,16 +225,19 @@ void LoadBomChain(std::int32_t first, const QString& path)
     first = std::abs(first);
     if (first >= kNoBomRecord)
         return;
+    SessionFile* shared = BomFileReadSession::Current() ? BomFileReadSession::Current()->Of(path) : nullptr;
     BinaryFile file;
-    if (!file.OpenRead(path)) {
+    if (!shared && !file.OpenRead(path)) {
         TakeIOResult();
         return;
     }
-    const std::int32_t count = recordCount(file);
+    const std::int32_t count =
+        shared ? std::int32_t(std::min<qint64>(shared->size / kBomRecordSize, kNoBomRecord)) : recordCount(file);
     std::int32_t n = first;
     std::int32_t previous = -1;
     for (std::int32_t steps = 0; n < count && n != previous && steps < count; ++steps) {
-        const BomFileRecord r = readRecord(file, n);
+        const BomFileRecord r = shared ? DecodeBomRecord(shared->Read(qint64(n) * kBomRecordSize, kBomRecordSize))
+                                       : readRecord(file, n);
         bomState.lastOwner = r.owner;
         ArtcDbase node;
         node.Rec.Qta = r.quantity;
@@ -182,8 +259,10 @@ void LoadBomChain(std::int32_t first, const QString& path)
         if (n < 0)
             break;
     }
-    file.Close();
-    TakeIOResult();
+    if (!shared) {
+        file.Close();
+        TakeIOResult();
+    }
 }
 
 void LoadDocumentRowBom(std::int32_t first)
@@ -280,6 +359,15 @@ void FreeBomList()
 
 std::int32_t ReadBomKeyRecord(const QString& path, int internalCode, bool report)
 {
+    if (SessionFile* shared = BomFileReadSession::Current() ? BomFileReadSession::Current()->Of(path) : nullptr) {
+        const qint64 code = std::max(internalCode, 1);
+        const qint64 count = shared->size / kBomKeySize;
+        if (code < count)
+            return GetRecordI32(shared->Read(code * kBomKeySize, kBomKeySize), 0);
+        if (report && code - count >= kBomKeyGapLimit)
+            ShowError(QStringLiteral("Codice interno fuori intervallo"));
+        return kNoBomRecord;
+    }
     BinaryFile file;
     if (!file.OpenRead(path)) {
         CheckReadIOResult(QStringLiteral("LOAD_KEY_ELEMENTI Dbase"));

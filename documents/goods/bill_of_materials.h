@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 namespace zel {
 
@@ -65,6 +66,27 @@ std::int32_t ReadBomKeyRecord(const QString& path, int internalCode, bool report
 bool WriteBomKeyRecord(const QString& path, int internalCode, std::int32_t first);
 
 void FreeBomList();
+
+// While one lives, on the thread that walks the bills, the key and chain files are opened once each
+// and read a block at a time, each block once, instead of opened, sought and read again for every
+// bill loaded: a walk that meets many bills (the explosion of a production run) reads the parts of
+// the files it needs once. A file that does not open is left to the usual reads, which report it.
+class BomFileReadSession {
+public:
+    BomFileReadSession();
+    ~BomFileReadSession();
+    BomFileReadSession(const BomFileReadSession&) = delete;
+    BomFileReadSession& operator=(const BomFileReadSession&) = delete;
+
+    struct Files;
+    // The files of the thread's session; null without one.
+    static Files* Current();
+
+private:
+    std::unique_ptr<Files> files_;
+    BomFileReadSession* previous_ = nullptr;
+};
+
 // The article's bill of materials (by the article's internal code) into the loaded list; with the
 // report flag a damaged key record is reported.
 void LoadArticleBom(int internalCode, bool report);

@@ -263,6 +263,8 @@ void ExplodeProductionRows(ARTC* rows, bool considerStock, bool makeLines)
     workBill.finishedCount = 0;
     std::map<BillSource, std::list<ArtcDbase>> bills;
     explosionBills = &bills;
+    // The bill files stay open for the explosion, each block of them read once.
+    BomFileReadSession reads;
     struct Forget {
         ~Forget() { explosionBills = nullptr; }
     } forget;

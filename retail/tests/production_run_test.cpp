@@ -328,6 +328,82 @@ TEST_F(ProductionRunTest, ABillInsideItselfStopsAtTheTwelfthLevel)
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
+// The explosion reads the bill files through one open of each, a block at a time: over damaged or
+// missing files it gives what the reads of each bill on its own give, and the same messages.
+TEST_F(ProductionRunTest, TheExplosionsReadsOfDamagedBillFilesGiveWhatEachBillsOwnReadsGive)
+{
+    ELEM* table = add("TAVOLO");
+    ELEM* frame = add("TELAIO");
+    ELEM* screw = add("VITE");
+    add("TUBO");
+    bill(table, {{"VITE", 2}, {"TELAIO", 1}});
+    bill(frame, {{"TUBO", 2}, {"VITE", 4}});
+    const QString chain = GetBomFilePath(QStringLiteral("DTT"));
+    const QString keys = GetBomFilePath(QStringLiteral("KEY"));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray chainBytes = bytesOf(chain);
+    const QByteArray keyBytes = bytesOf(keys);
+    ASSERT_GE(chainBytes.size(), 4 * kBomRecordSize);
+    struct Damage {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const auto cut = [](const QString& path, qint64 size) { ASSERT_TRUE(QFile::resize(path, size)); };
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto changed = [&](qint64 at) {
+        QByteArray bytes = chainBytes;
+        bytes[at] = char(0xFF);
+        put(chain, bytes);
+    };
+    const std::vector<Damage> damages{
+        {"as written", [] {}},
+        {"the chain file cut inside its last record", [&] { cut(chain, chainBytes.size() - kBomRecordSize / 2); }},
+        {"the chain file cut to its first record", [&] { cut(chain, kBomRecordSize); }},
+        {"the chain file empty", [&] { cut(chain, 0); }},
+        {"the chain file zeroed", [&] { put(chain, QByteArray(chainBytes.size(), '\0')); }},
+        {"the chain file missing", [&] { QFile::remove(chain); }},
+        {"the key file cut to one key", [&] { cut(keys, 4); }},
+        {"the key file zeroed", [&] { put(keys, QByteArray(keyBytes.size(), '\0')); }},
+        {"the key file missing", [&] { QFile::remove(keys); }},
+        {"a changed byte in the first bill record", [&] { changed(kBomRecordSize); }},
+        {"a changed byte in a record's link", [&] { changed(kBomRecordSize + 4); }},
+        {"a changed byte in the last record", [&] { changed(chainBytes.size() - 1); }},
+    };
+    const auto loaded = [&](bool session) {
+        QStringList texts;
+        std::unique_ptr<BomFileReadSession> reads(session ? new BomFileReadSession : nullptr);
+        for (ELEM* owner : {table, frame, screw}) {
+            LoadArticleBom(owner->CodiceInt, true);
+            QStringList bom;
+            for (const ArtcDbase& node : LoadedBom)
+                bom << node.Rec.CodArt + u'=' + QString::number(node.Rec.Qta);
+            texts << bom.join(u',');
+            FreeBomList();
+        }
+        texts << dialogs().texts();
+        dialogs().Clear();
+        return texts;
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        put(chain, chainBytes);
+        put(keys, keyBytes);
+        damage.apply();
+        dialogs().Clear();
+        EXPECT_EQ(loaded(true), loaded(false));
+    }
+    put(chain, chainBytes);
+    put(keys, keyBytes);
+    EXPECT_EQ(loaded(true), QStringList({"VITE=2,TELAIO=1", "TUBO=2,VITE=4", ""}));
+}
+
 // --- The form's pages -----------------------------------------------------------------------------------------------
 
 TEST_F(ProductionRunTest, TheWorkBillFillsItsThreePagesAndTheMaximum)

@@ -7,6 +7,7 @@
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/grid_helpers.h"
@@ -15,18 +16,22 @@
 #include "core/radio_group.h"
 #include "core/slot_file.h"
 #include "core/windows1252.h"
+#include "testsupport/crash_states.h"
+#include "testsupport/failing_flushes.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -185,10 +190,26 @@ TEST_F(ArticleImportTest, AFullDiskLeavesTheElementCountAsTheFileHasIt)
             struct rlimit full = saved;
             full.rlim_cur = rlim_t(size * 3 + size / 2);
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+            test::FileOperationLog log;
             ArticleImportRun run(articles(), s);
             EXPECT_THROW(run.ImportaAggiorna(), IoError);
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, previousHandler);
+            // A new article kept as written is on the disk before the error is told.
+            std::size_t lastWrite = 0;
+            std::size_t flushed = 0;
+            for (std::size_t i = 0; i < log.operations().size(); ++i) {
+                const FileOperation& op = log.operations()[i];
+                if (!op.path.endsWith("ARTICOLI.A1R"))
+                    continue;
+                if (op.kind == FileOperation::Write)
+                    lastWrite = i + 1;
+                else if (op.kind == FileOperation::FlushFile)
+                    flushed = i + 1;
+            }
+            if (c.confirmEach) {
+                EXPECT_GT(flushed, lastWrite);
+            }
         }
         ArchiveDescriptor loaded;
         NewArchiveDescriptor(loaded, AArticoli78, "ARTICOLI");
@@ -456,10 +477,28 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
         EXPECT_TRUE(dialogs().texts().last().endsWith("Nell'apertura del file " + path("manca.txt")));
         EXPECT_TRUE(form.isVisible());
 
+        // A record file the disk cannot flush is told by its name and the form stays; the next
+        // try, which finds the article in, flushes the file before it closes as done, and says
+        // that the earlier run's records may not be on the disk.
         form.EditFileDati->setText(path("nuovi.txt"));
+        const QString recordFile = QFileInfo(ArchiveRecordFilePath(articles()->NOME_ARCH7)).fileName();
+        {
+            test::FailingFlushes refused({recordFile});
+            test::RealClick(form.BitBtnImporta);
+            EXPECT_EQ(refused.Failed(), 1);
+        }
+        EXPECT_TRUE(dialogs().texts().last().contains(recordFile)) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(form.isVisible());
+        test::FileOperationLog log;
         test::RealClick(form.BitBtnImporta);
         EXPECT_EQ(form.LabelLetti->text(), "Letta riga N. 1");
         EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(dialogs().texts().last().endsWith(EarlierRunNotOnDiskText(articles())));
+        EXPECT_EQ(std::count_if(log.operations().begin(), log.operations().end(),
+                                [&](const FileOperation& op) {
+                                    return op.kind == FileOperation::FlushFile && op.path.endsWith(recordFile);
+                                }),
+                  1);
         return form.result();
     });
     ShowArticleImport(articles(), 1);

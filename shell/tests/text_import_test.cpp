@@ -6,6 +6,7 @@
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
+#include "archive/record_appends.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -14,6 +15,7 @@
 #include "core/text_file_window.h"
 #include "core/windows1252.h"
 #include "testsupport/crash_states.h"
+#include "testsupport/failing_flushes.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -434,8 +436,24 @@ TEST_F(TextImportTest, ARunThatFailsHalfwayLetsTheArchiveGoAndMemoryHoldsTheFile
             if (linesRead == 4)
                 throw IoError(QStringLiteral("Lettura"), QStringLiteral("clienti.txt"), 100);
         };
+        test::FileOperationLog log;
         EXPECT_THROW(run.ImportaAggiorna(), IoError);
         EXPECT_EQ(customers()->NUM_APRI, 0);
+        // Rossi's record, kept as written, is on the disk before the error is told: a later run
+        // that finds him known writes nothing and would flush nothing.
+        std::size_t lastWrite = 0;
+        std::size_t flushed = 0;
+        for (std::size_t i = 0; i < log.operations().size(); ++i) {
+            const FileOperation& op = log.operations()[i];
+            if (!op.path.endsWith("CLIENTI.A1R"))
+                continue;
+            if (op.kind == FileOperation::Write)
+                lastWrite = i + 1;
+            else if (op.kind == FileOperation::FlushFile)
+                flushed = i + 1;
+        }
+        EXPECT_GT(lastWrite, 0u);
+        EXPECT_GT(flushed, lastWrite);
         const QStringList onDisk = column(customers(), 2);
         EXPECT_EQ(onDisk, QStringList({"Rossi"}));  // Bianchi's record still waited
         QStringList kept;
@@ -507,6 +525,84 @@ TEST_F(TextImportTest, TheRecordFileIsFlushedOnceBeforeTheRunSaysItIsDone)
         EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi", "Verdi"}));
         dialogs().Clear();
     }
+}
+
+// The record file's flush that fails at the end of a run is told, never followed by "Operazione
+// Terminata": a second run of the same file, though it finds every line imported already and writes
+// nothing, flushes the file again before it says it is done, and fails while the disk still refuses.
+// The run whose flush then succeeds says the earlier records may not be on the disk: the system may
+// have dropped what the failed flush could not write, and a later flush does not bring it back.
+TEST_F(TextImportTest, AFailedFinalFlushIsToldAndARerunFlushesAndSaysTheEarlierRunMayNotBeOnDisk)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;1", "C2;Bianchi;;2"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.keyChoice = 1;  // by name
+    const auto recordFileFlushes = [](const test::FileOperationLog& log) {
+        int flushes = 0;
+        for (const FileOperation& op : log.operations())
+            flushes += op.kind == FileOperation::FlushFile && op.path.endsWith("CLIENTI.A1R");
+        return flushes;
+    };
+    dialogs().Clear();
+    {
+        test::FailingFlushes refused({"CLIENTI.A1R"});
+        for (const int run : {1, 2}) {
+            SCOPED_TRACE(run);
+            TextImportRun again(customers(), setup);
+            try {
+                again.ImportaAggiorna();
+                ADD_FAILURE() << "the run said it was done";
+            } catch (const IoError& error) {
+                EXPECT_TRUE(error.path().endsWith("CLIENTI.A1R")) << error.what();
+            }
+            EXPECT_EQ(refused.Failed(), run);
+            EXPECT_EQ(customers()->NUM_APRI, 0);
+        }
+    }
+    EXPECT_FALSE(dialogs().texts().join(u'|').contains("Operazione Terminata")) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi"}));
+
+    test::FileOperationLog log;
+    TextImportRun third(customers(), setup);
+    ASSERT_TRUE(third.ImportaAggiorna());
+    EXPECT_EQ(recordFileFlushes(log), 1);
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Operazione Terminata\n" + EarlierRunNotOnDiskText(customers())));
+    EXPECT_TRUE(EarlierRunNotOnDiskText(customers()).contains(ArchiveRecordFilePath("CLIENTI")));
+    // Once the file is flushed, a run that writes nothing has nothing to flush.
+    TextImportRun fourth(customers(), setup);
+    ASSERT_TRUE(fourth.ImportaAggiorna());
+    EXPECT_EQ(recordFileFlushes(log), 1);
+    EXPECT_EQ(dialogs().texts().last(), "Operazione Terminata");
+}
+
+// The import form tells a run's IO error by the file's name and stays open for another try.
+TEST_F(TextImportTest, TheDialogTellsAnIOErrorByTheFileAndStaysOpen)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    ASSERT_TRUE(SaveParImp("DatiImportaCli", setup));
+    dialogs().Clear();
+    test::ScriptModalForm<TFormImpTxt>([this](TFormImpTxt& form) {
+        form.show();
+        {
+            test::FailingFlushes refused({"CLIENTI.A1R"});
+            test::RealClick(form.BitBtnImporta);
+            EXPECT_EQ(refused.Failed(), 1);
+        }
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.BitBtnImporta->isEnabled());
+        EXPECT_TRUE(dialogs().texts().last().contains("CLIENTI.A1R")) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_FALSE(dialogs().texts().join(u'|').contains("Operazione Terminata"));
+        // The next try, of another file on a disk that takes the flush, is done, and says that
+        // the earlier run's records may not be on the disk.
+        writeLines("clienti.txt", {"C3;Verdi;;"});
+        test::RealClick(form.BitBtnImporta);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(dialogs().texts().last().endsWith("Operazione Terminata\n" + EarlierRunNotOnDiskText(customers())));
+        return form.result();
+    });
+    ShowTextImport(customers(), 1);
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi", "Verdi"}));
 }
 
 TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
