@@ -19,6 +19,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_record_carriage.h"
 #include "core/posting_records.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
@@ -395,8 +396,16 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
             busy = true;
             return false;
         }
-        // A sheet whose rename a power cut lost is written again from the record (only once the run
-        // had begun its renames: a run cut off before leaves its sheets as they were).
+        // A record that carries every sheet's new content reached the disk whole, with the run's
+        // flush: the run is completed, whatever of its renames, and of the mark that announced
+        // them, a power cut kept (another station may have changed a renamed sheet since, and with
+        // it what showed the renames begun). Otherwise it never reached its renames.
+        QStringList sheetPaths;
+        for (const QuickEditSheet& sheet : sheets)
+            sheetPaths << sheet.path;
+        if (RecordCarriesReplacementOfEach(path, sheetPaths) && !MarkCarriedReplacementsDue(path))
+            return false;
+        // A sheet whose rename a power cut lost is written again from the record.
         if (!ReplayCarriedReplacements(path))
             return false;
         bool whole = true;

@@ -1,4 +1,5 @@
 #include "core/posting_records.h"
+#include "core/posting_record_carriage.h"
 
 #include "core/file_io.h"
 #include "core/folder_names.h"
@@ -188,6 +189,37 @@ bool CarryReplacementInRecord(const QString& recordPath, const QString& target, 
             << carried.content;
     }
     return AppendPostingRecordFrame(recordPath, FramedRecordCarriage(payload));
+}
+
+// A target's place from the record's folder, as the record carries it; empty when it lies outside.
+namespace {
+QString carriedPlaceOf(const QString& root, const QString& target)
+{
+    const QString place = QDir(root).relativeFilePath(QDir::cleanPath(QFileInfo(NativePath(target)).absoluteFilePath()));
+    return place.isEmpty() || RelativePathInsideFolder(root, place).isEmpty() ? QString() : place;
+}
+}  // namespace
+
+bool RecordCarriesReplacementOfEach(const QString& recordPath, const QStringList& targets)
+{
+    if (targets.isEmpty())
+        return false;
+    QByteArray stored;
+    bool exists = false;
+    if (!readWhole(OwnFilePath(recordPath), stored, exists) || !exists || !IsFramedRecord(stored))
+        return false;
+    const RecordFrames frames = ReadRecordFrames(stored);
+    QStringList carriedPlaces;
+    for (std::size_t i = 0; i < frames.carried.size(); ++i) {
+        CarriedReplacement carried;
+        if (decodeCarried(frames.carriedContent(stored, i), carried))
+            carriedPlaces << carried.place;
+    }
+    const QString root = recordFolder(recordPath);
+    return std::all_of(targets.begin(), targets.end(), [&](const QString& target) {
+        const QString place = carriedPlaceOf(root, target);
+        return !place.isEmpty() && carriedPlaces.contains(place);
+    });
 }
 
 bool MarkCarriedReplacementsDue(const QString& recordPath)

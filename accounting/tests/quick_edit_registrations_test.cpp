@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zel {
 namespace {
@@ -428,6 +430,145 @@ TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotal
                 ++failures;
                 ADD_FAILURE() << "month " << month << ": totals " << totals(month).first << "/" << totals(month).second
                               << ", sheet " << sum.first << "/" << sum.second << " in " << state;
+            }
+        }
+    }
+}
+
+
+// A deletion over three months across two years (November's last days, the whole of December, whose
+// sheet goes, January's first days): in every state a kill or a power cut leaves, the opening leaves
+// the deletion whole or not begun over the three months. A second station that registers on December
+// between the cut and the opening keeps its registration, whatever December then held; a December
+// left as the other station made it while the other months were deleted is named.
+TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoughAnotherStationRegistersMeanwhile)
+{
+    const auto postOn = [&](int day, int month, int year, const QString& code, double amount) {
+        ASSERT_TRUE(AppendJournalRegistration(day, month, year, 1, ++progressive, code, QStringLiteral("op"), amount));
+    };
+    const auto rowsOf = [](int month, int year) {
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        QStringList rows;
+        for (const RecJournalRow& row : JournalSheetRows)
+            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
+        FreeJournalSheet();
+        return rows;
+    };
+    const std::pair<int, int> months[] = {{11, 2023}, {12, 2023}, {1, 2024}};
+    postOn(10, 11, 2023, "E0001", 100);
+    postOn(25, 11, 2023, "U0001", 20);
+    postOn(5, 12, 2023, "E0001", 30);
+    postOn(6, 12, 2023, "U0002", 40);
+    postOn(5, 1, 2024, "U0001", 7);
+    postOn(20, 1, 2024, "E0002", 9);
+    std::vector<QStringList> before, after;
+    for (const auto& [m, y] : months)
+        before.push_back(rowsOf(m, y));
+    const test::FolderFiles start = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    {
+        auto form = open(2);
+        period(*form, QDate(2023, 11, 20), QDate(2024, 1, 10));
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(form->LabelRis->text(), "Cancellate 4 reg.");
+    }
+    log.Stop();
+    for (const auto& [m, y] : months)
+        after.push_back(rowsOf(m, y));
+    ASSERT_EQ(after, std::vector<QStringList>({{"10 E0001 100"}, {}, {"20 E0002 9"}}));
+    const quint64 seed = test::CrashSeed();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    kinds.renamesReorderedAlways = true;
+    const test::CrashStates crash =
+        test::BuildCrashStates(path("Dati/Archivi"), start, log.operations(), seed, 24, {}, kinds);
+    std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 12);
+    // Besides those drawn, every state with one month's sheet renamed and another's not: the states
+    // where the other station's registration hides which renames were kept.
+    const test::FolderFiles& end = crash.states.back();
+    const auto holds = [](const test::FolderFiles& files, const QString& name) {
+        const auto found = files.find(name);
+        return found == files.end() ? std::optional<QByteArray>() : std::optional<QByteArray>(found->second);
+    };
+    for (std::size_t i = 0; i < crash.states.size(); ++i) {
+        bool old = false, renamed = false;
+        for (const auto& [m, y] : months) {
+            const QString name = QFileInfo(GetJournalSheetPath(m, y)).fileName();
+            const std::optional<QByteArray> now = holds(crash.states[i], name);
+            old = old || now == holds(start, name);
+            // December's emptied sheet, renamed in, is left without bytes until its removal.
+            renamed = renamed || (now != holds(start, name) && (now == holds(end, name) || now == QByteArray()));
+        }
+        if (old && renamed && std::find(checked.begin(), checked.end(), i) == checked.end())
+            checked.push_back(i);
+    }
+    test::PrintCrashStates("a quick deletion across two years", crash, checked, seed);
+    const QString stationRow = "15 U0009 3";
+    int failures = 0;
+    for (const bool otherStation : {false, true}) {
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::string state = QStringLiteral("state %1 of %2%3")
+                                          .arg(checked[k])
+                                          .arg(crash.states.size())
+                                          .arg(otherStation ? ", another station registering on December" : "")
+                                          .toStdString();
+            test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+            QFile::remove(GetArchiveErrorFileName());
+            if (otherStation)
+                postOn(15, 12, 2023, "U0009", 3);
+            {
+                PostingCompletionReports reports;
+                CompleteInterruptedQuickEdit();
+            }
+            const int failed = failures;
+            if (QFile::exists(QuickEditRecordPath())) {
+                ++failures;
+                ADD_FAILURE() << "record left in " << state;
+            }
+            std::vector<QStringList> now;
+            for (const auto& [m, y] : months)
+                now.push_back(rowsOf(m, y));
+            std::vector<QStringList> notBegun = before, whole = after;
+            if (otherStation) {
+                // Never written over: the other station's registration stays, after December's rows.
+                if (!now[1].contains(stationRow)) {
+                    ++failures;
+                    ADD_FAILURE() << "the other station's registration lost in " << state;
+                }
+                notBegun[1] << stationRow;
+                whole[1] << stationRow;
+            }
+            const bool named = [&] {
+                QFile errors(GetArchiveErrorFileName());
+                return errors.open(QIODevice::ReadOnly)
+                       && QString::fromLatin1(errors.readAll()).contains(QFileInfo(GetJournalSheetPath(12, 2023)).fileName());
+            }();
+            // December as the other station left it from its old rows, the other months deleted: named.
+            const bool decemberLeftNamed = otherStation && now[0] == after[0] && now[2] == after[2]
+                                           && now[1] == notBegun[1] && named;
+            if (now != notBegun && now != whole && !decemberLeftNamed && failures == failed) {
+                ++failures;
+                QStringList shown;
+                for (const QStringList& rows : now)
+                    shown << rows.join(u',');
+                ADD_FAILURE() << "November/December/January " << shown.join(u" | ").toStdString() << " in " << state;
+            }
+            for (const auto& [m, y] : months) {
+                if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y))))
+                    continue;
+                std::pair<double, double> sum;
+                LoadJournalSheet(GetJournalSheetPath(m, y), true);
+                for (const RecJournalRow& row : JournalSheetRows)
+                    (row.code.startsWith(u'E') ? sum.first : sum.second) += row.amount;
+                FreeJournalSheet();
+                LoadMonthlyTotals("01", y);
+                const std::pair<double, double> stored{MonthlyIncomeTotals[size_t(m)], MonthlyExpenseTotals[size_t(m)]};
+                if (stored != sum) {
+                    ++failures;
+                    ADD_FAILURE() << "month " << m << "/" << y << ": totals " << stored.first << "/" << stored.second
+                                  << ", sheet " << sum.first << "/" << sum.second << " in " << state;
+                }
             }
         }
     }
