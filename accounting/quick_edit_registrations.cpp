@@ -309,8 +309,9 @@ bool takeRunLocks(std::vector<QuickEditSheet>& sheets, std::unique_ptr<PostingLo
 // written in one transaction. Its record, on disk with the sheets' new contents before any of them
 // is renamed into place, stays until everything is flushed: a kill or a power cut leaves the next
 // opening a record to complete the run from (CompleteInterruptedQuickEdit). False when something
-// could not be written: the record then stays for the next run or opening.
-bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
+// could not be written, `failed` naming the file: the record, once written, stays for the next run
+// or opening.
+bool postQuickEdit(std::vector<QuickEditSheet>& sheets, QString& failed)
 {
     QuickEditRun run;
     run.accountNumber = ParseIntegerOrZero(ActiveAccountNumber);
@@ -329,16 +330,22 @@ bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
                 continue;
             pending.push_back(
                 std::make_unique<MonthTotalsPendingGuard>(sheet.month, sheet.year, sheet.path, TotalsLockSubject()));
-            if (!pending.back()->Begin())
+            if (!pending.back()->Begin()) {
+                failed = MonthlyTotalsPendingMarkPath(sheet.path);
                 return false;
+            }
         }
+        failed = recordPath;
         if (!transaction.WriteRecordFirst(recordPath, encodeQuickEditRun(run)))
             return false;
         // Saved beside the sheets, each carried in the record, and renamed into place in this order
         // once the record and they reach the disk together.
-        for (const QuickEditSheet& sheet : sheets)
-            if (sheet.changed > 0 && !saveSheetInPosting(sheet.path, sheet.rows))
+        for (const QuickEditSheet& sheet : sheets) {
+            if (sheet.changed > 0 && !saveSheetInPosting(sheet.path, sheet.rows)) {
+                failed = sheet.path;
                 return false;
+            }
+        }
         if (!transaction.Flush())
             return false;
         std::size_t p = 0;
@@ -347,6 +354,7 @@ bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
                 continue;
             MonthTotalsPendingGuard& guard = *pending[p++];
             if (sheet.emptied && !RemoveFile(FindExistingPath(sheet.path))) {
+                failed = sheet.path;
                 whole = false;
                 continue;
             }
@@ -456,7 +464,7 @@ int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDat
     const JournalErrorsHeld heldErrors;
     // A run left unfinished is completed first: the record holds one, and is never written over.
     if (!CompleteInterruptedQuickEdit(true))
-        return 0;
+        return -1;
     std::vector<QuickEditSheet> sheets;
     if (ActiveAccountSingleSheet) {
         const int first = MakeDateKey35(start.day(), start.month(), start.year());
@@ -483,6 +491,7 @@ int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDat
     }
     int count = 0;
     bool failed = false;
+    QString failedPath;
     {
         std::unique_ptr<PostingLocks> locks;
         if (!takeRunLocks(sheets, locks))
@@ -502,13 +511,13 @@ int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDat
             count += sheet.changed;
         }
         if (count > 0)
-            failed = !postQuickEdit(sheets);
+            failed = !postQuickEdit(sheets, failedPath);
         locks->Release();
     }
     FreeJournalSheet();
     if (failed) {
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + QuickEditRecordPath());
-        return 0;
+        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + failedPath);
+        return -1;
     }
     return count;
 }
@@ -749,6 +758,9 @@ void TFormpModDaa::BitBtnRunClick()
                                           GridCellText(StringGrid1, r, kRenameToColumn).trimmed());
     ActivateChosenAccount();
     const int count = ApplyQuickEdit(change, DateTimePicker1->date(), DateTimePicker2->date());
+    // A run that failed, told already: no result to show.
+    if (count < 0)
+        return;
     if (change.option == kQuickEditRename && resultCode_ == change.fromCode)
         resultCode_ = change.toCode;
     else if (change.option == kQuickEditTable)

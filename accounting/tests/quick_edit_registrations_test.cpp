@@ -174,6 +174,41 @@ TEST_F(QuickEditRegistrationsTest, AnErrorIsToldHoldingNothing)
     MultiUserMode = false;
 }
 
+// A run that cannot write names the file it could not write, and leaves no record when it stopped
+// before writing one; once the file can be written the next click deletes.
+TEST_F(QuickEditRegistrationsTest, AFailedRunNamesTheFileItCouldNotWrite)
+{
+    const QString sheetPath = GetJournalSheetPath(3, 2024);
+    struct Case {
+        const char* what;
+        QString blocked;  // made a folder: it cannot be written
+    };
+    const Case cases[] = {
+        {"the month's totals pending mark", MonthlyTotalsPendingMarkPath(sheetPath)},
+        {"the run's record", QuickEditRecordPath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post(10, 3, "E0001", 100);
+        auto form = open(2);
+        period(*form, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        ASSERT_TRUE(QDir().mkpath(c.blocked));
+        dialogs().Clear();
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(dialogs().texts().join(u'|').toStdString(), ("Errore: Nel salvataggio dati -> " + c.blocked).toStdString());
+        EXPECT_EQ(sheet(3), QStringList({"10 E0001 100"}));
+        EXPECT_EQ(form->LabelRis->text(), "");
+        ASSERT_TRUE(QDir(c.blocked).removeRecursively());
+        EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
+        dialogs().Clear();
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(dialogs().texts().join(u'|').toStdString(), "");
+        EXPECT_EQ(form->LabelRis->text(), "Cancellata 1 reg.");
+        EXPECT_FALSE(QFile::exists(sheetPath));
+        EXPECT_EQ(totals(3), std::make_pair(0.0, 0.0));
+    }
+}
+
 // Totals that could not be rewritten (their lock given up) leave the pending mark: the month's totals
 // follow the sheet again at its next change, whatever makes it.
 TEST_F(QuickEditRegistrationsTest, TotalsNotRewrittenAreSummedAgainAtTheSheetsNextChange)
