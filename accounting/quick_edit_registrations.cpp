@@ -7,6 +7,7 @@
 #include "accounting/journal_sheets.h"
 #include "accounting/movement_code_groups.h"
 #include "accounting/posting_locks.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/recorded_posting.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -384,6 +385,7 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
     // Its sheets and totals are set from what the record carries whatever it says of them.
     completion.rerunMarked = true;
     bool busy = false;
+    bool setAside = false;
     completion.complete = [&](DocumentPostingRecord&) {
         const RunAccount account(run);
         std::vector<QuickEditSheet> sheets;
@@ -395,6 +397,23 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
             sheet.emptied = s.emptied;
             sheet.totals = s.totals && !ActiveAccountSingleSheet && s.month >= 1 && s.month <= 12;
             sheets.push_back(std::move(sheet));
+        }
+        // The run replaces its sheets and its years' totals, nothing else: a record that carries
+        // another file's content (a place outside the folder among them) is not its own, and is
+        // never acted on.
+        QStringList own;
+        for (const QuickEditSheet& sheet : sheets)
+            own << CarriedPlaceOf(path, sheet.path) << CarriedPlaceOf(path, GetMonthlyTotalsPath(ActiveAccountNumber, sheet.year));
+        for (const QString& place : CarriedReplacementPlaces(path)) {
+            if (own.contains(place))
+                continue;
+            QStringList files;
+            for (const QuickEditSheet& sheet : sheets)
+                files << QFileInfo(sheet.path).fileName();
+            setAside = SetAsideDamagedRecord(
+                path, QStringLiteral("è danneggiata (porta il contenuto di un file che la modifica non scrive: ") + place + u')',
+                DescribeRecordedFiles(files));
+            return setAside;
         }
         // Every sheet and total first, without a question: one another station holds leaves the run,
         // nothing written, to a later completion.
@@ -408,10 +427,13 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
         // flush: the run is completed, whatever of its renames, and of the mark that announced
         // them, a power cut kept (another station may have changed a renamed sheet since, and with
         // it what showed the renames begun). Otherwise it never reached its renames.
-        QStringList sheetPaths;
-        for (const QuickEditSheet& sheet : sheets)
-            sheetPaths << sheet.path;
-        if (RecordCarriesReplacementOfEach(path, sheetPaths) && !MarkCarriedReplacementsDue(path))
+        const QStringList carried = CarriedReplacementPlaces(path);
+        bool carriesEach = true;
+        for (const QuickEditSheet& sheet : sheets) {
+            const QString place = CarriedPlaceOf(path, sheet.path);
+            carriesEach = carriesEach && !place.isEmpty() && carried.contains(place);
+        }
+        if (carriesEach && !MarkCarriedReplacementsDue(path))
             return false;
         // A sheet whose rename a power cut lost is written again from the record.
         if (!ReplayCarriedReplacements(path))
@@ -440,6 +462,8 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
     };
     completion.what = QStringLiteral("la modifica rapida delle registrazioni");
     completion.report = [&](bool whole) {
+        if (setAside)
+            return;
         if (whole)
             ReportPostingCompleted(QStringLiteral("La modifica rapida delle registrazioni, rimasta interrotta, è stata "
                                                   "chiusa: verificare le registrazioni del periodo"));

@@ -8,10 +8,13 @@
 
 namespace zel {
 
-// Whether the framed record at `recordPath` carries, in whole frames, a replacement of each of the
-// `targets` (a record that does has reached the disk with every new content of the posting, and
-// may be completed whatever of its renames a power cut kept). False for an empty list, a record
-// missing, not framed, or missing one of them.
-bool RecordCarriesReplacementOfEach(const QString& recordPath, const QStringList& targets);
+// The places (from the record's folder, as the record gives them) of the replacements that the
+// framed record at `recordPath` carries in whole frames, in the order carried; empty for a record
+// missing or not framed.
+QStringList CarriedReplacementPlaces(const QString& recordPath);
+
+// The place of `target` from the folder of the record at `recordPath`, as a record carries it; empty
+// when it lies outside that folder.
+QString CarriedPlaceOf(const QString& recordPath, const QString& target);
 
 }  // namespace zel

@@ -191,35 +191,27 @@ bool CarryReplacementInRecord(const QString& recordPath, const QString& target, 
     return AppendPostingRecordFrame(recordPath, FramedRecordCarriage(payload));
 }
 
-// A target's place from the record's folder, as the record carries it; empty when it lies outside.
-namespace {
-QString carriedPlaceOf(const QString& root, const QString& target)
+QString CarriedPlaceOf(const QString& recordPath, const QString& target)
 {
+    const QString root = recordFolder(recordPath);
     const QString place = QDir(root).relativeFilePath(QDir::cleanPath(QFileInfo(NativePath(target)).absoluteFilePath()));
     return place.isEmpty() || RelativePathInsideFolder(root, place).isEmpty() ? QString() : place;
 }
-}  // namespace
 
-bool RecordCarriesReplacementOfEach(const QString& recordPath, const QStringList& targets)
+QStringList CarriedReplacementPlaces(const QString& recordPath)
 {
-    if (targets.isEmpty())
-        return false;
     QByteArray stored;
     bool exists = false;
     if (!readWhole(OwnFilePath(recordPath), stored, exists) || !exists || !IsFramedRecord(stored))
-        return false;
+        return {};
     const RecordFrames frames = ReadRecordFrames(stored);
-    QStringList carriedPlaces;
+    QStringList places;
     for (std::size_t i = 0; i < frames.carried.size(); ++i) {
         CarriedReplacement carried;
         if (decodeCarried(frames.carriedContent(stored, i), carried))
-            carriedPlaces << carried.place;
+            places << carried.place;
     }
-    const QString root = recordFolder(recordPath);
-    return std::all_of(targets.begin(), targets.end(), [&](const QString& target) {
-        const QString place = carriedPlaceOf(root, target);
-        return !place.isEmpty() && carriedPlaces.contains(place);
-    });
+    return places;
 }
 
 bool MarkCarriedReplacementsDue(const QString& recordPath)

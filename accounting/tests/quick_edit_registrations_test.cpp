@@ -9,6 +9,8 @@
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_records.h"
+#include "core/record_frames.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "core/typed_date_edit.h"
@@ -18,6 +20,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QDir>
@@ -606,6 +610,85 @@ TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoug
                 }
             }
         }
+    }
+}
+
+
+// A record of the run that is damaged or names what the run never writes (a month 13, a year 0, a
+// changed byte, a sheet's new content carried for a place outside the archive folder) is never acted
+// on: March's sheet and the file outside stay as they were, the record is put aside and named, and
+// the next quick change runs.
+TEST_F(QuickEditRegistrationsTest, AHostileRecordIsNeverActedOnAndNamed)
+{
+    const auto statePayload = [](qint32 month, qint32 year) {
+        DocumentPostingRecord record;
+        record.intended = kPostedJournal;
+        QDataStream out(&record.payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << qint32(1) << qint32(1) << QChar(u'C') << quint32(1) << month << year << true << true;
+        return EncodeDocumentPostingRecord(record);
+    };
+    const auto carriage = [](const QString& place, const QByteArray& before, const QByteArray& content) {
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << qint32(1) << place << true << QCryptographicHash::hash(before, QCryptographicHash::Sha256) << content;
+        return FramedRecordCarriage(payload);
+    };
+    const QString outside = path("Fuori/M0300001.24");
+    struct Case {
+        const char* what;
+        qint32 month, year;
+        QString place;  // a carried replacement, with March's own, when not empty
+        bool changedByte;
+    };
+    const Case cases[] = {
+        {"a month 13", 13, 2024, {}, false},
+        {"a year 0", 3, 0, {}, false},
+        {"a changed byte", 3, 2024, {}, true},
+        {"a place up from the folder", 3, 2024, "../../Fuori/M0300001.24", false},
+        {"an absolute place", 3, 2024, outside, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(GetJournalSheetPath(3, 2024));
+        QFile::remove(GetMonthlyTotalsPath("01", 2024));
+        post(10, 3, "E0001", 100);
+        post(11, 3, "U0001", 20);
+        writeFile("Fuori/M0300001.24", "fuori");
+        const QByteArray march = readFile("Dati/Archivi/M0300001.24");
+        const QString record = QuickEditRecordPath();
+        QByteArray state = statePayload(c.month, c.year);
+        if (c.changedByte)
+            state[state.size() / 2] = char(state[state.size() / 2] ^ 0x20);
+        ASSERT_TRUE(WritePostingRecordInPlace(record, state));
+        if (!c.place.isEmpty()) {
+            ASSERT_TRUE(AppendPostingRecordFrame(record, carriage("M0300001.24", march, QByteArray())));
+            ASSERT_TRUE(AppendPostingRecordFrame(record, carriage(c.place, "fuori", "scritto dal record")));
+            ASSERT_TRUE(MarkCarriedReplacementsDue(record));
+        }
+        dialogs().Clear();
+        QFile::remove(GetArchiveErrorFileName());
+        {
+            PostingCompletionReports reports;
+            CompleteInterruptedQuickEdit();
+        }
+        EXPECT_EQ(readFile("Fuori/M0300001.24"), "fuori");
+        EXPECT_EQ(readFile("Dati/Archivi/M0300001.24"), march);
+        EXPECT_FALSE(QFile::exists(record));
+        // Named to the user (in the archive log too, where a repeated message is not shown again).
+        QFile errors(GetArchiveErrorFileName());
+        ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromLatin1(errors.readAll()).contains("ModRapPN01.PsC è danneggiata"));
+        // The next run is not stopped by it.
+        dialogs().Clear();
+        auto form = open(2);
+        period(*form, QDate(2024, 3, 11), QDate(2024, 3, 11));
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(form->LabelRis->text(), "Cancellata 1 reg.");
+        EXPECT_EQ(readFile("Fuori/M0300001.24"), "fuori");
+        for (const QString& name : QDir(path("Dati/Archivi")).entryList({"ModRapPN*"}, QDir::Files))
+            QFile::remove(path("Dati/Archivi/") + name);
     }
 }
 
