@@ -692,5 +692,90 @@ TEST_F(QuickEditRegistrationsTest, AHostileRecordIsNeverActedOnAndNamed)
     }
 }
 
+
+// A deletion across two years with a sheet or a year's totals another station holds: asked with
+// nothing held; "No" on December's sheet leaves December as it is, "No" on 2023's totals changes
+// 2023's sheets alone (their months marked for the next change to sum them), "Sì" once the other
+// station let go deletes everything with its totals.
+TEST_F(QuickEditRegistrationsTest, ABusySheetOrTotalsAcrossTwoYearsAreAskedAboutHoldingNothing)
+{
+    struct Case {
+        const char* what;
+        QString held;
+        int answer;
+        bool releasedWhileAsked;
+        QStringList november, december, january;
+        bool marksOf2023;
+    };
+    const QString dec = GetJournalSheetPath(12, 2023);
+    const QString totals23 = GetMonthlyTotalsPath("01", 2023);
+    const Case cases[] = {
+        {"December's sheet given up", dec, kAnswerNo, false, {"10 E0001 100"}, {"5 E0001 30"}, {}, false},
+        {"2023's totals given up", totals23, kAnswerNo, false, {"10 E0001 100"}, {}, {}, true},
+        {"2023's totals waited for", totals23, kAnswerYes, true, {"10 E0001 100"}, {}, {}, false},
+    };
+    const std::pair<int, int> months[] = {{11, 2023}, {12, 2023}, {1, 2024}};
+    const auto rowsOf = [](int month, int year) {
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        QStringList rows;
+        for (const RecJournalRow& row : JournalSheetRows)
+            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
+        FreeJournalSheet();
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [m, y] : months) {
+            QFile::remove(GetJournalSheetPath(m, y));
+            QFile::remove(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y)));
+        }
+        QFile::remove(totals23);
+        QFile::remove(GetMonthlyTotalsPath("01", 2024));
+        ASSERT_TRUE(AppendJournalRegistration(10, 11, 2023, 1, ++progressive, "E0001", "op", 100));
+        ASSERT_TRUE(AppendJournalRegistration(25, 11, 2023, 1, ++progressive, "U0001", "op", 20));
+        ASSERT_TRUE(AppendJournalRegistration(5, 12, 2023, 1, ++progressive, "E0001", "op", 30));
+        ASSERT_TRUE(AppendJournalRegistration(5, 1, 2024, 1, ++progressive, "U0001", "op", 7));
+        ASSERT_TRUE(test::BecomeServerOfFiveStations());
+        ASSERT_TRUE(test::HoldAsAnotherStation(c.held));
+        QStringList names;
+        for (const auto& [m, y] : months)
+            names << GetJournalSheetPath(m, y);
+        names << totals23 << GetMonthlyTotalsPath("01", 2024);
+        names.removeAll(c.held);
+        test::SeenWhileAsked seen;
+        dialogs().Clear();
+        dialogs().QueueScript(test::AnswerAfterLooking(c.answer, seen, names, {QuickEditRecordPath()},
+                                                       c.releasedWhileAsked ? c.held : QString()));
+        {
+            auto form = open(2);
+            period(*form, QDate(2023, 11, 20), QDate(2024, 1, 31));
+            test::RealClick(form->BitBtnRun);
+        }
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(rowsOf(11, 2023), c.november);
+        EXPECT_EQ(rowsOf(12, 2023), c.december);
+        EXPECT_EQ(rowsOf(1, 2024), c.january);
+        EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
+        for (const auto& [m, y] : months) {
+            const bool marked = QFile::exists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y)));
+            EXPECT_EQ(marked, c.marksOf2023 && y == 2023) << m << "/" << y;
+            if (marked)
+                continue;
+            std::pair<double, double> sum;
+            for (const QString& row : rowsOf(m, y))
+                (row.section(' ', 1, 1).startsWith(u'E') ? sum.first : sum.second) += row.section(' ', 2, 2).toDouble();
+            LoadMonthlyTotals("01", y);
+            EXPECT_EQ(std::make_pair(MonthlyIncomeTotals[size_t(m)], MonthlyExpenseTotals[size_t(m)]), sum)
+                << m << "/" << y;
+        }
+        if (!c.releasedWhileAsked) {
+            StationNumber = 3;
+            ReleaseNamedLock(c.held);
+            StationNumber = 1;
+        }
+        MultiUserMode = false;
+    }
+}
+
 }  // namespace
 }  // namespace zel
