@@ -7,6 +7,7 @@
 #include "accounting/journal_sheets.h"
 #include "accounting/movement_code_groups.h"
 #include "accounting/posting_locks.h"
+#include "accounting/record_set_aside.h"
 #include "accounting/recorded_posting.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -19,6 +20,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/posting_record_carriage.h"
 #include "core/posting_records.h"
 #include "core/posting_transaction.h"
 #include "core/program_folders.h"
@@ -308,8 +310,9 @@ bool takeRunLocks(std::vector<QuickEditSheet>& sheets, std::unique_ptr<PostingLo
 // written in one transaction. Its record, on disk with the sheets' new contents before any of them
 // is renamed into place, stays until everything is flushed: a kill or a power cut leaves the next
 // opening a record to complete the run from (CompleteInterruptedQuickEdit). False when something
-// could not be written: the record then stays for the next run or opening.
-bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
+// could not be written, `failed` naming the file: the record, once written, stays for the next run
+// or opening.
+bool postQuickEdit(std::vector<QuickEditSheet>& sheets, QString& failed)
 {
     QuickEditRun run;
     run.accountNumber = ParseIntegerOrZero(ActiveAccountNumber);
@@ -328,16 +331,22 @@ bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
                 continue;
             pending.push_back(
                 std::make_unique<MonthTotalsPendingGuard>(sheet.month, sheet.year, sheet.path, TotalsLockSubject()));
-            if (!pending.back()->Begin())
+            if (!pending.back()->Begin()) {
+                failed = MonthlyTotalsPendingMarkPath(sheet.path);
                 return false;
+            }
         }
+        failed = recordPath;
         if (!transaction.WriteRecordFirst(recordPath, encodeQuickEditRun(run)))
             return false;
         // Saved beside the sheets, each carried in the record, and renamed into place in this order
         // once the record and they reach the disk together.
-        for (const QuickEditSheet& sheet : sheets)
-            if (sheet.changed > 0 && !saveSheetInPosting(sheet.path, sheet.rows))
+        for (const QuickEditSheet& sheet : sheets) {
+            if (sheet.changed > 0 && !saveSheetInPosting(sheet.path, sheet.rows)) {
+                failed = sheet.path;
                 return false;
+            }
+        }
         if (!transaction.Flush())
             return false;
         std::size_t p = 0;
@@ -346,6 +355,7 @@ bool postQuickEdit(std::vector<QuickEditSheet>& sheets)
                 continue;
             MonthTotalsPendingGuard& guard = *pending[p++];
             if (sheet.emptied && !RemoveFile(FindExistingPath(sheet.path))) {
+                failed = sheet.path;
                 whole = false;
                 continue;
             }
@@ -375,6 +385,7 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
     // Its sheets and totals are set from what the record carries whatever it says of them.
     completion.rerunMarked = true;
     bool busy = false;
+    bool setAside = false;
     completion.complete = [&](DocumentPostingRecord&) {
         const RunAccount account(run);
         std::vector<QuickEditSheet> sheets;
@@ -387,6 +398,23 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
             sheet.totals = s.totals && !ActiveAccountSingleSheet && s.month >= 1 && s.month <= 12;
             sheets.push_back(std::move(sheet));
         }
+        // The run replaces its sheets and its years' totals, nothing else: a record that carries
+        // another file's content (a place outside the folder among them) is not its own, and is
+        // never acted on.
+        QStringList own;
+        for (const QuickEditSheet& sheet : sheets)
+            own << CarriedPlaceOf(path, sheet.path) << CarriedPlaceOf(path, GetMonthlyTotalsPath(ActiveAccountNumber, sheet.year));
+        for (const QString& place : CarriedReplacementPlaces(path)) {
+            if (own.contains(place))
+                continue;
+            QStringList files;
+            for (const QuickEditSheet& sheet : sheets)
+                files << QFileInfo(sheet.path).fileName();
+            setAside = SetAsideDamagedRecord(
+                path, QStringLiteral("è danneggiata (porta il contenuto di un file che la modifica non scrive: ") + place + u')',
+                DescribeRecordedFiles(files));
+            return setAside;
+        }
         // Every sheet and total first, without a question: one another station holds leaves the run,
         // nothing written, to a later completion.
         PostingLocks locks;
@@ -395,8 +423,19 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
             busy = true;
             return false;
         }
-        // A sheet whose rename a power cut lost is written again from the record (only once the run
-        // had begun its renames: a run cut off before leaves its sheets as they were).
+        // A record that carries every sheet's new content reached the disk whole, with the run's
+        // flush: the run is completed, whatever of its renames, and of the mark that announced
+        // them, a power cut kept (another station may have changed a renamed sheet since, and with
+        // it what showed the renames begun). Otherwise it never reached its renames.
+        const QStringList carried = CarriedReplacementPlaces(path);
+        bool carriesEach = true;
+        for (const QuickEditSheet& sheet : sheets) {
+            const QString place = CarriedPlaceOf(path, sheet.path);
+            carriesEach = carriesEach && !place.isEmpty() && carried.contains(place);
+        }
+        if (carriesEach && !MarkCarriedReplacementsDue(path))
+            return false;
+        // A sheet whose rename a power cut lost is written again from the record.
         if (!ReplayCarriedReplacements(path))
             return false;
         bool whole = true;
@@ -423,6 +462,8 @@ bool CompleteInterruptedQuickEdit(bool tellBusy)
     };
     completion.what = QStringLiteral("la modifica rapida delle registrazioni");
     completion.report = [&](bool whole) {
+        if (setAside)
+            return;
         if (whole)
             ReportPostingCompleted(QStringLiteral("La modifica rapida delle registrazioni, rimasta interrotta, è stata "
                                                   "chiusa: verificare le registrazioni del periodo"));
@@ -447,7 +488,7 @@ int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDat
     const JournalErrorsHeld heldErrors;
     // A run left unfinished is completed first: the record holds one, and is never written over.
     if (!CompleteInterruptedQuickEdit(true))
-        return 0;
+        return -1;
     std::vector<QuickEditSheet> sheets;
     if (ActiveAccountSingleSheet) {
         const int first = MakeDateKey35(start.day(), start.month(), start.year());
@@ -474,6 +515,7 @@ int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDat
     }
     int count = 0;
     bool failed = false;
+    QString failedPath;
     {
         std::unique_ptr<PostingLocks> locks;
         if (!takeRunLocks(sheets, locks))
@@ -493,13 +535,13 @@ int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDat
             count += sheet.changed;
         }
         if (count > 0)
-            failed = !postQuickEdit(sheets);
+            failed = !postQuickEdit(sheets, failedPath);
         locks->Release();
     }
     FreeJournalSheet();
     if (failed) {
-        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + QuickEditRecordPath());
-        return 0;
+        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + failedPath);
+        return -1;
     }
     return count;
 }
@@ -740,6 +782,9 @@ void TFormpModDaa::BitBtnRunClick()
                                           GridCellText(StringGrid1, r, kRenameToColumn).trimmed());
     ActivateChosenAccount();
     const int count = ApplyQuickEdit(change, DateTimePicker1->date(), DateTimePicker2->date());
+    // A run that failed, told already: no result to show.
+    if (count < 0)
+        return;
     if (change.option == kQuickEditRename && resultCode_ == change.fromCode)
         resultCode_ = change.toCode;
     else if (change.option == kQuickEditTable)

@@ -53,7 +53,8 @@ struct QuickEditChange {
 // again from its rows. The changes of every sheet are one posting: the locks of the whole period
 // are taken together first (a busy one asked about holding nothing), and a record carrying the
 // sheets' new contents reaches the disk before any of them is put in place. The number of
-// registrations changed.
+// registrations changed; -1 when the run could not be made (a run left unfinished that could not be
+// completed, or a file that could not be written), the user told.
 int ApplyQuickEdit(const QuickEditChange& change, const QDate& start, const QDate& end);
 
 // The record of a run under way on this station ("ModRapPN<station>.PsC" in the archive folder).

@@ -1,4 +1,5 @@
 #include "core/posting_records.h"
+#include "core/posting_record_carriage.h"
 
 #include "core/file_io.h"
 #include "core/folder_names.h"
@@ -188,6 +189,29 @@ bool CarryReplacementInRecord(const QString& recordPath, const QString& target, 
             << carried.content;
     }
     return AppendPostingRecordFrame(recordPath, FramedRecordCarriage(payload));
+}
+
+QString CarriedPlaceOf(const QString& recordPath, const QString& target)
+{
+    const QString root = recordFolder(recordPath);
+    const QString place = QDir(root).relativeFilePath(QDir::cleanPath(QFileInfo(NativePath(target)).absoluteFilePath()));
+    return place.isEmpty() || RelativePathInsideFolder(root, place).isEmpty() ? QString() : place;
+}
+
+QStringList CarriedReplacementPlaces(const QString& recordPath)
+{
+    QByteArray stored;
+    bool exists = false;
+    if (!readWhole(OwnFilePath(recordPath), stored, exists) || !exists || !IsFramedRecord(stored))
+        return {};
+    const RecordFrames frames = ReadRecordFrames(stored);
+    QStringList places;
+    for (std::size_t i = 0; i < frames.carried.size(); ++i) {
+        CarriedReplacement carried;
+        if (decodeCarried(frames.carriedContent(stored, i), carried))
+            places << carried.place;
+    }
+    return places;
 }
 
 bool MarkCarriedReplacementsDue(const QString& recordPath)

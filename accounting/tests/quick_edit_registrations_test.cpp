@@ -9,6 +9,8 @@
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/posting_records.h"
+#include "core/record_frames.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
 #include "core/typed_date_edit.h"
@@ -18,10 +20,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +34,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zel {
 namespace {
@@ -170,6 +176,41 @@ TEST_F(QuickEditRegistrationsTest, AnErrorIsToldHoldingNothing)
     EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
     EXPECT_EQ(sheet(3).size(), 1);
     MultiUserMode = false;
+}
+
+// A run that cannot write names the file it could not write, and leaves no record when it stopped
+// before writing one; once the file can be written the next click deletes.
+TEST_F(QuickEditRegistrationsTest, AFailedRunNamesTheFileItCouldNotWrite)
+{
+    const QString sheetPath = GetJournalSheetPath(3, 2024);
+    struct Case {
+        const char* what;
+        QString blocked;  // made a folder: it cannot be written
+    };
+    const Case cases[] = {
+        {"the month's totals pending mark", MonthlyTotalsPendingMarkPath(sheetPath)},
+        {"the run's record", QuickEditRecordPath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post(10, 3, "E0001", 100);
+        auto form = open(2);
+        period(*form, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        ASSERT_TRUE(QDir().mkpath(c.blocked));
+        dialogs().Clear();
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(dialogs().texts().join(u'|').toStdString(), ("Errore: Nel salvataggio dati -> " + c.blocked).toStdString());
+        EXPECT_EQ(sheet(3), QStringList({"10 E0001 100"}));
+        EXPECT_EQ(form->LabelRis->text(), "");
+        ASSERT_TRUE(QDir(c.blocked).removeRecursively());
+        EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
+        dialogs().Clear();
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(dialogs().texts().join(u'|').toStdString(), "");
+        EXPECT_EQ(form->LabelRis->text(), "Cancellata 1 reg.");
+        EXPECT_FALSE(QFile::exists(sheetPath));
+        EXPECT_EQ(totals(3), std::make_pair(0.0, 0.0));
+    }
 }
 
 // Totals that could not be rewritten (their lock given up) leave the pending mark: the month's totals
@@ -430,6 +471,309 @@ TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotal
                               << ", sheet " << sum.first << "/" << sum.second << " in " << state;
             }
         }
+    }
+}
+
+
+// A deletion over three months across two years (November's last days, the whole of December, whose
+// sheet goes, January's first days): in every state a kill or a power cut leaves, the opening leaves
+// the deletion whole or not begun over the three months. A second station that registers on December
+// between the cut and the opening keeps its registration, whatever December then held; a December
+// left as the other station made it while the other months were deleted is named.
+TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoughAnotherStationRegistersMeanwhile)
+{
+    const auto postOn = [&](int day, int month, int year, const QString& code, double amount) {
+        ASSERT_TRUE(AppendJournalRegistration(day, month, year, 1, ++progressive, code, QStringLiteral("op"), amount));
+    };
+    const auto rowsOf = [](int month, int year) {
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        QStringList rows;
+        for (const RecJournalRow& row : JournalSheetRows)
+            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
+        FreeJournalSheet();
+        return rows;
+    };
+    const std::pair<int, int> months[] = {{11, 2023}, {12, 2023}, {1, 2024}};
+    postOn(10, 11, 2023, "E0001", 100);
+    postOn(25, 11, 2023, "U0001", 20);
+    postOn(5, 12, 2023, "E0001", 30);
+    postOn(6, 12, 2023, "U0002", 40);
+    postOn(5, 1, 2024, "U0001", 7);
+    postOn(20, 1, 2024, "E0002", 9);
+    std::vector<QStringList> before, after;
+    for (const auto& [m, y] : months)
+        before.push_back(rowsOf(m, y));
+    const test::FolderFiles start = test::ReadFolderFiles(path("Dati/Archivi"));
+    test::FileOperationLog log;
+    {
+        auto form = open(2);
+        period(*form, QDate(2023, 11, 20), QDate(2024, 1, 10));
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(form->LabelRis->text(), "Cancellate 4 reg.");
+    }
+    log.Stop();
+    for (const auto& [m, y] : months)
+        after.push_back(rowsOf(m, y));
+    ASSERT_EQ(after, std::vector<QStringList>({{"10 E0001 100"}, {}, {"20 E0002 9"}}));
+    const quint64 seed = test::CrashSeed();
+    test::CrashStateKinds kinds;
+    kinds.tornWrites = true;
+    kinds.namesWithoutBytes = true;
+    kinds.renamesReorderedAlways = true;
+    const test::CrashStates crash =
+        test::BuildCrashStates(path("Dati/Archivi"), start, log.operations(), seed, 24, {}, kinds);
+    std::vector<std::size_t> checked = test::CrashStatesToCheck(crash, seed, 12);
+    // Besides those drawn, every state with one month's sheet renamed and another's not: the states
+    // where the other station's registration hides which renames were kept.
+    const test::FolderFiles& end = crash.states.back();
+    const auto holds = [](const test::FolderFiles& files, const QString& name) {
+        const auto found = files.find(name);
+        return found == files.end() ? std::optional<QByteArray>() : std::optional<QByteArray>(found->second);
+    };
+    for (std::size_t i = 0; i < crash.states.size(); ++i) {
+        bool old = false, renamed = false;
+        for (const auto& [m, y] : months) {
+            const QString name = QFileInfo(GetJournalSheetPath(m, y)).fileName();
+            const std::optional<QByteArray> now = holds(crash.states[i], name);
+            old = old || now == holds(start, name);
+            // December's emptied sheet, renamed in, is left without bytes until its removal.
+            renamed = renamed || (now != holds(start, name) && (now == holds(end, name) || now == QByteArray()));
+        }
+        if (old && renamed && std::find(checked.begin(), checked.end(), i) == checked.end())
+            checked.push_back(i);
+    }
+    test::PrintCrashStates("a quick deletion across two years", crash, checked, seed);
+    const QString stationRow = "15 U0009 3";
+    int failures = 0;
+    for (const bool otherStation : {false, true}) {
+        for (std::size_t k = 0; k < checked.size() && failures < 3; ++k) {
+            const std::string state = QStringLiteral("state %1 of %2%3")
+                                          .arg(checked[k])
+                                          .arg(crash.states.size())
+                                          .arg(otherStation ? ", another station registering on December" : "")
+                                          .toStdString();
+            test::WriteFolderFiles(path("Dati/Archivi"), crash.states[checked[k]]);
+            QFile::remove(GetArchiveErrorFileName());
+            if (otherStation)
+                postOn(15, 12, 2023, "U0009", 3);
+            {
+                PostingCompletionReports reports;
+                CompleteInterruptedQuickEdit();
+            }
+            const int failed = failures;
+            if (QFile::exists(QuickEditRecordPath())) {
+                ++failures;
+                ADD_FAILURE() << "record left in " << state;
+            }
+            std::vector<QStringList> now;
+            for (const auto& [m, y] : months)
+                now.push_back(rowsOf(m, y));
+            std::vector<QStringList> notBegun = before, whole = after;
+            if (otherStation) {
+                // Never written over: the other station's registration stays, after December's rows.
+                if (!now[1].contains(stationRow)) {
+                    ++failures;
+                    ADD_FAILURE() << "the other station's registration lost in " << state;
+                }
+                notBegun[1] << stationRow;
+                whole[1] << stationRow;
+            }
+            const bool named = [&] {
+                QFile errors(GetArchiveErrorFileName());
+                return errors.open(QIODevice::ReadOnly)
+                       && QString::fromLatin1(errors.readAll()).contains(QFileInfo(GetJournalSheetPath(12, 2023)).fileName());
+            }();
+            // December as the other station left it from its old rows, the other months deleted: named.
+            const bool decemberLeftNamed = otherStation && now[0] == after[0] && now[2] == after[2]
+                                           && now[1] == notBegun[1] && named;
+            if (now != notBegun && now != whole && !decemberLeftNamed && failures == failed) {
+                ++failures;
+                QStringList shown;
+                for (const QStringList& rows : now)
+                    shown << rows.join(u',');
+                ADD_FAILURE() << "November/December/January " << shown.join(u" | ").toStdString() << " in " << state;
+            }
+            for (const auto& [m, y] : months) {
+                if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y))))
+                    continue;
+                std::pair<double, double> sum;
+                LoadJournalSheet(GetJournalSheetPath(m, y), true);
+                for (const RecJournalRow& row : JournalSheetRows)
+                    (row.code.startsWith(u'E') ? sum.first : sum.second) += row.amount;
+                FreeJournalSheet();
+                LoadMonthlyTotals("01", y);
+                const std::pair<double, double> stored{MonthlyIncomeTotals[size_t(m)], MonthlyExpenseTotals[size_t(m)]};
+                if (stored != sum) {
+                    ++failures;
+                    ADD_FAILURE() << "month " << m << "/" << y << ": totals " << stored.first << "/" << stored.second
+                                  << ", sheet " << sum.first << "/" << sum.second << " in " << state;
+                }
+            }
+        }
+    }
+}
+
+
+// A record of the run that is damaged or names what the run never writes (a month 13, a year 0, a
+// changed byte, a sheet's new content carried for a place outside the archive folder) is never acted
+// on: March's sheet and the file outside stay as they were, the record is put aside and named, and
+// the next quick change runs.
+TEST_F(QuickEditRegistrationsTest, AHostileRecordIsNeverActedOnAndNamed)
+{
+    const auto statePayload = [](qint32 month, qint32 year) {
+        DocumentPostingRecord record;
+        record.intended = kPostedJournal;
+        QDataStream out(&record.payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << qint32(1) << qint32(1) << QChar(u'C') << quint32(1) << month << year << true << true;
+        return EncodeDocumentPostingRecord(record);
+    };
+    const auto carriage = [](const QString& place, const QByteArray& before, const QByteArray& content) {
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << qint32(1) << place << true << QCryptographicHash::hash(before, QCryptographicHash::Sha256) << content;
+        return FramedRecordCarriage(payload);
+    };
+    const QString outside = path("Fuori/M0300001.24");
+    struct Case {
+        const char* what;
+        qint32 month, year;
+        QString place;  // a carried replacement, with March's own, when not empty
+        bool changedByte;
+    };
+    const Case cases[] = {
+        {"a month 13", 13, 2024, {}, false},
+        {"a year 0", 3, 0, {}, false},
+        {"a changed byte", 3, 2024, {}, true},
+        {"a place up from the folder", 3, 2024, "../../Fuori/M0300001.24", false},
+        {"an absolute place", 3, 2024, outside, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(GetJournalSheetPath(3, 2024));
+        QFile::remove(GetMonthlyTotalsPath("01", 2024));
+        post(10, 3, "E0001", 100);
+        post(11, 3, "U0001", 20);
+        writeFile("Fuori/M0300001.24", "fuori");
+        const QByteArray march = readFile("Dati/Archivi/M0300001.24");
+        const QString record = QuickEditRecordPath();
+        QByteArray state = statePayload(c.month, c.year);
+        if (c.changedByte)
+            state[state.size() / 2] = char(state[state.size() / 2] ^ 0x20);
+        ASSERT_TRUE(WritePostingRecordInPlace(record, state));
+        if (!c.place.isEmpty()) {
+            ASSERT_TRUE(AppendPostingRecordFrame(record, carriage("M0300001.24", march, QByteArray())));
+            ASSERT_TRUE(AppendPostingRecordFrame(record, carriage(c.place, "fuori", "scritto dal record")));
+            ASSERT_TRUE(MarkCarriedReplacementsDue(record));
+        }
+        dialogs().Clear();
+        QFile::remove(GetArchiveErrorFileName());
+        {
+            PostingCompletionReports reports;
+            CompleteInterruptedQuickEdit();
+        }
+        EXPECT_EQ(readFile("Fuori/M0300001.24"), "fuori");
+        EXPECT_EQ(readFile("Dati/Archivi/M0300001.24"), march);
+        EXPECT_FALSE(QFile::exists(record));
+        // Named to the user (in the archive log too, where a repeated message is not shown again).
+        QFile errors(GetArchiveErrorFileName());
+        ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromLatin1(errors.readAll()).contains("ModRapPN01.PsC è danneggiata"));
+        // The next run is not stopped by it.
+        dialogs().Clear();
+        auto form = open(2);
+        period(*form, QDate(2024, 3, 11), QDate(2024, 3, 11));
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(form->LabelRis->text(), "Cancellata 1 reg.");
+        EXPECT_EQ(readFile("Fuori/M0300001.24"), "fuori");
+        for (const QString& name : QDir(path("Dati/Archivi")).entryList({"ModRapPN*"}, QDir::Files))
+            QFile::remove(path("Dati/Archivi/") + name);
+    }
+}
+
+
+// A deletion across two years with a sheet or a year's totals another station holds: asked with
+// nothing held; "No" on December's sheet leaves December as it is, "No" on 2023's totals changes
+// 2023's sheets alone (their months marked for the next change to sum them), "Sì" once the other
+// station let go deletes everything with its totals.
+TEST_F(QuickEditRegistrationsTest, ABusySheetOrTotalsAcrossTwoYearsAreAskedAboutHoldingNothing)
+{
+    struct Case {
+        const char* what;
+        QString held;
+        int answer;
+        bool releasedWhileAsked;
+        QStringList november, december, january;
+        bool marksOf2023;
+    };
+    const QString dec = GetJournalSheetPath(12, 2023);
+    const QString totals23 = GetMonthlyTotalsPath("01", 2023);
+    const Case cases[] = {
+        {"December's sheet given up", dec, kAnswerNo, false, {"10 E0001 100"}, {"5 E0001 30"}, {}, false},
+        {"2023's totals given up", totals23, kAnswerNo, false, {"10 E0001 100"}, {}, {}, true},
+        {"2023's totals waited for", totals23, kAnswerYes, true, {"10 E0001 100"}, {}, {}, false},
+    };
+    const std::pair<int, int> months[] = {{11, 2023}, {12, 2023}, {1, 2024}};
+    const auto rowsOf = [](int month, int year) {
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        QStringList rows;
+        for (const RecJournalRow& row : JournalSheetRows)
+            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
+        FreeJournalSheet();
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [m, y] : months) {
+            QFile::remove(GetJournalSheetPath(m, y));
+            QFile::remove(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y)));
+        }
+        QFile::remove(totals23);
+        QFile::remove(GetMonthlyTotalsPath("01", 2024));
+        ASSERT_TRUE(AppendJournalRegistration(10, 11, 2023, 1, ++progressive, "E0001", "op", 100));
+        ASSERT_TRUE(AppendJournalRegistration(25, 11, 2023, 1, ++progressive, "U0001", "op", 20));
+        ASSERT_TRUE(AppendJournalRegistration(5, 12, 2023, 1, ++progressive, "E0001", "op", 30));
+        ASSERT_TRUE(AppendJournalRegistration(5, 1, 2024, 1, ++progressive, "U0001", "op", 7));
+        ASSERT_TRUE(test::BecomeServerOfFiveStations());
+        ASSERT_TRUE(test::HoldAsAnotherStation(c.held));
+        QStringList names;
+        for (const auto& [m, y] : months)
+            names << GetJournalSheetPath(m, y);
+        names << totals23 << GetMonthlyTotalsPath("01", 2024);
+        names.removeAll(c.held);
+        test::SeenWhileAsked seen;
+        dialogs().Clear();
+        dialogs().QueueScript(test::AnswerAfterLooking(c.answer, seen, names, {QuickEditRecordPath()},
+                                                       c.releasedWhileAsked ? c.held : QString()));
+        {
+            auto form = open(2);
+            period(*form, QDate(2023, 11, 20), QDate(2024, 1, 31));
+            test::RealClick(form->BitBtnRun);
+        }
+        EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
+        EXPECT_EQ(rowsOf(11, 2023), c.november);
+        EXPECT_EQ(rowsOf(12, 2023), c.december);
+        EXPECT_EQ(rowsOf(1, 2024), c.january);
+        EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
+        for (const auto& [m, y] : months) {
+            const bool marked = QFile::exists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y)));
+            EXPECT_EQ(marked, c.marksOf2023 && y == 2023) << m << "/" << y;
+            if (marked)
+                continue;
+            std::pair<double, double> sum;
+            for (const QString& row : rowsOf(m, y))
+                (row.section(' ', 1, 1).startsWith(u'E') ? sum.first : sum.second) += row.section(' ', 2, 2).toDouble();
+            LoadMonthlyTotals("01", y);
+            EXPECT_EQ(std::make_pair(MonthlyIncomeTotals[size_t(m)], MonthlyExpenseTotals[size_t(m)]), sum)
+                << m << "/" << y;
+        }
+        if (!c.releasedWhileAsked) {
+            StationNumber = 3;
+            ReleaseNamedLock(c.held);
+            StationNumber = 1;
+        }
+        MultiUserMode = false;
     }
 }
 
