@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace zel {
 namespace {
 
@@ -82,6 +84,69 @@ TEST(RecordFramesTest, WholeFramesAreReadBackInEitherFormAndAnyDamageEndsThem)
             EXPECT_EQ(frames.lastState(c.bytes), c.states == 0 ? QByteArray() : c.states == 1 ? first : second);
         }
     }
+}
+
+// What a thread read with no frame checked before: every frame checked.
+RecordFrames framesReadAfresh(const QByteArray& bytes)
+{
+    RecordFrames frames;
+    std::thread reader([&] { frames = ReadRecordFrames(bytes); });
+    reader.join();
+    return frames;
+}
+
+// Frames checked once (read, made, or appended by this program) are not checked again in bytes that
+// begin with the same bytes: a record read after a change anywhere in them reads as one read afresh,
+// and so does every state appended after the frames known.
+TEST(RecordFramesTest, FramesCheckedBeforeAreTrustedOnlyInTheSameBytes)
+{
+    const QByteArray one = FramedRecordState(QByteArray("the first state"));
+    const QByteArray second = FramedRecordState(QByteArray(600, 's'));
+    const QByteArray carried = FramedRecordCarriage(QByteArray("a file's new content"));
+    const QByteArray third = FramedRecordState(QByteArray("the third state"));
+    const QByteArray record = one + second + carried + third;
+    // Known on this thread: the record read whole, and appended to frame by frame.
+    ReadRecordFrames(record);
+    RecordFrames appended = ReadRecordFrames(one);
+    for (const QByteArray& frame : {second, carried})
+        appended = RecordFramesAfterAppend(one + second + carried, appended, frame);
+    EXPECT_EQ(appended.whole.size(), 2u);
+    EXPECT_EQ(appended.carried.size(), 1u);
+    EXPECT_EQ(appended.end, one.size() + second.size() + carried.size());
+
+    const auto changedAt = [&](qsizetype at) {
+        QByteArray bytes = record;
+        bytes[at] = char(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"the record as known", record},
+        {"a byte of the first frame's state changed", changedAt(10)},
+        {"a byte of the first frame's check changed", changedAt(one.size() - 1)},
+        {"a byte of the second changed", changedAt(one.size() + 300)},
+        {"a byte of the carried content changed", changedAt(one.size() + second.size() + 12)},
+        {"a byte of the last changed", changedAt(record.size() - 3)},
+        {"the last torn at a sector", record.left(1024)},
+        {"a later state after the known ones", record + FramedRecordState(QByteArray("later"))},
+        {"a later state torn after the known ones", record + QByteArray(40, '\0')},
+        {"damage after the known ones", record + QByteArray("xyzxyzxyzxyzxyzxyzxyz")},
+        {"the known ones zeroed", QByteArray(record.size(), '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordFrames known = ReadRecordFrames(c.bytes);
+        const RecordFrames fresh = framesReadAfresh(c.bytes);
+        ASSERT_EQ(known.whole.size(), fresh.whole.size());
+        ASSERT_EQ(known.carried.size(), fresh.carried.size());
+        EXPECT_EQ(known.end, fresh.end);
+        EXPECT_EQ(int(known.tail), int(fresh.tail));
+        EXPECT_EQ(known.lastState(c.bytes), fresh.lastState(c.bytes));
+    }
+    EXPECT_EQ(ReadRecordFrames(changedAt(10)).whole.size(), 0u) << "a changed byte is never trusted";
 }
 
 }  // namespace
