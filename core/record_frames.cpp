@@ -277,8 +277,11 @@ RecordFrames RecordFramesAfterAppend(const QByteArray& bytes, const RecordFrames
     after.whole = frames.whole;
     after.carried = frames.carried;
     after.end = frames.end;
-    if (frame.size() < kFrameHead + kFrameCheck || !isMaskedMagic(readBigEndian32(frame.constData()))
-        || qint64(readBigEndian32(frame.constData() + 4)) != frame.size() - kFrameHead - kFrameCheck)
+    // The frame alone checks (found among those made here, else checked now): anything else is read
+    // with the record.
+    const RecordFrames alone = ReadRecordFrames(frame);
+    if (alone.end != frame.size() || alone.whole.size() + alone.carried.size() != 1
+        || !isMaskedMagic(readBigEndian32(frame.constData())))
         return ReadRecordFrames(bytes.left(frames.end) + frame);
     const quint32 magic = readBigEndian32(frame.constData());
     (magic == kCarriedFrameMagic ? after.carried : after.whole)

@@ -113,6 +113,13 @@ TEST(RecordFramesTest, FramesCheckedBeforeAreTrustedOnlyInTheSameBytes)
     EXPECT_EQ(appended.whole.size(), 2u);
     EXPECT_EQ(appended.carried.size(), 1u);
     EXPECT_EQ(appended.end, one.size() + second.size() + carried.size());
+    // A frame given to append that does not check is not taken for one.
+    QByteArray forged = third;
+    forged[forged.size() - 1] = char(forged[forged.size() - 1] ^ 1);
+    const RecordFrames afterForged = RecordFramesAfterAppend(one, ReadRecordFrames(one), forged);
+    EXPECT_EQ(afterForged.whole.size(), 1u);
+    EXPECT_EQ(afterForged.end, one.size());
+    EXPECT_EQ(int(afterForged.tail), int(Tail::Damaged));
 
     const auto changedAt = [&](qsizetype at) {
         QByteArray bytes = record;
