@@ -7,6 +7,8 @@
 
 #include "testsupport/earlier_record_frames.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -154,6 +156,52 @@ TEST(RecordFramesTest, FramesCheckedBeforeAreTrustedOnlyInTheSameBytes)
         EXPECT_EQ(known.lastState(c.bytes), fresh.lastState(c.bytes));
     }
     EXPECT_EQ(ReadRecordFrames(changedAt(10)).whole.size(), 0u) << "a changed byte is never trusted";
+}
+
+// The frames reach the disk byte for byte as records written before hold them, whatever the
+// state's length (within a block of the hash and across it, within a run of the mask and across
+// it, past the largest bytes kept as checked): each frame's SHA-256 as worked out by another
+// implementation. Each reads back as its state, read again and on a thread of its own.
+TEST(RecordFramesTest, FramesKeepTheirBytesOnDiskForEveryLength)
+{
+    const auto stateOf = [](int length) {
+        QByteArray state(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            state[i] = char((i * 7 + 3) % 256);
+        return state;
+    };
+    struct Case {
+        int length;
+        bool carried;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        {0, false, "807b9557001cc1861c73124366f4ff68101ec4a67e6c396cbaeb1e9c71db1a86"},
+        {1, false, "ee26e8764f33ea4d44aee0c40206ac264331e37b279e2486e2b62d6460f40022"},
+        {55, false, "75df9698b123d9d0d960588b353390ff2ff9c1c2367a3c3a352a449ba6c7c154"},
+        {56, false, "c0bf1c1d4e5bea3ca3c8f8863a05482cda79e5d6635d33f5c75154eb8721e474"},
+        {63, false, "370d7d4904fda9977e7033c67f017600c4345c0084131f3cea19063a2d52eebf"},
+        {64, false, "2b6630d3f01ee2593d105484a3eb47c590294aa070abac53a6b67d3f60cb8c15"},
+        {65, false, "adc62e83f74379bc5b85c42e66d9cfcfc0dd7c5da5e4774913b9ac786ab62f29"},
+        {127, false, "e00e1eaaca93e9cd9ec4dace18b1e934f8f070dac2160bb806195f16909b6d13"},
+        {128, false, "fda5e3f5b5a03809046cf99012c9df70855b6089ea086cba8a563412e863e51a"},
+        {129, false, "6c282044ee8661b5d41dd91adadadbc75842b339ae5acc277be465077389a0d3"},
+        {1000, false, "3276cda48a95b318eca40bf3df7d29f73ec85ca5663f836818232bf37a99f99e"},
+        {5000, false, "d077447db4f02214d8427d662f460016c07a5396211d37e8bf3043face1c3a68"},
+        {300000, false, "e4c60cf120403a41cc078a3a63acb7fb3dc0fc3197871cbb36affeab4b355094"},
+        {129, true, "cec2cb0bf46fc957d57bfcdcebc65ac1bb41093f706530bacd6cdb2c8626c7ed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.carried ? " carried" : ""));
+        const QByteArray state = stateOf(c.length);
+        const QByteArray frame = c.carried ? FramedRecordCarriage(state) : FramedRecordState(state);
+        EXPECT_EQ(QCryptographicHash::hash(frame, QCryptographicHash::Sha256).toHex(), QByteArray(c.sha256));
+        for (const RecordFrames& frames : {ReadRecordFrames(frame), ReadRecordFrames(frame), framesReadAfresh(frame)}) {
+            ASSERT_EQ(frames.whole.size() + frames.carried.size(), 1u);
+            EXPECT_EQ(frames.end, frame.size());
+            EXPECT_EQ(c.carried ? frames.carriedContent(frame, 0) : frames.lastState(frame), state);
+        }
+    }
 }
 
 }  // namespace
