@@ -273,21 +273,30 @@ RecordFrames ReadRecordFrames(const QByteArray& bytes)
 
 RecordFrames RecordFramesAfterAppend(const QByteArray& bytes, const RecordFrames& frames, const QByteArray& frame)
 {
+    // What is kept as checked holds the frames before as those of the bytes given, read again (found
+    // among those checked here when they were just read): frames of other bytes (read before a
+    // change) are never taken for theirs. Bytes too large to be kept are not read again.
+    const QByteArray before = bytes.left(frames.end);
+    const bool kept = frames.end + frame.size() <= kCheckedLargest;
+    const RecordFrames known = kept ? ReadRecordFrames(before) : frames;
+    if (frames.end > bytes.size() || known.end != frames.end || known.whole.size() != frames.whole.size()
+        || known.carried.size() != frames.carried.size())
+        return ReadRecordFrames(before + frame);
     RecordFrames after;
-    after.whole = frames.whole;
-    after.carried = frames.carried;
-    after.end = frames.end;
+    after.whole = known.whole;
+    after.carried = known.carried;
+    after.end = known.end;
     // The frame alone checks (found among those made here, else checked now): anything else is read
     // with the record.
     const RecordFrames alone = ReadRecordFrames(frame);
     if (alone.end != frame.size() || alone.whole.size() + alone.carried.size() != 1
         || !isMaskedMagic(readBigEndian32(frame.constData())))
-        return ReadRecordFrames(bytes.left(frames.end) + frame);
+        return ReadRecordFrames(before + frame);
     const quint32 magic = readBigEndian32(frame.constData());
     (magic == kCarriedFrameMagic ? after.carried : after.whole)
         .push_back({frames.end + kFrameHead, frame.size() - kFrameHead - kFrameCheck, true});
     after.end = frames.end + frame.size();
-    rememberChecked(bytes.left(frames.end) + frame, after);
+    rememberChecked(before + frame, after);
     return after;
 }
 

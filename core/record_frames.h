@@ -59,7 +59,8 @@ struct RecordFrames {
 RecordFrames ReadRecordFrames(const QByteArray& bytes);
 // The frames of the record whose bytes are `bytes` up to frames.end, followed by `frame` (one this
 // program made, FramedRecordState or FramedRecordCarriage), once `frame` is written at frames.end:
-// a later reading of those bytes checks only what follows them.
+// a later reading of those bytes checks only what follows them. Frames given for other bytes than
+// those given are never kept as theirs.
 RecordFrames RecordFramesAfterAppend(const QByteArray& bytes, const RecordFrames& frames, const QByteArray& frame);
 
 // Whether the bytes are what a power cut leaves of a record's first state written in place and not

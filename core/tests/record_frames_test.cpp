@@ -122,6 +122,16 @@ TEST(RecordFramesTest, FramesCheckedBeforeAreTrustedOnlyInTheSameBytes)
     EXPECT_EQ(afterForged.whole.size(), 1u);
     EXPECT_EQ(afterForged.end, one.size());
     EXPECT_EQ(int(afterForged.tail), int(Tail::Damaged));
+    // Nor are frames given for other bytes than those given (read before another station's or a
+    // hostile change): the bytes with the frame appended read as read afresh, the change found.
+    QByteArray altered = one + second;
+    altered[one.size() + 300] = char(altered[one.size() + 300] ^ 0x20);
+    const RecordFrames alteredAppended = RecordFramesAfterAppend(altered, ReadRecordFrames(one + second), third);
+    EXPECT_EQ(alteredAppended.whole.size(), 1u);
+    EXPECT_EQ(alteredAppended.end, one.size());
+    const RecordFrames alteredRead = ReadRecordFrames(altered + third);
+    EXPECT_EQ(alteredRead.whole.size(), 1u) << "a changed byte is never trusted";
+    EXPECT_EQ(int(alteredRead.tail), int(Tail::Damaged));
 
     const auto changedAt = [&](qsizetype at) {
         QByteArray bytes = record;
