@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,39 @@ void PostingRunBesideReadWrite(benchmark::State& state)
             ::close(fd);
         },
         invoices);
+    // Beside it, not as its floor: two durable units an invoice, its record (256 bytes, about a
+    // document's) written and flushed, then the header and key bytes the run saves written and
+    // flushed in one round, their flushes issued at once. `two_units_ratio` is the run over that.
+    const QByteArray recordBytes = zel::bench::ReadFileBytes(stored.front()).left(256);
+    const QByteArray unitRecordPath = QFile::encodeName(dir.path() + QStringLiteral("/units.rec"));
+    const QByteArray unitHeaderPath = QFile::encodeName(dir.path() + QStringLiteral("/units.tst"));
+    const QByteArray unitKeyPath = QFile::encodeName(dir.path() + QStringLiteral("/units.key"));
+    const zel::bench::Stopwatch units;
+    const int unitRuns = int(state.iterations());
+    for (int run = 0; run < unitRuns; ++run) {
+        for (const QString& path : stored)
+            benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));
+        const int header = ::open(unitHeaderPath.constData(), O_WRONLY | O_CREAT, 0644);
+        const int key = ::open(unitKeyPath.constData(), O_WRONLY | O_CREAT, 0644);
+        for (int n = 0; n < invoices; ++n) {
+            const int record = ::open(unitRecordPath.constData(), O_WRONLY | O_CREAT, 0644);
+            benchmark::DoNotOptimize(::pwrite(record, recordBytes.constData(), size_t(recordBytes.size()), 0));
+            ::fdatasync(record);
+            ::close(record);
+            benchmark::DoNotOptimize(::pwrite(header, saved.constData(), size_t(zel::DocumentHeaderRecordSize),
+                                              qint64(n) * zel::DocumentHeaderRecordSize));
+            benchmark::DoNotOptimize(::pwrite(key, saved.constData(), size_t(zel::DocumentKeyRecordSize),
+                                              qint64(n) * zel::DocumentKeyRecordSize));
+            std::thread other([header] { ::fdatasync(header); });
+            ::fdatasync(key);
+            other.join();
+        }
+        ::close(key);
+        ::close(header);
+    }
+    const double unitsNs = unitRuns > 0 ? units.WallNs() / unitRuns / invoices : 0;
+    state.counters["two_units_ns"] = unitsNs;
+    state.counters["two_units_ratio"] = unitsNs > 0 ? double(state.counters["op_ns"]) / unitsNs : 0;
     zel::bench::ReportGrowth(state, "DispatchPostingRun", double(invoices));
     zel::DispatchState.UpdateOnly = false;
 }

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -180,6 +181,39 @@ void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state, int o
             ::unlink(floorPath.constData());
         },
         sales, zel::bench::TimeUnit::Milliseconds);
+    // Beside it, not as its floor: two durable units a sale, the record written and flushed, then
+    // the files it protects (the articles written in place, the movements appended) flushed in one
+    // round, their flushes issued at once. `two_units_ratio` is the sale over that.
+    const QByteArray movementBytes(qsizetype(2) * kSaleRows * zel::kStockMovementRecordSize, 'm');
+    const QByteArray recordBytes = saleBytes.left(saleBytes.size() - movementBytes.size());
+    const QByteArray unitRecordPath = QFile::encodeName(dir.path() + QStringLiteral("/units.rec"));
+    const QByteArray unitLedgerPath = QFile::encodeName(dir.path() + QStringLiteral("/units.mov"));
+    const zel::bench::Stopwatch units;
+    const int unitRuns = int(state.iterations());
+    for (int run = 0; run < unitRuns; ++run) {
+        for (int n = 1; n <= sales; ++n) {
+            const int record = ::open(unitRecordPath.constData(), O_WRONLY | O_CREAT, 0644);
+            benchmark::DoNotOptimize(::pwrite(record, recordBytes.constData(), size_t(recordBytes.size()), 0));
+            ::fdatasync(record);
+            ::close(record);
+            const int articles = ::open(articlePath.constData(), O_RDWR);
+            for (const qint64 offset : offsets) {
+                benchmark::DoNotOptimize(::pread(articles, article.data(), article.size(), offset));
+                benchmark::DoNotOptimize(::pwrite(articles, article.data(), article.size(), offset));
+            }
+            const int ledger = ::open(unitLedgerPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            benchmark::DoNotOptimize(::write(ledger, movementBytes.constData(), size_t(movementBytes.size())));
+            std::thread other([articles] { ::fdatasync(articles); });
+            ::fdatasync(ledger);
+            other.join();
+            ::close(ledger);
+            ::close(articles);
+        }
+        ::unlink(unitLedgerPath.constData());
+    }
+    const double unitsMs = unitRuns > 0 ? units.WallNs() / 1e6 / unitRuns / sales : 0;
+    state.counters["two_units_ms"] = unitsMs;
+    state.counters["two_units_ratio"] = unitsMs > 0 ? double(state.counters["op_ms"]) / unitsMs : 0;
     zel::bench::ReportGrowth(state, family, double(sales));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);

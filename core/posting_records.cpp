@@ -7,6 +7,7 @@
 #include "core/posting_transaction.h"
 #include "core/record_frames.h"
 
+#include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -86,16 +87,33 @@ bool decodeCarried(const QByteArray& bytes, CarriedReplacement& carried)
     return in.status() == QDataStream::Ok && version == kCarriedVersion && in.atEnd() && !carried.place.isEmpty();
 }
 
+// Whether the frame holds the record's last state: this program's last frame (its state kept
+// masked) byte for byte, an earlier program's by its state.
+bool sameAsLastState(const QByteArray& stored, const RecordFrames& frames, const QByteArray& frame)
+{
+    if (frames.whole.empty())
+        return false;
+    const RecordFrames::Span& last = frames.whole.back();
+    if (!last.masked)
+        return FramedRecordState(frames.lastState(stored)) == frame;
+    constexpr qsizetype kHead = 8;
+    constexpr qsizetype kCheck = 8;
+    return frame.size() == last.size + kHead + kCheck
+           && QByteArrayView(stored).sliced(last.at - kHead, frame.size()) == QByteArrayView(frame);
+}
+
 // The frame after the last whole frame of the record's bytes `stored`, in one write: what a torn
 // frame left past it is zeroed in the same write, never taken for a later frame damaged. A state
 // equal to the record's last state writes nothing.
 void writeAfterLastWhole(BinaryFile& file, const QByteArray& stored, const RecordFrames& frames,
                          const QByteArray& frame)
 {
-    if (FramedRecordState(frames.lastState(stored)) == frame)
+    if (sameAsLastState(stored, frames, frame))
         return;
     const QByteArray appended = frame.leftJustified(std::max(frame.size(), stored.size() - frames.end), '\0');
     file.WriteAt(frames.end, appended.constData(), appended.size());
+    // Made here and checked as made: reading the record back checks only what follows it.
+    RecordFramesAfterAppend(stored, frames, frame);
 }
 
 bool isDueMark(const QByteArray& bytes)

@@ -3,7 +3,11 @@
 #include <QByteArrayView>
 #include <QCryptographicHash>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace zel {
 
@@ -20,9 +24,16 @@ constexpr int kFrameCheck = 8;
 // The unit a disk keeps whole or not at all.
 constexpr qsizetype kSector = 512;
 
+// The first bytes of the SHA-256 of the frame's bytes, by the crypto library (which uses the
+// processor's SHA instructions where it has them), its digest looked up once.
 QByteArray frameCheck(const char* data, qsizetype size)
 {
-    return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).left(kFrameCheck);
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!sha256 || EVP_Digest(data, std::size_t(size), digest, &length, sha256, nullptr) != 1 || length < kFrameCheck)
+        return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).left(kFrameCheck);
+    return QByteArray(reinterpret_cast<const char*>(digest), kFrameCheck);
 }
 
 quint32 readBigEndian32(const char* data)
@@ -37,17 +48,28 @@ void appendBigEndian32(QByteArray& bytes, quint32 value)
         bytes.append(char(quint8(value >> shift)));
 }
 
-// The mask of a state's bytes: never zero, and never the same twice in a row.
-char maskAt(qsizetype i)
-{
-    return char(quint8(0x80 | ((i * 37 + (i >> 7) * 11 + 0x2B) & 0x7F)));
-}
-
+// The mask of a state's bytes, never zero and never the same twice in a row: byte i is xored with
+// 0x80 | ((i * 37 + (i >> 7) * 11 + 0x2B) & 0x7F), worked out a run of 128 bytes at a time (within a
+// run only the run's own offset changes).
 QByteArray masked(const QByteArray& state)
 {
-    QByteArray bytes = state;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(bytes[i] ^ maskAt(i));
+    static const std::array<quint8, 128> steps = [] {
+        std::array<quint8, 128> s{};
+        for (std::size_t j = 0; j < s.size(); ++j)
+            s[j] = quint8((j * 37) & 0x7F);
+        return s;
+    }();
+    QByteArray bytes(state.size(), Qt::Uninitialized);
+    const quint8* from = reinterpret_cast<const quint8*>(state.constData());
+    quint8* to = reinterpret_cast<quint8*>(bytes.data());
+    const qsizetype size = state.size();
+    for (qsizetype run = 0; run * 128 < size; ++run) {
+        const quint8 offset = quint8((run * 11 + 0x2B) & 0x7F);
+        const qsizetype start = run * 128;
+        const qsizetype length = std::min<qsizetype>(128, size - start);
+        for (qsizetype j = 0; j < length; ++j)
+            to[start + j] = quint8(from[start + j] ^ (0x80 | ((steps[std::size_t(j)] + offset) & 0x7F)));
+    }
     return bytes;
 }
 
@@ -122,9 +144,48 @@ bool tornTail(const QByteArray& bytes, qsizetype at)
     return zeroPiece(bytes, at, at + kFrameHead + size + kFrameCheck);
 }
 
-}  // namespace
+// Bytes whose frames were checked on this thread (read and checked, or made here): a later reading
+// of bytes that begin with the very same bytes checks only what follows them. Kept by content, never
+// by a file's name, so that bytes changed anywhere in what was checked are checked anew whole; a
+// record read by another run of the program is checked whole.
+struct CheckedFrames {
+    QByteArray bytes;
+    std::vector<RecordFrames::Span> whole;
+    std::vector<RecordFrames::Span> carried;
+};
+constexpr std::size_t kCheckedKept = 8;
+// Larger bytes (a record carrying whole files) are checked at each reading.
+constexpr qsizetype kCheckedLargest = 256 * 1024;
+thread_local std::vector<CheckedFrames> t_checked;
+thread_local std::size_t t_checkedNext = 0;
 
-namespace {
+// The longest bytes checked before that `bytes` begin with; null when none.
+const CheckedFrames* checkedPrefixOf(const QByteArray& bytes)
+{
+    const CheckedFrames* found = nullptr;
+    for (const CheckedFrames& c : t_checked)
+        if (c.bytes.size() <= bytes.size() && (!found || c.bytes.size() > found->bytes.size())
+            && std::memcmp(c.bytes.constData(), bytes.constData(), std::size_t(c.bytes.size())) == 0)
+            found = &c;
+    return found;
+}
+
+void rememberChecked(const QByteArray& bytes, const RecordFrames& frames)
+{
+    if (frames.end <= 0 || frames.end > kCheckedLargest)
+        return;
+    const QByteArray checked = bytes.left(frames.end);
+    for (CheckedFrames& c : t_checked)
+        if (c.bytes.size() == checked.size() && c.bytes == checked)
+            return;
+    CheckedFrames entry{checked, frames.whole, frames.carried};
+    if (t_checked.size() < kCheckedKept) {
+        t_checked.push_back(std::move(entry));
+    } else {
+        t_checked[t_checkedNext] = std::move(entry);
+        t_checkedNext = (t_checkedNext + 1) % kCheckedKept;
+    }
+}
 
 QByteArray maskedFrame(quint32 magic, const QByteArray& state)
 {
@@ -135,6 +196,11 @@ QByteArray maskedFrame(quint32 magic, const QByteArray& state)
     appendBigEndian32(frame, quint32(stored.size()));
     frame.append(stored);
     frame.append(frameCheck(stored.constData(), stored.size()));
+    // Checked as it is made: reading it back, or a record it begins, checks only what follows.
+    RecordFrames made;
+    (magic == kCarriedFrameMagic ? made.carried : made.whole).push_back({kFrameHead, stored.size(), true});
+    made.end = frame.size();
+    rememberChecked(frame, made);
     return frame;
 }
 
@@ -179,6 +245,12 @@ RecordFrames ReadRecordFrames(const QByteArray& bytes)
 {
     RecordFrames frames;
     qsizetype at = 0;
+    if (const CheckedFrames* known = checkedPrefixOf(bytes)) {
+        frames.whole = known->whole;
+        frames.carried = known->carried;
+        at = known->bytes.size();
+    }
+    const qsizetype checkedUpTo = at;
     while (bytes.size() - at >= kFrameHead + kFrameCheck && isFrameMagic(readBigEndian32(bytes.constData() + at))) {
         const qint64 size = readBigEndian32(bytes.constData() + at + 4);
         if (size > bytes.size() - at - kFrameHead - kFrameCheck)
@@ -194,7 +266,38 @@ RecordFrames ReadRecordFrames(const QByteArray& bytes)
     frames.end = at;
     if (at < bytes.size())
         frames.tail = tornTail(bytes, at) ? RecordFrames::Tail::Torn : RecordFrames::Tail::Damaged;
+    if (at > checkedUpTo)
+        rememberChecked(bytes, frames);
     return frames;
+}
+
+RecordFrames RecordFramesAfterAppend(const QByteArray& bytes, const RecordFrames& frames, const QByteArray& frame)
+{
+    // What is kept as checked holds the frames before as those of the bytes given, read again (found
+    // among those checked here when they were just read): frames of other bytes (read before a
+    // change) are never taken for theirs. Bytes too large to be kept are not read again.
+    const QByteArray before = bytes.left(frames.end);
+    const bool kept = frames.end + frame.size() <= kCheckedLargest;
+    const RecordFrames known = kept ? ReadRecordFrames(before) : frames;
+    if (frames.end > bytes.size() || known.end != frames.end || known.whole.size() != frames.whole.size()
+        || known.carried.size() != frames.carried.size())
+        return ReadRecordFrames(before + frame);
+    RecordFrames after;
+    after.whole = known.whole;
+    after.carried = known.carried;
+    after.end = known.end;
+    // The frame alone checks (found among those made here, else checked now): anything else is read
+    // with the record.
+    const RecordFrames alone = ReadRecordFrames(frame);
+    if (alone.end != frame.size() || alone.whole.size() + alone.carried.size() != 1
+        || !isMaskedMagic(readBigEndian32(frame.constData())))
+        return ReadRecordFrames(before + frame);
+    const quint32 magic = readBigEndian32(frame.constData());
+    (magic == kCarriedFrameMagic ? after.carried : after.whole)
+        .push_back({frames.end + kFrameHead, frame.size() - kFrameHead - kFrameCheck, true});
+    after.end = frames.end + frame.size();
+    rememberChecked(before + frame, after);
+    return after;
 }
 
 bool FirstStateTorn(const QByteArray& bytes, const RecordFrames& frames)

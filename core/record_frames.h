@@ -53,7 +53,15 @@ struct RecordFrames {
     // The content the carried frame `i` holds.
     QByteArray carriedContent(const QByteArray& bytes, std::size_t i) const;
 };
+// The frames of a record's bytes. Frames checked before on this thread, in bytes the given ones
+// begin with byte for byte (read and checked, or made here), are not checked again: only what
+// follows them is.
 RecordFrames ReadRecordFrames(const QByteArray& bytes);
+// The frames of the record whose bytes are `bytes` up to frames.end, followed by `frame` (one this
+// program made, FramedRecordState or FramedRecordCarriage), once `frame` is written at frames.end:
+// a later reading of those bytes checks only what follows them. Frames given for other bytes than
+// those given are never kept as theirs.
+RecordFrames RecordFramesAfterAppend(const QByteArray& bytes, const RecordFrames& frames, const QByteArray& frame);
 
 // Whether the bytes are what a power cut leaves of a record's first state written in place and not
 // flushed: no whole frame, a tail torn (a piece of a sector reads as zeros, or the bytes end on a

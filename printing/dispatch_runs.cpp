@@ -58,6 +58,7 @@
 
 #include <QCheckBox>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QCoreApplication>
@@ -532,13 +533,10 @@ DocumentAreasOutcome postDocumentAreas(const DispatchPostingSettings& run, int n
             break;
         }
     };
-    // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
-    // areas marked and the next run completes the others.
-    steps.markDone = [&](int area) {
-        h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | area);
-        if (!stockOnly)
-            SaveDocumentHeaderAndKey();
-    };
+    // Each area's mark is set as soon as the area is done and saved with the others by the run's
+    // last writes, once a document: until they reach the disk the record holds the areas done, and
+    // a run a kill cut short is completed from it, which only marks them.
+    steps.markDone = [&](int area) { h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | area); };
     // The settings of the registrations go with the marks the run saves.
     if (ledgers && (areas & kPostedJournal) != 0)
         h.sRegPnotaDoc = run.journalSettings;
@@ -861,6 +859,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     else
         ShowWaitMessage(verb + QStringLiteral(" documento ") + FormatInteger(range.first));
     const int step = std::clamp((range.last - range.first + 1) / 30, 1, 5);
+    // The progress is repainted at most four times a second, however quickly the documents go.
+    QElapsedTimer progressShown;
     DispatchServiceHooks& services = DispatchServices();
     const DispatchPostingSettings settings = dispatchPostingSettings(form);
     DispatchRunRecording runRecording(settings, CurrentDocumentYear, GetCurrentSeriesIndex(), stockOnly);
@@ -1013,9 +1013,11 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             changed = true;
             ++DispatchState.UpdatedDocuments;
             if (many) {
-                if (number % step == 0)
+                if (number % step == 0 && (!progressShown.isValid() || progressShown.elapsed() >= 250)) {
+                    progressShown.start();
                     UpdateWaitProgress(verb + QStringLiteral(" documento ") + FormatInteger(number),
                                        number - range.first + 1, range.last - range.first + 1);
+                }
                 PauseBetweenDocuments();
             }
             LogDocumentOperation(stockOnly ? QStringLiteral("Scarico da st solo il Magazzino")

@@ -22,6 +22,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
+#include "core/program_logs.h"
 #include "core/program_folders.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
@@ -379,6 +380,10 @@ TEST_F(DispatchPostingCrashStatesTest, EveryInvoicePostedIsWholeOnceInEveryState
                 pristine[QString::fromLatin1(totals)] = QByteArray("0\r\n").repeated(24);
         test::WriteFolderFiles(data, pristine);
         ASSERT_TRUE(openAfresh());
+        // The lines the states of an earlier case logged belong to other folders: left in the
+        // buffers, a sweep of many states writes them out in the middle of this run.
+        for (int area = 1; area <= kLogAreaCount; ++area)
+            SetSessionLogBuffer(area, QString());
         const std::map<QString, double> balance = test::ArticleQuantityBalance(2024);
         test::FileOperationLog log;
         RunContabilizza(1, c.last);
