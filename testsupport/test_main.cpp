@@ -49,10 +49,12 @@
 // may read a block's place wrongly, and the leak check at the end then scans memory that is not
 // there and fails the run ("Tracer caught signal 11") after every test has passed. The blocks are
 // still reached for the leak check through the threads' own TLS, where glibc keeps them.
+// Undefined behaviour traps where it happens (an illegal instruction): the sanitizer reports it as an
+// error with the stack that reached it, as it reports a bad access.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16:malloc_context_size=10:intercept_tls_get_addr=0:max_malloc_fill_size=0";
+    return "quarantine_size_mb=16:malloc_context_size=10:intercept_tls_get_addr=0:max_malloc_fill_size=0:handle_sigill=1";
 }
 #endif
 
