@@ -156,16 +156,11 @@ QString PostingLockSubject(int accountNumber)
 // has its month's lines written again by its name before the posting goes on.
 bool saveTotalsInPosting(int month, int year, PostingTransaction& transaction)
 {
-    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
-    if (!FileExists(totalsPath)) {
-        const bool made = MakeMonthlyTotalsFile(ActiveAccountNumber, year);
-        if (made)
-            transaction.Replaced(totalsPath);
-        return made;
-    }
-    if (!SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe))
+    bool made = false;
+    if (!SaveMonthlyTotalsInPosting(year, transaction, &made))
         return false;
-    transaction.Replaced(totalsPath);
+    if (made)
+        return true;
     if (SetMonthTotalsInPlace(ActiveAccountNumber, year, month, MonthlyIncomeTotals[size_t(month)],
                               MonthlyExpenseTotals[size_t(month)])
         != MonthTotalsUpdate::Updated) {
@@ -291,6 +286,19 @@ void WarnMirrorAccountKind(int postedAccount)
 }
 
 }  // namespace
+
+bool SaveMonthlyTotalsInPosting(int year, PostingTransaction& transaction, bool* made)
+{
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
+    const bool missing = !FileExists(totalsPath);
+    if (made)
+        *made = missing;
+    const bool saved = missing ? MakeMonthlyTotalsFile(ActiveAccountNumber, year)
+                               : SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe);
+    if (saved)
+        transaction.Replaced(totalsPath);
+    return saved;
+}
 
 namespace {
 

@@ -150,6 +150,10 @@ bool JournalPlacementsWritten(const std::vector<JournalPlacement>& placements);
 QString JournalPostingRecordPath();
 bool CompleteInterruptedJournalPosting();
 
+// The active account's totals of the year saved whole within the posting (made from the sheets when
+// the file is missing: *made then says so), told to the transaction as replaced.
+bool SaveMonthlyTotalsInPosting(int year, PostingTransaction& transaction, bool* made = nullptr);
+
 // True when the registration was written. The active account is kept as it was.
 bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
                                const QString& annotation, double amount);

@@ -238,16 +238,7 @@ bool setMonthTotals(int month, int year, const std::vector<RecJournalRow>& rows,
     LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[size_t(month)] = income;
     MonthlyExpenseTotals[size_t(month)] = expense;
-    if (!FileExists(totalsPath)) {
-        const bool made = MakeMonthlyTotalsFile(ActiveAccountNumber, year);
-        if (made)
-            transaction.Replaced(totalsPath);
-        return made;
-    }
-    if (!SaveMonthlyTotals(ActiveAccountNumber, year, Durability::KillSafe))
-        return false;
-    transaction.Replaced(totalsPath);
-    return true;
+    return SaveMonthlyTotalsInPosting(year, transaction);
 }
 
 // The locks of the sheets not skipped and of their months' totals.
