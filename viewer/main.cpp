@@ -7,6 +7,15 @@
 
 #include <QApplication>
 
+// In the checked build undefined behaviour traps where it happens: the sanitizer reports the trap
+// with the stack that reached it.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "handle_sigill=1";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
