@@ -56,12 +56,16 @@ protected:
 
     void post(int day, int month, const QString& code, double amount, const QString& annotation = "op")
     {
-        ASSERT_TRUE(AppendJournalRegistration(day, month, 2024, 1, ++progressive, code, annotation, amount));
+        postOn(day, month, 2024, code, amount, annotation);
+    }
+    void postOn(int day, int month, int year, const QString& code, double amount, const QString& annotation = "op")
+    {
+        ASSERT_TRUE(AppendJournalRegistration(day, month, year, 1, ++progressive, code, annotation, amount));
     }
     // "day code amount" of each registration of the month.
-    QStringList sheet(int month)
+    QStringList sheet(int month, int year = 2024)
     {
-        LoadJournalSheet(GetJournalSheetPath(month, 2024), true);
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
         QStringList rows;
         for (const RecJournalRow& row : JournalSheetRows)
             rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
@@ -69,10 +73,28 @@ protected:
         return rows;
     }
     // Income and expense of the month in the totals file.
-    std::pair<double, double> totals(int month)
+    std::pair<double, double> totals(int month, int year = 2024)
     {
-        LoadMonthlyTotals("01", 2024);
+        LoadMonthlyTotals("01", year);
         return {MonthlyIncomeTotals[size_t(month)], MonthlyExpenseTotals[size_t(month)]};
+    }
+    // Whether the month's totals are its sheet's sums, or its "totals pending" mark stands for the
+    // next change to sum it again; a failure named with the state otherwise.
+    bool totalsFollowSheet(int month, int year, const std::string& state)
+    {
+        if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(month, year))))
+            return true;
+        std::pair<double, double> sum;
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        for (const RecJournalRow& row : JournalSheetRows)
+            (row.code.startsWith(u'E') ? sum.first : sum.second) += row.amount;
+        FreeJournalSheet();
+        const std::pair<double, double> stored = totals(month, year);
+        if (stored == sum)
+            return true;
+        ADD_FAILURE() << "month " << month << "/" << year << ": totals " << stored.first << "/" << stored.second
+                      << ", sheet " << sum.first << "/" << sum.second << " in " << state;
+        return false;
     }
     std::unique_ptr<TFormpModDaa> open(int mode, const QString& code = QString())
     {
@@ -457,20 +479,9 @@ TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotal
             ADD_FAILURE() << "March " << sheet(3).join(u',').toStdString() << ", April "
                           << sheet(4).join(u',').toStdString() << " in " << state;
         }
-        for (const int month : {3, 4}) {
-            if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(month, 2024))))
-                continue;
-            std::pair<double, double> sum;
-            LoadJournalSheet(GetJournalSheetPath(month, 2024), true);
-            for (const RecJournalRow& row : JournalSheetRows)
-                (row.code.startsWith(u'E') ? sum.first : sum.second) += row.amount;
-            FreeJournalSheet();
-            if (totals(month) != sum) {
+        for (const int month : {3, 4})
+            if (!totalsFollowSheet(month, 2024, state))
                 ++failures;
-                ADD_FAILURE() << "month " << month << ": totals " << totals(month).first << "/" << totals(month).second
-                              << ", sheet " << sum.first << "/" << sum.second << " in " << state;
-            }
-        }
     }
 }
 
@@ -482,17 +493,6 @@ TEST_F(QuickEditRegistrationsTest, ADeletionIsWholeOrNotBegunWithEachMonthsTotal
 // left as the other station made it while the other months were deleted is named.
 TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoughAnotherStationRegistersMeanwhile)
 {
-    const auto postOn = [&](int day, int month, int year, const QString& code, double amount) {
-        ASSERT_TRUE(AppendJournalRegistration(day, month, year, 1, ++progressive, code, QStringLiteral("op"), amount));
-    };
-    const auto rowsOf = [](int month, int year) {
-        LoadJournalSheet(GetJournalSheetPath(month, year), true);
-        QStringList rows;
-        for (const RecJournalRow& row : JournalSheetRows)
-            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
-        FreeJournalSheet();
-        return rows;
-    };
     const std::pair<int, int> months[] = {{11, 2023}, {12, 2023}, {1, 2024}};
     postOn(10, 11, 2023, "E0001", 100);
     postOn(25, 11, 2023, "U0001", 20);
@@ -502,7 +502,7 @@ TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoug
     postOn(20, 1, 2024, "E0002", 9);
     std::vector<QStringList> before, after;
     for (const auto& [m, y] : months)
-        before.push_back(rowsOf(m, y));
+        before.push_back(sheet(m, y));
     const test::FolderFiles start = test::ReadFolderFiles(path("Dati/Archivi"));
     test::FileOperationLog log;
     {
@@ -513,7 +513,7 @@ TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoug
     }
     log.Stop();
     for (const auto& [m, y] : months)
-        after.push_back(rowsOf(m, y));
+        after.push_back(sheet(m, y));
     ASSERT_EQ(after, std::vector<QStringList>({{"10 E0001 100"}, {}, {"20 E0002 9"}}));
     const quint64 seed = test::CrashSeed();
     test::CrashStateKinds kinds;
@@ -567,7 +567,7 @@ TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoug
             }
             std::vector<QStringList> now;
             for (const auto& [m, y] : months)
-                now.push_back(rowsOf(m, y));
+                now.push_back(sheet(m, y));
             std::vector<QStringList> notBegun = before, whole = after;
             if (otherStation) {
                 // Never written over: the other station's registration stays, after December's rows.
@@ -593,22 +593,9 @@ TEST_F(QuickEditRegistrationsTest, ADeletionAcrossTwoYearsIsWholeOrNotBegunThoug
                     shown << rows.join(u',');
                 ADD_FAILURE() << "November/December/January " << shown.join(u" | ").toStdString() << " in " << state;
             }
-            for (const auto& [m, y] : months) {
-                if (OwnFileExists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y))))
-                    continue;
-                std::pair<double, double> sum;
-                LoadJournalSheet(GetJournalSheetPath(m, y), true);
-                for (const RecJournalRow& row : JournalSheetRows)
-                    (row.code.startsWith(u'E') ? sum.first : sum.second) += row.amount;
-                FreeJournalSheet();
-                LoadMonthlyTotals("01", y);
-                const std::pair<double, double> stored{MonthlyIncomeTotals[size_t(m)], MonthlyExpenseTotals[size_t(m)]};
-                if (stored != sum) {
+            for (const auto& [m, y] : months)
+                if (!totalsFollowSheet(m, y, state))
                     ++failures;
-                    ADD_FAILURE() << "month " << m << "/" << y << ": totals " << stored.first << "/" << stored.second
-                                  << ", sheet " << sum.first << "/" << sum.second << " in " << state;
-                }
-            }
         }
     }
 }
@@ -715,14 +702,6 @@ TEST_F(QuickEditRegistrationsTest, ABusySheetOrTotalsAcrossTwoYearsAreAskedAbout
         {"2023's totals waited for", totals23, kAnswerYes, true, {"10 E0001 100"}, {}, {}, false},
     };
     const std::pair<int, int> months[] = {{11, 2023}, {12, 2023}, {1, 2024}};
-    const auto rowsOf = [](int month, int year) {
-        LoadJournalSheet(GetJournalSheetPath(month, year), true);
-        QStringList rows;
-        for (const RecJournalRow& row : JournalSheetRows)
-            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
-        FreeJournalSheet();
-        return rows;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& [m, y] : months) {
@@ -731,10 +710,10 @@ TEST_F(QuickEditRegistrationsTest, ABusySheetOrTotalsAcrossTwoYearsAreAskedAbout
         }
         QFile::remove(totals23);
         QFile::remove(GetMonthlyTotalsPath("01", 2024));
-        ASSERT_TRUE(AppendJournalRegistration(10, 11, 2023, 1, ++progressive, "E0001", "op", 100));
-        ASSERT_TRUE(AppendJournalRegistration(25, 11, 2023, 1, ++progressive, "U0001", "op", 20));
-        ASSERT_TRUE(AppendJournalRegistration(5, 12, 2023, 1, ++progressive, "E0001", "op", 30));
-        ASSERT_TRUE(AppendJournalRegistration(5, 1, 2024, 1, ++progressive, "U0001", "op", 7));
+        postOn(10, 11, 2023, "E0001", 100);
+        postOn(25, 11, 2023, "U0001", 20);
+        postOn(5, 12, 2023, "E0001", 30);
+        postOn(5, 1, 2024, "U0001", 7);
         ASSERT_TRUE(test::BecomeServerOfFiveStations());
         ASSERT_TRUE(test::HoldAsAnotherStation(c.held));
         QStringList names;
@@ -752,21 +731,14 @@ TEST_F(QuickEditRegistrationsTest, ABusySheetOrTotalsAcrossTwoYearsAreAskedAbout
             test::RealClick(form->BitBtnRun);
         }
         EXPECT_TRUE(seen.nothingHeld()) << seen.describe().toStdString();
-        EXPECT_EQ(rowsOf(11, 2023), c.november);
-        EXPECT_EQ(rowsOf(12, 2023), c.december);
-        EXPECT_EQ(rowsOf(1, 2024), c.january);
+        EXPECT_EQ(sheet(11, 2023), c.november);
+        EXPECT_EQ(sheet(12, 2023), c.december);
+        EXPECT_EQ(sheet(1, 2024), c.january);
         EXPECT_FALSE(QFile::exists(QuickEditRecordPath()));
         for (const auto& [m, y] : months) {
             const bool marked = QFile::exists(MonthlyTotalsPendingMarkPath(GetJournalSheetPath(m, y)));
             EXPECT_EQ(marked, c.marksOf2023 && y == 2023) << m << "/" << y;
-            if (marked)
-                continue;
-            std::pair<double, double> sum;
-            for (const QString& row : rowsOf(m, y))
-                (row.section(' ', 1, 1).startsWith(u'E') ? sum.first : sum.second) += row.section(' ', 2, 2).toDouble();
-            LoadMonthlyTotals("01", y);
-            EXPECT_EQ(std::make_pair(MonthlyIncomeTotals[size_t(m)], MonthlyExpenseTotals[size_t(m)]), sum)
-                << m << "/" << y;
+            totalsFollowSheet(m, y, c.what);
         }
         if (!c.releasedWhileAsked) {
             StationNumber = 3;
